@@ -1,0 +1,48 @@
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "BuildInfo.h"
+#include "common/auxi/AutoTimer.h"
+#include "common/exc/Interrupt.h"
+#include "common/exc/Messages.h"
+
+namespace {
+
+void greetings(int argc, char** argv) {
+  MESSAGE("\nKelvor %s.\n", KELVOR_BUILD_TEXT);
+  MESSAGE("A model checker for Generalized Stochastic Petri nets\n");
+  MESSAGE("\nauthors: the Kelvor developers, symbolic state spaces and model checking\n\n");
+  MESSAGE("         the Kelvor developers, numerical and simulative analysis\n\n");
+  MESSAGE("         the Kelvor developers, net formats and coloured nets\n\n");
+  MESSAGE("contact: the Kelvor issue tracker\n\n");
+  MESSAGE("called as: ");
+  for (int i = 0; i < argc; ++i) MESSAGE("%s ", argv[i]);
+  MESSAGE("\n\n");
+}
+
+[[noreturn]] void failed() {
+  std::cout << "CANNOT_COMPUTE\n" << std::endl;
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesk::aux::AutoTimer runTimer(std::cout, "", "\nTotal processing time: ", "\n\n");
+  registerCtrlCHandler();
+  try {
+    greetings(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    failed();
+  } catch (const std::string& s) {
+    std::cerr << s << "\n\n";
+    failed();
+  } catch (...) {
+    std::cerr << "An unexpected error occured\n\n";
+    failed();
+  }
+  return 0;
+}

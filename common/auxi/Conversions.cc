@@ -1,0 +1,70 @@
+#include "common/auxi/Conversions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ios>
+#include <ostream>
+#include <sstream>
+
+#include "common/exc/Exc.h"
+
+namespace vesk::aux {
+
+double toDouble(const char* text) {
+  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to double: ");
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, std::string("can not convert to double: ") + text);
+  return value;
+}
+
+long toLong(const char* text) {
+  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to integer: ");
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, std::string("can not convert to integer: ") + text);
+  return value;
+}
+
+// Keeps the low 32 bits, as the callers expect of an int.
+int toInt(const char* text) { return static_cast<int>(static_cast<int32_t>(toLong(text))); }
+
+namespace {
+
+template <typename T>
+std::string printed(const char* format, T value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  return buf;
+}
+
+std::string general(double value, int precision) {
+  std::ostringstream os;
+  os.precision(precision);
+  os << value;
+  return os.str();
+}
+
+}  // namespace
+
+std::string toString(unsigned value) { return printed("%u", value); }
+std::string toString(int value) { return printed("%d", value); }
+std::string toString(long value) { return printed("%ld", value); }
+std::string toString(float value) { return general(value, 6); }
+std::string toString(double value) { return general(value, 15); }
+std::string toString(bool value) { return value ? "true" : "false"; }
+std::string toStringSci(float value) { return printed("%.1e", static_cast<double>(value)); }
+std::string toStringSci(double value) { return printed("%.1e", value); }
+
+std::ostream& operator<<(std::ostream& os, const Sci& sci) {
+  const std::streamsize precision = os.precision();
+  const std::ios_base::fmtflags flags = os.flags();
+  os.precision(static_cast<std::streamsize>(sci.digits));
+  os.setf(std::ios_base::scientific, std::ios_base::floatfield);
+  os << sci.value;
+  os.precision(precision);
+  os.flags(flags);
+  return os;
+}
+
+}  // namespace vesk::aux

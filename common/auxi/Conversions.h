@@ -1,0 +1,36 @@
+// Conversions between texts and numbers. A text that does not convert
+// completely raises vesk::exc::Exc naming the text.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace vesk::aux {
+
+double toDouble(const char* text);
+long toLong(const char* text);
+int toInt(const char* text);
+inline double toDouble(const std::string& text) { return toDouble(text.c_str()); }
+inline long toLong(const std::string& text) { return toLong(text.c_str()); }
+inline int toInt(const std::string& text) { return toInt(text.c_str()); }
+
+std::string toString(unsigned value);
+std::string toString(int value);
+std::string toString(long value);
+std::string toString(float value);
+std::string toString(double value);
+std::string toString(bool value);
+std::string toStringSci(float value);
+std::string toStringSci(double value);
+
+// A number written in scientific notation with a given number of digits.
+struct Sci {
+  Sci(double value, int64_t digits) : value(value), digits(digits) {}
+  double value;
+  int64_t digits;
+};
+
+std::ostream& operator<<(std::ostream& os, const Sci& sci);
+
+}  // namespace vesk::aux

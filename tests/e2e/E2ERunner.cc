@@ -1,0 +1,198 @@
+// Table-driven end-to-end cases. A file cases/NAME.cases holds blocks:
+//
+//   [case name]
+//   args: --net-file=${EXAMPLES}/x.andl --dead-states
+//   env: WITH_BDD=1
+//   status: 0
+//   out: a line that stdout must contain, in order after the previous one
+//   err: the same for stderr
+//   out~: a text that some line of stdout must contain
+//   err~: the same for stderr
+//   out!: a text that no line of stdout may contain
+//   err!: the same for stderr
+//   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
+//
+// Words of args are split at blanks; ${EXAMPLES} and ${TMP} (a fresh
+// directory per case) are substituted everywhere.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace {
+
+struct Expect {
+  enum Kind { Line, Contains, Absent } kind;
+  std::string text;
+};
+
+struct Case {
+  std::string name;
+  std::string file;
+  int line = 0;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  int status = 0;
+  std::vector<Expect> out, err;
+  std::vector<std::pair<std::string, std::vector<Expect>>> files;
+};
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+std::vector<Case> readCases() {
+  std::vector<Case> cases;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(KELVOR_E2E_CASES))
+    if (entry.path().extension() == ".cases") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& path : files) {
+    std::ifstream in(path);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+      ++lineNo;
+      std::string line = trimRight(raw);
+      if (line.empty() || line[0] == '#') continue;
+      if (line[0] == '[') {
+        Case c;
+        c.name = path.stem().string() + "_" + line.substr(1, line.size() - 2);
+        for (char& ch : c.name)
+          if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        c.file = path.string();
+        c.line = lineNo;
+        cases.push_back(c);
+        continue;
+      }
+      if (cases.empty()) continue;
+      Case& c = cases.back();
+      auto colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string key = line.substr(0, colon);
+      std::string value = line.substr(colon + 1);
+      if (!value.empty() && value[0] == ' ') value.erase(0, 1);
+      auto expectFor = [&](const std::string& stream) -> std::vector<Expect>* {
+        if (stream == "out") return &c.out;
+        if (stream == "err") return &c.err;
+        if (stream == "file-line" && !c.files.empty()) return &c.files.back().second;
+        return nullptr;
+      };
+      Expect::Kind kind = Expect::Line;
+      std::string stream = key;
+      if (!key.empty() && key.back() == '~') kind = Expect::Contains, stream.pop_back();
+      else if (!key.empty() && key.back() == '!') kind = Expect::Absent, stream.pop_back();
+      if (key == "args") {
+        std::istringstream words(value);
+        for (std::string w; words >> w;) c.args.push_back(w);
+      } else if (key == "env") {
+        c.env.push_back(value);
+      } else if (key == "status") {
+        c.status = std::atoi(value.c_str());
+      } else if (key == "file") {
+        c.files.push_back({value, {}});
+      } else if (auto* list = expectFor(stream)) {
+        list->push_back({kind, value});
+      }
+    }
+  }
+  return cases;
+}
+
+const std::vector<Case>& allCases() {
+  static const std::vector<Case> cases = readCases();
+  return cases;
+}
+
+std::string substitute(std::string s, const std::string& tmp) {
+  for (auto [var, value] : {std::pair<std::string, std::string>{"${EXAMPLES}", KELVOR_EXAMPLES},
+                            {"${TMP}", tmp}}) {
+    for (size_t pos; (pos = s.find(var)) != std::string::npos;) s.replace(pos, var.size(), value);
+  }
+  return s;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void check(const std::string& what, const std::string& text, const std::vector<Expect>& expects,
+           const std::string& tmp) {
+  auto lines = linesOf(text);
+  size_t next = 0;
+  for (const auto& e : expects) {
+    std::string want = substitute(e.text, tmp);
+    if (e.kind == Expect::Line) {
+      size_t i = next;
+      while (i < lines.size() && lines[i] != want) ++i;
+      EXPECT_LT(i, lines.size()) << what << " lacks the line (in order): \"" << want << "\"\n--- " << what
+                                 << " ---\n" << text;
+      if (i < lines.size()) next = i + 1;
+    } else {
+      bool found = text.find(want) != std::string::npos;
+      if (e.kind == Expect::Contains)
+        EXPECT_TRUE(found) << what << " lacks \"" << want << "\"\n--- " << what << " ---\n" << text;
+      else
+        EXPECT_FALSE(found) << what << " has \"" << want << "\"\n--- " << what << " ---\n" << text;
+    }
+  }
+}
+
+class E2E : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(E2E, Run) {
+  const Case& c = allCases()[GetParam()];
+  SCOPED_TRACE(c.file + ":" + std::to_string(c.line));
+  kelvor::test::TempDir tmp;
+  std::string outFile = tmp.file(".stdout"), errFile = tmp.file(".stderr");
+  std::vector<std::string> args{KELVOR_PROGRAM};
+  for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string()));
+
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(tmp.path().c_str()) != 0) _exit(127);
+    for (const auto& e : c.env) {
+      std::string kv = substitute(e, tmp.path().string());
+      auto eq = kv.find('=');
+      setenv(kv.substr(0, eq).c_str(), eq == std::string::npos ? "" : kv.substr(eq + 1).c_str(), 1);
+    }
+    if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::string out = kelvor::test::readFile(outFile), err = kelvor::test::readFile(errFile);
+  ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally\n--- stderr ---\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), c.status) << "--- stdout ---\n" << out << "--- stderr ---\n" << err;
+  check("stdout", out, c.out, tmp.path().string());
+  check("stderr", err, c.err, tmp.path().string());
+  for (const auto& [name, expects] : c.files) {
+    std::string path = tmp.file(name);
+    ASSERT_TRUE(std::filesystem::exists(path)) << "missing output file " << name;
+    check(name, kelvor::test::readFile(path), expects, tmp.path().string());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, E2E, ::testing::Range<size_t>(0, allCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) { return allCases()[info.param].name; });
+
+}  // namespace

@@ -1,12 +1,13 @@
 # One static library per module. Headers are included by their path from the
 # source root ("common/auxi/Conversions.h"), so the module graph shows in
 # every include line. Without SOURCES, a module takes every .cc file of its
-# directory.
+# directory; GENERATED adds sources made at build time (scanners, grammars).
 function(kelvor_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "SOURCES;GENERATED;DEPS" ${ARGN})
   if(NOT M_SOURCES)
     file(GLOB M_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   endif()
+  list(APPEND M_SOURCES ${M_GENERATED})
   if(M_SOURCES)
     add_library(${name} STATIC ${M_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
@@ -34,6 +35,7 @@ function(kelvor_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPS} kelvor_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KELVOR_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELVOR_BINARY_DIR=${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 120)

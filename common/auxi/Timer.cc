@@ -1,23 +1,15 @@
 #include "common/auxi/Timer.h"
 
-#include <atomic>
-#include <chrono>
 #include <iomanip>
 #include <ostream>
+
+#include "common/exc/MonotonicClock.h"
 
 namespace vesk::aux {
 
 namespace {
 
-int64_t monotonicNow() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-std::atomic<Timer::Clock> clockSource{&monotonicNow};
-
-int64_t now() { return clockSource.load(std::memory_order_relaxed)(); }
+int64_t now() { return vesk::exc::monotonicNanos(); }
 
 }  // namespace
 
@@ -32,10 +24,6 @@ int64_t Timer::elapsedNanoseconds() const { return now() - start_; }
 double Timer::elapsedSeconds() const { return static_cast<double>(elapsedNanoseconds()) / 1e9; }
 
 void Timer::output(std::ostream& os) const { outputTime(os, elapsedNanoseconds()); }
-
-void Timer::setClock(Clock clock) {
-  clockSource.store(clock ? clock : &monotonicNow, std::memory_order_relaxed);
-}
 
 std::ostream& operator<<(std::ostream& os, const Timer& timer) {
   timer.output(os);

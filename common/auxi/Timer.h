@@ -9,19 +9,12 @@ namespace vesk::aux {
 
 class Timer {
  public:
-  // A clock source giving nanoseconds on a monotonic scale.
-  using Clock = int64_t (*)();
-
   Timer();
   ~Timer();
 
   void reset();
   double elapsedSeconds() const;
   void output(std::ostream& os) const;
-
-  // Replaces the monotonic clock for every timer (tests need fixed times);
-  // a null clock restores the monotonic one.
-  static void setClock(Clock clock);
 
  private:
   int64_t elapsedNanoseconds() const;

@@ -3,18 +3,14 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "common/exc/MonotonicClock.h"
+
 std::atomic<bool> PROG_WAS_INTERRUPTED{false};
 int TIME_TO_RUN = 0;
 
 namespace {
 
-vesk::exc::ClockSource clockSource = nullptr;
-
-vesk::exc::MonotonicClock::time_point now() {
-  return clockSource ? clockSource() : vesk::exc::MonotonicClock::now();
-}
-
-vesk::exc::MonotonicClock::time_point startTime = vesk::exc::MonotonicClock::now();
+int64_t startTime = vesk::exc::monotonicNanos();
 
 }  // namespace
 
@@ -29,18 +25,15 @@ void sigh(int) {
 void registerCtrlCHandler() { std::signal(SIGINT, sigh); }
 
 void setTimeout(int seconds) {
-  startTime = now();
+  startTime = vesk::exc::monotonicNanos();
   TIME_TO_RUN = seconds;
 }
 
 bool timeout() {
-  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now() - startTime).count();
-  return elapsed / 1000000000 > TIME_TO_RUN;
+  return (vesk::exc::monotonicNanos() - startTime) / 1000000000 > TIME_TO_RUN;
 }
 
 namespace vesk::exc {
-
-void setClockSource(ClockSource source) { clockSource = source; }
 
 void pollInterrupt(const Exc::FileLine& where) {
   if (PROG_WAS_INTERRUPTED.load(std::memory_order_relaxed)) throw InterruptExc(where, "caught CTRL-C");

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 
 #include "common/exc/Exc.h"
 
@@ -25,12 +24,6 @@ void setTimeout(int seconds);
 bool timeout();
 
 namespace vesk::exc {
-
-using MonotonicClock = std::chrono::steady_clock;
-using ClockSource = MonotonicClock::time_point (*)();
-
-// Replaces the clock behind setTimeout/timeout; nullptr restores the real one.
-void setClockSource(ClockSource source);
 
 // The poll: interruption first, then the limit when one is set.
 void pollInterrupt(const Exc::FileLine& where);

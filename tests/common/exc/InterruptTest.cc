@@ -4,20 +4,19 @@
 #include <thread>
 
 #include "common/exc/Interrupt.h"
+#include "common/exc/MonotonicClock.h"
 
 namespace {
 
-using vesk::exc::MonotonicClock;
+int64_t fakeNow;
+int64_t fakeClock() { return fakeNow; }
 
-MonotonicClock::time_point fakeNow;
-MonotonicClock::time_point fakeClock() { return fakeNow; }
-
-void advance(std::chrono::nanoseconds d) { fakeNow += d; }
+void advance(std::chrono::nanoseconds d) { fakeNow += d.count(); }
 
 class Limit : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakeNow = MonotonicClock::time_point(std::chrono::hours(1));
+    fakeNow = 3600000000000;
     vesk::exc::setClockSource(fakeClock);
   }
   void TearDown() override { vesk::exc::setClockSource(nullptr); }

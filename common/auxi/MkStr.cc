@@ -43,17 +43,21 @@ char* vformat(const char* format, va_list args) {
 
 }  // namespace
 
+namespace {
+
+// Ends a va_list also when the formatter raises.
+struct VaListEnd {
+  va_list& args;
+  ~VaListEnd() { va_end(args); }
+};
+
+}  // namespace
+
 std::string mkStr(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char* buf = nullptr;
-  try {
-    buf = vformat(format, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
-  va_end(args);
+  VaListEnd end{args};
+  char* buf = vformat(format, args);
   if (buf == nullptr) return std::string();
   std::string result;
   try {
@@ -68,15 +72,8 @@ std::string mkStr(const char* format, ...) {
 char* mkCStr(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char* buf = nullptr;
-  try {
-    buf = vformat(format, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
-  va_end(args);
-  return buf;
+  VaListEnd end{args};
+  return vformat(format, args);
 }
 
 }  // namespace vesk::aux

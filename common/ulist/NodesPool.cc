@@ -1,0 +1,51 @@
+#include "common/ulist/NodesPool.h"
+
+#include <iostream>
+#include <memory>
+
+namespace vesk::ulist {
+
+NodesPool::~NodesPool() {
+  while (chunks != nullptr) {
+    Chunk* c = chunks;
+    chunks = c->next;
+    delete[] c->cells;
+    delete c;
+  }
+  nextFresh = chunkEnd = freeList = nullptr;
+  freshLeft = freeCount = gotCount = putCount = freshUsed = reusedCount = 0;
+}
+
+void NodesPool::addNewChunk() {
+  // A chunk of no cells would hand out a cell past its end.
+  const uint64_t size = chunkSize == 0 ? 1 : chunkSize;
+  std::unique_ptr<Node[]> cells(new Node[size]());
+  chunks = new Chunk{chunks, cells.get(), size};
+  nextFresh = cells.release();
+  chunkEnd = nextFresh + size;
+  freshLeft = size;
+}
+
+uint64_t NodesPool::getChunkCount() const {
+  uint64_t n = 0;
+  for (const Chunk* c = chunks; c != nullptr; c = c->next) ++n;
+  return n;
+}
+
+uint64_t NodesPool::getCellsInChunks() const {
+  uint64_t n = 0;
+  for (const Chunk* c = chunks; c != nullptr; c = c->next) n += c->count;
+  return n;
+}
+
+void NodesPool::printStatistic() const {
+  const auto inChunks = static_cast<uint32_t>(getCellsInChunks());
+  std::cout << "chunks got: " << getChunkCount() << "\n"
+            << "totally nodes in chunks: " << inChunks << " (" << inChunks / 65536 << "MB)\n"
+            << "totally nodes used: " << freshUsed << "\n"
+            << "nodes got: " << gotCount << "\n"
+            << "nodes put: " << putCount << "\n"
+            << "nodes reused: " << reusedCount << "\n";
+}
+
+}  // namespace vesk::ulist

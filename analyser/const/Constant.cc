@@ -1,0 +1,7 @@
+#include "analyser/const/Constant.h"
+
+namespace kelvor::constants {
+
+Constant::~Constant() = default;
+
+}  // namespace kelvor::constants

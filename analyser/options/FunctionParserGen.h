@@ -1,0 +1,36 @@
+// Choices of the option function-parser: how rate-function texts are parsed.
+#pragma once
+
+#include <string>
+
+#include "analyser/options/ChoiceElement.h"
+
+namespace vesk::functions {
+class AbstractFunctionBuilder;
+class FunctionParser;
+}  // namespace vesk::functions
+
+namespace kelvor::options {
+
+class FunctionParserGen : public ChoiceElement {
+ public:
+  using ChoiceElement::ChoiceElement;
+
+  // A new parser that drives the builder; the caller owns it, and the
+  // builder must outlive it.
+  virtual vesk::functions::FunctionParser* getParser(vesk::functions::AbstractFunctionBuilder& builder) = 0;
+};
+
+// The rate-function parser of the function library. getParser is defined
+// with the function library (it creates a vesk::functions::BisonFunctionParser);
+// until that is linked, using this choice fails to link instead of parsing
+// nothing.
+class BisonParserGen : public FunctionParserGen {
+ public:
+  using FunctionParserGen::FunctionParserGen;
+
+  std::string getDesc() const override { return "Bison parser for functions"; }
+  vesk::functions::FunctionParser* getParser(vesk::functions::AbstractFunctionBuilder& builder) override;
+};
+
+}  // namespace kelvor::options

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "NetDump.h"
+#include "common/andl/reader/reader.h"
+#include "common/exc/Exc.h"
+#include "support/TempDir.h"
+
+using namespace vesk::andl;
+using kelvor::test::TempDir;
+
+namespace {
+
+const char* const kNet = "spn [n] { places: p = 1; q = 0; transitions: t : [p >= 1] : [p - 1] & [q + 1] : 1; }";
+
+TEST(Reader, ChoosesTheParserByTheExactSuffix) {
+  TempDir dir;
+  for (const char* name : {"net.andl", ".andl"}) {
+    kelvor::test::writeFile(dir.file(name), kNet);
+    reader r;
+    ASSERT_TRUE(r(dir.file(name))) << name;
+    EXPECT_EQ(r.get()->name_, "n");
+    EXPECT_EQ(r.get()->type_, NetType::spn);
+    ASSERT_EQ(r.get()->places_.size(), 2u);
+    EXPECT_EQ(r.get()->places_.front()->name_, "p");
+    EXPECT_EQ(r.get()->places_.back()->name_, "q");
+  }
+  // Nothing is opened, nothing changes, for any other name (the files exist).
+  for (const char* name : {"net.ANDL", "net.andl.bak", "netandl", "abcd", "andl", "x.pnm", "y.prsm", "net"}) {
+    kelvor::test::writeFile(dir.file(name), kNet);
+    reader r;
+    EXPECT_FALSE(r(dir.file(name))) << name;
+    EXPECT_EQ(kelvor::test::dumpNet(*r.get()), kelvor::test::dumpNet(Net())) << name;
+  }
+  reader r;
+  EXPECT_FALSE(r(dir.file("missing.andl")));
+}
+
+TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"net.candl", "coloured ANDL"}, {"net.pnml", "PNML"}, {"net.prism", "PRISM"}};
+  for (const auto& [name, format] : cases) {
+    // The file is a valid ANDL net: the coloured suffix must not reach the ANDL parser.
+    kelvor::test::writeFile(dir.file(name), kNet);
+    reader r;
+    try {
+      r(dir.file(name));
+      ADD_FAILURE() << name << " accepted";
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_EQ(e.getMsg(), "reading " + dir.file(name) + ": " + format + " net files are not supported yet");
+    }
+    EXPECT_TRUE(r.get()->places_.empty());
+  }
+}
+
+TEST(Reader, LaterReadersPlugIn) {
+  TempDir dir;
+  std::string seen;
+  reader::setFormatParser(".candl", [&seen](builder& b, const std::string& file) {
+    seen = file;
+    b.setName("coloured");
+    b.setType(NetType::colpn);
+    return true;
+  });
+  reader r;
+  EXPECT_TRUE(r(dir.file("x.candl")));
+  EXPECT_EQ(seen, dir.file("x.candl"));
+  EXPECT_EQ(r.get()->name_, "coloured");
+  EXPECT_EQ(r.get()->type_, NetType::colpn);
+
+  reader::setFormatParser(".candl", nullptr);
+  EXPECT_THROW(reader()(dir.file("x.candl")), vesk::exc::Exc);
+  EXPECT_THROW(reader::setFormatParser(".apnn", nullptr), vesk::exc::Exc);
+}
+
+TEST(Reader, ParseErrorsPassThrough) {
+  TempDir dir;
+  kelvor::test::writeFile(dir.file("bad.andl"), "pn [n] { places: p = 1; ~ }");
+  reader r;
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(r(dir.file("bad.andl")), vesk::exc::ParseExc);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.get()->places_.size(), 1u);
+}
+
+TEST(Reader, ExampleNetsRead) {
+  const char* source = std::getenv("KELVOR_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  struct Example {
+    const char* file;
+    NetType type;
+    size_t places, transitions, constants;
+  };
+  const std::vector<Example> examples = {
+      {"philosophers3.andl", NetType::pn, 9, 6, 0},  {"philosophers5.andl", NetType::pn, 20, 15, 0},
+      {"token_ring.andl", NetType::pn, 8, 12, 0},    {"kanban.andl", NetType::spn, 16, 16, 1},
+      {"server.andl", NetType::gspn, 4, 3, 3},
+  };
+  for (const auto& e : examples) {
+    reader r;
+    ASSERT_TRUE(r((std::filesystem::path(source) / "examples" / e.file).string())) << e.file;
+    const auto net = r.get();
+    EXPECT_EQ(net->type_, e.type) << e.file;
+    EXPECT_EQ(net->places_.size(), e.places) << e.file;
+    EXPECT_EQ(net->transitions_.size(), e.transitions) << e.file;
+    EXPECT_EQ(net->constants_.size(), e.constants) << e.file;
+  }
+  reader server;
+  ASSERT_TRUE(server((std::filesystem::path(source) / "examples" / "server.andl").string()));
+  std::vector<std::string> kinds;
+  for (const auto& t : server.get()->transitions_) kinds.push_back(t->name_ + std::to_string(int(t->type_)));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"arrive1", "serve1", "start2"}));
+}
+
+}  // namespace

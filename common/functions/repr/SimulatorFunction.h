@@ -1,0 +1,92 @@
+// The function kind that every parse produces: an expression tree.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/functions/Function.h"
+#include "common/functions/repr/RFDAGS.h"
+
+namespace vesk::functions {
+
+class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
+ public:
+  explicit SimulatorFunction(const RFDAGS& root);
+  explicit SimulatorFunction(RFDAGS&& root);
+  explicit SimulatorFunction(double x);
+
+  double compute(FunctionArgument* argument, unsigned n) const override;
+  unsigned size() const override;
+  bool operator==(const Function* other) const override { return equals(other); }
+  Function& operator/=(double x) override;
+  Function& operator*=(double x) override;
+  Function& operator-=(double x) override;
+  Function& operator+=(double x);
+  Function& operator*=(const Function& f) override;
+  Function& operator/=(const Function& f) override;
+  Function& operator+=(const Function& f) override;
+  Function& operator-=(const Function& f) override;
+  bool equals(const Function* other) const override;
+  bool less(const Function* other) const override;
+  void print() const override;
+  Function* setConstants(FunctionArgument* argument) const override;
+  FunctionArgument* createFunctionArgument() const override;
+  void getVariables(std::set<std::string>& names) const override;
+  void setVariableIds(const std::map<std::string, unsigned>& ids, convertOptions options) override;
+  void substituteFunctions(const FunctionRegistry& registry) override;
+  void processRegularExpressions(const std::vector<std::string>& names) override;
+  void print(std::ostream& out) const override;
+  std::string toString() const override;
+  Function* copy() const override;
+  bool isValue() const override;
+  bool isVariable() const override;
+  std::string getVarName() const override;
+  double getValue() const override;
+  Symbol::TType getType() const override { return root_.type; }
+  bool considersVarId(unsigned id) override;
+  unsigned maximalVarId() const override;
+
+  // The value of one node of this function's tree on the argument.
+  double compute_(const RFDAGS& node, FunctionArgument* argument) const;
+  // The rate constant of a mass-action root, else 0.
+  double GetConstantValue(FunctionArgument* argument) const;
+  // The kinetic parameters (linlog triples); set before evaluation starts,
+  // never changed by it.
+  void SetValues(const std::vector<unsigned>& values) const { params_ = values; }
+  const std::vector<unsigned>& getValues() const { return params_; }
+
+  double LinLog(double v, const FunctionArgument* argument) const;
+  double NLinLog(double v, const FunctionArgument* argument) const;
+  double BinomialCoefficient(double n, double k) const;
+  double CountXY(unsigned x, unsigned y, const RFDAGS& xFirst, const RFDAGS& xLast,
+                 const RFDAGS& yFirst, const RFDAGS& yLast, const FunctionArgument* argument) const;
+
+  const RFDAGS& getRoot() const { return root_; }
+  RFDAGS& getRoot() { return root_; }
+
+  // Resolves registered names; applied bottom-up through visitor.
+  class substituter {
+   public:
+    substituter(const FunctionRegistry& registry, std::vector<std::string>& inProgress)
+        : registry_(&registry), inProgress_(&inProgress) {}
+    void operator()(RFDAGS& node);
+
+   private:
+    const FunctionRegistry* registry_;
+    std::vector<std::string>* inProgress_;
+  };
+
+ private:
+  RFDAGS root_;
+  mutable std::vector<unsigned> params_;
+};
+
+SimulatorFunction* createSimulatorFunction(const RFDAGS& root);
+SimulatorFunction* createSimulatorFunction(RFDAGS&& root);
+
+// Replaces, in one simultaneous step, every parameter name in body by a copy
+// of its argument; arguments are not searched again for parameter names.
+void bindParameters(RFDAGS& body, const std::vector<std::string>& parameters,
+                    const std::vector<RFDAGS>& arguments);
+
+}  // namespace vesk::functions

@@ -22,10 +22,7 @@ class FunctionBuilderGen : public ChoiceElement {
   virtual vesk::functions::AbstractFunctionBuilder* getBuilder(vesk::functions::FunctionRegistry& registry) = 0;
 };
 
-// The builder of the simulation function representation. getBuilder is
-// defined with the function library (it creates a
-// vesk::functions::SIMFunctionBuilder); until that is linked, using this
-// choice fails to link instead of building nothing.
+// The builder of the simulation function representation.
 class SIMFunctionBuilderGen : public FunctionBuilderGen {
  public:
   using FunctionBuilderGen::FunctionBuilderGen;

@@ -21,10 +21,7 @@ class FunctionParserGen : public ChoiceElement {
   virtual vesk::functions::FunctionParser* getParser(vesk::functions::AbstractFunctionBuilder& builder) = 0;
 };
 
-// The rate-function parser of the function library. getParser is defined
-// with the function library (it creates a vesk::functions::BisonFunctionParser);
-// until that is linked, using this choice fails to link instead of parsing
-// nothing.
+// The rate-function parser of the function library.
 class BisonParserGen : public FunctionParserGen {
  public:
   using FunctionParserGen::FunctionParserGen;

@@ -41,7 +41,7 @@ TEST(Reader, ChoosesTheParserByTheExactSuffix) {
 TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
   TempDir dir;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"net.candl", "coloured ANDL"}, {"net.pnml", "PNML"}, {"net.prism", "PRISM"}};
+      {"net.candl", "coloured ANDL"}, {"net.pnml", "PNML"}};
   for (const auto& [name, format] : cases) {
     // The file is a valid ANDL net: the coloured suffix must not reach the ANDL parser.
     kelvor::test::writeFile(dir.file(name), kNet);
@@ -56,24 +56,18 @@ TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
   }
 }
 
-TEST(Reader, LaterReadersPlugIn) {
+TEST(Reader, PrismFilesReachThePrismParser) {
   TempDir dir;
-  std::string seen;
-  reader::setFormatParser(".candl", [&seen](builder& b, const std::string& file) {
-    seen = file;
-    b.setName("coloured");
-    b.setType(NetType::colpn);
-    return true;
-  });
+  kelvor::test::writeFile(dir.file("m.prism"), "ctmc\n");
   reader r;
-  EXPECT_TRUE(r(dir.file("x.candl")));
-  EXPECT_EQ(seen, dir.file("x.candl"));
-  EXPECT_EQ(r.get()->name_, "coloured");
-  EXPECT_EQ(r.get()->type_, NetType::colpn);
-
-  reader::setFormatParser(".candl", nullptr);
-  EXPECT_THROW(reader()(dir.file("x.candl")), vesk::exc::Exc);
-  EXPECT_THROW(reader::setFormatParser(".apnn", nullptr), vesk::exc::Exc);
+  ASSERT_TRUE(r(dir.file("m.prism")));
+  EXPECT_EQ(r.get()->name_, "prism");
+  EXPECT_TRUE(r.get()->places_.empty());
+  // The PRISM parser reports its errors itself and answers false.
+  kelvor::test::writeFile(dir.file("d.prism"), "dtmc\n");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(reader()(dir.file("d.prism")));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("dtmc not supported"), std::string::npos);
 }
 
 TEST(Reader, ParseErrorsPassThrough) {

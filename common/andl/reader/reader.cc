@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/andl/format/andl_parser.h"
+#include "common/pnml/parser.h"
 #include "common/prism/parser.h"
 #include "common/exc/Exc.h"
 
@@ -19,12 +20,13 @@ struct Format {
 };
 
 bool parseAndl(builder& b, const std::string& fileName) { return andl_parser(b).parse(fileName); }
+bool parsePnml(builder& b, const std::string& fileName) { return vesk::pnml::parser(b).parse(fileName); }
 bool parsePrism(builder& b, const std::string& fileName) { return vesk::prism::parser(b).parse(fileName); }
 
 constexpr std::array<Format, 4> kFormats = {{
     {".andl", "ANDL", parseAndl},
     {".candl", "coloured ANDL", nullptr},
-    {".pnml", "PNML", nullptr},
+    {".pnml", "PNML", parsePnml},
     {".prism", "PRISM", parsePrism},
 }};
 

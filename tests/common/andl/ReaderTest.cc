@@ -41,7 +41,7 @@ TEST(Reader, ChoosesTheParserByTheExactSuffix) {
 TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
   TempDir dir;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"net.candl", "coloured ANDL"}, {"net.pnml", "PNML"}};
+      {"net.candl", "coloured ANDL"}};
   for (const auto& [name, format] : cases) {
     // The file is a valid ANDL net: the coloured suffix must not reach the ANDL parser.
     kelvor::test::writeFile(dir.file(name), kNet);
@@ -54,6 +54,31 @@ TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
     }
     EXPECT_TRUE(r.get()->places_.empty());
   }
+}
+
+TEST(Reader, PnmlFilesReachThePnmlParser) {
+  TempDir dir;
+  kelvor::test::writeFile(dir.file("n.pnml"),
+                          "<?xml version=\"1.0\"?><pnml><net id=\"n1\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">"
+                          "<page id=\"g\"><place id=\"p1\"/><transition id=\"t1\"/>"
+                          "<arc id=\"a1\" source=\"p1\" target=\"t1\"/></page></net></pnml>");
+  reader r;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  bool read = r(dir.file("n.pnml"));
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(read);
+  ASSERT_EQ(r.get()->places_.size(), 1u);
+  EXPECT_EQ(r.get()->places_.front()->name_, "p1");
+  ASSERT_EQ(r.get()->transitions_.size(), 1u);
+  // A file that is no PNML raises instead of giving an empty net.
+  kelvor::test::writeFile(dir.file("x.pnml"), "<?xml version=\"1.0\"?><other/>");
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(reader()(dir.file("x.pnml")), vesk::exc::Exc);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
 }
 
 TEST(Reader, PrismFilesReachThePrismParser) {

@@ -1,0 +1,99 @@
+// Time and peak heap of reading place/transition PNML files of growing size
+// (dining philosophers as in the contest models): both should grow linearly
+// with the file. Counters: file size, peak heap during the read and the
+// peak per byte of input.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "common/andl/simple_net_builder.h"
+#include "common/pnml/parser.h"
+#include "tests/common/pnml/PhilosophersNet.h"  // the generator the tests use too
+
+namespace {
+
+std::atomic<long> liveBytes{0};
+std::atomic<long> peakBytes{0};
+
+void noteAlloc(void* p) {
+  if (!p) return;
+  const long now = liveBytes += static_cast<long>(malloc_usable_size(p));
+  long peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void noteFree(void* p) {
+  if (p) liveBytes -= static_cast<long>(malloc_usable_size(p));
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  noteAlloc(p);
+  return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept {
+  noteFree(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// One file per size, written once into the temporary directory.
+const std::string& netFile(int seats) {
+  static std::map<int, std::string> files;
+  auto& name = files[seats];
+  if (name.empty()) {
+    name = (std::filesystem::temp_directory_path() / ("bench-philosophers-" + std::to_string(seats) + ".pnml")).string();
+    std::ofstream(name) << kelvor::test::philosophersPnml(seats);
+  }
+  return name;
+}
+
+void BM_ReadPnml(benchmark::State& state) {
+  const int seats = static_cast<int>(state.range(0));
+  const std::string& file = netFile(seats);
+  const auto bytes = static_cast<long>(std::filesystem::file_size(file));
+  std::ostringstream sink;  // the reader's two progress lines
+  std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+  long peak = 0;
+  for (auto _ : state) {
+    const long before = liveBytes.load();
+    peakBytes = before;
+    {
+      vesk::andl::simple_net_builder b;
+      vesk::pnml::parser(b).parse(file);
+      benchmark::DoNotOptimize(b.get()->places_.size());
+    }
+    peak = std::max(peak, peakBytes.load() - before);
+    sink.str("");
+  }
+  std::cout.rdbuf(out);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetComplexityN(bytes);
+  state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["heap_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_ReadPnml)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace

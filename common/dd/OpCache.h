@@ -1,0 +1,134 @@
+// Direct-mapped operation caches of the decision diagram packages.
+//
+// A lookup computes one slot from the operation's mix; a hit needs the whole
+// key to match; a store overwrites the slot. There is no eviction logic: the
+// caches are cleared as a whole by garbage collection. Tables start as zero
+// bytes, which every entry type reads as "unused" (for StatesOpEntry the
+// zero bytes are a valid zero LongInt).
+//
+// Not thread-safe, like the packages that own them.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "common/dd/Mix.h"
+#include "common/dd/ZeroedTable.h"
+#include "common/longint/LongInt.h"
+
+namespace vesk::dd {
+
+// `op` in bits 0 and 1 and a node index of at most 30 bits above it.
+inline uint32_t packOpNode(uint32_t op, uint32_t node) { return (op & 3u) | (node << 2); }
+
+struct FireOpEntry {
+  static constexpr uint32_t kPrintedSize = 16;
+  uint32_t opNode;
+  uint32_t node2;
+  uint32_t alId;
+  uint32_t result;
+  uint32_t op() const { return opNode & 3u; }
+  uint32_t node() const { return opNode >> 2; }
+  bool used() const { return (opNode | node2 | alId | result) != 0; }
+};
+
+struct BasicOpEntry {
+  static constexpr uint32_t kPrintedSize = 12;
+  uint32_t opNode;
+  uint32_t node2;
+  uint32_t result;
+  uint32_t op() const { return opNode & 3u; }
+  uint32_t node() const { return opNode >> 2; }
+  bool used() const { return (opNode | node2 | result) != 0; }
+};
+
+struct UnaryOpEntry {
+  static constexpr uint32_t kPrintedSize = 8;
+  uint32_t opNode;
+  uint32_t result;
+  uint32_t op() const { return opNode & 3u; }
+  uint32_t node() const { return opNode >> 2; }
+  bool used() const { return (opNode | result) != 0; }
+};
+
+struct AbstractOpEntry {
+  static constexpr uint32_t kPrintedSize = 12;
+  uint32_t op;      // 3 bits used
+  uint32_t node;    // 30 bits used
+  uint32_t result;  // 31 bits used
+  bool used() const { return (op | node | result) != 0; }
+};
+
+struct StatesOpEntry {
+  static constexpr uint32_t kPrintedSize = 32;
+  uint32_t node;
+  vesk::aux::LongInt value;
+  bool used() const { return node != 0; }
+};
+
+template <class Entry>
+class OpCache {
+ public:
+  // 2^bits entries, all unused. Throws std::bad_alloc.
+  explicit OpCache(uint32_t bits);
+  virtual ~OpCache();
+  OpCache(const OpCache&) = delete;
+  OpCache& operator=(const OpCache&) = delete;
+
+  // The entry of a mixed value.
+  Entry& at(uint32_t mixed) { return table_[mixed & mask_]; }
+  const Entry& entry(uint32_t slot) const { return table_[slot & mask_]; }
+  uint32_t size() const { return mask_ + 1; }
+
+  // Zeroes every entry (entry types of plain words only).
+  void clear();
+
+  // "used/not used/entry size/cache size: " used " " unused " " entry size
+  // " " megabytes "MB\n".
+  void analyze(std::ostream& os) const;
+
+  int32_t bits;
+  uint32_t hits = 0;
+  uint32_t misses = 0;
+
+ protected:
+  Entry* table_;
+  uint32_t mask_;
+  ZeroedTable mem_;
+};
+
+class FireOpCache : public OpCache<FireOpEntry> {
+ public:
+  using OpCache::OpCache;
+};
+
+class BasicOpCache : public OpCache<BasicOpEntry> {
+ public:
+  using OpCache::OpCache;
+};
+
+class UnaryOpCache : public OpCache<UnaryOpEntry> {
+ public:
+  using OpCache::OpCache;
+};
+
+class AbstractOpCache : public OpCache<AbstractOpEntry> {
+ public:
+  using OpCache::OpCache;
+};
+
+class StatesOpCache : public OpCache<StatesOpEntry> {
+ public:
+  using OpCache::OpCache;
+  ~StatesOpCache() override;
+  // Sets every entry's node to 0; the values keep their storage.
+  void resetNodes();
+};
+
+extern template class OpCache<FireOpEntry>;
+extern template class OpCache<BasicOpEntry>;
+extern template class OpCache<UnaryOpEntry>;
+extern template class OpCache<AbstractOpEntry>;
+extern template class OpCache<StatesOpEntry>;
+
+}  // namespace vesk::dd

@@ -1,0 +1,99 @@
+// The recursion shared by the two-operand set operations (package-internal).
+#pragma once
+
+#include "common/dd/Mix.h"
+#include "common/idd/Idd.h"
+#include "common/idd/Scratch.h"
+
+namespace vesk::idd {
+
+// Builds the node of op over the inner nodes p and q. On the same level the
+// partitions of both are merged and op runs on each pair of children; else
+// the upper node alone is expanded against the other operand, keeping the
+// operand order.
+template <class Op>
+uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
+  const Node& np = Idd::nodes_[p];
+  const Node& nq = Idd::nodes_[q];
+  ScratchFrame f;
+  if (np.level == nq.level) {
+    auto pc = np.children.begin();
+    auto pb = np.bounds.begin();
+    auto qc = nq.children.begin();
+    auto qb = nq.bounds.begin();
+    for (;;) {
+      f.push(op(*pc, *qc));
+      const bool pEnd = pb.atEnd();
+      const bool qEnd = qb.atEnd();
+      if (pEnd && qEnd) break;
+      uint32_t m;
+      if (pEnd) {
+        m = *qb;
+      } else if (qEnd) {
+        m = *pb;
+      } else {
+        m = *pb < *qb ? *pb : *qb;
+      }
+      f.push(m);
+      if (!pEnd && *pb == m) {
+        ++pb;
+        ++pc;
+      }
+      if (!qEnd && *qb == m) {
+        ++qb;
+        ++qc;
+      }
+    }
+    return Idd::insert_(np.level, f.data(), (f.size() - 1) / 2);
+  }
+  const bool pUpper = np.level < nq.level;
+  const Node& up = pUpper ? np : nq;
+  auto c = up.children.begin();
+  for (auto b = up.bounds.begin();; ++b) {
+    f.push(pUpper ? op(*c, q) : op(p, *c));
+    if (b.atEnd()) break;
+    f.push(*b);
+    ++c;
+  }
+  return Idd::insert_(up.level, f.data(), up.bounds.size());
+}
+
+// The basic cache of union, intersection and difference: slot
+// (P(x, y) + k) AND mask; a hit needs op k, node x and node2 y.
+struct BasicCacheKey {
+  uint32_t word;
+  uint32_t y;
+  uint32_t slot;
+  BasicCacheKey(uint32_t k, uint32_t x, uint32_t y, uint32_t bits)
+      : word(vesk::dd::packOpNode(k, x)), y(y), slot(vesk::dd::pairMix(x, y, bits) + k) {}
+};
+
+inline bool basicLookup(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, uint32_t& result) {
+  const vesk::dd::BasicOpEntry& e = cache.at(key.slot);
+  if (e.opNode == key.word && e.node2 == key.y) {
+    ++cache.hits;
+    result = e.result;
+    return true;
+  }
+  ++cache.misses;
+  return false;
+}
+
+inline void basicStore(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, uint32_t result) {
+  vesk::dd::BasicOpEntry& e = cache.at(key.slot);
+  e.opNode = key.word;
+  e.node2 = key.y;
+  e.result = result;
+}
+
+// Union and intersection also remember op(x, r) = r and op(y, r) = r.
+inline void basicStoreAbsorbing(vesk::dd::BasicOpCache& cache, uint32_t k, uint32_t x, uint32_t y, uint32_t r) {
+  const uint32_t bits = static_cast<uint32_t>(cache.bits);
+  basicStore(cache, BasicCacheKey(k, x, y, bits), r);
+  if (r > 1) {
+    basicStore(cache, BasicCacheKey(k, x < r ? x : r, x < r ? r : x, bits), r);
+    basicStore(cache, BasicCacheKey(k, y < r ? y : r, y < r ? r : y, bits), r);
+  }
+}
+
+}  // namespace vesk::idd

@@ -1,0 +1,94 @@
+// Handles and their external reference counts.
+#include "common/idd/Idd.h"
+
+#include <iostream>
+#include <string>
+
+#include "common/exc/Messages.h"
+#include "common/idd/Scratch.h"
+
+namespace vesk::idd {
+
+void Idd::uncount_(uint32_t r) {
+  if (r < 2) return;
+  auto it = extRefs_->find(r);
+  if (it == extRefs_->end()) {
+    std::cout << "root_ " << r << " extRefs_" << extRefs_->size();
+    throw vesk::exc::Exc(VESK_HERE, "Error in external idds references");
+  }
+  if (it->second == 1) {
+    extRefs_->erase(it);
+  } else {
+    --it->second;
+  }
+}
+
+Idd& Idd::operator=(const Idd& o) {
+  if (root_ == o.root_) return *this;
+  uncount_(root_);
+  root_ = o.root_;
+  count_(root_);
+  return *this;
+}
+
+Idd& Idd::operator=(Idd&& o) {
+  if (this == &o) return *this;
+  const uint32_t old = root_;
+  root_ = o.root_;
+  o.root_ = EMPTY;
+  uncount_(old);
+  return *this;
+}
+
+Idd::~Idd() {
+  try {
+    uncount_(root_);
+  } catch (const vesk::exc::Exc& e) {
+    // A destructor must not throw; the table is broken beyond repair.
+    ERROR("%s\n", e.what());
+  }
+}
+
+int32_t Idd::getExtRefCount(uint32_t root) {
+  auto it = extRefs_->find(root);
+  return it == extRefs_->end() ? 0 : it->second;
+}
+
+uint32_t Idd::getExtRefsSize() { return static_cast<uint32_t>(extRefs_->size()); }
+
+void Idd::checkOperand_(const Idd& a) {
+  if (a.root_ >= 2 && a.root_ >= nodesNr_) {
+    throw vesk::exc::Exc(VESK_HERE, "diagram " + std::to_string(a.root_) + " does not belong to the IDD package");
+  }
+}
+
+Idd::Idd(EqType t, uint32_t var, uint32_t c) : root_(EMPTY) {
+  if (!isInited_) throw vesk::exc::Exc(VESK_HERE, "the IDD package is not set up");
+  if (var >= varNr_) throw vesk::exc::Exc(VESK_HERE, "no variable " + std::to_string(var));
+  if (t > LESS_EQUAL) throw vesk::exc::Exc(VESK_HERE, "no comparison " + std::to_string(t));
+  const bool needsNext = t == EQUAL || t == NOT_EQUAL || t == GREATER || t == LESS_EQUAL;
+  if (needsNext && c == ~0u) throw vesk::exc::Exc(VESK_HERE, "comparison value too large: " + std::to_string(c));
+  root_ = withRetry_([&]() -> uint32_t {
+    ScratchFrame f;
+    switch (t) {
+      case EQUAL:
+      case NOT_EQUAL: {
+        const uint32_t in = t == EQUAL ? 1 : 0;
+        for (uint32_t v : {1 - in, c, in, c + 1, 1 - in}) f.push(v);
+        return insert_(var, f.data(), 2);
+      }
+      case LESS:
+      case LESS_EQUAL:
+        for (uint32_t v : {1u, t == LESS ? c : c + 1, 0u}) f.push(v);
+        return insert_(var, f.data(), 1);
+      case GREATER:
+      case GREATER_EQUAL:
+        for (uint32_t v : {0u, t == GREATER_EQUAL ? c : c + 1, 1u}) f.push(v);
+        return insert_(var, f.data(), 1);
+    }
+    return EMPTY;
+  });
+  count_(root_);
+}
+
+}  // namespace vesk::idd

@@ -1,0 +1,28 @@
+#include "common/idd/Intsec.h"
+
+#include "common/idd/Apply.h"
+
+namespace vesk::idd {
+
+uint32_t Idd::intsec_(uint32_t a, uint32_t b) {
+  if (a == EMPTY || b == EMPTY) return EMPTY;
+  if (a == ALL) return b;
+  if (b == ALL || a == b) return a;
+  const uint32_t x = a < b ? a : b;
+  const uint32_t y = a < b ? b : a;
+  vesk::dd::BasicOpCache& cache = *basicOpCache_;
+  const BasicCacheKey key(1, x, y, static_cast<uint32_t>(cache.bits));
+  uint32_t r;
+  if (basicLookup(cache, key, r)) return r;
+  r = applyBinary_(x, y, [](uint32_t u, uint32_t v) { return intsec_(u, v); });
+  basicStoreAbsorbing(cache, 1, x, y, r);
+  return r;
+}
+
+Idd intsec(const Idd& a, const Idd& b) {
+  Idd::checkOperand_(a);
+  Idd::checkOperand_(b);
+  return Idd(Idd::withRetry_([&] { return Idd::intsec_(a.getRoot(), b.getRoot()); }));
+}
+
+}  // namespace vesk::idd

@@ -1,0 +1,314 @@
+// The node table, its unique table and the package's life cycle.
+#include <new>
+
+#include "common/dd/Mix.h"
+#include "common/exc/Messages.h"
+#include "common/idd/Idd.h"
+#include "common/idd/Scratch.h"
+
+namespace vesk::idd {
+
+using vesk::dd::pairMix;
+using vesk::dd::tableMask;
+using vesk::ulist::UList;
+
+Node* Idd::nodes_ = nullptr;
+vesk::dd::ZeroedTable* Idd::nodeMem_ = nullptr;
+vesk::dd::ZeroedTable* Idd::uniqueMem_ = nullptr;
+uint32_t Idd::nodesNr_ = 0;
+uint32_t Idd::firstFree_ = 0;
+uint32_t Idd::fresh_ = 0;
+uint32_t* Idd::uniqueHash_ = nullptr;
+uint32_t Idd::uniqueHBitNr_ = 0;
+uint32_t Idd::varNr_ = 0;
+const vesk::dd::DDDictionary* Idd::ddDict_ = nullptr;
+bool Idd::isInited_ = false;
+uint32_t Idd::ovNodeNr_ = 0;
+uint32_t Idd::gcNr_ = 0;
+std::map<uint32_t, int32_t>* Idd::extRefs_ = new std::map<uint32_t, int32_t>();
+vesk::dd::FireOpCache* Idd::fireOpCache_ = nullptr;
+vesk::dd::BasicOpCache* Idd::basicOpCache_ = nullptr;
+vesk::dd::UnaryOpCache* Idd::unaryOpCache_ = nullptr;
+vesk::dd::AbstractOpCache* Idd::abstractOpCache_ = nullptr;
+vesk::dd::StatesOpCache* Idd::statesOpCache_ = nullptr;
+vesk::dd::StatesOpCache* Idd::maxstateOpCache_ = nullptr;
+
+namespace {
+
+// Node numbers must fit the 30 bits of a cache key.
+constexpr uint32_t kMaxNodesNr = (1u << 30) - 2;
+// Larger tables could not be allocated anyway; keeps every shift defined.
+constexpr uint32_t kMaxBits = 30;
+
+// h = level + P(c0, c1), plus the last bound and the bound count of nodes
+// with more than two children.
+inline uint32_t slotOf(uint32_t level, uint32_t c0, uint32_t c1, uint32_t bn, uint32_t n, uint32_t bits) {
+  uint32_t h = level + pairMix(c0, c1, bits);
+  if (n > 1) {
+    const uint32_t s4 = bits >> 4;
+    const uint32_t s5 = bits >> 5;
+    h += (bn << s4) + (bn >> s4) + (n << s5) + (n >> s5);
+  }
+  return h & tableMask(bits);
+}
+
+// Whether a stored node has exactly the interleaved contents v (n bounds).
+inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
+  auto c = nd.children.begin();
+  if (*c != v[0]) return false;
+  auto b = nd.bounds.begin();
+  for (uint32_t k = 1; k <= n; ++k) {
+    ++c;
+    if (*b != v[2 * k - 1] || *c != v[2 * k]) return false;
+    ++b;
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t Idd::uniqueSlot_(const Node& n) {
+  auto c = n.children.begin();
+  const uint32_t c0 = *c;
+  ++c;
+  return slotOf(n.level, c0, *c, n.bounds.back(), n.bounds.size(), uniqueHBitNr_);
+}
+
+void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
+  if (isInited_) done();
+  if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "no variable dictionary given");
+  if (preset.maxNodesNr > kMaxNodesNr) {
+    throw vesk::exc::Exc(VESK_HERE, "too many nodes for the node table: " + std::to_string(preset.maxNodesNr));
+  }
+  for (uint32_t b : {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
+                     preset.statesOpCacheBits, preset.maxStateOpCacheBits}) {
+    if (b > kMaxBits) throw vesk::exc::Exc(VESK_HERE, "Out of memory");
+  }
+  UList::setChunkSize(preset.listChunkSize);
+  UList::setLimit(preset.listLimit);
+
+  ddDict_ = dict;
+  varNr_ = dict->getVarNr();
+  nodesNr_ = preset.maxNodesNr + 2;
+  uniqueHBitNr_ = preset.uniqueHBitNr;
+  try {
+    // Zero bytes are fresh records: empty lists, level 0, next 0, spare 0.
+    nodeMem_ = new vesk::dd::ZeroedTable(static_cast<std::size_t>(nodesNr_) * sizeof(Node));
+    uniqueMem_ = new vesk::dd::ZeroedTable((static_cast<std::size_t>(1) << uniqueHBitNr_) * sizeof(uint32_t));
+    fireOpCache_ = new vesk::dd::FireOpCache(preset.fireOpCacheBits);
+    basicOpCache_ = new vesk::dd::BasicOpCache(preset.basicOpCacheBits);
+    unaryOpCache_ = new vesk::dd::UnaryOpCache(preset.unaryOpCacheBits);
+    abstractOpCache_ = new vesk::dd::AbstractOpCache(preset.unaryOpCacheBits);
+    statesOpCache_ = new vesk::dd::StatesOpCache(preset.statesOpCacheBits);
+    maxstateOpCache_ = new vesk::dd::StatesOpCache(preset.maxStateOpCacheBits);
+  } catch (const std::bad_alloc&) {
+    freeTables_();
+    ddDict_ = nullptr;
+    varNr_ = 0;
+    nodesNr_ = 0;
+    throw vesk::exc::Exc(VESK_HERE, "Out of memory");
+  }
+  nodes_ = static_cast<Node*>(nodeMem_->data());
+  uniqueHash_ = static_cast<uint32_t*>(uniqueMem_->data());
+  for (uint32_t t = 0; t < 2; ++t) {
+    new (&nodes_[t]) Node();
+    nodes_[t].level = varNr_;
+    nodes_[t].next = 1u;
+  }
+  // The free list runs 2, 3, ..., nodesNr_ - 1; the links of the untouched
+  // part are implicit (see fresh_), so the table is not written here.
+  fresh_ = 2;
+  firstFree_ = nodesNr_ > 2 ? 2 : 0;
+  isInited_ = true;
+}
+
+void Idd::freeTables_() {
+  delete fireOpCache_;
+  delete basicOpCache_;
+  delete unaryOpCache_;
+  delete abstractOpCache_;
+  delete statesOpCache_;
+  delete maxstateOpCache_;
+  fireOpCache_ = nullptr;
+  basicOpCache_ = nullptr;
+  unaryOpCache_ = nullptr;
+  abstractOpCache_ = nullptr;
+  statesOpCache_ = nullptr;
+  maxstateOpCache_ = nullptr;
+  delete uniqueMem_;
+  uniqueMem_ = nullptr;
+  uniqueHash_ = nullptr;
+  delete nodeMem_;
+  nodeMem_ = nullptr;
+  nodes_ = nullptr;
+}
+
+void Idd::done() {
+  if (!isInited_) return;
+  isInited_ = false;
+  ddDict_ = nullptr;
+  varNr_ = 0;
+  for (uint32_t i = fresh_; i-- > 2;) {
+    nodes_[i].children.clear();
+    nodes_[i].bounds.clear();
+  }
+  freeTables_();
+  nodesNr_ = 0;
+  firstFree_ = 0;
+  fresh_ = 0;
+}
+
+const Node& Idd::getNode(uint32_t i) {
+  static const Node kNone{};
+  if (nodes_ == nullptr) return kNone;
+  return i < nodesNr_ ? nodes_[i] : nodes_[0];
+}
+
+uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n) {
+  // The interval [0, 0) is empty.
+  while (n > 0 && v[1] == 0) {
+    v += 2;
+    --n;
+  }
+  // Join neighbouring intervals with equal children.
+  uint32_t w = 0;
+  for (uint32_t k = 1; k <= n; ++k) {
+    const uint32_t c = v[2 * k];
+    if (c == v[2 * w]) continue;
+    ++w;
+    v[2 * w - 1] = v[2 * k - 1];
+    v[2 * w] = c;
+  }
+  n = w;
+  // A single interval [0, oo) is its child.
+  if (n == 0) return v[0];
+
+  const uint32_t slot = slotOf(level, v[0], v[2], v[2 * n - 1], n, uniqueHBitNr_);
+  for (uint32_t i = uniqueHash_[slot]; i != 0;) {
+    const Node& nd = nodes_[i];
+    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return i;
+    i = nd.chainNext();
+  }
+
+  const uint32_t idx = firstFree_;
+  if (idx == 0) throw vesk::exc::NoFreeDDNodesExc(VESK_HERE, "No free nodes");
+  UList children;
+  UList bounds;
+  try {
+    children.append(v[0]);
+    for (uint32_t k = 1; k <= n; ++k) {
+      bounds.append(v[2 * k - 1]);
+      children.append(v[2 * k]);
+    }
+  } catch (...) {
+    throw vesk::exc::NoFreeDDNodesExc(VESK_HERE, "No free nodes");
+  }
+  Node& nd = nodes_[idx];
+  if (idx >= fresh_) {
+    new (&nd) Node();
+    fresh_ = idx + 1;
+    firstFree_ = fresh_ < nodesNr_ ? fresh_ : 0;
+  } else {
+    firstFree_ = nd.level;
+  }
+  ++ovNodeNr_;
+  nd.level = level;
+  nd.children = children;
+  nd.bounds = bounds;
+  nd.next = (uniqueHash_[slot] << 1) | (nd.next & 1u);
+  uniqueHash_[slot] = idx;
+  return idx;
+}
+
+uint32_t Idd::insert(uint32_t level, const UList& children, const UList& bounds) {
+  if (!isInited_) throw vesk::exc::Exc(VESK_HERE, "the IDD package is not set up");
+  // Malformed input is the caller's fault, not an exhausted table.
+  if (children.size() != bounds.size() + 1) {
+    throw vesk::exc::Exc(VESK_HERE, "insert: " + std::to_string(children.size()) + " children for " +
+                                        std::to_string(bounds.size()) + " bounds");
+  }
+  for (auto c = children.begin(); !c.atEnd(); ++c) {
+    if (*c >= nodesNr_) throw vesk::exc::Exc(VESK_HERE, "insert: no such node " + std::to_string(*c));
+  }
+  {
+    bool first = true;
+    uint32_t last = 0;
+    for (auto b = bounds.begin(); !b.atEnd(); ++b) {
+      if (!first && *b <= last) throw vesk::exc::Exc(VESK_HERE, "insert: bounds do not ascend");
+      first = false;
+      last = *b;
+    }
+  }
+  try {
+    ScratchFrame f;
+    auto c = children.begin();
+    f.push(*c);
+    for (auto b = bounds.begin(); !b.atEnd(); ++b) {
+      ++c;
+      f.push(*b);
+      f.push(*c);
+    }
+    return insert_(level, f.data(), bounds.size());
+  } catch (const vesk::exc::NoFreeDDNodesExc&) {
+    throw;
+  } catch (...) {
+    throw vesk::exc::NoFreeDDNodesExc(VESK_HERE, "No free nodes");
+  }
+}
+
+void Idd::mark(uint32_t i) {
+  Node& n = nodes_[i];
+  if (n.isMarked()) return;
+  n.next |= 1u;
+  for (auto it = n.children.begin(); !it.atEnd(); ++it) mark(*it);
+}
+
+void Idd::unMark(uint32_t i) {
+  if (i < 2) return;
+  Node& n = nodes_[i];
+  if (!n.isMarked()) return;
+  n.next &= ~1u;
+  for (auto it = n.children.begin(); !it.atEnd(); ++it) unMark(*it);
+}
+
+void Idd::gc() {
+  if (!isInited_) return;
+  ++gcNr_;
+  MESSAGE("\nbefore gc: list nodes free: %zu\n", static_cast<std::size_t>(UList::getNrFreeNodes()));
+  for (const auto& [root, count] : *extRefs_) {
+    // A handle kept across done() and init may name a node that is free now.
+    if (root < fresh_ && !nodes_[root].children.empty()) mark(root);
+  }
+  uniqueMem_->zero();
+  fireOpCache_->clear();
+  basicOpCache_->clear();
+  unaryOpCache_->clear();
+  abstractOpCache_->clear();
+  statesOpCache_->resetNodes();
+  maxstateOpCache_->resetNodes();
+
+  uint32_t used = 0;
+  uint32_t unused = nodesNr_ - fresh_;
+  firstFree_ = fresh_ < nodesNr_ ? fresh_ : 0;
+  for (uint32_t i = fresh_; i-- > 2;) {
+    Node& n = nodes_[i];
+    if (n.isMarked()) {
+      n.next = 0;
+      const uint32_t slot = uniqueSlot_(n);
+      n.next = uniqueHash_[slot] << 1;
+      uniqueHash_[slot] = i;
+      ++used;
+    } else {
+      n.children.clear();
+      n.bounds.clear();
+      n.level = firstFree_;
+      n.next = 0;
+      firstFree_ = i;
+      ++unused;
+    }
+  }
+  MESSAGE("\nafter gc: idd nodes used:%u, unused:%u; list nodes free:%zu\n", used, unused,
+          static_cast<std::size_t>(UList::getNrFreeNodes()));
+}
+
+}  // namespace vesk::idd

@@ -1,0 +1,29 @@
+#include "common/idd/Unio.h"
+
+#include "common/idd/Apply.h"
+
+namespace vesk::idd {
+
+uint32_t Idd::unio_(uint32_t a, uint32_t b) {
+  if (a == EMPTY) return b;
+  if (b == EMPTY) return a;
+  if (a == ALL || b == ALL) return ALL;
+  if (a == b) return a;
+  const uint32_t x = a < b ? a : b;
+  const uint32_t y = a < b ? b : a;
+  vesk::dd::BasicOpCache& cache = *basicOpCache_;
+  const BasicCacheKey key(0, x, y, static_cast<uint32_t>(cache.bits));
+  uint32_t r;
+  if (basicLookup(cache, key, r)) return r;
+  r = applyBinary_(x, y, [](uint32_t u, uint32_t v) { return unio_(u, v); });
+  basicStoreAbsorbing(cache, 0, x, y, r);
+  return r;
+}
+
+Idd unio(const Idd& a, const Idd& b) {
+  Idd::checkOperand_(a);
+  Idd::checkOperand_(b);
+  return Idd(Idd::withRetry_([&] { return Idd::unio_(a.getRoot(), b.getRoot()); }));
+}
+
+}  // namespace vesk::idd

@@ -1,0 +1,12 @@
+// Union of two sets of markings.
+#pragma once
+
+#include "common/idd/Idd.h"
+
+namespace vesk::idd {
+
+// a united with b. The result's root is counted; a full table is collected once and the
+// operation run again.
+Idd unio(const Idd& a, const Idd& b);
+
+}  // namespace vesk::idd

@@ -173,12 +173,16 @@ std::string SimulatorFunction::toString() const { return root_.toString(); }
 Function* SimulatorFunction::copy() const {
   auto* f = new SimulatorFunction(root_);
   f->params_ = params_;
+  f->grid_ = grid_;
   return f;
 }
 
 Function* SimulatorFunction::setConstants(FunctionArgument* argument) const {
   creator<argumentSetter> rebuild{argumentSetter(argument)};
-  return new SimulatorFunction(rebuild(root_));
+  auto* f = new SimulatorFunction(rebuild(root_));
+  // Freezing turns the corner places into numbers; the grid stays.
+  f->grid_ = grid_;
+  return f;
 }
 
 FunctionArgument* SimulatorFunction::createFunctionArgument() const {
@@ -199,6 +203,7 @@ void SimulatorFunction::setVariableIds(const std::map<std::string, unsigned>& id
   visitor<varIdSetter> walk(bind);
   walk(root_);
   reduce(root_);
+  prepareGrid();
 }
 
 void SimulatorFunction::substituteFunctions(const FunctionRegistry& registry) {

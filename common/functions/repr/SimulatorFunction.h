@@ -1,6 +1,7 @@
 // The function kind that every parse produces: an expression tree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,16 +51,37 @@ class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
   double compute_(const RFDAGS& node, FunctionArgument* argument) const;
   // The rate constant of a mass-action root, else 0.
   double GetConstantValue(FunctionArgument* argument) const;
-  // The kinetic parameters (linlog triples); set before evaluation starts,
-  // never changed by it.
+  // The kinetic parameters (linlog triples: place id, reference value,
+  // exponent); set before evaluation starts, never changed by it.
   void SetValues(const std::vector<unsigned>& values) const { params_ = values; }
   const std::vector<unsigned>& getValues() const { return params_; }
 
   double LinLog(double v, const FunctionArgument* argument) const;
   double NLinLog(double v, const FunctionArgument* argument) const;
+  // Mass-action and level-interpretation rates are never evaluated as
+  // expressions: both raise ForbiddenOperationException.
+  double MassAction(double, FunctionArgument*) const;
+  double LevelInterpretation(double, double, FunctionArgument*) const;
   double BinomialCoefficient(double n, double k) const;
   double CountXY(unsigned x, unsigned y, const RFDAGS& xFirst, const RFDAGS& xLast,
                  const RFDAGS& yFirst, const RFDAGS& yLast, const FunctionArgument* argument) const;
+
+  // The corners of the grid that every Move2DGrid of this function moves on:
+  // the first place's id and the coordinates its name and the last place's
+  // name carry.
+  struct GridDescriptor {
+    enum class State { Empty, Ready, Invalid };
+    State state = State::Empty;
+    unsigned base = 0;
+    uint64_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  };
+  // The variable id of the grid place at (x, y); "Move2DGrid: index out of
+  // bounds\n" outside the grid, "wrong formula Move2DGrid\n" when the corner
+  // names carry no coordinates.
+  unsigned Move2DGrid(unsigned x, unsigned y, const RFDAGS& first, const RFDAGS& last) const;
+  // The descriptor of the corners first and last.
+  static GridDescriptor InitMove2DGrid(const RFDAGS& first, const RFDAGS& last);
+  const GridDescriptor& getGridDescriptor() const { return grid_; }
 
   const RFDAGS& getRoot() const { return root_; }
   RFDAGS& getRoot() { return root_; }
@@ -77,8 +99,15 @@ class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
   };
 
  private:
+  // Fixes the grid of the first Move2DGrid that evaluation meets, once,
+  // while the function is bound: evaluation then only reads it, so threads
+  // may evaluate the function concurrently from the start.
+  void prepareGrid();
+
   RFDAGS root_;
+  // Linlog triples only; the grid has its own descriptor.
   mutable std::vector<unsigned> params_;
+  GridDescriptor grid_;
 };
 
 SimulatorFunction* createSimulatorFunction(const RFDAGS& root);

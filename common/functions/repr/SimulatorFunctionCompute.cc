@@ -1,6 +1,6 @@
 // Direct evaluation of an expression tree: IEEE arithmetic, exact
-// comparisons, nothing cached, so one function may be evaluated by many
-// threads at once, each on its own argument.
+// comparisons, nothing cached or changed, so one function may be evaluated
+// by many threads at once, each on its own argument.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +10,7 @@
 #include "common/functions/FunctionArgument.h"
 #include "common/functions/FunctionExceptions.h"
 #include "common/functions/repr/SimulatorFunction.h"
+#include "common/functions/repr/Truncation.h"
 
 namespace vesk::functions {
 
@@ -17,11 +18,13 @@ namespace {
 
 bool truth(double v) { return v != 0 || std::isnan(v); }
 
-unsigned readVariable(const RFDAGS& node, const FunctionArgument* a) {
+unsigned readVariable(unsigned id, const RFDAGS& node, const FunctionArgument* a) {
   if (a == nullptr)
     throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
-  return a->get(node.id);
+  return a->get(id);
 }
+
+unsigned readVariable(const RFDAGS& node, const FunctionArgument* a) { return readVariable(node.id, node, a); }
 
 }  // namespace
 
@@ -54,8 +57,8 @@ double SimulatorFunction::compute_(const RFDAGS& node, FunctionArgument* a) cons
     case UMINUS: return -child(0);
     case DIV: return child(0) / child(1);
     case MOD: {
-      const auto x = static_cast<int32_t>(child(0));
-      const auto y = static_cast<int32_t>(child(1));
+      const int32_t x = truncateToInt32(child(0));
+      const int32_t y = truncateToInt32(child(1));
       if (y == 0) throw DivisionByZeroException(VESK_HERE);
       if (y == -1) return 0;  // also INT32_MIN % -1, which would trap
       return static_cast<double>(x % y);
@@ -113,9 +116,16 @@ double SimulatorFunction::compute_(const RFDAGS& node, FunctionArgument* a) cons
       return r;
     }
     case HASH: return static_cast<double>(c.size());
+    case MOVE2DGRID: {
+      const uint32_t x = truncateToLow32(child(0));
+      const uint32_t y = truncateToLow32(child(1));
+      const unsigned id = Move2DGrid(x, y, c.at(2), c.at(3));
+      const double factor = child(4);
+      return static_cast<double>(readVariable(id, node, a)) * factor;
+    }
     case COUNTXY: {
-      const auto x = static_cast<unsigned>(static_cast<int64_t>(child(0)));
-      const auto y = static_cast<unsigned>(static_cast<int64_t>(child(1)));
+      const uint32_t x = truncateToLow32(child(0));
+      const uint32_t y = truncateToLow32(child(1));
       return CountXY(x, y, c.at(2), c.at(3), c.at(4), c.at(5), a);
     }
     case COUNT:
@@ -132,9 +142,8 @@ double SimulatorFunction::LinLog(double v, const FunctionArgument* a) const {
     throw vesk::exc::Exc(VESK_HERE, "linlog not initialized correctly!");
   double s = 1;
   for (size_t i = 0; i < params_.size(); i += 3) {
-    RFDAGS place(Symbol::IDENT);
-    place.id = params_[i];
-    const double m = readVariable(place, a);
+    if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument for linlog");
+    const double m = a->get(params_[i]);
     s += static_cast<double>(params_[i + 2]) * std::log(m / static_cast<double>(params_[i + 1]));
   }
   return s * v;
@@ -143,6 +152,14 @@ double SimulatorFunction::LinLog(double v, const FunctionArgument* a) const {
 double SimulatorFunction::NLinLog(double v, const FunctionArgument* a) const {
   const double x = LinLog(v, a);
   return 0 > x ? 0 : x;
+}
+
+double SimulatorFunction::MassAction(double, FunctionArgument*) const {
+  throw ForbiddenOperationException(VESK_HERE, Symbol::MASSACTION, toString());
+}
+
+double SimulatorFunction::LevelInterpretation(double, double, FunctionArgument*) const {
+  throw ForbiddenOperationException(VESK_HERE, Symbol::BIOLEVEL, toString());
 }
 
 double SimulatorFunction::BinomialCoefficient(double n, double k) const {

@@ -7,13 +7,18 @@
 namespace vesk::functions {
 
 // Children first, then the operation on the node, then its reduction. What
-// the operation appends to a node is not walked by the same pass.
+// the operation appends to a node is not walked by the same pass. An
+// operation with a descends(node) member may keep the walk out of a node's
+// children (binding must not read a count's own variables as places).
 template <class Op>
 class visitor {
  public:
   explicit visitor(Op& op) : op_(&op) {}
   void operator()(RFDAGS& node) const {
-    for (auto& c : node.children) (*this)(c);
+    bool down = true;
+    if constexpr (requires(Op& o, const RFDAGS& n) { o.descends(n); }) down = op_->descends(node);
+    if (down)
+      for (auto& c : node.children) (*this)(c);
     (*op_)(node);
     reduce(node);
   }

@@ -1,0 +1,61 @@
+#include "analyser/net/apnn_parser/ApnnParser.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "analyser/net/apnn_parser/apnn_globals.h"
+#include "analyser/net/ptnet/PTNet.h"
+#include "common/exc/Exc.h"
+#include "common/functions/parser/FunctionParser.h"
+
+namespace kelvor::net {
+
+namespace {
+
+// Closes the file and releases the reader state however the parse ends.
+class OpenInput {
+ public:
+  explicit OpenInput(FILE* file) : file_(file) {}
+  ~OpenInput() {
+    apnn::end();
+    std::fclose(file_);
+  }
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+
+ private:
+  FILE* file_;
+};
+
+}  // namespace
+
+ApnnParser::~ApnnParser() = default;
+
+void ApnnParser::parse(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) throw vesk::exc::Exc(VESK_HERE, "Could not open file " + path);
+  OpenInput input(file);
+  apnn_in = file;
+  apnn::ptNetToPopulate = net_;
+  apnn::externParser = parser_;
+  apnn::externBuilder = &parser_->getBuilder();
+  apnn::begin();
+  try {
+    apnn_parse();
+  } catch (const vesk::exc::Exc& e) {
+    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " +
+                                             e.getMsg() + "\n");
+  }
+}
+
+}  // namespace kelvor::net
+
+namespace kelvor::ptnet {
+
+PTNet* parseAPNN(vesk::functions::FunctionParser* parser, const std::string& path) {
+  auto net = std::make_unique<PTNet>("");
+  kelvor::net::ApnnParser(net.get(), parser).parse(path);
+  return net.release();
+}
+
+}  // namespace kelvor::ptnet

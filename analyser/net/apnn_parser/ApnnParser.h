@@ -1,0 +1,38 @@
+// Reads an APNN file into the net model.
+#pragma once
+
+#include <string>
+
+#include "analyser/net/ptnet/PTNetFwd.h"
+
+namespace vesk::functions {
+class FunctionParser;
+}
+
+namespace kelvor::net {
+
+class ApnnParser {
+ public:
+  // Neither is owned.
+  ApnnParser(kelvor::ptnet::PTNet* net, vesk::functions::FunctionParser* parser) : net_(net), parser_(parser) {}
+  virtual ~ApnnParser();
+
+  // Fills the net from the file. A file that cannot be opened raises
+  // vesk::exc::Exc; a failure while evaluating a number raises
+  // vesk::exc::ParseExc naming the file and line; lexical, syntax and net
+  // errors end the run with status 1.
+  void parse(const std::string& path);
+
+ private:
+  kelvor::ptnet::PTNet* net_;
+  vesk::functions::FunctionParser* parser_;
+};
+
+}  // namespace kelvor::net
+
+namespace kelvor::ptnet {
+
+// A new net (empty name) filled from the APNN file; the caller owns it.
+PTNet* parseAPNN(vesk::functions::FunctionParser* parser, const std::string& path);
+
+}  // namespace kelvor::ptnet

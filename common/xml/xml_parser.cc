@@ -5,33 +5,17 @@
 
 #include "common/exc/Exc.h"
 #include "common/xml/xml_globals.h"
+#include "common/auxi/ScannerInput.h"
 
 namespace vesk::xml {
-
-namespace {
-
-// Closes the file and releases the scanner and grammar state on every exit.
-class OpenInput {
- public:
-  explicit OpenInput(FILE* file) : file_(file) {}
-  ~OpenInput() {
-    xml_end();
-    ptRoot.reset();
-    std::fclose(file_);
-  }
-  OpenInput(const OpenInput&) = delete;
-  OpenInput& operator=(const OpenInput&) = delete;
-
- private:
-  FILE* file_;
-};
-
-}  // namespace
 
 void xml_parser::parse(const std::string& fileName) {
   FILE* file = std::fopen(fileName.c_str(), "r");
   if (!file) throw vesk::exc::Exc(VESK_HERE, "Could not open file " + fileName);
-  OpenInput input(file);
+  vesk::aux::ScannerInput input(file, [] {
+    xml_end();
+    ptRoot.reset();
+  });
   xml_begin(file);
   auto where = [&fileName] { return "In file " + fileName + " in line " + std::to_string(xml_LineNr) + " ! "; };
   int result = 1;

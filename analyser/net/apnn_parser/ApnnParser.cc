@@ -7,34 +7,16 @@
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/exc/Exc.h"
 #include "common/functions/parser/FunctionParser.h"
+#include "common/auxi/ScannerInput.h"
 
 namespace kelvor::net {
-
-namespace {
-
-// Closes the file and releases the reader state however the parse ends.
-class OpenInput {
- public:
-  explicit OpenInput(FILE* file) : file_(file) {}
-  ~OpenInput() {
-    apnn::end();
-    std::fclose(file_);
-  }
-  OpenInput(const OpenInput&) = delete;
-  OpenInput& operator=(const OpenInput&) = delete;
-
- private:
-  FILE* file_;
-};
-
-}  // namespace
 
 ApnnParser::~ApnnParser() = default;
 
 void ApnnParser::parse(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "r");
   if (!file) throw vesk::exc::Exc(VESK_HERE, "Could not open file " + path);
-  OpenInput input(file);
+  vesk::aux::ScannerInput input(file, apnn::end);
   apnn_in = file;
   apnn::ptNetToPopulate = net_;
   apnn::externParser = parser_;

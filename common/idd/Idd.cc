@@ -66,8 +66,11 @@ Idd::Idd(EqType t, uint32_t var, uint32_t c) : root_(EMPTY) {
   if (!isInited_) throw vesk::exc::Exc(VESK_HERE, "the IDD package is not set up");
   if (var >= varNr_) throw vesk::exc::Exc(VESK_HERE, "no variable " + std::to_string(var));
   if (t > LESS_EQUAL) throw vesk::exc::Exc(VESK_HERE, "no comparison " + std::to_string(t));
-  const bool needsNext = t == EQUAL || t == NOT_EQUAL || t == GREATER || t == LESS_EQUAL;
-  if (needsNext && c == ~0u) throw vesk::exc::Exc(VESK_HERE, "comparison value too large: " + std::to_string(c));
+  if (c == ~0u) {
+    // All ones stands for oo, above every token count (c + 1 would wrap).
+    root_ = t == NOT_EQUAL || t == LESS || t == LESS_EQUAL ? ALL : EMPTY;
+    return;
+  }
   root_ = withRetry_([&]() -> uint32_t {
     ScratchFrame f;
     switch (t) {

@@ -22,6 +22,9 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/dd/DDDictionary.h"
 #include "common/dd/OpCache.h"
@@ -31,7 +34,13 @@
 #include "common/idd/Node.h"
 #include "common/ulist/UList.h"
 
+namespace vesk::functions {
+class Function;
+}
+
 namespace vesk::idd {
+
+struct ALEl;
 
 class Idd {
  public:
@@ -101,12 +110,44 @@ class Idd {
   static uint32_t getExtRefsSize();
   static const vesk::dd::BasicOpCache* getBasicOpCache() { return basicOpCache_; }
   static const vesk::dd::UnaryOpCache* getUnaryOpCache() { return unaryOpCache_; }
+  static const vesk::dd::FireOpCache* getFireOpCache() { return fireOpCache_; }
+  static const vesk::dd::AbstractOpCache* getAbstractOpCache() { return abstractOpCache_; }
+  static const vesk::dd::StatesOpCache* getMaxStateOpCache() { return maxstateOpCache_; }
 
   // --- workers on root indices (no retry, no counting) ---
   static uint32_t unio_(uint32_t a, uint32_t b);
   static uint32_t intsec_(uint32_t a, uint32_t b);
   static uint32_t diff_(uint32_t a, uint32_t b);
   static uint32_t neg_(uint32_t a);
+
+  // Firing (FireAL.h, FireUnioAL.h, FireFixpAL.h); e walks the element
+  // array of an action list up to its sentinel.
+  static uint32_t fireAL_(uint32_t a, const ALEl* e);
+  static uint32_t fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e);
+  static uint32_t fireFixpAL_(uint32_t a, const ALEl* e);
+
+  // Queries (StateNr.h, MaxState.h, PickState.h, PrintStates.h,
+  // PrintFormula.h).
+  static vesk::aux::LongInt getStateNr_(uint32_t a);
+  // acc plus the largest sum of the masked variables below a.
+  static vesk::aux::LongInt getMaxState_(uint32_t a, uint32_t acc, const std::vector<bool>& mask);
+  static void resetMaxStateCache_() { maxstateOpCache_->resetNodes(); }
+  static uint32_t pickState_(uint32_t a, uint32_t depth);
+  static void printStates_(uint32_t a, std::ostream& os, const std::string& text);
+  static void printFormula_(uint32_t a, std::ostream& os, const std::string& text);
+
+  // The markings of s for which Cmp holds between f1 and f2 (Abstract.h).
+  template <class Cmp>
+  static Idd abstract(const Idd& s, const vesk::functions::Function* f1, const vesk::functions::Function* f2);
+  // The same over any evaluators and arguments: ev(args) gives a value,
+  // Cmp::op compares two of them, args.add(0, n) sizes an argument and
+  // args.set(x, v) gives variable v the value x. `names` are the variables
+  // that either evaluator reads.
+  template <class Cmp, class Ev, class Args>
+  static Idd abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::set<std::string>& names);
+  template <class Cmp, class Ev, class Args>
+  static uint32_t abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::vector<bool>& vars,
+                            uint32_t minVar, uint32_t maxVar);
 
   // Runs a worker; on a full table collects garbage and runs it once more.
   template <class F>

@@ -21,6 +21,8 @@ class ScratchFrame {
     if (top_ == cap_) grow();
     buf_[top_++] = v;
   }
+  // Drops the last n values of this frame.
+  void pop(uint32_t n = 1) { top_ -= n; }
   // Valid until the next push (which may move the storage).
   uint32_t* data() const { return buf_ + base_; }
   uint32_t size() const { return static_cast<uint32_t>(top_ - base_); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "IddTestSupport.h"
 #include "common/idd/Unio.h"
@@ -111,7 +112,11 @@ TEST_F(NodeStore, OneVariableSets) {
   EXPECT_EQ(Idd(Idd::LESS, 0, 0).getRoot(), Idd::EMPTY);
   EXPECT_EQ(Idd(Idd::GREATER_EQUAL, 0, 0).getRoot(), Idd::ALL);
   EXPECT_THROW(Idd(Idd::EQUAL, 3, 1), vesk::exc::Exc);  // no such variable
-  EXPECT_THROW(Idd(Idd::EQUAL, 0, ~0u), vesk::exc::Exc);
+  // All ones is oo, above every count: no wrapped bound c + 1.
+  const std::pair<Idd::EqType, uint32_t> oo[] = {{Idd::EQUAL, Idd::EMPTY},       {Idd::NOT_EQUAL, Idd::ALL},
+                                                 {Idd::LESS, Idd::ALL},          {Idd::GREATER, Idd::EMPTY},
+                                                 {Idd::GREATER_EQUAL, Idd::EMPTY}, {Idd::LESS_EQUAL, Idd::ALL}};
+  for (const auto& [t, root] : oo) EXPECT_EQ(Idd(t, 0, ~0u).getRoot(), root) << t;
 }
 
 TEST_F(NodeStore, ReferenceCounting) {

@@ -1,0 +1,129 @@
+#include "common/idd/FireUnioAL.h"
+
+#include "common/auxi/MkStr.h"
+#include "common/idd/FireCache.h"
+#include "common/idd/FireRange.h"
+
+namespace vesk::idd {
+
+namespace {
+
+constexpr uint32_t kSentinel = ~0u;
+
+[[noreturn]] void unboundedUnio(const vesk::exc::Exc::FileLine& where, uint32_t var, uint32_t a, uint32_t b) {
+  throw vesk::exc::Exc(where, vesk::aux::mkStr("unbounded place met in fireUnioAL:%u root1:%u root2:%u\n", var, a, b));
+}
+
+}  // namespace
+
+uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
+  if (a == EMPTY) return b;
+  if (e->var == kSentinel) return b == EMPTY || b == a ? a : unio_(a, b);
+  if (a == ALL) unboundedUnio(VESK_HERE, e->var, ALL, b);
+
+  vesk::dd::FireOpCache& cache = *fireOpCache_;
+  const FireCacheKey key(1, a, b, e->id);
+  uint32_t r;
+  if (fireLookup(cache, key, r)) return r;
+
+  const Node& na = nodes_[a];
+  const uint32_t level = na.level;
+  if (level > e->var) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in fireUnio");
+
+  if (level < e->var) {
+    ScratchFrame f;
+    if (b == EMPTY) {
+      auto c = na.children.begin();
+      for (auto bd = na.bounds.begin();; ++bd) {
+        const uint32_t fired = fireAL_(*c, e);
+        f.push(fired);
+        if (bd.atEnd()) break;
+        f.push(*bd);
+        ++c;
+      }
+      r = insert_(level, f.data(), na.bounds.size());
+    } else {
+      const Node& nb = nodes_[b];
+      if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
+      // Both on this level: walk the merged partition.
+      auto ac = na.children.begin();
+      auto ab = na.bounds.begin();
+      auto bc = nb.children.begin();
+      auto bb = nb.bounds.begin();
+      for (;;) {
+        const uint32_t child = fireUnioAL_(*ac, *bc, e);
+        f.push(child);
+        const bool aEnd = ab.atEnd();
+        const bool bEnd = bb.atEnd();
+        if (aEnd && bEnd) break;
+        const uint32_t m = aEnd ? *bb : bEnd ? *ab : (*ab < *bb ? *ab : *bb);
+        f.push(m);
+        if (!aEnd && *ab == m) {
+          ++ab;
+          ++ac;
+        }
+        if (!bEnd && *bb == m) {
+          ++bb;
+          ++bc;
+        }
+      }
+      r = insert_(level, f.data(), (f.size() - 1) / 2);
+    }
+  } else if (e->type == ALEl::ASSIGN) {
+    const uint32_t image = fireAL_(a, e);
+    return unio_(image, b);
+  } else {
+    // NOP or SHIFT at the element's level: C, the unfired children over the
+    // (moved) restricted partition.
+    ScratchFrame f;
+    if (!pushFireRange(f, na, *e)) return b;
+    const uint32_t cm = (f.size() - 1) / 2;
+    ScratchFrame g;
+    if (b != EMPTY && b != ALL && nodes_[b].level == level) {
+      const Node& nb = nodes_[b];
+      uint32_t ci = 0;
+      auto bc = nb.children.begin();
+      auto bb = nb.bounds.begin();
+      for (;;) {
+        const uint32_t x = f.data()[2 * ci];
+        const uint32_t y = *bc;
+        const uint32_t child = x != EMPTY ? fireUnioAL_(x, y, e + 1) : y;
+        g.push(child);
+        const bool cEnd = ci == cm;
+        const bool bEnd = bb.atEnd();
+        if (cEnd && bEnd) break;
+        const uint32_t cb = cEnd ? 0 : f.data()[2 * ci + 1];
+        const uint32_t m = cEnd ? *bb : bEnd ? cb : (cb < *bb ? cb : *bb);
+        g.push(m);
+        if (!cEnd && cb == m) ++ci;
+        if (!bEnd && *bb == m) {
+          ++bb;
+          ++bc;
+        }
+      }
+      r = insert_(level, g.data(), (g.size() - 1) / 2);
+    } else {
+      for (uint32_t k = 0; k <= 2 * cm; k += 2) {
+        const uint32_t x = f.data()[k];
+        if (x == EMPTY) continue;
+        const uint32_t fired = fireAL_(x, e + 1);
+        f.data()[k] = fired;
+      }
+      r = insert_(level, f.data(), cm);
+      // A second operand that skips this level is still part of the union.
+      if (b != EMPTY) r = unio_(r, b);
+    }
+  }
+  fireStore(cache, key, r);
+  fireStore(cache, FireCacheKey(1, a, r, e->id), r);
+  return r;
+}
+
+Idd fireUnioAL(const Idd& s, const Idd& r, const ActionList* al) {
+  Idd::checkOperand_(s);
+  Idd::checkOperand_(r);
+  const ALEl* e = al->getRep();
+  return Idd(Idd::withRetry_([&] { return Idd::fireUnioAL_(s.getRoot(), r.getRoot(), e); }));
+}
+
+}  // namespace vesk::idd

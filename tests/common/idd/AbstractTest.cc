@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "IddTestSupport.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/parser/BisonFunctionParser.h"
+#include "common/idd/Abstract.h"
+
+namespace {
+
+using kelvor::test::buildSet;
+using kelvor::test::Explicit;
+using kelvor::test::explicitOf;
+using kelvor::test::Marking;
+using kelvor::test::valueSet;
+using vesk::idd::Idd;
+namespace fn = vesk::functions;
+
+class Abstract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dict_.setName(0, "p");
+    dict_.setName(1, "q");
+    dict_.setName(2, "r");
+    Idd::init(&dict_, kelvor::test::smallPreset());
+  }
+  void TearDown() override { Idd::done(); }
+
+  // A function of the places, its variables bound to their levels.
+  std::unique_ptr<fn::Function> parse(const std::string& text) {
+    std::unique_ptr<fn::Function> f(fn::parseFunctionString(parser_, text));
+    f->setVariableIds({{"p", 0}, {"q", 1}, {"r", 2}}, {});
+    return f;
+  }
+
+  vesk::dd::BasicDictionary dict_{3};
+  fn::FunctionRegistry registry_;
+  fn::SIMFunctionBuilder builder_{registry_};
+  fn::BisonFunctionParser parser_{builder_};
+};
+
+// The set of markings m of box with m[0] in values.
+Idd firstIn(const std::vector<uint32_t>& values) {
+  Explicit e;
+  for (uint32_t v : values) e.insert({v, 0, 0});
+  return buildSet(e);
+}
+
+TEST_F(Abstract, PlaceAgainstConstant) {
+  const Idd s = firstIn({0, 1, 2, 3, 4});
+  const auto p = parse("p");
+  const auto two = parse("2");
+  EXPECT_EQ(Idd::abstract<fn::L<double>>(s, p.get(), two.get()).getRoot(), firstIn({0, 1}).getRoot());
+  EXPECT_EQ(Idd::abstract<fn::LE<double>>(s, p.get(), two.get()).getRoot(), firstIn({0, 1, 2}).getRoot());
+  EXPECT_EQ(Idd::abstract<fn::G<double>>(s, p.get(), two.get()).getRoot(), firstIn({3, 4}).getRoot());
+  EXPECT_EQ(Idd::abstract<fn::GE<double>>(s, p.get(), two.get()).getRoot(), firstIn({2, 3, 4}).getRoot());
+  EXPECT_EQ(Idd::abstract<fn::EQ<double>>(s, p.get(), two.get()).getRoot(), firstIn({2}).getRoot());
+  EXPECT_EQ(Idd::abstract<fn::NE<double>>(s, p.get(), two.get()).getRoot(), firstIn({0, 1, 3, 4}).getRoot());
+  // A second call with other functions must not see the first one's results.
+  const auto three = parse("3");
+  EXPECT_EQ(Idd::abstract<fn::NE<double>>(s, p.get(), three.get()).getRoot(), firstIn({0, 1, 2, 4}).getRoot());
+  // Constants: all or nothing; the empty set stays empty.
+  const auto one = parse("1");
+  EXPECT_EQ(Idd::abstract<fn::L<double>>(s, one.get(), two.get()).getRoot(), s.getRoot());
+  EXPECT_TRUE(vesk::idd::empty(Idd::abstract<fn::G<double>>(s, one.get(), two.get())));
+  EXPECT_TRUE(vesk::idd::empty(Idd::abstract<fn::LE<double>>(Idd(), p.get(), two.get())));
+}
+
+TEST_F(Abstract, ValuesAboveDecideBelow) {
+  // p = q on a full square: a q node shared by every p must not be cached.
+  Explicit e;
+  for (uint32_t p = 0; p < 3; ++p)
+    for (uint32_t q = 0; q < 3; ++q) e.insert({p, q, 1});
+  const auto p = parse("p");
+  const auto q = parse("q");
+  const Idd eq = Idd::abstract<fn::EQ<double>>(buildSet(e), p.get(), q.get());
+  EXPECT_EQ(explicitOf(eq.getRoot(), 3, 4), (Explicit{{0, 0, 1}, {1, 1, 1}, {2, 2, 1}}));
+}
+
+TEST_F(Abstract, UnboundedReadVariableThrows) {
+  const auto p = parse("p");
+  const auto two = parse("2");
+  try {
+    Idd::abstract<fn::L<double>>(Idd(Idd::GREATER, 0, 1), p.get(), two.get());
+    ADD_FAILURE() << "no exception";
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_NE(std::string(e.what()).find("unbounded place met in abstract\n"), std::string::npos);
+  }
+  EXPECT_THROW(Idd::abstract<fn::L<double>>(Idd(Idd::ALL), p.get(), two.get()), vesk::exc::Exc);
+  // A function of a name that is no variable: the dictionary refuses it.
+  std::unique_ptr<fn::Function> nobody(fn::parseFunctionString(parser_, "s"));
+  EXPECT_THROW(Idd::abstract<fn::L<double>>(firstIn({1}), nobody.get(), two.get()), vesk::exc::Exc);
+}
+
+// Random sets and comparisons of sums of places, against evaluating every
+// marking.
+TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
+  std::mt19937 rng(99);
+  auto pick = [&](uint32_t lo, uint32_t hi) { return std::uniform_int_distribution<uint32_t>(lo, hi)(rng); };
+  struct Pair {
+    const char* f1;
+    const char* f2;
+    std::function<int(const Marking&)> v1;
+    std::function<int(const Marking&)> v2;
+  };
+  const Pair pairs[] = {
+      {"p + q", "r", [](const Marking& m) { return int(m[0] + m[1]); }, [](const Marking& m) { return int(m[2]); }},
+      {"q + r", "3", [](const Marking& m) { return int(m[1] + m[2]); }, [](const Marking&) { return 3; }},
+      {"p + r", "q + 1", [](const Marking& m) { return int(m[0] + m[2]); },
+       [](const Marking& m) { return int(m[1] + 1); }},
+      {"q", "2", [](const Marking& m) { return int(m[1]); }, [](const Marking&) { return 2; }},
+  };
+  for (int round = 0; round < 60; ++round) {
+    Explicit e;
+    const uint32_t n = pick(0, 30);
+    for (uint32_t i = 0; i < n; ++i) e.insert({pick(0, 3), pick(0, 3), pick(0, 4)});
+    const Idd s = buildSet(e);
+    const Pair& pr = pairs[round % 4];
+    const auto f1 = parse(pr.f1);
+    const auto f2 = parse(pr.f2);
+    auto expect = [&](const Idd& got, auto holds, const char* kind) {
+      Explicit want;
+      for (const Marking& m : e) {
+        if (holds(pr.v1(m), pr.v2(m))) want.insert(m);
+      }
+      EXPECT_EQ(explicitOf(got.getRoot(), 3, 5), want) << pr.f1 << " " << kind << " " << pr.f2 << " round " << round;
+      EXPECT_EQ(got.getRoot(), buildSet(want).getRoot()) << round;
+    };
+    expect(Idd::abstract<fn::L<double>>(s, f1.get(), f2.get()), std::less<int>(), "<");
+    expect(Idd::abstract<fn::LE<double>>(s, f1.get(), f2.get()), std::less_equal<int>(), "<=");
+    expect(Idd::abstract<fn::G<double>>(s, f1.get(), f2.get()), std::greater<int>(), ">");
+    expect(Idd::abstract<fn::GE<double>>(s, f1.get(), f2.get()), std::greater_equal<int>(), ">=");
+    expect(Idd::abstract<fn::EQ<double>>(s, f1.get(), f2.get()), std::equal_to<int>(), "=");
+    expect(Idd::abstract<fn::NE<double>>(s, f1.get(), f2.get()), std::not_equal_to<int>(), "!=");
+  }
+}
+
+// The walk over other evaluators, arguments and comparisons: here the
+// token count of one place modulo 3 against a fixed residue.
+struct Residues {
+  std::vector<unsigned> values;
+  void add(unsigned value, unsigned id) {
+    if (id >= values.size()) values.resize(id + 1, 0);
+    values[id] = value;
+  }
+  void set(unsigned value, unsigned id) { add(value, id); }
+};
+struct ResidueOf {
+  int place;  // -1: the constant 1
+  int operator()(const Residues& a) const { return place < 0 ? 1 : int(a.values[place] % 3); }
+};
+struct SameResidue {
+  static bool op(int a, int b) { return a == b; }
+};
+
+TEST_F(Abstract, GenericOverEvaluatorsAndComparisons) {
+  const Idd s = firstIn({0, 1, 2, 3, 4, 5});
+  ResidueOf ev1{0};
+  ResidueOf ev2{-1};
+  Residues a1;
+  Residues a2;
+  const Idd r = Idd::abstract<SameResidue>(s, ev1, a1, ev2, a2, {"p"});
+  EXPECT_EQ(r.getRoot(), firstIn({1, 4}).getRoot());
+  EXPECT_EQ(a1.values.size(), 4u);  // sized to the variables plus one
+}
+
+}  // namespace

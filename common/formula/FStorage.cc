@@ -30,7 +30,9 @@ const FormulaRep* FStorage::create(Label* label, const FormulaRep* down, const F
   std::unique_ptr<Label> owned(label);
   if (label->commutative() && serialOf(right) < serialOf(down)) std::swap(down, right);
   Table& t = table();
-  t.nodes.reserve(t.nodes.size() + 1);
+  // Room first, so the push below cannot fail; grown geometrically, since
+  // growing by one on every node made creation quadratic.
+  if (t.nodes.size() == t.nodes.capacity()) t.nodes.reserve(2 * t.nodes.size() + 16);
   std::unique_ptr<FormulaRep> node(new FormulaRep(owned.get(), down, right, lastSerial_ + 1));
   owned.release();
   Key key{node->getLabel(), down, right};

@@ -1,0 +1,126 @@
+%{
+// Scanner of CTL over boolean atoms. Longest match; at equal length the
+// keywords, listed first, win over names. Characters of no token (",", "&",
+// a single "|", "-", "<", ">", "=", ...) are copied to standard output.
+#include <cstdio>
+
+#include "analyser/ctl/reader/CtlBlReaderState.h"
+#include "analyser/ctl/reader/ctl_bl.hh"
+
+using namespace kelvor::ctl_bl_impl;
+
+#define TOKEN(t)                \
+  do {                          \
+    currentToken = yytext;      \
+    return CTL_BL_##t;          \
+  } while (0)
+
+#define CHAR_TOKEN()            \
+  do {                          \
+    currentToken = yytext;      \
+    return yytext[0];           \
+  } while (0)
+
+#define CODE_TOKEN(t, c)        \
+  do {                          \
+    currentToken = yytext;      \
+    ctl_bl_lval.code = (c);     \
+    return CTL_BL_##t;          \
+  } while (0)
+
+#define LEX_ERROR(text)         \
+  do {                          \
+    BEGIN(INITIAL);             \
+    ctl_bl_lexerr("%s", text);  \
+    return CTL_BL_CTL_BL_error;      \
+  } while (0)
+%}
+
+%option prefix="ctl_bl_"
+%option noyywrap nounput noinput never-interactive 8bit nodefault
+
+%x COMMENT STR
+
+%%
+
+[ \t]+                 { }
+\n                     { ++ctl_bl_LineNr; }
+
+"/*"                   { BEGIN(COMMENT); }
+<COMMENT>"*/"          { BEGIN(INITIAL); }
+<COMMENT>\n            { ++ctl_bl_LineNr; }
+<COMMENT>[^*\n]+       { }
+<COMMENT>"*"           { }
+<COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
+"//"[^\n]*             { }
+
+\"                     { strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { strBuf += '"'; }
+<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
+<STR>\\                { strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+<STR>\0                { LEX_ERROR("\\0 chars in string"); }
+<STR>\n                { LEX_ERROR("unterminated string"); }
+<STR><<EOF>>           { LEX_ERROR("EOF in string"); }
+<STR>\"                {
+                         BEGIN(INITIAL);
+                         if (strBuf.empty()) LEX_ERROR("empty string");
+                         currentToken = strBuf;
+                         ctl_bl_lval.text = keepText(strBuf);
+                         return CTL_BL_NAME;
+                       }
+
+"U"                    { TOKEN(UNTIL); }
+"R"                    { TOKEN(RELEASE); }
+"E"                    { TOKEN(EXISTS); }
+"A"                    { TOKEN(FORALL); }
+"EX"                   { CODE_TOKEN(TEMPORAL, 9); }
+"AX"                   { CODE_TOKEN(TEMPORAL, 10); }
+"EF"                   { CODE_TOKEN(TEMPORAL, 13); }
+"AF"                   { CODE_TOKEN(TEMPORAL, 14); }
+"EG"                   { CODE_TOKEN(TEMPORAL, 15); }
+"AG"                   { CODE_TOKEN(TEMPORAL, 16); }
+"EY"                   { CODE_TOKEN(TEMPORAL, 19); }
+"EH"                   { CODE_TOKEN(TEMPORAL, 20); }
+"FWD_U"                { CODE_TOKEN(FORWARD, 21); }
+"FWD_G"                { CODE_TOKEN(FORWARD, 22); }
+(?i:true)              { TOKEN(TRUE); }
+(?i:false)             { TOKEN(FALSE); }
+"!"|"~"                { TOKEN(NEG); }
+"&&"|"*"               { TOKEN(AND); }
+"||"|"+"               { TOKEN(OR); }
+"->"|"=>"              { TOKEN(IMP); }
+"<-"|"<="              { TOKEN(RIMP); }
+"<->"|"<=>"            { TOKEN(EQV); }
+"["                    { TOKEN(LBRACK); }
+"]"|"("|")"|";"        { CHAR_TOKEN(); }
+[A-Za-z0-9_]+          { currentToken = yytext; ctl_bl_lval.text = keepText(currentToken); return CTL_BL_NAME; }
+.                      { std::fwrite(yytext, 1, yyleng, stdout); }
+
+<<EOF>>                { currentToken.clear(); return CTL_BL_YYEOF; }
+
+%%
+
+namespace kelvor::ctl_bl_impl {
+
+namespace {
+YY_BUFFER_STATE handle = nullptr;
+}
+
+void prepareStringParse(const char* text) {
+  handle = ctl_bl__scan_string(text);
+  ctl_bl__switch_to_buffer(handle);
+}
+
+void finishStringParse() {
+  if (handle == nullptr) return;
+  ctl_bl__delete_buffer(handle);
+  handle = nullptr;
+}
+
+void resetScanner() {
+  finishStringParse();
+  ctl_bl_lex_destroy();
+}
+
+}  // namespace kelvor::ctl_bl_impl

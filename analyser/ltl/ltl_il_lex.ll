@@ -1,0 +1,178 @@
+%{
+// Scanner of LTL formula files. Of two rules matching equally long texts
+// the earlier wins, so keywords come before names.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analyser/ltl/LTLReaderState.h"
+#include "common/exc/Exc.h"
+#include "ltl_il.hh"
+
+// Internal scanner failures end the process.
+#define YY_FATAL_ERROR(msg)                  \
+  do {                                       \
+    std::fprintf(stderr, "%s\n", (msg));     \
+    std::exit(2);                            \
+  } while (0)
+
+namespace {
+
+std::string strBuf;
+YY_BUFFER_STATE handle = nullptr;
+
+int token(int t) {
+  kelvor::ltl_il_impl::lastToken = yytext;
+  return t;
+}
+
+int textToken(int t, const std::string& text) {
+  kelvor::ltl_il_impl::lastToken = text;
+  ltl_il_lval.text = kelvor::ltl_il_impl::keepText(text);
+  return t;
+}
+
+int cmp(int code) {
+  kelvor::ltl_il_impl::lastToken = yytext;
+  ltl_il_lval.code = code;
+  return ID_CMP;
+}
+
+}  // namespace
+%}
+
+%option prefix="ltl_il_"
+%option noyywrap nounput noinput never-interactive nodefault 8bit
+
+%x COMMENT STR
+
+NAME     [A-Za-z_][A-Za-z0-9_]*
+MORE     [A-Za-z0-9_.]
+
+%%
+
+"->"|"=>"        { return token(ID_IMPLIES); }
+"<-"             { return token(ID_IMPLIED_BY); }
+"<->"            { return token(ID_IFF); }
+"U"              { return token(ID_UNTIL); }
+"X"              { return token(ID_NEXT); }
+"F"              { return token(ID_FINALLY); }
+"G"              { return token(ID_GLOBALLY); }
+"C"              { return token(ID_CUMULATIVE); }
+"I"              { return token(ID_INSTANTIOUS); }
+"|"              { return token(ID_OR); }
+"&"              { return token(ID_AND); }
+"!"|"~"          { return token(ID_NOT); }
+"DEADLOCK"       { return token(ID_DEADLOCK); }
+"const"|"param"  { return token(ID_CONST); }
+"int"|"integer"  { return token(ID_TYPE_INT); }
+"double"         { return token(ID_TYPE_DOUBLE); }
+"string"         { return token(ID_TYPE_STRING); }
+":="             { return token(ID_ASSIGN); }
+"P"              { return token(ID_PROBABILITY); }
+"S"              { return token(ID_STEADYSTATE); }
+"=?"             { return token(ID_QUESTION); }
+"R"              { return token(ID_REWARD); }
+"$"              { return token(ID_VARIABLE); }
+"{\""            { return token(ID_BEGIN_REWARD_NAME); }
+"\"}"            { return token(ID_END_REWARD_NAME); }
+"{"              { return token(ID_BEGIN_FILTER); }
+"}"              { return token(ID_END_FILTER); }
+"sqr"            { return token(ID_SQR); }
+"sqrt"           { return token(ID_SQRT); }
+"sin"            { return token(ID_SIN); }
+"asin"           { return token(ID_ASIN); }
+"abs"            { return token(ID_ABS); }
+"ceil"           { return token(ID_CEIL); }
+"floor"          { return token(ID_FLOOR); }
+"cos"            { return token(ID_COS); }
+"acos"           { return token(ID_ACOS); }
+"tan"            { return token(ID_TAN); }
+"atan"           { return token(ID_ATAN); }
+"log"            { return token(ID_LOG); }
+"log10"          { return token(ID_LOG10); }
+","              { return token(ID_COMMA); }
+(?i:true)        { return token(ID__TRUE); }
+(?i:false)       { return token(ID__FALSE); }
+"oo"|"\\infty"   { return token(ID_INFTY); }
+"\\in"           { return token(ID_IN); }
+{NAME}           { return textToken(ID_STRING, yytext); }
+[0-9.]{MORE}*    { return textToken(ID_ALL, yytext); }
+{NAME}"."{MORE}* { return textToken(ID_ALL, yytext); }
+"="|"=="         { return cmp(3); }
+"!="             { return cmp(4); }
+">="             { return cmp(5); }
+"<="             { return cmp(6); }
+"<"              { return cmp(7); }
+">"              { return cmp(8); }
+"["              { return token(ID_OPEN_P); }
+"]"              { return token(ID_CLOSING_P); }
+";"              { return token(';'); }
+"("              { return token('('); }
+")"              { return token(')'); }
+"+"              { return token('+'); }
+"-"              { return token('-'); }
+"*"              { return token('*'); }
+"/"              { return token('/'); }
+"/*"             { BEGIN(COMMENT); }
+"//"[^\n]*       { }
+\"               { strBuf.clear(); BEGIN(STR); }
+[ \t]+           { }
+\n               { ++ltl_il_LineNr; }
+.                { ECHO; }
+
+<COMMENT>"*/"    { BEGIN(INITIAL); }
+<COMMENT>[^*\n]+ { }
+<COMMENT>"*"     { }
+<COMMENT>\n      { ++ltl_il_LineNr; }
+<COMMENT><<EOF>> { ltl_il_lexerr("EOF in comment"); }
+
+<STR>\\\"        { strBuf += '"'; }
+<STR>\\[^\n\0]   { strBuf += yytext; }
+<STR>\\          { strBuf += '\\'; }
+<STR>\"          {
+                   BEGIN(INITIAL);
+                   if (strBuf.empty()) ltl_il_lexerr("empty string");
+                   return textToken(ID_STRING, strBuf);
+                 }
+<STR>\0          { ltl_il_lexerr("\\0 chars in string"); }
+<STR>\n          { ltl_il_lexerr("unterminated string"); }
+<STR>[^\\\"\n\0]+ { strBuf += yytext; }
+<STR><<EOF>>     { ltl_il_lexerr("EOF in string"); }
+
+<INITIAL><<EOF>> { kelvor::ltl_il_impl::lastToken.clear(); return 0; }
+
+%%
+
+void ltl_il_lexerr(const char* msg) {
+  BEGIN(INITIAL);
+  throw vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(ltl_il_LineNr) + ")");
+}
+
+namespace kelvor::ltl_il_impl {
+
+void beginFile(FILE* file) {
+  finishStringParse();
+  ltl_il_lex_destroy();  // nothing buffered from an earlier input
+  ltl_il_in = file;
+  BEGIN(INITIAL);
+}
+
+void endFile() {
+  ltl_il_lex_destroy();
+}
+
+void prepareStringParse(const char* text) {
+  finishStringParse();
+  ltl_il_lex_destroy();
+  handle = ltl_il__scan_string(text);
+  BEGIN(INITIAL);
+}
+
+void finishStringParse() {
+  if (handle == nullptr) return;
+  ltl_il__delete_buffer(handle);
+  handle = nullptr;
+}
+
+}  // namespace kelvor::ltl_il_impl

@@ -1,0 +1,259 @@
+#include "analyser/net/ptnet_order/QuelmWeight.h"
+
+#include <string>
+
+#include "analyser/net/ptnet/Marking.h"
+#include "analyser/net/ptnet/PTNet.h"
+#include "common/exc/LogIt.h"
+
+namespace kelvor::ptnet {
+
+namespace {
+
+// Weight of places that nothing ties down; they fill the last positions.
+constexpr float kUntied = 4294967296.0f;
+
+// Counts every mention of each place name in every rate function, matches
+// overlapping (a name also matches inside a longer one).
+void countMentions(const std::vector<Trans*>& transitions, const std::vector<Place*>& places,
+                   std::vector<float>& usage) {
+  for (const Trans* t : transitions) {
+    const std::string& text = t->getFunction();
+    if (text.empty()) continue;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const std::string& name = places[i]->getName();
+      if (name.empty()) continue;
+      for (size_t k = text.find(name); k != std::string::npos; k = text.find(name, k + 1)) usage[i] += 1.0f;
+    }
+  }
+}
+
+// Reset and modifier arcs may carry the weight 0; dividing by it would give
+// the place an infinite weight, so such an arc counts like weight 1.
+float arcWeight(uint32_t w) { return w == 0 ? 1.0f : static_cast<float>(w); }
+
+}  // namespace
+
+PlaceOrderingPtr genGenWeightOrder(const PTNet& net, WeightFunction& wf) {
+  const uint32_t n = net.getNrPlaces();
+  const auto& places = net.getPlaces();
+  auto ordering = std::make_unique<PlaceOrdering>(n);
+  std::vector<bool> assigned(n, false);
+  std::vector<float> weights(n, 0.0f);
+  const bool logging = vesk::aux::loglevel() > 2;
+  for (uint32_t s = 0; s < n; ++s) {
+    if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "--------------";
+    for (uint32_t i = 0; i < n; ++i) {
+      if (assigned[i]) {
+        weights[i] = 0.0f;
+        continue;
+      }
+      weights[i] = wf.calcWeight(i);
+      if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "wv[" << i << "]= " << weights[i];
+    }
+    // Strictly greater: the lowest index of the largest weight wins, and
+    // neither a weight at or below 0 nor one that is not a number ever does.
+    float best = 0.0f;
+    uint32_t chosen = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (weights[i] > best) {
+        best = weights[i];
+        chosen = i;
+      }
+    }
+    if (chosen == 0 && best == 0.0f) {
+      while (assigned[chosen]) ++chosen;
+    }
+    if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "use place " << chosen << " " << places[chosen]->getName();
+    const uint32_t position = n - 1 - s;
+    ordering->assign(position, places[chosen]);
+    assigned[chosen] = true;
+    wf.onAssigned(position, chosen);
+  }
+  return ordering;
+}
+
+PlaceOrderingPtr genQuelmPlOrder(const PTNet& net) {
+  QuelmWeight wf(net);
+  return genGenWeightOrder(net, wf);
+}
+
+PlaceOrderingPtr genQuelmPlOrder2(const PTNet& net, const PTNetMarking& m0) {
+  QuelmWeight2 wf(net, m0);
+  return genGenWeightOrder(net, wf);
+}
+
+// ---------------------------------------------------------------------------
+
+QuelmWeight::QuelmWeight(const PTNet& net)
+    : net(net),
+      transitions(net.getTrans()),
+      places(net.getPlaces()),
+      n(net.getNrPlaces()),
+      m(net.getNrTrans()),
+      assigned(n, false),
+      preAssigned(m, 0),
+      postAssigned(m, 0),
+      usage(n, 1.0f) {
+  if (orderOption("Porder-numeric", true)) countMentions(transitions, places, usage);
+}
+
+void QuelmWeight::onAssigned(unsigned, unsigned placeIndex) {
+  const Place* p = places[placeIndex];
+  assigned[placeIndex] = true;
+  if (auto post = net.getPostArcs(p))
+    for (const PTArc* a : *post) ++preAssigned[a->getTrans()->getIdx()];
+  if (auto pre = net.getPreArcs(p))
+    for (const TPArc* a : *pre) ++postAssigned[a->getTrans()->getIdx()];
+}
+
+// The float/double mix below decides ties and is kept as it is: the terms
+// 0.1/a, 0.2/b and 2*u*B/b are double-precision, the others single.
+float QuelmWeight::calcWeight(unsigned placeIndex) {
+  const Place* p = places[placeIndex];
+  if (p->isFixed()) return kUntied;
+  const float u = usage[placeIndex];
+  float acc = 0;
+  uint32_t k = 0;
+  if (auto pre = net.getPreArcs(p)) {
+    for (const TPArc* arc : *pre) {
+      const Trans* t = arc->getTrans();
+      const uint32_t a = net.getNrPreArcs(t), b = net.getNrPostArcs(t);
+      if (a == 0 || b == 0) continue;
+      const uint32_t A = preAssigned[t->getIdx()], B = postAssigned[t->getIdx()];
+      if (A > 0)
+        acc += A * u / a;
+      else
+        acc += 0.1 / a;
+      acc += 2.0 * u * B / b;
+      ++k;
+    }
+  }
+  if (auto post = net.getPostArcs(p)) {
+    for (const PTArc* arc : *post) {
+      const Trans* t = arc->getTrans();
+      const uint32_t a = net.getNrPreArcs(t), b = net.getNrPostArcs(t);
+      if (a == 0 || b == 0) continue;
+      const uint32_t A = preAssigned[t->getIdx()], B = postAssigned[t->getIdx()];
+      acc += (A + 1) / a;  // integer quotient
+      if (B > 0)
+        acc += 2.0 * u * B / b;
+      else
+        acc += 0.2 / b;
+      ++k;
+      if (arc->getArcType() == PTArc::readArc) acc += 2.0 * u * B / b;
+    }
+  }
+  return k > 0 ? acc / k : kUntied;
+}
+
+// ---------------------------------------------------------------------------
+
+QuelmWeight2::QuelmWeight2(const PTNet& net, const PTNetMarking& m0)
+    : net(net),
+      marking(m0),
+      transitions(net.getTrans()),
+      places(net.getPlaces()),
+      n(net.getNrPlaces()),
+      m(net.getNrTrans()),
+      assigned(n, false),
+      preAssigned(m, 0),
+      postAssigned(m, 0),
+      usage(n, 1.0f),
+      considerArcWeights(orderOption("Porder-arc-weights", true)),
+      markingShare(m, 0.0f) {
+  if (orderOption("Porder-initial", false)) {
+    for (const Place* p : places) totalTokens += static_cast<float>(marking.getNrTokens(p));
+    if (totalTokens > 0) {
+      for (const Trans* t : transitions) {
+        float s = 0;
+        if (auto pre = net.getPreArcs(t))
+          for (const PTArc* a : *pre) s += static_cast<float>(marking.getNrTokens(a->getPlace()));
+        if (auto post = net.getPostArcs(t))
+          for (const TPArc* a : *post) s += static_cast<float>(marking.getNrTokens(a->getPlace()));
+        markingShare[t->getIdx()] = s / totalTokens;
+      }
+    }
+  }
+  computeUsageInRateFkt();
+}
+
+void QuelmWeight2::computeUsageInRateFkt() {
+  if (!orderOption("Porder-numeric", true)) return;
+  for (float& u : usage) u = 2.0f;
+  countMentions(transitions, places, usage);
+}
+
+void QuelmWeight2::onAssigned(unsigned, unsigned placeIndex) {
+  const Place* p = places[placeIndex];
+  assigned[placeIndex] = true;
+  if (auto post = net.getPostArcs(p))
+    for (const PTArc* a : *post) ++preAssigned[a->getTrans()->getIdx()];
+  if (auto pre = net.getPreArcs(p))
+    for (const TPArc* a : *pre) ++postAssigned[a->getTrans()->getIdx()];
+}
+
+// Here 2*u*B is rounded to single precision before the division by b.
+float QuelmWeight2::calcWeight(unsigned placeIndex) {
+  const Place* p = places[placeIndex];
+  if (p->isFixed()) return kUntied;
+  const float u = usage[placeIndex];
+  float acc = 0;
+  uint32_t k = 0;
+  if (auto pre = net.getPreArcs(p)) {
+    for (const TPArc* arc : *pre) {
+      const Trans* t = arc->getTrans();
+      const uint32_t a = net.getNrPreArcs(t), b = net.getNrPostArcs(t);
+      const uint32_t A = preAssigned[t->getIdx()], B = postAssigned[t->getIdx()];
+      if (a > 0) {
+        if (A > 0)
+          acc += A * u / a;
+        else
+          acc += 0.1 / a;
+      }
+      if (b > 0) {
+        if (B > 0) {
+          const float product = 2.0 * u * B;
+          acc += product / b;
+        } else {
+          acc += 0.2 / b;
+        }
+      }
+      if (considerArcWeights) {
+        const float w = arcWeight(arc->getWeight());
+        acc -= (w - 1.0f) / w;
+      }
+      acc += markingShare[t->getIdx()];
+      ++k;
+    }
+  }
+  if (auto post = net.getPostArcs(p)) {
+    for (const PTArc* arc : *post) {
+      const Trans* t = arc->getTrans();
+      const uint32_t a = net.getNrPreArcs(t), b = net.getNrPostArcs(t);
+      const uint32_t A = preAssigned[t->getIdx()], B = postAssigned[t->getIdx()];
+      if (a > 0) acc += (A + 1.0f) / a;
+      if (b > 0) {
+        if (B > 0) {
+          const float product = 2.0 * u * B;
+          acc += product / b;
+        } else {
+          acc += 0.2 / b;
+        }
+        if (arc->getArcType() == PTArc::readArc) {
+          const float product = 2.0 * u * B;
+          acc += product / b;
+        }
+      }
+      if (considerArcWeights) {
+        const float w = arcWeight(arc->getWeight());
+        acc -= 2.0f * (w - 1.0f) / w;
+      }
+      acc += markingShare[t->getIdx()];
+      ++k;
+    }
+  }
+  return k > 0 ? acc / k : kUntied;
+}
+
+}  // namespace kelvor::ptnet

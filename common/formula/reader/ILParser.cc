@@ -1,0 +1,96 @@
+#include "common/formula/reader/ILParser.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "common/exc/Exc.h"
+#include "common/formula/reader/ExternParser.h"
+#include "common/formula/reader/ILReaderState.h"
+#include "common/formula/reader/il.hh"
+
+extern FILE* il_in;
+
+int il_LineNr = 1;
+
+namespace vesk::il_parse_impl {
+
+std::string currentToken;
+std::string strBuf;
+vesk::formula::ParseArena<std::string> texts;
+vesk::formula::ParseArena<vesk::il::ILFormula> formulas;
+vesk::formula::ParseFailure failure;
+vesk::il::ILFormula* parsedFormula = nullptr;
+
+const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
+
+}  // namespace vesk::il_parse_impl
+
+void il_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buffer[512];
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  vesk::il_parse_impl::failure.record(std::make_exception_ptr(vesk::exc::ParseExc(
+      VESK_HERE, std::string(buffer) + " (line: " + std::to_string(il_LineNr) + ")")));
+}
+
+namespace vesk::il {
+
+namespace {
+
+using namespace vesk::il_parse_impl;
+
+// Every way out of a parse leaves the reader ready for the next one.
+class Session {
+ public:
+  explicit Session(FILE* file = nullptr) : file_(file) {
+    il_LineNr = 1;
+    currentToken.clear();
+    failure.clear();
+    parsedFormula = nullptr;
+    resetScanner();
+  }
+  ~Session() {
+    resetScanner();
+    if (file_ != nullptr) std::fclose(file_);
+    parsedFormula = nullptr;
+    formulas.clear();
+    texts.clear();
+    failure.clear();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  ILFormula run() {
+    const int rc = il_parse();
+    failure.rethrowIfAny();
+    if (rc != 0 || parsedFormula == nullptr)
+      throw vesk::exc::ParseExc(VESK_HERE, "interval formula not read (line: " + std::to_string(il_LineNr) + ")");
+    return *parsedFormula;
+  }
+
+ private:
+  FILE* file_;
+};
+
+}  // namespace
+
+ILFormula ILParser::parseILFile(const char* path) {
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) throw vesk::exc::Exc(VESK_HERE, std::string("Could not open the file ") + path);
+  vesk::formula::externParser = &parser_;
+  Session session(file);
+  il_in = file;
+  return session.run();
+}
+
+ILFormula ILParser::parseILStr(const char* text) {
+  vesk::formula::externParser = &parser_;
+  Session session;
+  prepareStringParse(text);
+  return session.run();
+}
+
+}  // namespace vesk::il

@@ -1,0 +1,40 @@
+// State of the interval state-formula reader, shared by its scanner, its
+// grammar and its entry points. Process-wide: one parse at a time.
+#pragma once
+
+#include <string>
+
+#include "common/formula/ILFormula.h"
+#include "common/formula/reader/ParseArena.h"
+
+extern int il_LineNr;
+
+namespace vesk::il_parse_impl {
+
+// Text of the token read last; empty at the end of the input.
+extern std::string currentToken;
+// Content of the quoted string being scanned.
+extern std::string strBuf;
+extern vesk::formula::ParseArena<std::string> texts;
+extern vesk::formula::ParseArena<vesk::il::ILFormula> formulas;
+extern vesk::formula::ParseFailure failure;
+// The formula the start production made, inside the arena.
+extern vesk::il::ILFormula* parsedFormula;
+
+const char* keepText(const std::string& text);
+
+// A scan buffer over a copy of text, made the scanner's input.
+void prepareStringParse(const char* text);
+// Releases the buffer of prepareStringParse, if any.
+void finishStringParse();
+// Returns the scanner to its initial state and frees its buffers.
+void resetScanner();
+
+}  // namespace vesk::il_parse_impl
+
+int il_lex();
+int il_parse();
+// The grammar's error report; message is plain text, not a format.
+void il_error(const char* message);
+// The scanner's error report, printf style; records a ParseExc.
+void il_lexerr(const char* format, ...) __attribute__((format(printf, 1, 2)));

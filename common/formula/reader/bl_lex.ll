@@ -1,0 +1,98 @@
+%{
+// Scanner of boolean state formulas. Longest match; at equal length the
+// keywords, listed first, win over names.
+#include <cstdio>
+
+#include "common/formula/reader/BLReaderState.h"
+#include "common/formula/reader/bl.hh"
+
+using namespace vesk::bl_parse_impl;
+
+#define TOKEN(t)                \
+  do {                          \
+    currentToken = yytext;      \
+    return BL_##t;              \
+  } while (0)
+
+#define LEX_ERROR(text)         \
+  do {                          \
+    BEGIN(INITIAL);             \
+    bl_lexerr("%s", text);      \
+    return BL_BL_error;          \
+  } while (0)
+%}
+
+%option prefix="bl_"
+%option noyywrap nounput noinput never-interactive 8bit nodefault
+
+%x COMMENT STR
+
+%%
+
+[ \t]+                 { }
+\n                     { ++bl_LineNr; }
+
+"/*"                   { BEGIN(COMMENT); }
+<COMMENT>"*/"          { BEGIN(INITIAL); }
+<COMMENT>\n            { ++bl_LineNr; }
+<COMMENT>[^*\n]+       { }
+<COMMENT>"*"           { }
+<COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
+"//"[^\n]*             { }
+
+\"                     { strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { strBuf += '"'; }
+<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
+<STR>\\                { strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+<STR>\0                { LEX_ERROR("\\0 chars in string"); }
+<STR>\n                { LEX_ERROR("unterminated string"); }
+<STR><<EOF>>           { LEX_ERROR("EOF in string"); }
+<STR>\"                {
+                         BEGIN(INITIAL);
+                         if (strBuf.empty()) LEX_ERROR("empty string");
+                         currentToken = strBuf;
+                         bl_lval.text = keepText(strBuf);
+                         return BL_NAME;
+                       }
+
+(?i:true)              { TOKEN(TRUE); }
+(?i:false)             { TOKEN(FALSE); }
+"!"|"~"                { TOKEN(NEG); }
+"&&"|"*"               { TOKEN(AND); }
+"||"|"+"               { TOKEN(OR); }
+"->"                   { TOKEN(IMP); }
+"<-"                   { TOKEN(RIMP); }
+"<->"                  { TOKEN(EQV); }
+"("                    { TOKEN(LPAREN); }
+")"                    { TOKEN(RPAREN); }
+[A-Za-z0-9_]+          { currentToken = yytext; bl_lval.text = keepText(currentToken); return BL_NAME; }
+.                      { std::fwrite(yytext, 1, yyleng, stdout); }
+
+<<EOF>>                { currentToken.clear(); return BL_YYEOF; }
+
+%%
+
+namespace vesk::bl_parse_impl {
+
+namespace {
+YY_BUFFER_STATE handle = nullptr;
+}
+
+void prepareStringParse(const char* text) {
+  handle = bl__scan_string(text);
+  bl__switch_to_buffer(handle);
+}
+
+void finishStringParse() {
+  if (handle == nullptr) return;
+  bl__delete_buffer(handle);
+  handle = nullptr;
+}
+
+void resetScanner() {
+  finishStringParse();
+  bl_lex_destroy();
+}
+
+}  // namespace vesk::bl_parse_impl

@@ -1,0 +1,126 @@
+%{
+// Scanner of interval state formulas. Longest match; at equal length the
+// earlier rule wins, so keywords come before names and names before pieces.
+#include <cstdio>
+
+#include "common/formula/reader/ILReaderState.h"
+#include "common/formula/reader/il.hh"
+
+using namespace vesk::il_parse_impl;
+
+#define TOKEN(t)                \
+  do {                          \
+    currentToken = yytext;      \
+    return IL_##t;              \
+  } while (0)
+
+#define TEXT_TOKEN(t)                       \
+  do {                                      \
+    currentToken = yytext;                  \
+    il_lval.text = keepText(currentToken);  \
+    return IL_##t;                          \
+  } while (0)
+
+#define CMP_TOKEN(c)            \
+  do {                          \
+    currentToken = yytext;      \
+    il_lval.code = (c);         \
+    return IL_CMP;              \
+  } while (0)
+
+#define LEX_ERROR(text)         \
+  do {                          \
+    BEGIN(INITIAL);             \
+    il_lexerr("%s", text);      \
+    return IL_IL_error;          \
+  } while (0)
+
+using vesk::il::ILFormula;
+%}
+
+%option prefix="il_"
+%option noyywrap nounput noinput never-interactive 8bit nodefault
+
+%x COMMENT STR
+
+EXPR [A-Za-z0-9_\\()*+,\-./]
+
+%%
+
+[ \t]+                 { }
+\n                     { ++il_LineNr; }
+
+"/*"                   { BEGIN(COMMENT); }
+<COMMENT>"*/"          { BEGIN(INITIAL); }
+<COMMENT>\n            { ++il_LineNr; }
+<COMMENT>[^*\n]+       { }
+<COMMENT>"*"           { }
+<COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
+
+\"                     { strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { strBuf += '"'; }
+<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
+<STR>\\                { strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+<STR>\0                { LEX_ERROR("\\0 chars in string"); }
+<STR>\n                { LEX_ERROR("unterminated string"); }
+<STR><<EOF>>           { LEX_ERROR("EOF in string"); }
+<STR>\"                {
+                         BEGIN(INITIAL);
+                         if (strBuf.empty()) LEX_ERROR("empty string");
+                         currentToken = strBuf;
+                         il_lval.text = keepText(strBuf);
+                         return IL_STRING;
+                       }
+
+"\\infty"              { TEXT_TOKEN(INFTY); }
+"\\in"                 { TOKEN(IN); }
+(?i:true)              { TOKEN(TRUE); }
+(?i:false)             { TOKEN(FALSE); }
+"!"|"~"                { TOKEN(NEG); }
+"&&"|"&"               { TOKEN(AND); }
+"||"|"|"               { TOKEN(OR); }
+"->"                   { TOKEN(IMP); }
+"<-"                   { TOKEN(RIMP); }
+"<->"                  { TOKEN(EQV); }
+"=="|"="               { CMP_TOKEN(ILFormula::EQ); }
+"!="                   { CMP_TOKEN(ILFormula::NEQ); }
+">="                   { CMP_TOKEN(ILFormula::GE); }
+"<="                   { CMP_TOKEN(ILFormula::LE); }
+"<"                    { CMP_TOKEN(ILFormula::LT); }
+">"                    { CMP_TOKEN(ILFormula::GT); }
+"["                    { TOKEN(LBRACK); }
+"]"                    { TOKEN(RBRACK); }
+"("|")"|","            { TOKEN(LONE); }
+[A-Za-z_][A-Za-z0-9_]* { TEXT_TOKEN(NAME); }
+{EXPR}+                { TEXT_TOKEN(PIECE); }
+"//"[^\n]*             { }
+.                      { std::fwrite(yytext, 1, yyleng, stdout); }
+
+<<EOF>>                { currentToken.clear(); return IL_YYEOF; }
+
+%%
+
+namespace vesk::il_parse_impl {
+
+namespace {
+YY_BUFFER_STATE handle = nullptr;
+}
+
+void prepareStringParse(const char* text) {
+  handle = il__scan_string(text);
+  il__switch_to_buffer(handle);
+}
+
+void finishStringParse() {
+  if (handle == nullptr) return;
+  il__delete_buffer(handle);
+  handle = nullptr;
+}
+
+void resetScanner() {
+  finishStringParse();
+  il_lex_destroy();
+}
+
+}  // namespace vesk::il_parse_impl

@@ -1,0 +1,239 @@
+// The CSL reader: formulas of every kind from files, constants, reward
+// names, interval atoms, and the messages of rejected input.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <list>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "analyser/csl/CSLFormula.h"
+#include "analyser/csl/CSLLabel.h"
+#include "analyser/csl/CSLParser.h"
+#include "common/formula/ILFormula.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/parser/BisonFunctionParser.h"
+#include "support/TempDir.h"
+
+using vesk::il::ILFormula;
+using F = kelvor::csl::CSLFormula<ILFormula>;
+using Label = kelvor::csl::CSLLabel<ILFormula>;
+
+namespace {
+
+std::string str(const F& f) { return f.getRep()->toString(); }
+const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
+F down(const F& f) { return F(f.getRep()->getDown()); }
+F right(const F& f) { return F(f.getRep()->getRight()); }
+
+std::string quoted(const std::string& s) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(s, special, R"(\$&)");
+}
+
+struct Reader {
+  vesk::functions::FunctionRegistry registry;
+  vesk::functions::SIMFunctionBuilder builder{registry};
+  vesk::functions::BisonFunctionParser parser{builder};
+  kelvor::test::TempDir dir;
+
+  std::string write(const std::string& text, const std::string& name = "f.csl") {
+    const std::string path = dir.file(name);
+    kelvor::test::writeFile(path, text);
+    return path;
+  }
+  std::list<F> read(const std::string& text) {
+    std::list<F> formulas;
+    kelvor::csl::CSLParser reader(&parser);
+    EXPECT_EQ(reader.parseCSLFile(write(text), formulas), 0);
+    return formulas;
+  }
+  F first(const std::string& text) {
+    std::list<F> formulas = read(text);
+    EXPECT_EQ(formulas.size(), 1u);
+    return formulas.front();
+  }
+  // For death tests: what the reader writes on standard output goes to the
+  // error stream, which the test matches.
+  void readMerged(const std::string& text) {
+    dup2(2, 1);
+    read(text);
+  }
+};
+
+}  // namespace
+
+TEST(CSLReader, QueriesAndBoundsOfEveryKind) {
+  Reader r;
+  std::list<F> fs = r.read(
+      "P=? [ F p1 > 0 ] P>=0.9 [ p1 > 0 U [0,10] p2 > 0 ];\n"
+      "P =? [ F true ];\n"
+      "S=? [ p1 = 1 ]; S <= 0.5 [ p1 != 0 ];\n"
+      "P{\"heat\"}=? [ F [0,10][1, 2] p1 > 0 ];\n"
+      "P{\"heat\"} > 0.2 [ X [0,5] p1 > 0 ];\n"
+      "Q{\"heat\"} [0.1, 0.9] [ p1 > 0 U [0,oo][0,\\infty] p2 > 0 ];\n"
+      "R{\"heat\"}=? [ S ]; R{\"heat\"} < 3 [ C <= 10 ]; R{\"heat\"}=? [ I = 2.5 ]; R{\"heat\"}=? [ F p1 = 0 ];\n"
+      "P < 0.1 [ G [1,2] !DEADLOCK ] & S >= 0 [ true ];\n"
+      "P=? [ X p1 > 0 ]; P=? [ G p1 > 0 ]; P=? [ X [0,1] p1 > 0 ]; P=? [ p1 > 0 U p2 > 0 ];\n"
+      "P=? [ F p1 > 0 ] { p2 > 0 }\n");
+  std::vector<std::string> texts;
+  std::vector<int> tokens;
+  for (const F& f : fs) {
+    texts.push_back(str(f));
+    tokens.push_back(f.getToken());
+  }
+  const std::vector<int> expected = {F::PROB_QUERY,        F::PROB_BOUND,   F::PROB_QUERY,   F::STEADY_QUERY,
+                                     F::STEADY_BOUND,      F::PROB_REWARD_QUERY, F::PROB_REWARD_BOUND,
+                                     F::QUANTILE,          F::REWARD_QUERY, F::REWARD_BOUND, F::REWARD_QUERY,
+                                     F::REWARD_QUERY,      F::AND,          F::PROB_QUERY,   F::PROB_QUERY,
+                                     F::PROB_QUERY,        F::PROB_QUERY,   F::FILTER};
+  EXPECT_EQ(tokens, expected);
+  EXPECT_EQ(texts[0], "P =? [ F [p1>0]]");
+  EXPECT_EQ(texts[1], "P >=0.9[ [p1>0 U [0,10] p2>0]]");
+  EXPECT_EQ(texts[3], "S =? [p1=1]");
+  EXPECT_EQ(texts[4], "S <=0.5[p1!=0]");
+  EXPECT_EQ(texts[5], "P{\"heat\"}=? [  F [0,10][1,2] [p1>0]]");
+  EXPECT_EQ(texts[9], "R{\"heat\"} <3[C<=10]");
+  EXPECT_EQ(texts[10], "R{\"heat\"}=? [I=2.5]");
+  EXPECT_EQ(texts[17], "P =? [ F [p1>0]]{p2>0}");
+
+  auto it = fs.begin();
+  std::advance(it, 6);  // X within [0,5] of a reward probability: rewards 0 and -1
+  const F next = right(*it);
+  EXPECT_EQ(next.getToken(), F::NEXT_TR);
+  EXPECT_DOUBLE_EQ(label(next).computeLowerRewardBound(), 0);
+  EXPECT_DOUBLE_EQ(label(next).computeUpperRewardBound(), -1);
+  ++it;  // the quantile: an interval bound, infinite upper bounds
+  EXPECT_EQ(label(*it).getName(), "heat");
+  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
+  EXPECT_EQ(label(right(*it)).computeUpperTimeBound(), HUGE_VAL);
+  EXPECT_EQ(label(right(*it)).computeUpperRewardBound(), HUGE_VAL);
+  ++it;
+  EXPECT_EQ(down(*it).getToken(), F::STEADY_REWARD);
+  std::advance(it, 4);
+  const std::set<int> both = {down(*it).getToken(), right(*it).getToken()};
+  EXPECT_EQ(both, (std::set<int>{F::PROB_BOUND, F::STEADY_BOUND}));
+}
+
+TEST(CSLReader, ExpressionsConstantsAndRewardNames) {
+  Reader r;
+  std::list<F> fs = r.read(
+      "const int N := 2.7; const double D; const string RS := heat;\n"
+      "P>=0.5 [ F p1 >= N ]\n"
+      "R{\"RS\"}=? [ S ]\n"
+      "p1 + 2 * p2 >= p3 / (D - 1.5E-3)\n");
+  ASSERT_EQ(fs.size(), 3u);
+  const auto* n = r.registry.lookUpFunction("N");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->function()->getValue(), 2);
+  EXPECT_EQ(r.registry.lookUpFunction("D"), nullptr);
+  auto it = fs.begin();
+  ++it;
+  EXPECT_EQ(label(*it).getName(), "heat");
+  ++it;
+  ASSERT_EQ(it->getToken(), F::COMPARISON);
+  const F leaf = down(*it);
+  EXPECT_EQ(leaf.getToken(), F::GE);
+  std::unique_ptr<vesk::functions::Function> text(vesk::functions::parseFunctionString(r.parser, "p3/(D-1.5E-3)"));
+  EXPECT_EQ(label(leaf).getUpperTimeBound()->toString(), text->toString());
+}
+
+// An interval atom honours both of its comparisons.
+TEST(CSLReader, IntervalAtomsHonourTheirOperators) {
+  Reader r;
+  struct Case {
+    std::string text;
+    uint32_t lower, upper;
+  };
+  const Case cases[] = {
+      {"2 <= p < 5", 2, 5},  {"2 < p <= 5", 3, 6},  {"2 <= p <= 5", 2, 6}, {"2 < p < 5", 3, 5},
+      {"5 >= p >= 2", 2, 6}, {"5 > p > 2", 3, 5},   {"5 >= p > 2", 3, 6},  {"5 > p >= 2", 2, 5},
+      {"0 <= p < 1e12", 0, 4294967295u}, {"1 <= p <= 4294967294.0", 1, 4294967295u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    F f = r.first(c.text);
+    ASSERT_EQ(f.getToken(), F::ATOM);
+    const ILFormula a = f.getAtomic();
+    EXPECT_EQ(a.getName(), "p");
+    EXPECT_EQ(a.getInterval().lower, c.lower);
+    EXPECT_EQ(a.getInterval().upper, c.upper);
+  }
+  // The printed form reads back as the same interval.
+  F printed = r.first(str(r.first("2 < p <= 5")));
+  EXPECT_EQ(str(printed), "3<=p<6");
+}
+
+TEST(CSLReader, IntervalAtomsWithoutOneDirectionAreRejected) {
+  for (const char* text : {"2 = p = 5", "2 <= p >= 1", "5 > p < 7", "2 != p != 5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
+                "an interval needs two comparisons of one direction.*\nCSL parse error on the line 1 near < ");
+  }
+}
+
+TEST(CSLReader, TenThousandFormulas) {
+  Reader r;
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "P=? [ F p" + std::to_string(i) + " > 0 ];\n";
+  std::list<F> fs = r.read(text);
+  ASSERT_EQ(fs.size(), 10000u);
+  EXPECT_EQ(str(fs.front()), "P =? [ F [p0>0]]");
+  EXPECT_EQ(str(fs.back()), "P =? [ F [p9999>0]]");
+}
+
+TEST(CSLReader, SyntaxErrors) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"// nothing", "syntax error, unexpected $end"},
+      {"R=? [ S ]", "syntax error, unexpected ID_REWARD_QUESTION"},
+      {"R =? [ S ]", "syntax error, unexpected ID_QUESTION, expecting ID_BEGIN_REWARD_NAME"},
+      {"true | false | true", "syntax error, unexpected ID_OR"},
+      {"true | false & true", "syntax error, unexpected ID_AND"},
+      {"P>=0.5 [ F true { true } ]", "syntax error, unexpected ID_BEGIN_FILTER, expecting ID_CLOSING_P"},
+      {"P>=0.5 [ F p1 ]", "syntax error, unexpected ID_CLOSING_P, expecting ID_ADD or ID_MINUS or ID_CMP"},
+      {"sqrt(p1) > 2", "syntax error, unexpected ID_SQRT"},
+      {"3 <= p1 <= oo", "syntax error, unexpected ID_INFTY"},
+      {"P{\"r\"}=? [ F [0,10] true ]", "syntax error, unexpected ID__TRUE, expecting ID_OPEN_P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
+                "^" + quoted(c.message) + "CSL parse error on the line 1 near < ");
+  }
+  // Accepted neighbours of the rejected forms.
+  Reader r;
+  EXPECT_EQ(r.read("[true | false] | true; true & false | true; P{\"r\"}=? [ F [0,10][0,1] true ]").size(), 0u + 3u);
+}
+
+TEST(CSLReader, MessagesNameLineAndToken) {
+  EXPECT_EXIT(Reader().read("true;\n\ntrue ) \n"), testing::ExitedWithCode(1),
+              "^syntax error, unexpected '\\)'.*CSL parse error on the line 3 near < \\) > \n$");
+  // Token texts are data, never formats.
+  EXPECT_EXIT(Reader().read("P \"%s%n%d\""), testing::ExitedWithCode(1),
+              "CSL parse error on the line 1 near < %s%n%d > \n$");
+  EXPECT_EXIT(Reader().readMerged("true;\n\"\""), testing::ExitedWithCode(1),
+              "^Error when parsing CSL File: .*f\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
+  EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),
+              "^Error when parsing CSL File: .* at line 1 reason:\n");
+  EXPECT_EXIT(Reader().readMerged("/* open"), testing::ExitedWithCode(1), "reason:\nEOF in comment \\(line: 1\\)$");
+  Reader r;
+  std::list<F> none;
+  kelvor::csl::CSLParser reader(&r.parser);
+  EXPECT_THROW(reader.parseCSLFile(r.dir.file("missing.csl"), none), vesk::exc::Exc);
+}
+
+TEST(CSLReader, ReadsStrings) {
+  Reader r;
+  kelvor::csl::CSLParser reader(&r.parser);
+  EXPECT_EQ(str(reader.parseCSLStr("S=? [ p > 1 ] P=? [ F true ]")), "S =? [p>1]");
+  EXPECT_EQ(str(reader.parseCSLStr("DEADLOCK")), "DEADLOCK");
+}

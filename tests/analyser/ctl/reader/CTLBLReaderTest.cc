@@ -1,0 +1,146 @@
+// The CTL reader over boolean atoms: its three layers, binding, lexical
+// corners and every error.
+#include <gtest/gtest.h>
+
+#include <list>
+#include <string>
+
+#include "analyser/ctl/reader/CTLBLParser.h"
+#include "common/exc/Exc.h"
+#include "support/TempDir.h"
+
+using F = kelvor::ctl_bl::Formula;
+
+namespace {
+
+std::list<std::string> printed(const std::list<F>& formulas) {
+  std::list<std::string> out;
+  for (const F& f : formulas) out.push_back(f.getRep()->toString());
+  return out;
+}
+
+std::string one(const std::string& text) { return kelvor::ctl_bl::parseCTLStr(text).getRep()->toString(); }
+
+// The message of the ParseExc raised, or "no error".
+std::string parseError(const std::string& text) {
+  std::list<F> formulas;
+  try {
+    kelvor::ctl_bl::parseManyCTLStr(text, formulas);
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_TRUE(formulas.empty());
+    return e.getMsg();
+  }
+  return "no error";
+}
+
+struct Case {
+  const char* text;
+  const char* expected;
+};
+
+}  // namespace
+
+TEST(CTLBLReader, BuildsTreesWithTheirBinding) {
+  const Case cases[] = {
+      {"AG (EF (p1 && p2));", "AG [EF [p1 && p2]]"},
+      {"AG EF (p);", "AG [EF [p]]"},
+      {"! (EX (p));", "~ [EX [p]]"},
+      {"! (p);", "! (p)"},
+      {"~ EX (p);", "~ [EX [p]]"},
+      // a state formula takes every state operator that follows it
+      {"EX (p) && q || r;", "[EX [p] & (q || r)]"},
+      {"q && r || EX (s);", "[EX [s] | q && r]"},
+      {"EX (p) || EX (q) && EX (r);", "[[EX [p] | EX [q]] & EX [r]]"},
+      {"EX (p) -> EX (q) -> EX (r);", "[[EX [p] -> EX [q]] -> EX [r]]"},
+      // inside a state formula: implications to the right, conjunction
+      // tighter than disjunction, negation tightest
+      {"a -> b => c;", "(a -> (b -> c))"},
+      {"a <- b -> c;", "((a <- b) -> c)"},
+      {"a <-> b <=> c;", "(a <-> (b <-> c))"},
+      {"a <= b;", "(a <- b)"},
+      {"a || b && c;", "(a || b && c)"},
+      {"a + b * c;", "(a || b && c)"},
+      {"! a && b;", "! (a) && b"},
+      {"E [ p U q ];", "E [p U q]"},
+      {"A [ p U q ];", "A [p U q]"},
+      {"E [ p R q ];", "E [p R q]"},
+      {"A [ p R q ];", "A [p R q]"},
+      {"AX EY EH AF EG (p);", "AX [EY [EH [AF [EG [p]]]]]"},
+      // keywords against names at equal length; names may begin with a digit
+      {"EX2 || truex || 3 || TRUE;", "(((EX2 || truex) || 3) || true)"},
+      {"\"E\" && \"p-1\";", "E && \"p-1\""},
+      {"/* a\n comment */ p // note\n;", "p"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(one(c.text), c.expected) << c.text;
+  std::list<F> formulas;
+  kelvor::ctl_bl::parseManyCTLStr("p; EF (q);\nr;", formulas);
+  EXPECT_EQ(printed(formulas), (std::list<std::string>{"p", "EF [q]", "r"}));
+}
+
+TEST(CTLBLReader, SyntaxErrors) {
+  const Case cases[] = {
+      {"EF p1;", "syntax error (near `p1') on the line 1\n"},
+      {"q || r && EX (s);", "syntax error (near `EX') on the line 1\n"},
+      {"p U q;", "syntax error (near `U') on the line 1\n"},
+      {"", "syntax error (near `') on the line 1\n"},
+      {"p", "syntax error (near `') on the line 1\n"},
+      {"p;\nq;\n) ;", "syntax error (near `)') on the line 3\n"},
+      // the comma is not delivered, so FWD_U over two formulas cannot be written
+      {"FWD_U (p, q);", "syntax error (near `q') on the line 1\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseError(c.text), c.expected) << c.text;
+  const std::string deep = std::string(20000, '(') + "p" + std::string(20000, ')') + ";";
+  EXPECT_EQ(parseError(deep), "memory exhausted (near `(') on the line 1\n");
+}
+
+TEST(CTLBLReader, CharactersOfNoTokenGoToStandardOutput) {
+  testing::internal::CaptureStdout();
+  const std::string message = parseError("p1 & p2;");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "&");
+  EXPECT_EQ(message, "syntax error (near `p2') on the line 1\n");
+  testing::internal::CaptureStdout();
+  const std::string tree = one("p , | - < > = : . #;");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), ",|-<>=:.#");
+  EXPECT_EQ(tree, "p");
+}
+
+TEST(CTLBLReader, ScannerErrorsAndRecovery) {
+  const Case cases[] = {
+      {"\"\";", "empty string (line: 1)"},
+      {"p;\n\"ab\n\";", "unterminated string (line: 2)"},
+      {"\"ab", "EOF in string (line: 1)"},
+      {"p; /* a\n", "EOF in comment (line: 2)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseError(c.text), c.expected) << c.text;
+    EXPECT_EQ(parseError("p;\n)"), "syntax error (near `)') on the line 2\n");
+  }
+}
+
+TEST(CTLBLReader, Files) {
+  kelvor::test::TempDir dir;
+  std::list<F> formulas;
+  const std::string missing = dir.file("missing.ctl");
+  try {
+    kelvor::ctl_bl::parseCTLFile(missing.c_str(), formulas);
+    ADD_FAILURE();
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_EQ(e.getMsg(), "Could not open the fble " + missing);
+  }
+  const std::string nul = dir.file("nul.ctl");
+  kelvor::test::writeFile(nul, std::string("\"a\0b\";", 7));
+  try {
+    kelvor::ctl_bl::parseCTLFile(nul.c_str(), formulas);
+    ADD_FAILURE();
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "\\0 chars in string (line: 1)");
+  }
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "EF (p" + std::to_string(i) + ");\n";
+  const std::string many = dir.file("many.ctl");
+  kelvor::test::writeFile(many, text);
+  ASSERT_EQ(kelvor::ctl_bl::parseCTLFile(many.c_str(), formulas), 0);
+  ASSERT_EQ(formulas.size(), 10000u);
+  EXPECT_EQ(formulas.front().getRep()->toString(), "EF [p0]");
+  EXPECT_EQ(formulas.back().getRep()->toString(), "EF [p9999]");
+}

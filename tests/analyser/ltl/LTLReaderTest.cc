@@ -1,0 +1,207 @@
+// The LTL reader: formulas, free variables, constants, interval atoms and
+// the verbose syntax errors.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "analyser/ltl/LTLFormula.h"
+#include "analyser/ltl/LTLLabel.h"
+#include "analyser/ltl/LTLParser.h"
+#include "common/exc/Exc.h"
+#include "common/formula/ILFormula.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/parser/BisonFunctionParser.h"
+#include "support/TempDir.h"
+
+using vesk::il::ILFormula;
+using F = kelvor::ltl::LTLFormula<ILFormula>;
+using Label = kelvor::ltl::LTLLabel<ILFormula>;
+
+namespace {
+
+std::string str(const F& f) { return f.getRep()->toString(); }
+const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
+F down(const F& f) { return F(f.getRep()->getDown()); }
+F right(const F& f) { return F(f.getRep()->getRight()); }
+
+std::string quoted(const std::string& s) {
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  return std::regex_replace(s, special, R"(\$&)");
+}
+
+struct Reader {
+  vesk::functions::FunctionRegistry registry;
+  vesk::functions::SIMFunctionBuilder builder{registry};
+  vesk::functions::BisonFunctionParser parser{builder};
+  kelvor::test::TempDir dir;
+  int files = 0;
+
+  std::list<F> read(const std::string& text) {
+    const std::string path = dir.file("f" + std::to_string(files++) + ".ltl");
+    kelvor::test::writeFile(path, text);
+    std::list<F> formulas;
+    EXPECT_EQ(kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas), 0);
+    return formulas;
+  }
+  F first(const std::string& text) {
+    std::list<F> formulas = read(text);
+    EXPECT_EQ(formulas.size(), 1u);
+    return formulas.front();
+  }
+  void readMerged(const std::string& text) {
+    dup2(2, 1);
+    read(text);
+  }
+};
+
+}  // namespace
+
+TEST(LTLReader, FormulasOfEveryKind) {
+  Reader r;
+  std::list<F> fs = r.read(
+      "P =? [ F [0, 10] p1 > 3 ]\n"
+      "P >= 0.9 [ G p1 <= 5 ];\n"
+      "S =? [ p1 = 0 ] S [0.1, 0.2] [ DEADLOCK ];\n"
+      "P =? [ X [0, oo] p1 > 3 U p2 > 0 ] { p3 != 1 };\n"
+      "P =? [ F p1 > 0 | p2 > 0 ]; P =? [ F p1 > 0 -> p2 > 0 ];\n"
+      "2 <= p <= 5; 2 <= p; 3 < $x; $y >= p1 + 1;\n"
+      "!p1 > 0 & [p2 > 0 <-> p3 > 0] <- p4 > 0\n");
+  std::vector<std::string> texts;
+  for (const F& f : fs) texts.push_back(str(f));
+  ASSERT_EQ(texts.size(), 12u);
+  EXPECT_EQ(texts[0], "P =? [ F [0,10] [p1 > 3]]");
+  EXPECT_EQ(texts[1], "P >= 0.9 [ G [p1 <= 5]]");
+  EXPECT_EQ(texts[2], "S =? [p1 = 0]");
+  EXPECT_EQ(texts[3], "S [DEADLOCK]");
+  EXPECT_EQ(texts[4].substr(0, 26), "P =? [[ X [0,oo] [p1 > 3] ");  // (X p1 > 3) U p2 > 0
+  EXPECT_EQ(fs.front().getToken(), F::PROB_QUERY);
+  auto it = fs.begin();
+  std::advance(it, 3);
+  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
+  ++it;
+  EXPECT_EQ(it->getToken(), F::FILTER);
+  EXPECT_EQ(label(down(down(down(*it)))).computeUpperTimeBound(), HUGE_VAL);
+  ++it;  // F binds looser than |
+  EXPECT_EQ(down(*it).getToken(), F::FINALLY);
+  ++it;  // and tighter than ->
+  EXPECT_EQ(down(*it).getToken(), F::IMP);
+  ++it;
+  ASSERT_EQ(it->getToken(), F::ATOM);
+  EXPECT_EQ(str(*it), "2<=p<6");
+  ++it;
+  EXPECT_EQ(it->getToken(), F::LE);  // 2 <= p: a comparison leaf
+  ++it;
+  ASSERT_EQ(it->getToken(), F::VAR_COMPARISON);  // 3 < $x: $x above 3
+  EXPECT_EQ(right(*it).getToken(), F::GT);
+  EXPECT_EQ(down(*it).getToken(), F::VARIABLE);
+  ++it;
+  EXPECT_EQ(right(*it).getToken(), F::GE);
+  ++it;
+  EXPECT_EQ(it->getToken(), F::RIMP);
+}
+
+TEST(LTLReader, FreeVariablesKeepTheirNumbersAcrossFiles) {
+  Reader r;
+  F a = r.first("$x < 3 & $y > 1 & $x > 0");
+  F b = r.first("$y = 2 | $z = 0");
+  // Conjunctions order their operands by node; look the variables up by name.
+  std::map<std::string, unsigned> ids;
+  std::function<void(const F&)> collect = [&](const F& f) {
+    if (f.getToken() == F::VARIABLE) {
+      const ILFormula atom = down(f).getAtomic();
+      ids.emplace(atom.getName(), atom.getVal());
+      EXPECT_EQ(ids[atom.getName()], atom.getVal());
+      return;
+    }
+    if (f.getRep()->getDown() != nullptr) collect(down(f));
+    if (f.getRep()->getRight() != nullptr) collect(right(f));
+  };
+  collect(a);
+  collect(b);
+  EXPECT_EQ(ids, (std::map<std::string, unsigned>{{"x", 0}, {"y", 1}, {"z", 2}}));
+  EXPECT_EQ(kelvor::ltl::generateVariableId("y"), 1u);
+}
+
+TEST(LTLReader, ConstantsAndIntervalAtoms) {
+  Reader r;
+  std::list<F> fs = r.read(
+      "const int N := 2 * 3; const int M; const double D := 1.5; const string S2 := p9;\n"
+      "N <= p < N + 1; 5 > p >= 2; 2 < p < 5;\n");
+  ASSERT_EQ(fs.size(), 3u);
+  EXPECT_EQ(r.registry.lookUpFunction("N")->function()->getValue(), 6);
+  EXPECT_EQ(r.registry.lookUpFunction("M"), nullptr);
+  EXPECT_EQ(r.registry.lookUpFunction("D")->function()->getValue(), 1.5);
+  std::vector<std::string> texts;
+  for (const F& f : fs) texts.push_back(str(f));
+  EXPECT_EQ(texts, (std::vector<std::string>{"6<=p<7", "2<=p<5", "3<=p<5"}));
+  for (const char* text : {"2 = p = 5", "2 < p > 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
+                "an interval needs two comparisons of one direction.*\nLTL parse error on the line 1 near < ");
+  }
+}
+
+TEST(LTLReader, TenThousandFormulas) {
+  Reader r;
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "P =? [ F p" + std::to_string(i) + " > 0 ];\n";
+  std::list<F> fs = r.read(text);
+  ASSERT_EQ(fs.size(), 10000u);
+  EXPECT_EQ(str(fs.back()), "P =? [ F [p9999 > 0]]");
+}
+
+TEST(LTLReader, SyntaxErrors) {
+  struct Case {
+    std::string text;
+    std::string message;
+    int line;
+  };
+  const Case cases[] = {
+      {"", "syntax error, unexpected $end", 1},
+      {"true;;", "syntax error, unexpected ';'", 1},
+      {"const true", "syntax error, unexpected ID__TRUE, expecting ID_TYPE_INT or ID_TYPE_DOUBLE or ID_TYPE_STRING", 1},
+      {"$ true", "syntax error, unexpected ID__TRUE, expecting ID_STRING", 1},
+      {"p1 > 0 && p2 > 0", "syntax error, unexpected ID_AND", 1},
+      {"p1 > 0 & & p2 > 0", "syntax error, unexpected ID_AND", 1},
+      {"P =? [ p1 > 0 U p2 > 0 U p3 > 0 ]", "syntax error, unexpected ID_UNTIL", 1},
+      {"\n\nP =? [ F U ]", "syntax error, unexpected ID_UNTIL", 3},
+      {"f(a, b) > 0", "syntax error, unexpected ID_COMMA", 1},
+      {"X p > 0", "syntax error, unexpected ID_NEXT", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
+                "^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " +
+                    std::to_string(c.line) + " near < ");
+  }
+  EXPECT_EXIT(Reader().read(""), testing::ExitedWithCode(1),
+              "^syntax error, unexpected \\$endLTL parse error on the line 1 near <  > \n$");
+  EXPECT_EXIT(Reader().read("P \"%s%n\""), testing::ExitedWithCode(1), "near < %s%n > \n$");
+  // Single capitals are keywords; quoted they are names.
+  Reader r;
+  EXPECT_EQ(str(r.first("\"X\" > 0")), "X > 0");
+}
+
+TEST(LTLReader, FailuresWhileReading) {
+  EXPECT_EXIT(Reader().readMerged("p1 > 0;\n\"unterminated\n"), testing::ExitedWithCode(1),
+              "^Error when parsing LTL File: .*\\.ltl at line 2 reason:\nunterminated string \\(line: 2\\)$");
+  EXPECT_EXIT(Reader().readMerged("2 <= p + 1 <= 5"), testing::ExitedWithCode(1),
+              "^Error when parsing LTL File: .* at line 1 reason:\n");
+  Reader r;
+  std::list<F> none;
+  try {
+    kelvor::ltl_il::LTLParser(r.parser).parseLTLFile(r.dir.file("missing.ltl"), none);
+    FAIL();
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_EQ(e.getMsg(), "Could not open the file " + r.dir.file("missing.ltl"));
+  }
+  EXPECT_EQ(str(kelvor::ltl_il::LTLParser(r.parser).parseLTLStr("DEADLOCK; true")), "DEADLOCK");
+}

@@ -1,12 +1,20 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "BuildInfo.h"
+#include "analyser/process/IddRSBased.h"
+#include "analyser/process/StartUp.h"
 #include "common/auxi/AutoTimer.h"
+#include "common/auxi/Environment.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
+#include "common/idd/Idd.h"
+
+const std::chrono::steady_clock::time_point startUp = std::chrono::steady_clock::now();
 
 namespace {
 
@@ -27,6 +35,18 @@ void greetings(int argc, char** argv) {
   std::exit(1);
 }
 
+// Drives one analysis object through its stages; the package is shut down
+// before the object (and with it its diagram handles) goes.
+template <class Analysis, class DD>
+void run(int argc, char** argv) {
+  Analysis analysis;
+  if (analysis.registerOptions(analysis.getRegistry()) && analysis.parseOptions(analysis.getRegistry(), argc, argv) &&
+      analysis.checkOptions() && analysis.doInit()) {
+    analysis.doProcess();
+    DD::done();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,6 +54,9 @@ int main(int argc, char** argv) {
   registerCtrlCHandler();
   try {
     greetings(argc, argv);
+    if (!vesk::aux::getEnvVar("WITH_BDD").empty())
+      throw vesk::exc::Exc(VESK_HERE, "the variant for 1-bounded nets (WITH_BDD set) is not supported yet");
+    run<kelvor::process::IddRSBased, vesk::idd::Idd>(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     failed();

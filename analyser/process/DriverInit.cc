@@ -1,0 +1,79 @@
+#include "analyser/process/DriverInit.h"
+
+#include <limits>
+#include <vector>
+
+#include "analyser/const/ConstantsRegistry.h"
+#include "analyser/net/ptnet/PTNet.h"
+#include "common/andl/Net.h"
+#include "common/andl/reader/reader.h"
+#include "common/auxi/TextHelpers.h"
+#include "common/exc/Exc.h"
+#include "common/exc/Messages.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/AbstractFunctionBuilder.h"
+#include "common/functions/parser/FunctionParser.h"
+
+namespace kelvor::process {
+
+namespace {
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+void registerInfinity(vesk::functions::AbstractFunctionBuilder& builder) {
+  auto& values = kelvor::constants::getValueRegistry();
+  if (values.find("oo") == values.end()) values["oo"] = "INFINITY";
+  vesk::functions::fReg().registerFunction("oo",
+                                           builder.createConstantFunction(std::numeric_limits<double>::infinity()));
+}
+
+void assignConstantValues(std::string text, vesk::functions::FunctionParser& parser) {
+  std::vector<std::string> definitions;
+  vesk::aux::tokenize(text, definitions, ",");
+  auto& values = kelvor::constants::getValueRegistry();
+  for (const auto& definition : definitions) {
+    std::vector<std::string> pieces;
+    vesk::aux::tokenize(definition, pieces, "=");
+    if (pieces.size() != 2) ERROR("wrong constant definition %s", definition.c_str());
+    const std::string& name = pieces[0];
+    const std::string& value = pieces[1];
+    MESSAGE("constant name  %s value %s;\n", name.c_str(), value.c_str());
+    vesk::functions::fReg().registerFunction(name, vesk::functions::parseFunctionString(parser, value));
+    if (values.find(name) == values.end()) values[name] = value;
+  }
+}
+
+NetFileKind netFileKind(const std::string& fileName) {
+  if (endsWith(fileName, ".apnn")) return NetFileKind::apnn;
+  if (endsWith(fileName, ".andl")) return NetFileKind::andl;
+  if (endsWith(fileName, ".candl")) return NetFileKind::candl;
+  if (endsWith(fileName, ".pnml")) return NetFileKind::pnml;
+  return NetFileKind::unsupported;
+}
+
+std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName) {
+  vesk::andl::reader read;
+  // A net read only in part must not be analysed as if it were the net.
+  if (!read(fileName)) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
+  auto net = read.get();
+  if (!net) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
+  if (net->type_ == vesk::andl::NetType::colpn)
+    throw vesk::exc::Exc(VESK_HERE, "unfolding of coloured nets is not supported yet: " + fileName);
+  return net;
+}
+
+std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName) {
+  throw vesk::exc::Exc(VESK_HERE, "coloured ANDL nets (.candl) are not supported yet: " + fileName);
+}
+
+void printNetSummary(const kelvor::ptnet::PTNet& net) {
+  const auto arcs = static_cast<unsigned>(net.getPTArcs().size() + net.getTPArcs().size());
+  MESSAGE("\nNet: %s\n(NrP: %u  NrTr: %u NrArc: %u)\n\n", net.getName().c_str(), net.getNrPlaces(), net.getNrTrans(),
+          arcs);
+}
+
+}  // namespace kelvor::process

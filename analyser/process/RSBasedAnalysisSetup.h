@@ -166,6 +166,13 @@ bool RSBasedAnalysis<Cfg>::checkOptions() {
     std::cerr << "--" << threads_.getShortcut() << " must not be negative\n";
     ok = false;
   }
+  // The progress interval divides the iteration count.
+  for (const auto* interval : {&showIt_, &ctlShowIt_}) {
+    if (interval->hasValue() && interval->getValue() < 1) {
+      std::cerr << "--" << interval->getShortcut() << " must be at least 1\n";
+      ok = false;
+    }
+  }
   return ok;
 }
 
@@ -179,7 +186,7 @@ bool RSBasedAnalysis<Cfg>::lastCheck() {
 
 template <class Cfg>
 uint32_t RSBasedAnalysis<Cfg>::showIt(const kelvor::options::BasicOption<int>& option, const ReachAlgoGen& choice) {
-  if (option.hasValue() && option.getValue() > 0) return static_cast<uint32_t>(option.getValue());
+  if (option.hasValue()) return static_cast<uint32_t>(option.getValue());
   return choice.getDefaultShowIt();
 }
 

@@ -11,6 +11,7 @@
 
 #include "analyser/const/ConstantsRegistry.h"
 #include "analyser/ctl/CTLTransformations.h"
+#include "analyser/ctl/checker/IddCtlChecker.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet_order/OrderingFiles.h"
 #include "analyser/process/RSBasedAnalysis.h"
@@ -130,21 +131,16 @@ void RSBasedAnalysis<Cfg>::computePlacesBounds() {
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::preCheckFormulas() {
-  if (ctlFormulas_.empty()) {
-    MESSAGE("no ctl formulas?\n");
-    return;
-  }
-  for (const auto& formula : ctlFormulas_) {
-    if (kelvor::ctl::hasFwdOp(formula)) {
-      MESSAGE("forward operators are not supported in this version\n");
-      return;
-    }
-  }
+  kelvor::ctl::preCheckFormulas<NetDD, Atom>(ctlFormulas_, std::cout);
 }
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::modelCheckingCTL() {
-  throw vesk::exc::Exc(VESK_HERE, "CTL model checking is not supported yet");
+  std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
+  const uint32_t interval = showIt(ctlShowIt_, *choice);
+  if (mccFile_.hasValue()) throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported yet");
+  kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
+                                          ctlFormulas_, std::cout);
 }
 
 template <class Cfg>

@@ -12,8 +12,9 @@
 //   err!: the same for stderr
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
 //
-// Words of args are split at blanks; ${EXAMPLES} and ${TMP} (a fresh
-// directory per case) are substituted everywhere.
+// Words of args are split at blanks; ${EXAMPLES}, ${FIXTURES} (the input
+// files of the cases, fixtures/) and ${TMP} (a fresh directory per case) are
+// substituted everywhere.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -117,7 +118,7 @@ const std::vector<Case>& allCases() {
 
 std::string substitute(std::string s, const std::string& tmp) {
   for (auto [var, value] : {std::pair<std::string, std::string>{"${EXAMPLES}", KELVOR_EXAMPLES},
-                            {"${TMP}", tmp}}) {
+                            {"${FIXTURES}", KELVOR_E2E_FIXTURES}, {"${TMP}", tmp}}) {
     for (size_t pos; (pos = s.find(var)) != std::string::npos;) s.replace(pos, var.size(), value);
   }
   return s;

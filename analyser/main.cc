@@ -7,14 +7,15 @@
 #include "BuildInfo.h"
 #include "analyser/process/IddRSBased.h"
 #include "analyser/process/StartUp.h"
+#include "analyser/process/ZbddRSBased.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/auxi/Environment.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Idd.h"
+#include "common/zbdd/Zbdd.h"
 
-const std::chrono::steady_clock::time_point startUp = std::chrono::steady_clock::now();
 
 namespace {
 
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   try {
     greetings(argc, argv);
     if (!vesk::aux::getEnvVar("WITH_BDD").empty())
-      throw vesk::exc::Exc(VESK_HERE, "the variant for 1-bounded nets (WITH_BDD set) is not supported yet");
-    run<kelvor::process::IddRSBased, vesk::idd::Idd>(argc, argv);
+      run<kelvor::process::ZbddRSBased, vesk::zbdd::Zbdd>(argc, argv);
+    else
+      run<kelvor::process::IddRSBased, vesk::idd::Idd>(argc, argv);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     failed();

@@ -9,6 +9,8 @@
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/apnn_parser/ApnnParser.h"
 #include "analyser/options/IddMemoryPresets.h"
+#include "analyser/mcc/IddMCCParser.h"
+#include "analyser/process/AnalysisOptionList.h"
 #include "analyser/process/ChoiceLists.h"
 #include "analyser/process/DriverInit.h"
 #include "analyser/process/DriverNetChecks.h"
@@ -139,17 +141,17 @@ void IddRSBased::addCTLReachAlgos(ReachAlgoOption& option) const {
   addReachAlgoChoices<NetDD>(option, "ctl-sat-rs-noown", "ctl-sat-single");
 }
 
-void IddRSBased::addDDAnalysisOpts(AnalysisOptions&) const {
-  // The qualitative analysis options join here.
-}
+void IddRSBased::addDDAnalysisOpts(AnalysisOptions& options) const { addQualitativeAnalyses<NetDD>(options); }
 
 void IddRSBased::readCTL(const std::string& fileName, CTLFormulaList& formulas) const {
   kelvor::ctl_il::CTLParser reader(parser_);
   reader.parseCTLFile(fileName.c_str(), formulas);
 }
 
-void IddRSBased::readMCC(Net*, const std::string& fileName, CTLFormulaList&, std::list<std::string>&) const {
-  throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported yet: " + fileName);
+void IddRSBased::readMCC(Net* net, const std::string& fileName, CTLFormulaList& formulas,
+                         std::list<std::string>& ids) const {
+  kelvor::mcc::IddMCCParser reader(parser_);
+  reader.parseMCCFile(net, fileName, formulas, ids);
 }
 
 IddRSBased::Atom IddRSBased::readFormula(const std::string& fileName) const {

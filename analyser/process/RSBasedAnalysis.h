@@ -28,8 +28,8 @@
 #include "analyser/options/OneOfOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/process/DriverNetChecks.h"
-#include "analyser/process/QualitativeAnalysisOption.h"
 #include "analyser/process/UnfolderGen.h"
+#include "analyser/witness/analyses/DDAnalysisOption.h"
 #include "common/dd/DDDictionary.h"
 #include "common/longint/LongInt.h"
 
@@ -56,7 +56,7 @@ class RSBasedAnalysis {
   using TransOrdering = kelvor::ptnet::TransOrdering;
   using CTLFormula = kelvor::ctl::CTLFormula<Atom>;
   using CTLFormulaList = std::list<CTLFormula>;
-  using AnalysisOption = QualitativeAnalysisOption<NetDD, DD>;
+  using AnalysisOption = kelvor::options::DDAnalysisOption<NetDD>;
   using AnalysisOptions = std::vector<std::shared_ptr<AnalysisOption>>;
   using ReachAlgoGen = kelvor::options::ReachAlgoGen<NetDD>;
   using ReachAlgo = kelvor::dd_alg::ReachAlgo<NetDD>;

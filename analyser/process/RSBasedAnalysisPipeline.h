@@ -8,19 +8,24 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "analyser/const/ConstantsRegistry.h"
 #include "analyser/ctl/CTLTransformations.h"
 #include "analyser/ctl/checker/IddCtlChecker.h"
+#include "analyser/mcc/MccStep.h"
+#include "analyser/mcc/PlaceBounds.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet_order/OrderingFiles.h"
 #include "analyser/process/RSBasedAnalysis.h"
+#include "analyser/process/StartUp.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/auxi/Conversions.h"
 #include "common/auxi/OutputToFile.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
+#include "common/idd/Idd.h"
 
 namespace kelvor::process {
 
@@ -117,16 +122,19 @@ void RSBasedAnalysis<Cfg>::generateRS() {
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::analyzeRS(ReachAlgo& algorithm) {
   for (auto& option : analysisOptions_) {
-    if (!option->isOn()) continue;
+    if (!option->explicitlySet()) continue;
     vesk::aux::AutoTimer timer(std::cout, "", option->getDesc() + ": ", "\n\n");
     option->analyze(m0DD_, rs_, algorithm, std::cout);
   }
 }
 
+// Contest mode is compiled for interval diagrams only so far.
+template <class DD>
+constexpr bool hasContestMode = std::is_same_v<DD, vesk::idd::Idd>;
+
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::computePlacesBounds() {
-  // Contest place bounds get their values here once contest property files
-  // can be read; until then the registry holds no such entry.
+  if constexpr (hasContestMode<DD>) kelvor::mcc::computePlacesBounds(rs_, *builder_);
 }
 
 template <class Cfg>
@@ -138,9 +146,17 @@ template <class Cfg>
 void RSBasedAnalysis<Cfg>::modelCheckingCTL() {
   std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
   const uint32_t interval = showIt(ctlShowIt_, *choice);
-  if (mccFile_.hasValue()) throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported yet");
-  kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
-                                          ctlFormulas_, std::cout);
+  if (mccFile_.hasValue()) {
+    if constexpr (hasContestMode<DD>) {
+      kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
+                                              ctlFormulas_, mccIds_, std::cout, startUp);
+    } else {
+      throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported with WITH_BDD yet");
+    }
+  } else {
+    kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
+                                            ctlFormulas_, std::cout);
+  }
 }
 
 template <class Cfg>

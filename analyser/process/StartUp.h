@@ -1,5 +1,5 @@
 // The time point at which the program was loaded; the contest time budget
-// counts from it. Defined in the program's main source file.
+// counts from it. Set during static initialisation, before main runs.
 #pragma once
 
 #include <chrono>

@@ -71,12 +71,16 @@ inline bool skipsRead(const std::vector<bool>& vars, uint32_t from, uint32_t to,
   return false;
 }
 
+// Abstractions over sums of many places can run long: poll now and then.
+inline uint32_t abstractCalls = 0;
+
 }  // namespace detail
 
 template <class Cmp, class Ev, class Args>
 uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::vector<bool>& vars,
                         uint32_t minVar, uint32_t maxVar) {
   if (a == EMPTY) return EMPTY;
+  if ((++detail::abstractCalls & 0x3ffu) == 0) VESK_POLL_INTERRUPT();
   const Node& n = nodes_[a];
   const uint32_t level = n.level;
   if (a == ALL || level > maxVar) {

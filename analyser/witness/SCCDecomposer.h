@@ -1,0 +1,23 @@
+// A decomposition of a set of states into components, reported piece by
+// piece to the registered observers.
+#pragma once
+
+#include "analyser/dd_alg/ReachAlgo.h"
+#include "analyser/witness/SCCObserver.h"
+
+namespace kelvor::dd_alg {
+
+template <class NetDD>
+class SCCDecomposer {
+ public:
+  using DD = typename NetDD::DD;
+
+  // Observers are not owned and must outlive decompose.
+  virtual void registerObserver(SCCObserver<NetDD>* o) = 0;
+  virtual void unRegisterObserver(SCCObserver<NetDD>* o) = 0;
+  virtual ReachAlgo<NetDD>* getReachAlgo() const = 0;
+  virtual void decompose(const DD& states, ReachAlgo<NetDD>& algo) = 0;
+  virtual ~SCCDecomposer() = default;
+};
+
+}  // namespace kelvor::dd_alg

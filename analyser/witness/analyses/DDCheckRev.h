@@ -1,0 +1,37 @@
+// rev-check: whether the initial marking can be reached back from every
+// reachable marking.
+#pragma once
+
+#include "analyser/witness/analyses/DDAnalysisOption.h"
+
+namespace kelvor::options {
+
+template <class NetDD>
+class DDCheckRev : public DDAnalysisOption<NetDD> {
+ public:
+  using DD = typename NetDD::DD;
+
+  explicit DDCheckRev(const std::string& name) : DDAnalysisOption<NetDD>(name) {}
+
+  std::string getDesc() const override { return "check if the net is reversible"; }
+
+  void analyze(const DD& initial, const DD& reachable, kelvor::dd_alg::ReachAlgo<NetDD>& algo,
+               std::ostream& out) override {
+    if (!empty(algo.getNetDD().getReachableDeadStates())) {
+      out << "-> not reversible: dead states are reachable\n\n";
+      return;
+    }
+    const DD back = algo.limBwdReach(pickState(initial), reachable);
+    out << "-> the net is " << (equal(back, reachable) ? "" : "not ") << "reversible\n\n";
+  }
+};
+
+}  // namespace kelvor::options
+
+// The interval instance is compiled once, in the module.
+#include "analyser/net_dd/ALBasedNetDDInterface.h"
+#include "common/idd/PickState.h"
+
+namespace kelvor::options {
+extern template class DDCheckRev<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
+}  // namespace kelvor::options

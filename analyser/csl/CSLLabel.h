@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analyser/csl/CSLFormula.h"
+#include "analyser/ctl/AtomLabelOrder.h"
 #include "common/formula/Label.h"
 
 namespace kelvor::csl {

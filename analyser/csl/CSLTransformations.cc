@@ -1,6 +1,7 @@
 #include "analyser/csl/CSLTransformations.h"
 
 #include "analyser/csl/CSLLabel.h"
+#include "analyser/ctl/FormulaRewrites.h"
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
 
@@ -8,15 +9,8 @@ namespace kelvor::csl {
 
 namespace {
 
-template <class Atom>
-CSLFormula<Atom> downOf(const CSLFormula<Atom>& f) {
-  return CSLFormula<Atom>(f.getRep()->getDown());
-}
-
-template <class Atom>
-CSLFormula<Atom> rightOf(const CSLFormula<Atom>& f) {
-  return CSLFormula<Atom>(f.getRep()->getRight());
-}
+using rewrites::downOf;
+using rewrites::rightOf;
 
 // A new node whose label equals f's (token, name, the same bound functions)
 // over the given operands.
@@ -30,21 +24,19 @@ CSLFormula<Atom> rebuild(const CSLFormula<Atom>& f, const CSLFormula<Atom>& down
 }
 
 template <class Atom>
-bool hasBoth(const CSLFormula<Atom>& f) {
-  return f.getRep()->getDown() != nullptr && f.getRep()->getRight() != nullptr;
-}
+struct Ops {
+  using Formula = CSLFormula<Atom>;
+  static Formula neg(const Formula& f) { return csl::neg(f); }
+  static Formula rebuild(const Formula& f, const Formula& down, const Formula* right) {
+    return csl::rebuild(f, down, right);
+  }
+};
 
 }  // namespace
 
 template <class Atom>
 CSLFormula<Atom> neg(const CSLFormula<Atom>& f) {
-  using F = CSLFormula<Atom>;
-  switch (f.getToken()) {
-    case F::NEG: return downOf(f);
-    // The negation goes into the state formula, not above it.
-    case F::ATOM: return F::create(vesk::il::neg(f.getAtomic()));
-    default: return F::create(F::NEG, f);
-  }
+  return rewrites::negIntoAtom(f);
 }
 
 template <class Atom>
@@ -76,47 +68,12 @@ CSLFormula<Atom> normalize(const CSLFormula<Atom>& f) {
 
 template <class Atom>
 CSLFormula<Atom> remRedundantNeg(const CSLFormula<Atom>& f) {
-  using F = CSLFormula<Atom>;
-  if (f.getToken() == F::NEG) {
-    const F c = downOf(f);
-    if (c.getToken() == F::NEG) return remRedundantNeg(downOf(c));
-    if (c.getToken() == F::ATOM) return F::create(vesk::il::simplify(vesk::il::neg(c.getAtomic())));
-    return neg(remRedundantNeg(c));
-  }
-  if (hasBoth(f)) {
-    const F a = remRedundantNeg(downOf(f));
-    const F b = remRedundantNeg(rightOf(f));
-    return rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return rebuild(f, remRedundantNeg(downOf(f)), static_cast<const F*>(nullptr));
-  return f;
+  return rewrites::remRedundantNeg<Ops<Atom>>(f);
 }
 
 template <class Atom>
 CSLFormula<Atom> simplify_(const CSLFormula<Atom>& f) {
-  using F = CSLFormula<Atom>;
-  if (hasBoth(f)) {
-    const F a = simplify_(downOf(f));
-    const F b = simplify_(rightOf(f));
-    if (f.getToken() == F::AND) {
-      if (isImpliedBy(a, b)) return b;
-      if (isImpliedBy(b, a)) return a;
-      if (isImpliedBy(remRedundantNeg(neg(a)), b)) return F::create(false);
-      if (isImpliedBy(remRedundantNeg(neg(b)), a)) return F::create(false);
-      return F::create(F::AND, a, b);
-    }
-    if (f.getToken() == F::OR) {
-      if (isImpliedBy(a, b)) return a;
-      if (isImpliedBy(b, a)) return b;
-      if (isImpliedBy(a, remRedundantNeg(neg(b)))) return F::create(true);
-      if (isImpliedBy(b, remRedundantNeg(neg(a)))) return F::create(true);
-      return F::create(F::OR, a, b);
-    }
-    return rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return rebuild(f, simplify_(downOf(f)), static_cast<const F*>(nullptr));
-  if (f.getToken() == F::ATOM) return F::create(vesk::il::simplify(f.getAtomic()));
-  return f;
+  return rewrites::simplify_<Ops<Atom>>(f);
 }
 
 template <class Atom>
@@ -126,15 +83,7 @@ CSLFormula<Atom> simplify(const CSLFormula<Atom>& f) {
 
 template <class Atom>
 bool isImpliedBy(const CSLFormula<Atom>& x, const CSLFormula<Atom>& y) {
-  using F = CSLFormula<Atom>;
-  if (x.getRep() == y.getRep()) return true;
-  if (x.isTrue()) return true;
-  if (y.isFalse()) return true;
-  if (x.getToken() == F::AND && isImpliedBy(downOf(x), y) && isImpliedBy(rightOf(x), y)) return true;
-  if (x.getToken() == F::OR && (isImpliedBy(downOf(x), y) || isImpliedBy(rightOf(x), y))) return true;
-  if (y.getToken() == F::AND && (isImpliedBy(x, downOf(y)) || isImpliedBy(x, rightOf(y)))) return true;
-  if (y.getToken() == F::OR && isImpliedBy(x, downOf(y)) && isImpliedBy(x, rightOf(y))) return true;
-  return false;
+  return rewrites::isImpliedBy(x, y);
 }
 
 template <class Atom>

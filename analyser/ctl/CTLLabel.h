@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analyser/ctl/CTLFormula.h"
+#include "analyser/ctl/AtomLabelOrder.h"
 #include "common/formula/Label.h"
 
 namespace kelvor::ctl {

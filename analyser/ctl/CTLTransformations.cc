@@ -2,32 +2,30 @@
 
 #include "analyser/ctl/AtomOps.h"
 #include "analyser/ctl/CTLLabel.h"
+#include "analyser/ctl/FormulaRewrites.h"
 
 namespace kelvor::ctl {
 
 namespace {
 
-template <class Atom>
-CTLFormula<Atom> downOf(const CTLFormula<Atom>& f) {
-  return CTLFormula<Atom>(f.getRep()->getDown());
-}
+using rewrites::downOf;
+using rewrites::rightOf;
 
+// CTL labels carry nothing beyond the token that a rewrite must keep.
 template <class Atom>
-CTLFormula<Atom> rightOf(const CTLFormula<Atom>& f) {
-  return CTLFormula<Atom>(f.getRep()->getRight());
-}
+struct Ops {
+  using Formula = CTLFormula<Atom>;
+  static Formula neg(const Formula& f) { return ctl::neg(f); }
+  static Formula rebuild(const Formula& f, const Formula& down, const Formula* right) {
+    return right == nullptr ? Formula::create(f.getToken(), down) : Formula::create(f.getToken(), down, *right);
+  }
+};
 
 }  // namespace
 
 template <class Atom>
 CTLFormula<Atom> neg(const CTLFormula<Atom>& f) {
-  using F = CTLFormula<Atom>;
-  switch (f.getToken()) {
-    case F::NEG: return downOf(f);
-    // The negation goes into the state formula, not above it.
-    case F::ATOM: return F::create(atom_ops::neg(f.getAtomic()));
-    default: return F::create(F::NEG, f);
-  }
+  return rewrites::negIntoAtom(f);
 }
 
 template <class Atom>
@@ -97,49 +95,12 @@ CTLFormula<Atom> normalize(const CTLFormula<Atom>& f) {
 
 template <class Atom>
 CTLFormula<Atom> remRedundantNeg(const CTLFormula<Atom>& f) {
-  using F = CTLFormula<Atom>;
-  const auto* rep = f.getRep();
-  if (f.getToken() == F::NEG) {
-    F d = downOf(f);
-    if (d.getToken() == F::NEG) return remRedundantNeg(downOf(d));
-    if (d.getToken() == F::ATOM) return F::create(atom_ops::simplify(atom_ops::neg(d.getAtomic())));
-    return neg(remRedundantNeg(d));
-  }
-  if (rep->getDown() != nullptr && rep->getRight() != nullptr) {
-    F a = remRedundantNeg(downOf(f));
-    F b = remRedundantNeg(rightOf(f));
-    return F::create(f.getToken(), a, b);
-  }
-  if (rep->getDown() != nullptr) return F::create(f.getToken(), remRedundantNeg(downOf(f)));
-  return f;
+  return rewrites::remRedundantNeg<Ops<Atom>>(f);
 }
 
 template <class Atom>
 CTLFormula<Atom> simplify_(const CTLFormula<Atom>& f) {
-  using F = CTLFormula<Atom>;
-  const auto* rep = f.getRep();
-  if (rep->getDown() != nullptr && rep->getRight() != nullptr) {
-    F a = simplify_(downOf(f));
-    F b = simplify_(rightOf(f));
-    if (f.getToken() == F::AND) {
-      if (isImpliedBy(a, b)) return b;
-      if (isImpliedBy(b, a)) return a;
-      if (isImpliedBy(remRedundantNeg(neg(a)), b)) return F::create(false);
-      if (isImpliedBy(remRedundantNeg(neg(b)), a)) return F::create(false);
-      return F::create(F::AND, a, b);
-    }
-    if (f.getToken() == F::OR) {
-      if (isImpliedBy(a, b)) return a;
-      if (isImpliedBy(b, a)) return b;
-      if (isImpliedBy(a, remRedundantNeg(neg(b)))) return F::create(true);
-      if (isImpliedBy(b, remRedundantNeg(neg(a)))) return F::create(true);
-      return F::create(F::OR, a, b);
-    }
-    return F::create(f.getToken(), a, b);
-  }
-  if (rep->getDown() != nullptr) return F::create(f.getToken(), simplify_(downOf(f)));
-  if (f.getToken() == F::ATOM) return F::create(atom_ops::simplify(f.getAtomic()));
-  return f;
+  return rewrites::simplify_<Ops<Atom>>(f);
 }
 
 template <class Atom>
@@ -149,15 +110,7 @@ CTLFormula<Atom> simplify(const CTLFormula<Atom>& f) {
 
 template <class Atom>
 bool isImpliedBy(const CTLFormula<Atom>& x, const CTLFormula<Atom>& y) {
-  using F = CTLFormula<Atom>;
-  if (x.getRep() == y.getRep()) return true;
-  if (x.isTrue()) return true;
-  if (y.isFalse()) return true;
-  if (x.getToken() == F::AND && isImpliedBy(downOf(x), y) && isImpliedBy(rightOf(x), y)) return true;
-  if (x.getToken() == F::OR && (isImpliedBy(downOf(x), y) || isImpliedBy(rightOf(x), y))) return true;
-  if (y.getToken() == F::AND && (isImpliedBy(x, downOf(y)) || isImpliedBy(x, rightOf(y)))) return true;
-  if (y.getToken() == F::OR && isImpliedBy(x, downOf(y)) && isImpliedBy(x, rightOf(y))) return true;
-  return false;
+  return rewrites::isImpliedBy(x, y);
 }
 
 template <class Atom>

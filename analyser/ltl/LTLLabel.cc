@@ -177,10 +177,7 @@ template <class Atom>
 bool LTLLabel<Atom>::checkLess(const vesk::formula::Label& other) const {
   if (&other == this) return false;
   const auto& o = static_cast<const LTLLabel&>(other);
-  if (token_ != o.token_) return token_ < o.token_;
-  if (token_ != 0) return false;
-  auto serial = [](const Atom* a) { return a == nullptr ? 0 : vesk::formula::serialOf(a->getRep()); };
-  return serial(atom_) < serial(o.atom_);
+  return rewrites::atomLabelLess(token_, atom_, o.token_, o.atom_);
 }
 
 template <class Atom>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analyser/ltl/LTLFormula.h"
+#include "analyser/ctl/AtomLabelOrder.h"
 #include "common/formula/Label.h"
 
 namespace kelvor::ltl {

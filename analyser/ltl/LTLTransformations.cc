@@ -1,5 +1,6 @@
 #include "analyser/ltl/LTLTransformations.h"
 
+#include "analyser/ctl/FormulaRewrites.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
@@ -8,15 +9,8 @@ namespace kelvor::ltl {
 
 namespace {
 
-template <class Atom>
-LTLFormula<Atom> downOf(const LTLFormula<Atom>& f) {
-  return LTLFormula<Atom>(f.getRep()->getDown());
-}
-
-template <class Atom>
-LTLFormula<Atom> rightOf(const LTLFormula<Atom>& f) {
-  return LTLFormula<Atom>(f.getRep()->getRight());
-}
+using rewrites::downOf;
+using rewrites::rightOf;
 
 template <class Atom>
 const LTLLabel<Atom>& labelOf(const LTLFormula<Atom>& f) {
@@ -34,9 +28,13 @@ LTLFormula<Atom> rebuild(const LTLFormula<Atom>& f, const LTLFormula<Atom>& down
 }
 
 template <class Atom>
-bool hasBoth(const LTLFormula<Atom>& f) {
-  return f.getRep()->getDown() != nullptr && f.getRep()->getRight() != nullptr;
-}
+struct Ops {
+  using Formula = LTLFormula<Atom>;
+  static Formula neg(const Formula& f) { return ltl::neg(f); }
+  static Formula rebuild(const Formula& f, const Formula& down, const Formula* right) {
+    return ltl::rebuild(f, down, right);
+  }
+};
 
 }  // namespace
 
@@ -71,47 +69,12 @@ LTLFormula<Atom> normalize(const LTLFormula<Atom>& f) {
 
 template <class Atom>
 LTLFormula<Atom> remRedundantNeg(const LTLFormula<Atom>& f) {
-  using F = LTLFormula<Atom>;
-  if (f.getToken() == F::NEG) {
-    const F c = downOf(f);
-    if (c.getToken() == F::NEG) return remRedundantNeg(downOf(c));
-    if (c.getToken() == F::ATOM) return F::create(vesk::il::simplify(vesk::il::neg(c.getAtomic())));
-    return neg(remRedundantNeg(c));
-  }
-  if (hasBoth(f)) {
-    const F a = remRedundantNeg(downOf(f));
-    const F b = remRedundantNeg(rightOf(f));
-    return rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return rebuild(f, remRedundantNeg(downOf(f)), static_cast<const F*>(nullptr));
-  return f;
+  return rewrites::remRedundantNeg<Ops<Atom>>(f);
 }
 
 template <class Atom>
 LTLFormula<Atom> simplify_(const LTLFormula<Atom>& f) {
-  using F = LTLFormula<Atom>;
-  if (hasBoth(f)) {
-    const F a = simplify_(downOf(f));
-    const F b = simplify_(rightOf(f));
-    if (f.getToken() == F::AND) {
-      if (isImpliedBy(a, b)) return b;
-      if (isImpliedBy(b, a)) return a;
-      if (isImpliedBy(remRedundantNeg(neg(a)), b)) return F::create(false);
-      if (isImpliedBy(remRedundantNeg(neg(b)), a)) return F::create(false);
-      return F::create(F::AND, a, b);
-    }
-    if (f.getToken() == F::OR) {
-      if (isImpliedBy(a, b)) return a;
-      if (isImpliedBy(b, a)) return b;
-      if (isImpliedBy(a, remRedundantNeg(neg(b)))) return F::create(true);
-      if (isImpliedBy(b, remRedundantNeg(neg(a)))) return F::create(true);
-      return F::create(F::OR, a, b);
-    }
-    return rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return rebuild(f, simplify_(downOf(f)), static_cast<const F*>(nullptr));
-  if (f.getToken() == F::ATOM) return F::create(vesk::il::simplify(f.getAtomic()));
-  return f;
+  return rewrites::simplify_<Ops<Atom>>(f);
 }
 
 template <class Atom>
@@ -121,15 +84,7 @@ LTLFormula<Atom> simplify(const LTLFormula<Atom>& f) {
 
 template <class Atom>
 bool isImpliedBy(const LTLFormula<Atom>& x, const LTLFormula<Atom>& y) {
-  using F = LTLFormula<Atom>;
-  if (x.getRep() == y.getRep()) return true;
-  if (x.isTrue()) return true;
-  if (y.isFalse()) return true;
-  if (x.getToken() == F::AND && isImpliedBy(downOf(x), y) && isImpliedBy(rightOf(x), y)) return true;
-  if (x.getToken() == F::OR && (isImpliedBy(downOf(x), y) || isImpliedBy(rightOf(x), y))) return true;
-  if (y.getToken() == F::AND && (isImpliedBy(x, downOf(y)) || isImpliedBy(x, rightOf(y)))) return true;
-  if (y.getToken() == F::OR) return isImpliedBy(x, downOf(y)) && isImpliedBy(x, rightOf(y));
-  return false;
+  return rewrites::isImpliedBy(x, y);
 }
 
 template <class Atom>

@@ -4,55 +4,30 @@
 #include <iostream>
 #include <string>
 
-#include "common/exc/Messages.h"
 #include "common/idd/Scratch.h"
 
 namespace vesk::idd {
 
 void Idd::uncount_(uint32_t r) {
-  if (r < 2) return;
-  auto it = extRefs_->find(r);
-  if (it == extRefs_->end()) {
+  if (!extRefs_->uncount(r)) {
     std::cout << "root_ " << r << " extRefs_" << extRefs_->size();
     throw vesk::exc::Exc(VESK_HERE, "Error in external idds references");
-  }
-  if (it->second == 1) {
-    extRefs_->erase(it);
-  } else {
-    --it->second;
   }
 }
 
 Idd& Idd::operator=(const Idd& o) {
-  if (root_ == o.root_) return *this;
-  uncount_(root_);
-  root_ = o.root_;
-  count_(root_);
+  Refs_::assign(root_, o.root_);
   return *this;
 }
 
 Idd& Idd::operator=(Idd&& o) {
-  if (this == &o) return *this;
-  const uint32_t old = root_;
-  root_ = o.root_;
-  o.root_ = EMPTY;
-  uncount_(old);
+  Refs_::moveAssign(root_, o.root_);
   return *this;
 }
 
-Idd::~Idd() {
-  try {
-    uncount_(root_);
-  } catch (const vesk::exc::Exc& e) {
-    // A destructor must not throw; the table is broken beyond repair.
-    ERROR("%s\n", e.what());
-  }
-}
+Idd::~Idd() { Refs_::release(root_); }
 
-int32_t Idd::getExtRefCount(uint32_t root) {
-  auto it = extRefs_->find(root);
-  return it == extRefs_->end() ? 0 : it->second;
-}
+int32_t Idd::getExtRefCount(uint32_t root) { return extRefs_->get(root); }
 
 uint32_t Idd::getExtRefsSize() { return static_cast<uint32_t>(extRefs_->size()); }
 

@@ -21,13 +21,15 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/dd/DDDictionary.h"
+#include "common/dd/ExtRefs.h"
+#include "common/dd/HandleRefs.h"
 #include "common/dd/OpCache.h"
+#include "common/dd/OpCacheSet.h"
 #include "common/dd/ZeroedTable.h"
 #include "common/exc/Exc.h"
 #include "common/idd/IDDInit.h"
@@ -174,10 +176,9 @@ class Idd {
   // changed in place).
   static uint32_t insert_(uint32_t level, uint32_t* v, uint32_t n);
   static uint32_t uniqueSlot_(const Node& n);
-  static void count_(uint32_t r) {
-    if (r >= 2) ++(*extRefs_)[r];
-  }
+  static void count_(uint32_t r) { extRefs_->count(r); }
   static void uncount_(uint32_t r);
+  using Refs_ = vesk::dd::HandleRefs<&count_, &uncount_>;
   static void freeTables_();
 
   static vesk::dd::ZeroedTable* nodeMem_;
@@ -195,7 +196,9 @@ class Idd {
   static uint32_t ovNodeNr_;
   static uint32_t gcNr_;
   // Never destroyed, so handles in static objects may die in any order.
-  static std::map<uint32_t, int32_t>* extRefs_;
+  static vesk::dd::ExtRefs* extRefs_;
+  // The caches below, for what is done to all of them alike.
+  static const vesk::dd::OpCacheSet opCaches_;
   static vesk::dd::FireOpCache* fireOpCache_;
   static vesk::dd::BasicOpCache* basicOpCache_;
   static vesk::dd::UnaryOpCache* unaryOpCache_;

@@ -25,13 +25,15 @@ const vesk::dd::DDDictionary* Idd::ddDict_ = nullptr;
 bool Idd::isInited_ = false;
 uint32_t Idd::ovNodeNr_ = 0;
 uint32_t Idd::gcNr_ = 0;
-std::map<uint32_t, int32_t>* Idd::extRefs_ = new std::map<uint32_t, int32_t>();
+vesk::dd::ExtRefs* Idd::extRefs_ = new vesk::dd::ExtRefs();
 vesk::dd::FireOpCache* Idd::fireOpCache_ = nullptr;
 vesk::dd::BasicOpCache* Idd::basicOpCache_ = nullptr;
 vesk::dd::UnaryOpCache* Idd::unaryOpCache_ = nullptr;
 vesk::dd::AbstractOpCache* Idd::abstractOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Idd::statesOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Idd::maxstateOpCache_ = nullptr;
+const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_, basicOpCache_, unaryOpCache_, abstractOpCache_,
+                                          statesOpCache_, maxstateOpCache_};
 
 namespace {
 
@@ -95,12 +97,8 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
     // Zero bytes are fresh records: empty lists, level 0, next 0, spare 0.
     nodeMem_ = new vesk::dd::ZeroedTable(static_cast<std::size_t>(nodesNr_) * sizeof(Node));
     uniqueMem_ = new vesk::dd::ZeroedTable((static_cast<std::size_t>(1) << uniqueHBitNr_) * sizeof(uint32_t));
-    fireOpCache_ = new vesk::dd::FireOpCache(preset.fireOpCacheBits);
-    basicOpCache_ = new vesk::dd::BasicOpCache(preset.basicOpCacheBits);
-    unaryOpCache_ = new vesk::dd::UnaryOpCache(preset.unaryOpCacheBits);
-    abstractOpCache_ = new vesk::dd::AbstractOpCache(preset.unaryOpCacheBits);
-    statesOpCache_ = new vesk::dd::StatesOpCache(preset.statesOpCacheBits);
-    maxstateOpCache_ = new vesk::dd::StatesOpCache(preset.maxStateOpCacheBits);
+    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
+                     preset.statesOpCacheBits, preset.maxStateOpCacheBits);
   } catch (const std::bad_alloc&) {
     freeTables_();
     ddDict_ = nullptr;
@@ -123,18 +121,7 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
 }
 
 void Idd::freeTables_() {
-  delete fireOpCache_;
-  delete basicOpCache_;
-  delete unaryOpCache_;
-  delete abstractOpCache_;
-  delete statesOpCache_;
-  delete maxstateOpCache_;
-  fireOpCache_ = nullptr;
-  basicOpCache_ = nullptr;
-  unaryOpCache_ = nullptr;
-  abstractOpCache_ = nullptr;
-  statesOpCache_ = nullptr;
-  maxstateOpCache_ = nullptr;
+  opCaches_.destroy();
   delete uniqueMem_;
   uniqueMem_ = nullptr;
   uniqueHash_ = nullptr;
@@ -280,12 +267,7 @@ void Idd::gc() {
     if (root < fresh_ && !nodes_[root].children.empty()) mark(root);
   }
   uniqueMem_->zero();
-  fireOpCache_->clear();
-  basicOpCache_->clear();
-  unaryOpCache_->clear();
-  abstractOpCache_->clear();
-  statesOpCache_->resetNodes();
-  maxstateOpCache_->resetNodes();
+  opCaches_.clear();
 
   uint32_t used = 0;
   uint32_t unused = nodesNr_ - fresh_;

@@ -2,52 +2,27 @@
 // one-variable sets.
 #include <string>
 
-#include "common/exc/Messages.h"
 #include "common/zbdd/Zbdd.h"
 
 namespace vesk::zbdd {
 
 void Zbdd::uncount_(uint32_t r) {
-  if (r < 2) return;
-  auto it = extRefs_->find(r);
-  if (it == extRefs_->end()) throw vesk::exc::Exc(VESK_HERE, "Error in external zbdds references");
-  if (it->second == 1) {
-    extRefs_->erase(it);
-  } else {
-    --it->second;
-  }
+  if (!extRefs_->uncount(r)) throw vesk::exc::Exc(VESK_HERE, "Error in external zbdds references");
 }
 
 Zbdd& Zbdd::operator=(const Zbdd& o) {
-  if (root_ == o.root_) return *this;
-  uncount_(root_);
-  root_ = o.root_;
-  count_(root_);
+  Refs_::assign(root_, o.root_);
   return *this;
 }
 
 Zbdd& Zbdd::operator=(Zbdd&& o) {
-  if (this == &o) return *this;
-  const uint32_t old = root_;
-  root_ = o.root_;
-  o.root_ = EMPTY;
-  uncount_(old);
+  Refs_::moveAssign(root_, o.root_);
   return *this;
 }
 
-Zbdd::~Zbdd() {
-  try {
-    uncount_(root_);
-  } catch (const vesk::exc::Exc& e) {
-    // A destructor must not throw; the table is broken beyond repair.
-    ERROR("%s\n", e.what());
-  }
-}
+Zbdd::~Zbdd() { Refs_::release(root_); }
 
-int32_t Zbdd::getExtRefCount(uint32_t root) {
-  auto it = extRefs_->find(root);
-  return it == extRefs_->end() ? 0 : it->second;
-}
+int32_t Zbdd::getExtRefCount(uint32_t root) { return extRefs_->get(root); }
 
 uint32_t Zbdd::getExtRefsSize() { return static_cast<uint32_t>(extRefs_->size()); }
 

@@ -20,6 +20,8 @@ vesk::dd::UnaryOpCache* Zbdd::unaryOpCache_ = nullptr;
 vesk::dd::AbstractOpCache* Zbdd::abstractOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Zbdd::statesOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Zbdd::maxstateOpCache_ = nullptr;
+const vesk::dd::OpCacheSet Zbdd::opCaches_{fireOpCache_, basicOpCache_, unaryOpCache_, abstractOpCache_,
+                                          statesOpCache_, maxstateOpCache_};
 vesk::dd::ZeroedTable* Zbdd::nodeMem_ = nullptr;
 vesk::dd::ZeroedTable* Zbdd::uniqueMem_ = nullptr;
 uint32_t Zbdd::nodesNr_ = 0;
@@ -32,7 +34,7 @@ const vesk::dd::DDDictionary* Zbdd::ddDict_ = nullptr;
 bool Zbdd::isInited_ = false;
 uint32_t Zbdd::ovNodeNr_ = 0;
 uint32_t Zbdd::gcNr_ = 0;
-std::map<uint32_t, int32_t>* Zbdd::extRefs_ = new std::map<uint32_t, int32_t>();
+vesk::dd::ExtRefs* Zbdd::extRefs_ = new vesk::dd::ExtRefs();
 uint32_t Zbdd::unaryVar_[4] = {~0u, ~0u, ~0u, ~0u};
 bool Zbdd::unaryStored_[4] = {false, false, false, false};
 
@@ -67,12 +69,8 @@ void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   uniqueHBitNr_ = preset.uniqueHBitNr;
   try {
     uniqueMem_ = new vesk::dd::ZeroedTable((static_cast<std::size_t>(1) << uniqueHBitNr_) * sizeof(uint32_t));
-    fireOpCache_ = new vesk::dd::FireOpCache(preset.fireOpCacheBits);
-    basicOpCache_ = new vesk::dd::BasicOpCache(preset.basicOpCacheBits);
-    unaryOpCache_ = new vesk::dd::UnaryOpCache(preset.unaryOpCacheBits);
-    abstractOpCache_ = new vesk::dd::AbstractOpCache(preset.unaryOpCacheBits);
-    statesOpCache_ = new vesk::dd::StatesOpCache(preset.statesOpCacheBits);
-    maxstateOpCache_ = new vesk::dd::StatesOpCache(preset.maxStateOpCacheBits);
+    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
+                     preset.statesOpCacheBits, preset.maxStateOpCacheBits);
     // Zero bytes are free records: zero children, level 0, next 0.
     nodeMem_ = new vesk::dd::ZeroedTable(static_cast<std::size_t>(nodesNr_) * sizeof(Node));
   } catch (const std::bad_alloc&) {
@@ -99,18 +97,7 @@ void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
 }
 
 void Zbdd::freeTables_() {
-  delete fireOpCache_;
-  delete basicOpCache_;
-  delete unaryOpCache_;
-  delete abstractOpCache_;
-  delete statesOpCache_;
-  delete maxstateOpCache_;
-  fireOpCache_ = nullptr;
-  basicOpCache_ = nullptr;
-  unaryOpCache_ = nullptr;
-  abstractOpCache_ = nullptr;
-  statesOpCache_ = nullptr;
-  maxstateOpCache_ = nullptr;
+  opCaches_.destroy();
   delete uniqueMem_;
   uniqueMem_ = nullptr;
   uniqueHash_ = nullptr;
@@ -246,12 +233,7 @@ void Zbdd::gc() {
     if (root < nodesNr_ && nodes_[root].high != 0) mark(root);
   }
   uniqueMem_->zero();
-  fireOpCache_->clear();
-  basicOpCache_->clear();
-  unaryOpCache_->clear();
-  abstractOpCache_->clear();
-  statesOpCache_->resetNodes();
-  maxstateOpCache_->resetNodes();
+  opCaches_.clear();
   resetUnaryVars_();
   firstFree_ = 0;
 

@@ -23,13 +23,15 @@
 
 #include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/dd/DDDictionary.h"
+#include "common/dd/ExtRefs.h"
+#include "common/dd/HandleRefs.h"
 #include "common/dd/OpCache.h"
+#include "common/dd/OpCacheSet.h"
 #include "common/dd/ZeroedTable.h"
 #include "common/exc/Exc.h"
 #include "common/longint/LongInt.h"
@@ -183,10 +185,9 @@ class Zbdd {
   static uint32_t uniqueSlot_(uint32_t level, uint32_t low, uint32_t high);
   static void growTable_();
   static void resetUnaryVars_();
-  static void count_(uint32_t r) {
-    if (r >= 2) ++(*extRefs_)[r];
-  }
+  static void count_(uint32_t r) { extRefs_->count(r); }
   static void uncount_(uint32_t r);
+  using Refs_ = vesk::dd::HandleRefs<&count_, &uncount_>;
   static void freeTables_();
 
   static vesk::dd::ZeroedTable* nodeMem_;
@@ -202,7 +203,9 @@ class Zbdd {
   static uint32_t ovNodeNr_;
   static uint32_t gcNr_;
   // Never destroyed, so handles in static objects may die in any order.
-  static std::map<uint32_t, int32_t>* extRefs_;
+  static vesk::dd::ExtRefs* extRefs_;
+  // The caches above, for what is done to all of them alike.
+  static const vesk::dd::OpCacheSet opCaches_;
   // Per unary operation code (1 to 3): the variable its cache entries are
   // for, and whether it stored any since the cache was last cleared.
   static uint32_t unaryVar_[4];

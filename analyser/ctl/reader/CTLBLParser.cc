@@ -6,6 +6,7 @@
 #include "analyser/ctl/reader/CtlBlReaderState.h"
 #include "analyser/ctl/reader/ctl_bl.hh"
 #include "common/exc/Exc.h"
+#include "common/formula/reader/ReaderRun.h"
 
 extern FILE* ctl_bl_in;
 
@@ -28,12 +29,9 @@ const char* keepText(const std::string& text) { return texts.keep(text)->c_str()
 void ctl_bl_lexerr(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char buffer[512];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  vesk::formula::recordScannerError(kelvor::ctl_bl_impl::failure, vesk::exc::Exc::FileLine{"ctl_bl_lex", 299},
+                                    ctl_bl_LineNr, format, args);
   va_end(args);
-  kelvor::ctl_bl_impl::failure.record(std::make_exception_ptr(vesk::exc::ParseExc(
-      vesk::exc::Exc::FileLine{"ctl_bl_lex", 299},
-      std::string(buffer) + " (line: " + std::to_string(ctl_bl_LineNr) + ")")));
 }
 
 namespace kelvor::ctl_bl {
@@ -46,30 +44,24 @@ using namespace kelvor::ctl_bl_impl;
 // failed parse leaves the list empty.
 class Session {
  public:
-  Session(std::list<Formula>& out, FILE* file) : out_(out), file_(file) {
+  Session(std::list<Formula>& out, FILE* file) : out_(out), run_(resetScanner, failure, file) {
     out_.clear();
     parsedFormulas = &out_;
     ctl_bl_LineNr = 1;
     currentToken.clear();
-    failure.clear();
-    resetScanner();
   }
   ~Session() {
-    resetScanner();
-    if (file_ != nullptr) std::fclose(file_);
     parsedFormulas = nullptr;
     formulas.clear();
     atoms.clear();
     texts.clear();
-    failure.clear();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   int run() {
     try {
-      const int rc = ctl_bl_parse();
-      failure.rethrowIfAny();
+      const int rc = run_.run(ctl_bl_parse);
       if (rc != 0)
         throw vesk::exc::ParseExc(VESK_HERE, "CTL formulas not read (line: " + std::to_string(ctl_bl_LineNr) + ")");
       return rc;
@@ -81,15 +73,14 @@ class Session {
 
  private:
   std::list<Formula>& out_;
-  FILE* file_;
+  vesk::formula::ReaderRun run_;
 };
 
 }  // namespace
 
 int parseCTLFile(const char* path, std::list<Formula>& formulas) {
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr)
-    throw vesk::exc::Exc(vesk::exc::Exc::FileLine{"ctl_bl", 377}, std::string("Could not open the fble ") + path);
+  FILE* file =
+      vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_bl", 377}, "Could not open the fble ");
   Session session(formulas, file);
   ctl_bl_in = file;
   return session.run();

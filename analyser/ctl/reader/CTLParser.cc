@@ -7,6 +7,7 @@
 #include "analyser/ctl/reader/ctl_il.hh"
 #include "common/exc/Exc.h"
 #include "common/formula/reader/ExternParser.h"
+#include "common/formula/reader/ReaderRun.h"
 
 extern FILE* ctl_il_in;
 
@@ -33,12 +34,9 @@ std::string parseErrorText() {
 void ctl_il_lexerr(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char buffer[512];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  vesk::formula::recordScannerError(kelvor::ctl_il_impl::failure, vesk::exc::Exc::FileLine{"ctl_il_lex", 422},
+                                    ctl_il_LineNr, format, args);
   va_end(args);
-  kelvor::ctl_il_impl::failure.record(std::make_exception_ptr(vesk::exc::ParseExc(
-      vesk::exc::Exc::FileLine{"ctl_il_lex", 422},
-      std::string(buffer) + " (line: " + std::to_string(ctl_il_LineNr) + ")")));
 }
 
 namespace kelvor::ctl_il {
@@ -52,31 +50,25 @@ using namespace kelvor::ctl_il_impl;
 class Session {
  public:
   Session(vesk::functions::FunctionParser* parser, std::list<Formula>& out, FILE* file)
-      : out_(out), file_(file) {
+      : out_(out), run_(resetScanner, failure, file) {
     vesk::formula::externParser = parser;
     out_.clear();
     parsedFormulas = &out_;
     ctl_il_LineNr = 1;
     currentToken.clear();
-    failure.clear();
     constValue = ConstValue();
-    resetScanner();
   }
   ~Session() {
-    resetScanner();
-    if (file_ != nullptr) std::fclose(file_);
     parsedFormulas = nullptr;
     formulas.clear();
     texts.clear();
-    failure.clear();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   int run() {
     try {
-      const int rc = ctl_il_parse();
-      failure.rethrowIfAny();
+      const int rc = run_.run(ctl_il_parse);
       if (rc != 0) throw parseErrorText();
       return rc;
     } catch (...) {
@@ -87,15 +79,14 @@ class Session {
 
  private:
   std::list<Formula>& out_;
-  FILE* file_;
+  vesk::formula::ReaderRun run_;
 };
 
 }  // namespace
 
 int CTLParser::parseCTLFile(const char* path, std::list<Formula>& formulas) {
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr)
-    throw vesk::exc::Exc(vesk::exc::Exc::FileLine{"ctl_il", 635}, std::string("Could not open the file ") + path);
+  FILE* file =
+      vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_il", 635}, "Could not open the file ");
   Session session(parser_, formulas, file);
   ctl_il_in = file;
   return session.run();

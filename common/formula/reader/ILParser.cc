@@ -7,6 +7,7 @@
 #include "common/exc/Exc.h"
 #include "common/formula/reader/ExternParser.h"
 #include "common/formula/reader/ILReaderState.h"
+#include "common/formula/reader/ReaderRun.h"
 #include "common/formula/reader/il.hh"
 
 extern FILE* il_in;
@@ -29,11 +30,8 @@ const char* keepText(const std::string& text) { return texts.keep(text)->c_str()
 void il_lexerr(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char buffer[512];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  vesk::formula::recordScannerError(vesk::il_parse_impl::failure, VESK_HERE, il_LineNr, format, args);
   va_end(args);
-  vesk::il_parse_impl::failure.record(std::make_exception_ptr(vesk::exc::ParseExc(
-      VESK_HERE, std::string(buffer) + " (line: " + std::to_string(il_LineNr) + ")")));
 }
 
 namespace vesk::il {
@@ -45,41 +43,34 @@ using namespace vesk::il_parse_impl;
 // Every way out of a parse leaves the reader ready for the next one.
 class Session {
  public:
-  explicit Session(FILE* file = nullptr) : file_(file) {
+  explicit Session(FILE* file = nullptr) : run_(resetScanner, failure, file) {
     il_LineNr = 1;
     currentToken.clear();
-    failure.clear();
     parsedFormula = nullptr;
-    resetScanner();
   }
   ~Session() {
-    resetScanner();
-    if (file_ != nullptr) std::fclose(file_);
     parsedFormula = nullptr;
     formulas.clear();
     texts.clear();
-    failure.clear();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   ILFormula run() {
-    const int rc = il_parse();
-    failure.rethrowIfAny();
+    const int rc = run_.run(il_parse);
     if (rc != 0 || parsedFormula == nullptr)
       throw vesk::exc::ParseExc(VESK_HERE, "interval formula not read (line: " + std::to_string(il_LineNr) + ")");
     return *parsedFormula;
   }
 
  private:
-  FILE* file_;
+  vesk::formula::ReaderRun run_;
 };
 
 }  // namespace
 
 ILFormula ILParser::parseILFile(const char* path) {
-  FILE* file = std::fopen(path, "r");
-  if (file == nullptr) throw vesk::exc::Exc(VESK_HERE, std::string("Could not open the file ") + path);
+  FILE* file = vesk::formula::openReaderFile(path, VESK_HERE, "Could not open the file ");
   vesk::formula::externParser = &parser_;
   Session session(file);
   il_in = file;

@@ -1,0 +1,45 @@
+// One parse by a generated reader (flex scanner plus bison grammar with
+// process-wide state): its input file, the run itself and the scanner's
+// error reports. Whatever way a run ends, the scanner is left ready for the
+// next one.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+
+#include "common/auxi/ScannerInput.h"
+#include "common/exc/Exc.h"
+#include "common/formula/reader/ParseArena.h"
+
+namespace vesk::formula {
+
+// The file opened for reading; raises Exc at where with notOpened followed
+// by the path when it cannot be.
+FILE* openReaderFile(const char* path, const vesk::exc::Exc::FileLine& where, const char* notOpened);
+
+// Formats a scanner's printf-style error report, adds its line and records
+// it as a ParseExc at where.
+void recordScannerError(ParseFailure& failure, const vesk::exc::Exc::FileLine& where, int line, const char* format,
+                        va_list args);
+
+class ReaderRun {
+ public:
+  // resetScanner: returns the scanner to its initial state and frees its
+  // buffers. file: the input, owned from here on, or nullptr when the text
+  // is given to the scanner otherwise.
+  ReaderRun(void (*resetScanner)(), ParseFailure& failure, FILE* file = nullptr);
+  ~ReaderRun();
+  ReaderRun(const ReaderRun&) = delete;
+  ReaderRun& operator=(const ReaderRun&) = delete;
+
+  // The parser's result; a failure the scanner recorded is raised first.
+  int run(int (*parse)());
+
+ private:
+  void (*resetScanner_)();
+  ParseFailure& failure_;
+  std::optional<vesk::aux::ScannerInput> input_;
+};
+
+}  // namespace vesk::formula

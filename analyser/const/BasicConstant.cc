@@ -10,12 +10,6 @@ namespace kelvor::constants {
 
 namespace {
 
-const char* safeText(const char* text) { return text == nullptr ? "" : text; }
-
-int parseValue(const char* text, int*) { return vesk::aux::toInt(safeText(text)); }
-double parseValue(const char* text, double*) { return vesk::aux::toDouble(safeText(text)); }
-std::string parseValue(const char* text, std::string*) { return safeText(text); }
-
 const char* typeWord(int*) { return "int"; }
 const char* typeWord(double*) { return "double"; }
 const char* typeWord(std::string*) { return "string"; }
@@ -64,7 +58,7 @@ void BasicConstant<T>::print(std::ostream& os) const {
 
 template <class T>
 void BasicConstant<T>::onParse(const char* text) {
-  value_ = parseValue(text, static_cast<T*>(nullptr));
+  value_ = vesk::aux::fromText<T>(text);
   hasValue_ = true;
 }
 

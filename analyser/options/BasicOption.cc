@@ -17,12 +17,14 @@ bool OptionsTraits<bool>::fromCStr(const char* text) {
 
 namespace {
 
-const char* safeText(const char* text) { return text == nullptr ? "" : text; }
-
-bool parseValue(const char* text, bool*) { return OptionsTraits<bool>::fromCStr(text); }
-int parseValue(const char* text, int*) { return vesk::aux::toInt(safeText(text)); }
-double parseValue(const char* text, double*) { return vesk::aux::toDouble(safeText(text)); }
-std::string parseValue(const char* text, std::string*) { return safeText(text); }
+// Switches read "false" and "0" as off; everything else converts as text.
+template <class T>
+T parseValue(const char* text) {
+  if constexpr (std::is_same_v<T, bool>)
+    return OptionsTraits<bool>::fromCStr(text);
+  else
+    return vesk::aux::fromText<T>(text);
+}
 
 std::string valueText(bool value) { return vesk::aux::toString(value); }
 std::string valueText(int value) { return vesk::aux::toString(value); }
@@ -103,7 +105,7 @@ bool BasicOption<T>::allowMultiple() const {
 template <class T>
 void BasicOption<T>::onParse(const char* text) {
   // Converted first, so that a failed conversion leaves the option unchanged.
-  value_ = parseValue(text, static_cast<T*>(nullptr));
+  value_ = parseValue<T>(text);
   set_ = true;
 }
 

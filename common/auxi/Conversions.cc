@@ -67,4 +67,23 @@ std::ostream& operator<<(std::ostream& os, const Sci& sci) {
   return os;
 }
 
+namespace {
+const char* orEmpty(const char* text) { return text == nullptr ? "" : text; }
+}  // namespace
+
+template <>
+int fromText<int>(const char* text) {
+  return toInt(orEmpty(text));
+}
+
+template <>
+double fromText<double>(const char* text) {
+  return toDouble(orEmpty(text));
+}
+
+template <>
+std::string fromText<std::string>(const char* text) {
+  return orEmpty(text);
+}
+
 }  // namespace vesk::aux

@@ -33,4 +33,15 @@ struct Sci {
 
 std::ostream& operator<<(std::ostream& os, const Sci& sci);
 
+// A value read from an option or constant text; no text reads as the empty
+// one (so 0 for numbers). Defined for int, double and std::string.
+template <class T>
+T fromText(const char* text);
+template <>
+int fromText<int>(const char* text);
+template <>
+double fromText<double>(const char* text);
+template <>
+std::string fromText<std::string>(const char* text);
+
 }  // namespace vesk::aux

@@ -62,7 +62,9 @@ TEST(ZbddVariant, AnalysesAgreeWithTheOracle) {
     reg.registerOption(&deadCheck);
     reg.getOption("Dead-trace")->onParse(dir.file("trace").c_str());
     EXPECT_EQ(z.run(deadCheck), dead ? "-> dead states are reachable\n\n" : "-> no reachable dead states\n\n");
-    if (text == kChain) EXPECT_EQ(readFile(dir.file("trace")), "ab (ab)\nbc2 (bc2)\ncd (cd)\n");
+    if (text == kChain) {
+      EXPECT_EQ(readFile(dir.file("trace")), "ab (ab)\nbc2 (bc2)\ncd (cd)\n");
+    }
     DDAnalyzeTerSCCs<ZNetDD> t("terminal-sccs", "enum-term-sccs", "tsccs-rev-check", "live-net-check", "Live-trans",
                                "Not-live-trans");
     reg.registerOption(&t);

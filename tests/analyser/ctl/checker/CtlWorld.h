@@ -148,11 +148,11 @@ class CtlWorld {
   void explore() {
     Marking start;
     for (const kelvor::ptnet::Place* p : net->getPlaces()) start.push_back(p->getTokens());
-    std::vector<Marking> todo{start};
+    std::vector<Marking> pending{start};
     all.insert(start);
-    while (!todo.empty()) {
-      const Marking m = todo.back();
-      todo.pop_back();
+    while (!pending.empty()) {
+      const Marking m = pending.back();
+      pending.pop_back();
       std::vector<Marking>& next = succ[m];
       for (const kelvor::ptnet::Trans* t : net->getTrans()) {
         kelvor::ptnet::PTNetBasicMarking mk = marking(m);
@@ -161,7 +161,7 @@ class CtlWorld {
         Marking n;
         for (const kelvor::ptnet::Place* p : net->getPlaces()) n.push_back(mk.getNrTokens(p));
         next.push_back(n);
-        if (all.insert(n).second) todo.push_back(n);
+        if (all.insert(n).second) pending.push_back(n);
       }
     }
   }

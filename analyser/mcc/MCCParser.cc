@@ -11,6 +11,7 @@
 
 #include "analyser/ctl/CTLLabel.h"
 #include "analyser/mcc/IddMCCParser.h"
+#include "analyser/mcc/ZbddMCCParser.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "common/auxi/TextHelpers.h"
@@ -446,5 +447,6 @@ void MCCParser<NetDD, Atom>::createFormulas(const vesk::xml::midi_xml* root, For
 }
 
 template class MCCParser<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>, vesk::il::ILFormula>;
+template class MCCParser<kelvor::net_dd::ZbddNetDDInterface, vesk::bl::BLFormula>;
 
 }  // namespace kelvor::mcc

@@ -1,4 +1,4 @@
-// The contest checker and its interval-diagram instance.
+// The contest checker and its instances for both diagram kinds.
 #include "analyser/mcc/MccModelChecker.h"
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "analyser/mcc/ContestBudget.h"
 #include "analyser/mcc/IddMccModelChecker.h"
 #include "analyser/mcc/PlaceBounds.h"
+#include "analyser/mcc/ZbddMccModelChecker.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
@@ -172,5 +173,6 @@ void MccModelChecker<NetDD, Atom>::failedLine(const std::string& id) {
 
 template class MccModelChecker<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>,
                                vesk::il::ILFormula>;
+template class MccModelChecker<kelvor::net_dd::ZbddNetDDInterface, vesk::bl::BLFormula>;
 
 }  // namespace kelvor::mcc

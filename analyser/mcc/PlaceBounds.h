@@ -14,9 +14,9 @@ class AbstractFunctionBuilder;
 namespace kelvor::mcc {
 
 // Gives every place-bound entry of the function registry fReg() its value
-// on rs. DD is the diagram handle (vesk::idd::Idd); the package must be set
-// up over the dictionary of the places. An unknown place name raises the
-// dictionary's exception.
+// on rs. DD is the diagram handle (vesk::idd::Idd or vesk::zbdd::Zbdd); the
+// package must be set up over the dictionary of the places. An unknown
+// place name raises the dictionary's exception.
 template <class DD>
 void computePlacesBounds(const DD& rs, vesk::functions::AbstractFunctionBuilder& builder);
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "analyser/ctl/checker/IddCtlChecker.h"
 #include "analyser/ctl/reader/CTLParser.h"
 #include "analyser/dd_alg/RAlgBFS.h"
 #include "analyser/dd_alg/RAlgChain.h"
@@ -10,6 +11,7 @@
 #include "analyser/net/apnn_parser/ApnnParser.h"
 #include "analyser/options/IddMemoryPresets.h"
 #include "analyser/mcc/IddMCCParser.h"
+#include "analyser/mcc/IddMccModelChecker.h"
 #include "analyser/process/AnalysisOptionList.h"
 #include "analyser/process/ChoiceLists.h"
 #include "analyser/process/DriverInit.h"

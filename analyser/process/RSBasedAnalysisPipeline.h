@@ -1,6 +1,7 @@
 // The processing pipeline of the analysis: net checks, output files, the
 // diagram package, the reachability set and what is computed on it.
-// Included where the analysis is instantiated.
+// Included where the analysis is instantiated, after the headers of that
+// diagram kind's checkers.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,10 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "analyser/const/ConstantsRegistry.h"
 #include "analyser/ctl/CTLTransformations.h"
-#include "analyser/ctl/checker/IddCtlChecker.h"
+#include "analyser/ctl/checker/CtlStep.h"
 #include "analyser/mcc/MccStep.h"
 #include "analyser/mcc/PlaceBounds.h"
 #include "analyser/net/ptnet/Place.h"
@@ -25,7 +25,6 @@
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
-#include "common/idd/Idd.h"
 
 namespace kelvor::process {
 
@@ -128,13 +127,9 @@ void RSBasedAnalysis<Cfg>::analyzeRS(ReachAlgo& algorithm) {
   }
 }
 
-// Contest mode is compiled for interval diagrams only so far.
-template <class DD>
-constexpr bool hasContestMode = std::is_same_v<DD, vesk::idd::Idd>;
-
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::computePlacesBounds() {
-  if constexpr (hasContestMode<DD>) kelvor::mcc::computePlacesBounds(rs_, *builder_);
+  kelvor::mcc::computePlacesBounds(rs_, *builder_);
 }
 
 template <class Cfg>
@@ -147,12 +142,8 @@ void RSBasedAnalysis<Cfg>::modelCheckingCTL() {
   std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
   const uint32_t interval = showIt(ctlShowIt_, *choice);
   if (mccFile_.hasValue()) {
-    if constexpr (hasContestMode<DD>) {
-      kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
-                                              ctlFormulas_, mccIds_, std::cout, startUp);
-    } else {
-      throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported with WITH_BDD yet");
-    }
+    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
+                                            ctlFormulas_, mccIds_, std::cout, startUp);
   } else {
     kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
                                             ctlFormulas_, std::cout);

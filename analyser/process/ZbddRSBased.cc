@@ -3,6 +3,8 @@
 #include "analyser/ctl/checker/ZbddCtlChecker.h"
 #include "analyser/ctl/reader/CTLBLParser.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
+#include "analyser/mcc/ZbddMCCParser.h"
+#include "analyser/mcc/ZbddMccModelChecker.h"
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/apnn_parser/ApnnParser.h"
 #include "analyser/options/ZbddMemoryPresets.h"
@@ -71,8 +73,10 @@ void ZbddRSBased::readCTL(const std::string& fileName, CTLFormulaList& formulas)
   kelvor::ctl_bl::parseCTLFile(fileName.c_str(), formulas);
 }
 
-void ZbddRSBased::readMCC(Net*, const std::string& fileName, CTLFormulaList&, std::list<std::string>&) const {
-  throw vesk::exc::Exc(VESK_HERE, "contest property files are not supported yet: " + fileName);
+void ZbddRSBased::readMCC(Net* net, const std::string& fileName, CTLFormulaList& formulas,
+                          std::list<std::string>& ids) const {
+  kelvor::mcc::ZbddMCCParser reader(parser_);
+  reader.parseMCCFile(net, fileName, formulas, ids);
 }
 
 ZbddRSBased::Atom ZbddRSBased::readFormula(const std::string& fileName) const {

@@ -4,7 +4,8 @@
 // arguments get each value as the walk descends); below the last read
 // variable a sub-diagram is kept or dropped whole after one evaluation.
 // Results of nodes at or above the first read variable are cached by node
-// for the one call; the cache is cleared at every call.
+// for the one call; the cache is cleared at every call. Comparisons of two
+// linear functions take the partial-sum walk of AbstractLinear.h instead.
 //
 // Made for bounded sets that visit every level the functions read; a read
 // level with a non-empty last interval, or a path that skips a read
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "common/functions/FunctionArgument.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/functions/eval/Evaluator.h"
+#include "common/idd/AbstractLinear.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Scratch.h"
 
@@ -180,6 +183,11 @@ Idd Idd::abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, cons
 
 template <class Cmp>
 Idd Idd::abstract(const Idd& s, const vesk::functions::Function* f1, const vesk::functions::Function* f2) {
+  if constexpr (vesk::functions::LinearCmpOf<Cmp>::known) {
+    // Sums of places (the common case) are decided by partial sums.
+    if (const auto d = vesk::functions::linearDifference(*f1, *f2))
+      return abstractLinear(s, vesk::functions::LinearCmpOf<Cmp>::value, *d);
+  }
   std::unique_ptr<vesk::functions::FunctionArgument> args1(f1->createFunctionArgument());
   std::unique_ptr<vesk::functions::FunctionArgument> args2(f2->createFunctionArgument());
   vesk::functions::Evaluator<int> ev1(f1);

@@ -38,6 +38,8 @@
 
 namespace vesk::functions {
 class Function;
+struct LinearForm;
+enum class LinearCmp;
 }
 
 namespace vesk::idd {
@@ -147,6 +149,8 @@ class Idd {
   // that either evaluator reads.
   template <class Cmp, class Ev, class Args>
   static Idd abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::set<std::string>& names);
+  // The markings of s with d op 0, for a linear form d (AbstractLinear.h).
+  static Idd abstractLinear(const Idd& s, vesk::functions::LinearCmp op, const vesk::functions::LinearForm& d);
   template <class Cmp, class Ev, class Args>
   static uint32_t abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::vector<bool>& vars,
                             uint32_t minVar, uint32_t maxVar);
@@ -171,6 +175,7 @@ class Idd {
  private:
   template <class Op>
   friend uint32_t applyBinary_(uint32_t p, uint32_t q, Op op);
+  friend class LinearAbstraction;
 
   // The reduced node of an interleaved list c0 b1 c1 ... bn cn (2n+1 values,
   // changed in place).

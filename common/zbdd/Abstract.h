@@ -6,7 +6,8 @@
 // Each call empties the abstract cache first: its entries hold no function
 // identity. Below the last variable the functions read, whole sub-diagrams
 // are kept or dropped after one evaluation; nodes above the first such
-// variable are memoised.
+// variable are memoised. Comparisons of two linear functions take the
+// partial-sum walk of AbstractLinear.h instead.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@
 #include "common/functions/FunctionArgument.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/functions/eval/Evaluator.h"
+#include "common/zbdd/AbstractLinear.h"
 #include "common/zbdd/CacheOps.h"
 #include "common/zbdd/Zbdd.h"
 
@@ -124,6 +126,11 @@ Zbdd Zbdd::abstract(const Zbdd& s, const Ev& ev1, Arg& args1, const Ev& ev2, Arg
 template <class Cmp>
 Zbdd Zbdd::abstract(const Zbdd& s, const vesk::functions::Function* f1, const vesk::functions::Function* f2) {
   if (f1 == nullptr || f2 == nullptr) throw vesk::exc::Exc(VESK_HERE, "abstract: missing function");
+  if constexpr (vesk::functions::LinearCmpOf<Cmp>::known) {
+    // Sums of places (the common case) are decided by partial sums.
+    if (const auto d = vesk::functions::linearDifference(*f1, *f2))
+      return abstractLinear(s, vesk::functions::LinearCmpOf<Cmp>::value, *d);
+  }
   const std::shared_ptr<vesk::functions::FunctionArgument> a1(f1->createFunctionArgument());
   const std::shared_ptr<vesk::functions::FunctionArgument> a2(f2->createFunctionArgument());
   const vesk::functions::Evaluator<int> e1(f1);

@@ -40,6 +40,8 @@
 
 namespace vesk::functions {
 class Function;
+struct LinearForm;
+enum class LinearCmp;
 }  // namespace vesk::functions
 
 namespace vesk::zbdd {
@@ -132,6 +134,9 @@ class Zbdd {
   static Zbdd abstract(const Zbdd& s, const Ev& ev1, Arg& args1, const Ev& ev2, Arg& args2,
                        const std::set<std::string>& readVars);
 
+  // The markings of s with d op 0, for a linear form d (AbstractLinear.h).
+  static Zbdd abstractLinear(const Zbdd& s, vesk::functions::LinearCmp op, const vesk::functions::LinearForm& d);
+
   // --- workers on root indices (no retry, no counting) ---
   static uint32_t unio_(uint32_t a, uint32_t b);
   static uint32_t intsec_(uint32_t a, uint32_t b);
@@ -180,6 +185,7 @@ class Zbdd {
   static vesk::dd::StatesOpCache* maxstateOpCache_;
 
  private:
+  friend class LinearAbstraction;
   // insert without argument checks, for the workers.
   static uint32_t insert_(uint32_t level, uint32_t low, uint32_t high);
   static uint32_t uniqueSlot_(uint32_t level, uint32_t low, uint32_t high);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <vector>
 
 #include "MccWorld.h"
 
@@ -33,27 +34,21 @@ std::map<std::string, std::string> answers(const std::string& report) {
   return out;
 }
 
-class ContestModel : public testing::TestWithParam<const char*> {};
+using Exam = std::pair<const char*, const char*>;
 
-}  // namespace
-
-// Small models of the shared contest collection: every property of every
-// examination answered, and answered as the contest's consensus.
-TEST_P(ContestModel, AnswersAgreeWithTheOracle) {
+// Every property of every examination answered, and answered as the
+// contest's consensus.
+template <class World>
+void agreeWithTheOracle(const std::string& model, const std::vector<Exam>& exams) {
   const std::filesystem::path shared = sharedDir();
   if (shared.empty() || !std::filesystem::exists(shared / "mcc")) GTEST_SKIP() << "no shared contest models";
-  const std::string model = GetParam();
   const std::filesystem::path dir = shared / "mcc" / model;
   if (!std::filesystem::exists(dir / "model.pnml")) GTEST_SKIP() << "model " << model << " absent";
-  MccWorld w((dir / "model.pnml").string(), true);
-  const std::pair<const char*, const char*> exams[] = {{"ReachabilityCardinality", "RC"},
-                                                       {"ReachabilityFireability", "RF"},
-                                                       {"CTLCardinality", "CTLC"},
-                                                       {"CTLFireability", "CTLF"},
-                                                       {"UpperBounds", "UB"}};
+  // The driver's tables are far larger; the smallest preset thrashes on these.
+  World w((dir / "model.pnml").string(), true, "2");
   for (const auto& [exam, key] : exams) {
     SCOPED_TRACE(model + " " + exam);
-    FormulaList formulas;
+    typename World::Formulas formulas;
     IdList ids;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -76,11 +71,42 @@ TEST_P(ContestModel, AnswersAgreeWithTheOracle) {
     for (const std::string& id : ids) {
       ASSERT_TRUE(got.count(id)) << id;
       auto e = expected.find(id);
-      if (e != expected.end()) EXPECT_EQ(got.at(id), e->second) << id;
+      if (e != expected.end()) {
+        EXPECT_EQ(got.at(id), e->second) << id;
+      }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Small, ContestModel,
-                         testing::Values("Eratosthenes-PT-010", "ERK-PT-000001", "Angiogenesis-PT-01",
-                                         "CircadianClock-PT-000001", "Philosophers-PT-000005", "FMS-PT-00002"));
+class ContestModel : public testing::TestWithParam<const char*> {};
+class ZbddContestModel : public testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+const std::vector<Exam> kAllExams = {{"ReachabilityCardinality", "RC"},
+                                     {"ReachabilityFireability", "RF"},
+                                     {"CTLCardinality", "CTLC"},
+                                     {"CTLFireability", "CTLF"},
+                                     {"UpperBounds", "UB"}};
+
+// The place/transition models of the shared contest collection. Left out:
+// Philosophers-PT-000010, whose diagram on the world's plain orders has more
+// nodes than states (the driver's own orders answer it in a second).
+TEST_P(ContestModel, AnswersAgreeWithTheOracle) { agreeWithTheOracle<MccWorld>(GetParam(), kAllExams); }
+
+INSTANTIATE_TEST_SUITE_P(PT, ContestModel,
+                         testing::Values("Angiogenesis-PT-01", "CircadianClock-PT-000001", "Dekker-PT-010",
+                                         "ERK-PT-000001", "Eratosthenes-PT-010", "FMS-PT-00002", "FMS-PT-00005",
+                                         "GPPP-PT-C0001N0000000001", "Kanban-PT-00005", "MAPK-PT-00008",
+                                         "Peterson-PT-2", "Philosophers-PT-000005", "Railroad-PT-005",
+                                         "Referendum-PT-0010", "SharedMemory-PT-000005", "SwimmingPool-PT-01",
+                                         "TokenRing-PT-005"));
+
+// The 1-safe ones on zero-suppressed diagrams.
+TEST_P(ZbddContestModel, AnswersAgreeWithTheOracle) { agreeWithTheOracle<ZbddMccWorld>(GetParam(), kAllExams); }
+
+INSTANTIATE_TEST_SUITE_P(Safe, ZbddContestModel,
+                         testing::Values("Angiogenesis-PT-01", "CircadianClock-PT-000001", "Dekker-PT-010",
+                                         "ERK-PT-000001", "Eratosthenes-PT-010", "Peterson-PT-2",
+                                         "Philosophers-PT-000005", "Railroad-PT-005", "Referendum-PT-0010",
+                                         "SharedMemory-PT-000005", "TokenRing-PT-005"));

@@ -97,6 +97,29 @@ TEST(MCCParser, IsFireableOfSeveralTransitionsIsTheirDisjunction) {
   EXPECT_EQ(text(formulas.front()), "[[IS_FIREABLE [t1] | IS_FIREABLE [t2]] | IS_FIREABLE [kill]]");
 }
 
+// The zero-suppressed reader builds the same formulas over boolean atoms;
+// "is-fireable" of no transition is the boolean false.
+TEST(MCCParser, ZbddReaderStartsFromTheBooleanFalse) {
+  ZbddMccWorld w("pn [s] {\nplaces:\n  a = 1; b = 0;\ntransitions:\n"
+                 "  t1 : [a >= 1] : [a - 1] & [b + 1];\n  t2 : [b >= 1] : [b - 1] & [a + 1];\n}\n");
+  ZbddMccWorld::Formulas formulas;
+  IdList ids;
+  w.read(propertySet(property("none", "<is-fireable></is-fireable>") +
+                     property("both", "<is-fireable><transition>t1</transition><transition>t2</transition>"
+                                      "</is-fireable>")),
+         formulas, ids);
+  ASSERT_EQ(idsOf(ids), (std::vector<std::string>{"none", "both"}));
+  const ZbddMccWorld::Formula none = formulas.front();
+  ASSERT_EQ(none.getToken(), ZbddMccWorld::Formula::ATOM);
+  const vesk::bl::BLFormula* atom =
+      static_cast<const kelvor::ctl::CTLLabel<vesk::bl::BLFormula>&>(*none.getRep()->getLabel()).getAtom();
+  ASSERT_NE(atom, nullptr);
+  EXPECT_EQ(atom->getToken(), vesk::bl::BLFormula::FALSE_);
+  std::ostringstream both;
+  both << *formulas.back().getRep();
+  EXPECT_EQ(both.str(), "[IS_FIREABLE [t1] | IS_FIREABLE [t2]]");
+}
+
 TEST(MCCParser, PlaceBoundRegisteredOnceAndSwitchesRestored) {
   MccWorld w(kNet);
   w.builder.setImmediateSubstitution(true);

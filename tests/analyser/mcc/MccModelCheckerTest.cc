@@ -24,6 +24,18 @@ const char* kNet =
     "  back : [r >= 2] : [r - 2] & [p + 2];\n"
     "  kill : [q >= 2] : [q - 2] & [d + 1];\n}\n";
 
+// Two processes in mutual exclusion, 1-safe; "stop" ends in a dead
+// marking, "spare" is never marked. Reachable: {idle1 idle2 mutex},
+// {crit1 idle2}, {idle1 crit2}, {done}.
+const char* kMutexNet =
+    "pn [mutex] {\nplaces:\n  idle1 = 1; idle2 = 1; crit1 = 0; crit2 = 0; mutex = 1; done = 0; spare = 0;\n"
+    "transitions:\n"
+    "  enter1 : [idle1 >= 1] & [mutex >= 1] : [idle1 - 1] & [mutex - 1] & [crit1 + 1];\n"
+    "  leave1 : [crit1 >= 1] : [crit1 - 1] & [idle1 + 1] & [mutex + 1];\n"
+    "  enter2 : [idle2 >= 1] & [mutex >= 1] : [idle2 - 1] & [mutex - 1] & [crit2 + 1];\n"
+    "  leave2 : [crit2 >= 1] : [crit2 - 1] & [idle2 + 1] & [mutex + 1];\n"
+    "  stop : [idle1 >= 1] & [idle2 >= 1] & [mutex >= 1] : [idle1 - 1] & [idle2 - 1] & [mutex - 1] & [done + 1];\n}\n";
+
 const std::string kTech = " TECHNIQUES SEQUENTIAL_PROCESSING DECISION_DIAGRAMS UNFOLDING_TO_PT";
 
 std::string tokens(const std::string& places) {
@@ -82,6 +94,50 @@ TEST(MccModelChecker, VerdictsOfEveryPropertyKind) {
                               "difference -4", "tokens CANNOT_COMPUTE", "until TRUE ", "bound-pq 2", "bound-qd 2",
                               "sum 3", "invariant FALSE "}));
   EXPECT_NE(err.find("is not a Value"), std::string::npos) << err;
+}
+
+// The zero-suppressed variant answers as the interval one: comparisons
+// reduce to the marked bits, the false atom is the boolean one, bounds are
+// one bit per place or a masked sum.
+TEST(MccModelChecker, ZbddVerdictsAgreeWithTheIntervalVariant) {
+  const std::string ex = "<exists-path><next>" + le(constant(1), tokens("crit1")) + "</next></exists-path>";
+  const std::string ax = "<all-paths><next>" + le(tokens("mutex"), constant(0)) + "</next></all-paths>";
+  const std::string until = "<exists-path><until><before>" + le(constant(1), tokens("idle1")) + "</before><reach>" +
+                            le(constant(1), tokens("crit2")) + "</reach></until></exists-path>";
+  const std::string xml = propertySet(
+      property("dead-reachable", ef("<deadlock/>")) + property("never-dead", ag("<negation><deadlock/></negation>")) +
+      property("none", "<is-fireable></is-fireable>") +
+      property("not-none", "<negation><is-fireable></is-fireable></negation>") +
+      property("stop-now", fireable("stop")) + property("leave-now", fireable("leave1")) +
+      property("exclusive", ag(le(tokens("crit1 crit2"), constant(1)))) +
+      property("crit-le", ag(le(tokens("crit1"), tokens("crit2")))) +
+      property("two-tokens", ef(le(constant(2), tokens("crit1")))) +
+      property("spare-empty", ag(le(tokens("spare"), constant(0)))) + property("until", until) +
+      property("next", ex) + property("ax", ax) + property("stay", eg(le(tokens("done"), constant(0)))) +
+      property("stuck", ef(eg(le(constant(1), tokens("done"))))) +
+      property("eg-mutex", eg(le(constant(1), tokens("mutex")))) + property("bound-crit1", bound("crit1")) +
+      property("bound-spare", bound("spare")) + property("bound-crits", bound("crit1 crit2")) +
+      property("bound-idle", bound("idle1 idle2 mutex")) + property("bound-mixed", bound("crit1 idle2")) +
+      property("sum", "<integer-sum>" + bound("crit1") + bound("done") + "</integer-sum>") +
+      property("difference", "<integer-difference>" + bound("crit1") + constant(5) + "</integer-difference>") +
+      property("tokens", tokens("crit1")));
+  // By the number of names, then by file order.
+  const std::vector<std::string> expected{
+      "dead-reachable TRUE ", "never-dead FALSE ", "none FALSE ", "not-none TRUE ",
+      "stop-now TRUE ", "leave-now FALSE ", "two-tokens FALSE ", "spare-empty TRUE ", "next TRUE ", "ax TRUE ",
+      "stay TRUE ", "stuck TRUE ", "eg-mutex FALSE ", "bound-crit1 1", "bound-spare 0", "difference -4",
+      "tokens CANNOT_COMPUTE",
+      "exclusive TRUE ", "crit-le FALSE ", "until TRUE ", "bound-crits 1", "bound-mixed 2", "sum 2",
+      "bound-idle 3"};
+  testing::internal::CaptureStderr();
+  const std::string zbdd = ZbddMccWorld(kMutexNet).answer(xml);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(results(zbdd), expected);
+  EXPECT_NE(err.find("is not a Value"), std::string::npos) << err;
+  testing::internal::CaptureStderr();
+  const std::string idd = MccWorld(kMutexNet).answer(xml);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(results(idd), expected);
 }
 
 TEST(MccModelChecker, ExactResultLines) {
@@ -146,6 +202,30 @@ TEST(PlaceBounds, SingleAndSummedBoundsAndOtherEntriesLeftAlone) {
   EXPECT_EQ(value("other(a)"), 0);
   EXPECT_TRUE(kelvor::mcc::placeBoundComputed("place_bound(a,b)"));
   EXPECT_FALSE(kelvor::mcc::placeBoundComputed("place_bound()"));
+
+  reg.registerFunction("place_bound(zz)", w.builder.createConstantFunction(0));
+  EXPECT_ANY_THROW(kelvor::mcc::computePlacesBounds(w.rs, w.builder));
+}
+
+TEST(PlaceBounds, ZbddOneBitPerPlaceAndMaskedSums) {
+  ZbddMccWorld w(kMutexNet);
+  auto& reg = vesk::functions::fReg();
+  struct Case {
+    const char* name;
+    double bound;
+  };
+  const Case cases[] = {
+      {"place_bound(crit1)", 1},
+      {"place_bound(spare)", 0},
+      // Never both: less than the sum of the two maxima.
+      {"place_bound(crit1,crit2)", 1},
+      {"place_bound(crit1,idle2)", 2},
+      {"place_bound(idle1,mutex,idle2,idle1)", 3},
+      {"place_bound(done,spare)", 1},
+  };
+  for (const Case& c : cases) reg.registerFunction(c.name, w.builder.createConstantFunction(7));
+  kelvor::mcc::computePlacesBounds(w.rs, w.builder);
+  for (const Case& c : cases) EXPECT_EQ(reg.lookUpFunction(c.name)->function()->getValue(), c.bound) << c.name;
 
   reg.registerFunction("place_bound(zz)", w.builder.createConstantFunction(0));
   EXPECT_ANY_THROW(kelvor::mcc::computePlacesBounds(w.rs, w.builder));

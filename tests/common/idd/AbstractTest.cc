@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "IddTestSupport.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/idd/Abstract.h"
+#include "common/idd/StateNr.h"
 
 namespace {
 
@@ -97,30 +99,42 @@ TEST_F(Abstract, UnboundedReadVariableThrows) {
   EXPECT_THROW(Idd::abstract<fn::L<double>>(firstIn({1}), nobody.get(), two.get()), vesk::exc::Exc);
 }
 
-// Random sets and comparisons of sums of places, against evaluating every
-// marking.
+// Random sets and comparisons, against evaluating every marking. Sums,
+// differences and multiples take the partial-sum walk, products and maxima
+// the general one; both must give the same canonical diagrams.
 TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
   std::mt19937 rng(99);
   auto pick = [&](uint32_t lo, uint32_t hi) { return std::uniform_int_distribution<uint32_t>(lo, hi)(rng); };
+  using Value = std::function<int(const Marking&)>;
   struct Pair {
     const char* f1;
     const char* f2;
-    std::function<int(const Marking&)> v1;
-    std::function<int(const Marking&)> v2;
+    Value v1;
+    Value v2;
   };
+  auto p = [](const Marking& m) { return int(m[0]); };
+  auto q = [](const Marking& m) { return int(m[1]); };
+  auto r = [](const Marking& m) { return int(m[2]); };
   const Pair pairs[] = {
-      {"p + q", "r", [](const Marking& m) { return int(m[0] + m[1]); }, [](const Marking& m) { return int(m[2]); }},
-      {"q + r", "3", [](const Marking& m) { return int(m[1] + m[2]); }, [](const Marking&) { return 3; }},
-      {"p + r", "q + 1", [](const Marking& m) { return int(m[0] + m[2]); },
-       [](const Marking& m) { return int(m[1] + 1); }},
-      {"q", "2", [](const Marking& m) { return int(m[1]); }, [](const Marking&) { return 2; }},
+      {"p + q", "r", [&](const Marking& m) { return p(m) + q(m); }, r},
+      {"q + r", "3", [&](const Marking& m) { return q(m) + r(m); }, [](const Marking&) { return 3; }},
+      {"p + r", "q + 1", [&](const Marking& m) { return p(m) + r(m); }, [&](const Marking& m) { return q(m) + 1; }},
+      {"q", "2", q, [](const Marking&) { return 2; }},
+      {"3 * p - 2 * q", "r - 4", [&](const Marking& m) { return 3 * p(m) - 2 * q(m); },
+       [&](const Marking& m) { return r(m) - 4; }},
+      {"-(p + r)", "-q * 2", [&](const Marking& m) { return -(p(m) + r(m)); }, [&](const Marking& m) { return -2 * q(m); }},
+      {"p + q - p", "r", q, r},  // p drops out
+      {"p * q", "r + 1", [&](const Marking& m) { return p(m) * q(m); }, [&](const Marking& m) { return r(m) + 1; }},
+      {"max(p, r)", "q + 1", [&](const Marking& m) { return std::max(p(m), r(m)); },
+       [&](const Marking& m) { return q(m) + 1; }},
   };
-  for (int round = 0; round < 60; ++round) {
+  constexpr uint32_t kPairs = sizeof pairs / sizeof pairs[0];
+  for (uint32_t round = 0; round < 10 * kPairs; ++round) {
     Explicit e;
-    const uint32_t n = pick(0, 30);
-    for (uint32_t i = 0; i < n; ++i) e.insert({pick(0, 3), pick(0, 3), pick(0, 4)});
+    const uint32_t n = pick(0, 40);
+    for (uint32_t i = 0; i < n; ++i) e.insert({pick(0, 9), pick(0, 3), pick(0, 4)});
     const Idd s = buildSet(e);
-    const Pair& pr = pairs[round % 4];
+    const Pair& pr = pairs[round % kPairs];
     const auto f1 = parse(pr.f1);
     const auto f2 = parse(pr.f2);
     auto expect = [&](const Idd& got, auto holds, const char* kind) {
@@ -128,7 +142,7 @@ TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
       for (const Marking& m : e) {
         if (holds(pr.v1(m), pr.v2(m))) want.insert(m);
       }
-      EXPECT_EQ(explicitOf(got.getRoot(), 3, 5), want) << pr.f1 << " " << kind << " " << pr.f2 << " round " << round;
+      EXPECT_EQ(explicitOf(got.getRoot(), 3, 10), want) << pr.f1 << " " << kind << " " << pr.f2 << " round " << round;
       EXPECT_EQ(got.getRoot(), buildSet(want).getRoot()) << round;
     };
     expect(Idd::abstract<fn::L<double>>(s, f1.get(), f2.get()), std::less<int>(), "<");
@@ -138,6 +152,72 @@ TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
     expect(Idd::abstract<fn::EQ<double>>(s, f1.get(), f2.get()), std::equal_to<int>(), "=");
     expect(Idd::abstract<fn::NE<double>>(s, f1.get(), f2.get()), std::not_equal_to<int>(), "!=");
   }
+}
+
+// Wide intervals: the values of one interval are split into runs of one
+// outcome, never walked one by one into a wrong bound.
+TEST_F(Abstract, WideIntervalsCountedInClosedForm) {
+  constexpr int64_t kTop = 3000;
+  const Idd box = vesk::idd::intsec(Idd(Idd::LESS_EQUAL, 0, kTop),
+                                    vesk::idd::intsec(Idd(Idd::LESS_EQUAL, 1, kTop), Idd(Idd::EQUAL, 2, 0)));
+  struct Case {
+    const char* f1;
+    const char* f2;
+    std::function<bool(int64_t, int64_t)> holds;
+  };
+  const Case cases[] = {
+      {"3 * p - 2 * q", "7", [](int64_t p, int64_t q) { return 3 * p - 2 * q <= 7; }},
+      {"p + q", "2999", [](int64_t p, int64_t q) { return p + q <= 2999; }},
+      {"2 * p", "q", [](int64_t p, int64_t q) { return 2 * p <= q; }},
+      {"p - 5 * q", "-1000", [](int64_t p, int64_t q) { return p - 5 * q <= -1000; }},
+  };
+  for (const Case& c : cases) {
+    uint64_t want = 0;
+    for (int64_t p = 0; p <= kTop; ++p)
+      for (int64_t q = 0; q <= kTop; ++q) want += c.holds(p, q) ? 1 : 0;
+    const auto f1 = parse(c.f1);
+    const auto f2 = parse(c.f2);
+    const Idd r = Idd::abstract<fn::LE<double>>(box, f1.get(), f2.get());
+    EXPECT_EQ(getStateNr(r).toString(false), std::to_string(want)) << c.f1 << " <= " << c.f2;
+    // The complement must make up the box.
+    const Idd g = Idd::abstract<fn::G<double>>(box, f1.get(), f2.get());
+    EXPECT_TRUE(vesk::idd::empty(vesk::idd::intsec(r, g))) << c.f1;
+    EXPECT_EQ(vesk::idd::unio(r, g).getRoot(), box.getRoot()) << c.f1;
+  }
+}
+
+// A sum over many places: the markings of a 0/1 box of 60 places with at
+// most 20 tokens, which enumerating assignments could never reach.
+TEST(AbstractWide, SumOfManyPlacesInClosedForm) {
+  constexpr uint32_t kPlaces = 60;
+  vesk::dd::BasicDictionary dict(kPlaces);
+  std::string sum;
+  for (uint32_t v = 0; v < kPlaces; ++v) {
+    dict.setName(v, "p" + std::to_string(v));
+    sum += (v == 0 ? "" : " + ") + dict.getName(v);
+  }
+  Idd::init(&dict, kelvor::test::smallPreset(200000));
+  {
+    Idd box(Idd::ALL);
+    for (uint32_t v = 0; v < kPlaces; ++v) box = vesk::idd::intsec(box, Idd(Idd::LESS_EQUAL, v, 1));
+    fn::FunctionRegistry registry;
+    fn::SIMFunctionBuilder builder(registry);
+    fn::BisonFunctionParser parser(builder);
+    std::unique_ptr<fn::Function> f(fn::parseFunctionString(parser, sum));
+    std::unique_ptr<fn::Function> twenty(fn::parseFunctionString(parser, "20"));
+    uint64_t want = 0;
+    uint64_t binom = 1;  // C(60, i)
+    for (uint64_t i = 0; i <= 20; ++i) {
+      want += binom;
+      binom = binom * (kPlaces - i) / (i + 1);
+    }
+    EXPECT_EQ(getStateNr(Idd::abstract<fn::LE<double>>(box, f.get(), twenty.get())).toString(false),
+              std::to_string(want));
+    // Exactly 20: C(60, 20).
+    EXPECT_EQ(getStateNr(Idd::abstract<fn::EQ<double>>(box, f.get(), twenty.get())).toString(false),
+              "4191844505805495");
+  }
+  Idd::done();
 }
 
 // The walk over other evaluators, arguments and comparisons: here the

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "ZbddTestSupport.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/zbdd/Abstract.h"
+#include "common/zbdd/Queries.h"
 
 namespace {
 
@@ -39,11 +43,16 @@ class ZbddAbstract : public testing::Test {
   fn::BisonFunctionParser parser_{builder_};
 };
 
+// The value of a function on the marking m (bit v: place pv marked).
+using Value = std::function<int(uint32_t)>;
+
+int bit(uint32_t m, uint32_t v) { return static_cast<int>((m >> v) & 1u); }
+
 template <class Cmp>
-Markings byHand(const Markings& s, uint32_t sumMask, int c) {
+Markings byHand(const Markings& s, const Value& f, const Value& g) {
   Markings out;
   for (uint32_t m : s) {
-    if (Cmp::op(static_cast<double>(__builtin_popcount(m & sumMask)), static_cast<double>(c))) out.insert(m);
+    if (Cmp::op(static_cast<double>(f(m)), static_cast<double>(g(m)))) out.insert(m);
   }
   return out;
 }
@@ -60,25 +69,45 @@ TEST_F(ZbddAbstract, JumpedOverVariablesReadZero) {
   EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(all4, sum.get(), one.get())), Markings({0b01, 0b10, 0b11}));
 }
 
+// Sums and differences take the partial-sum walk, products and maxima the
+// general one.
 TEST_F(ZbddAbstract, MatchBruteForceForEveryComparison) {
   std::mt19937 rng(13);
-  const std::pair<const char*, uint32_t> sums[] = {{"p0", 0b0001}, {"p1 + p3", 0b1010}, {"p0 + p1 + p2 + p3", 0b1111},
-                                                   {"p2", 0b0100}};
-  for (int round = 0; round < 40; ++round) {
+  struct Case {
+    const char* text;
+    Value value;
+  };
+  const Case functions[] = {
+      {"p0", [](uint32_t m) { return bit(m, 0); }},
+      {"p1 + p3", [](uint32_t m) { return bit(m, 1) + bit(m, 3); }},
+      {"p0 + p1 + p2 + p3", [](uint32_t m) { return __builtin_popcount(m); }},
+      {"p2", [](uint32_t m) { return bit(m, 2); }},
+      {"2 * p0 - p1 - p3 + 1", [](uint32_t m) { return 2 * bit(m, 0) - bit(m, 1) - bit(m, 3) + 1; }},
+      {"p0 * p2 + p1", [](uint32_t m) { return bit(m, 0) * bit(m, 2) + bit(m, 1); }},
+      {"max(p1, p3) + p2", [](uint32_t m) { return std::max(bit(m, 1), bit(m, 3)) + bit(m, 2); }},
+  };
+  constexpr int kFunctions = sizeof functions / sizeof functions[0];
+  for (int round = 0; round < 10 * kFunctions; ++round) {
     const Markings ms = kelvor::test::randomMarkings(rng, kVars);
     const Zbdd s = setOf(ms);
-    const auto& [text, mask] = sums[round % 4];
-    const auto f = parse(text);
+    const Case& fc = functions[round % kFunctions];
+    const auto f = parse(fc.text);
     const int c = round % 3;
     const auto k = parse(std::to_string(c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(s, f.get(), k.get())), byHand<fn::GE<double>>(ms, mask, c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::G<double>>(s, f.get(), k.get())), byHand<fn::G<double>>(ms, mask, c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), k.get())), byHand<fn::LE<double>>(ms, mask, c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, f.get(), k.get())), byHand<fn::L<double>>(ms, mask, c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::EQ<double>>(s, f.get(), k.get())), byHand<fn::EQ<double>>(ms, mask, c));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::NE<double>>(s, f.get(), k.get())), byHand<fn::NE<double>>(ms, mask, c));
+    const Value kv = [c](uint32_t) { return c; };
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(s, f.get(), k.get())), byHand<fn::GE<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::G<double>>(s, f.get(), k.get())), byHand<fn::G<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), k.get())), byHand<fn::LE<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, f.get(), k.get())), byHand<fn::L<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::EQ<double>>(s, f.get(), k.get())), byHand<fn::EQ<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::NE<double>>(s, f.get(), k.get())), byHand<fn::NE<double>>(ms, fc.value, kv));
     // Swapped operands: the constant on the left.
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, k.get(), f.get())), byHand<fn::G<double>>(ms, mask, c));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, k.get(), f.get())), byHand<fn::G<double>>(ms, fc.value, kv));
+    // Two functions of places against each other.
+    const Case& gc = functions[(round + 1) % kFunctions];
+    const auto g = parse(gc.text);
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), g.get())), byHand<fn::LE<double>>(ms, fc.value, gc.value))
+        << fc.text << " <= " << gc.text;
   }
 }
 
@@ -95,6 +124,29 @@ TEST_F(ZbddAbstract, ConstantsEmptySetAndUnknownNames) {
   EXPECT_TRUE(vesk::zbdd::empty(Zbdd::abstract<fn::GE<double>>(Zbdd(), p1.get(), three.get())));
   const std::unique_ptr<fn::Function> unknown(fn::parseFunctionString(parser_, "q + 1"));
   EXPECT_THROW(Zbdd::abstract<fn::GE<double>>(s, unknown.get(), three.get()), vesk::exc::Exc);
+}
+
+// A sum over many places: the markings of 60 places with at most 20 marked,
+// which enumerating assignments could never reach.
+TEST(ZbddAbstractWide, SumOfManyPlacesInClosedForm) {
+  constexpr uint32_t kPlaces = 60;
+  kelvor::test::NamedDict names(kPlaces);
+  std::string sum;
+  for (uint32_t v = 0; v < kPlaces; ++v) sum += (v == 0 ? "p" : " + p") + std::to_string(v);
+  Zbdd::init(&names.dict, kelvor::test::smallZbddPreset());
+  {
+    const Zbdd all(Zbdd::ALL);
+    fn::FunctionRegistry registry;
+    fn::SIMFunctionBuilder builder(registry);
+    fn::BisonFunctionParser parser(builder);
+    std::unique_ptr<fn::Function> f(fn::parseFunctionString(parser, sum));
+    std::unique_ptr<fn::Function> twenty(fn::parseFunctionString(parser, "20"));
+    EXPECT_EQ(getStateNr(Zbdd::abstract<fn::LE<double>>(all, f.get(), twenty.get())).toString(false),
+              "7776048412324714");  // the sum of C(60, i) for i <= 20
+    EXPECT_EQ(getStateNr(Zbdd::abstract<fn::EQ<double>>(all, f.get(), twenty.get())).toString(false),
+              "4191844505805495");  // C(60, 20)
+  }
+  Zbdd::done();
 }
 
 }  // namespace

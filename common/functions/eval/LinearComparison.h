@@ -1,0 +1,86 @@
+// Comparisons of two linear forms decided on their difference d = f1 - f2,
+// exactly in integers: for whole numbers the tolerant comparisons of
+// Comparison.h are the exact ones.
+#pragma once
+
+#include <cstdint>
+
+#include "common/functions/eval/Comparison.h"
+
+namespace vesk::functions {
+
+enum class LinearCmp { LT, LE, GT, GE, EQ, NE };
+
+// The comparison of a class of Comparison.h; `known` is false for classes
+// over other value types, which keep the general evaluation.
+template <class Cmp>
+struct LinearCmpOf {
+  static constexpr bool known = false;
+  static constexpr LinearCmp value = LinearCmp::EQ;
+};
+template <>
+struct LinearCmpOf<L<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::LT;
+};
+template <>
+struct LinearCmpOf<LE<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::LE;
+};
+template <>
+struct LinearCmpOf<G<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::GT;
+};
+template <>
+struct LinearCmpOf<GE<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::GE;
+};
+template <>
+struct LinearCmpOf<EQ<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::EQ;
+};
+template <>
+struct LinearCmpOf<NE<double>> {
+  static constexpr bool known = true;
+  static constexpr LinearCmp value = LinearCmp::NE;
+};
+
+// d op 0.
+inline bool holds(LinearCmp op, int64_t d) {
+  switch (op) {
+    case LinearCmp::LT: return d < 0;
+    case LinearCmp::LE: return d <= 0;
+    case LinearCmp::GT: return d > 0;
+    case LinearCmp::GE: return d >= 0;
+    case LinearCmp::EQ: return d == 0;
+    case LinearCmp::NE: return d != 0;
+  }
+  return false;
+}
+
+enum class Verdict { None, All, Some };
+
+// Whether s + r op 0 holds for every, no or only some r of a set whose
+// smallest element is lo and largest hi (Some when it cannot tell).
+inline Verdict verdict(LinearCmp op, int64_t s, int64_t lo, int64_t hi) {
+  const bool atLo = holds(op, s + lo);
+  const bool atHi = holds(op, s + hi);
+  if (op == LinearCmp::EQ || op == LinearCmp::NE) {
+    // Between the two ends lies every value, and so possibly -s.
+    const bool between = -s >= lo && -s <= hi;
+    const bool eqAll = lo == hi && s + lo == 0;
+    const bool eqNone = !between;
+    if (op == LinearCmp::EQ) return eqAll ? Verdict::All : (eqNone ? Verdict::None : Verdict::Some);
+    return eqNone ? Verdict::All : (eqAll ? Verdict::None : Verdict::Some);
+  }
+  // The other comparisons are monotone in r: the ends decide.
+  if (atLo && atHi) return Verdict::All;
+  if (!atLo && !atHi) return Verdict::None;
+  return Verdict::Some;
+}
+
+}  // namespace vesk::functions

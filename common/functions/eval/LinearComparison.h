@@ -67,17 +67,17 @@ enum class Verdict { None, All, Some };
 // Whether s + r op 0 holds for every, no or only some r of a set whose
 // smallest element is lo and largest hi (Some when it cannot tell).
 inline Verdict verdict(LinearCmp op, int64_t s, int64_t lo, int64_t hi) {
-  const bool atLo = holds(op, s + lo);
-  const bool atHi = holds(op, s + hi);
   if (op == LinearCmp::EQ || op == LinearCmp::NE) {
-    // Between the two ends lies every value, and so possibly -s.
-    const bool between = -s >= lo && -s <= hi;
-    const bool eqAll = lo == hi && s + lo == 0;
-    const bool eqNone = !between;
-    if (op == LinearCmp::EQ) return eqAll ? Verdict::All : (eqNone ? Verdict::None : Verdict::Some);
-    return eqNone ? Verdict::All : (eqAll ? Verdict::None : Verdict::Some);
+    // Every value between the two ends may occur, -s among them.
+    const bool maybeZero = -s >= lo && -s <= hi;
+    const bool onlyZero = maybeZero && lo == hi;
+    const Verdict equal = onlyZero ? Verdict::All : (maybeZero ? Verdict::Some : Verdict::None);
+    if (op == LinearCmp::EQ) return equal;
+    return equal == Verdict::All ? Verdict::None : (equal == Verdict::None ? Verdict::All : Verdict::Some);
   }
   // The other comparisons are monotone in r: the ends decide.
+  const bool atLo = holds(op, s + lo);
+  const bool atHi = holds(op, s + hi);
   if (atLo && atHi) return Verdict::All;
   if (!atLo && !atHi) return Verdict::None;
   return Verdict::Some;

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the reachability benchmark's nets as ANDL files.
 
-Families and sizes: Kanban (N = 5, 10, ..., 50 kanbans per cell), the
-flexible manufacturing system FMS (N = 5, 10, 15, 20 parts per type), dining
-philosophers (N = 10, 100, 1000 philosophers) and a token ring (N = 10, 100,
-1000 stations). Usage: gen_nets.py OUTPUT_DIR
+Families and sizes: Kanban (N = 5, 10, ..., 50, 100, 200 kanbans per cell),
+the flexible manufacturing system FMS (N = 5, 10, 15, 20, 50, 100 parts per
+type), dining philosophers (N = 10, 100, 1000 philosophers), a token ring
+(N = 10, 100, 1000 stations), and clients sharing servers (a large net with a
+small state space). Usage: gen_nets.py OUTPUT_DIR
 """
 import os
 import sys
@@ -105,18 +106,37 @@ def token_ring(out, n):
     write(out, f"token_ring_{n}", places, trs)
 
 
+def clients_servers(out, clients, servers):
+    """Clients that each ask one of a few servers, one request at a time in
+    the whole system: 4 places and 2 transitions per client and server pair
+    but only about 2 * clients * servers + 1 reachable states."""
+    places = [("lock", 1)]
+    places += [(f"srv{s}", 1) for s in range(servers)]
+    trs = []
+    for c in range(clients):
+        places += [(f"idle{c}", 1)]
+        for s in range(servers):
+            places += [(f"wait{c}_{s}", 0), (f"served{c}_{s}", 0)]
+            trs += [move(f"ask{c}_{s}", [(f"idle{c}", 1), ("lock", 1)], [(f"wait{c}_{s}", 1)]),
+                    move(f"take{c}_{s}", [(f"wait{c}_{s}", 1), (f"srv{s}", 1)], [(f"served{c}_{s}", 1)]),
+                    move(f"done{c}_{s}", [(f"served{c}_{s}", 1)],
+                         [(f"idle{c}", 1), (f"srv{s}", 1), ("lock", 1)])]
+    write(out, f"clients_servers_{clients}_{servers}", places, trs)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for n in range(5, 51, 5):
+    for n in list(range(5, 51, 5)) + [100, 200]:
         kanban(out, n)
-    for n in (5, 10, 15, 20):
+    for n in (5, 10, 15, 20, 50, 100):
         fms(out, n)
     for n in (10, 100, 1000):
         philosophers(out, n)
         token_ring(out, n)
+    clients_servers(out, 700, 2)
 
 
 if __name__ == "__main__":

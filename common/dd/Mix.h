@@ -1,6 +1,9 @@
-// The hash mixes behind every unique-table and operation-cache slot. All
-// arithmetic is unsigned 32-bit with wrap-around; callers AND the result
-// with the table's mask.
+// The hash mixes behind the unique-table and operation-cache slots. Callers
+// AND the result with the table's mask.
+//
+// The tables use only as many low bits as their current size needs, so the
+// slot mixes (keyMix, NodeHash) carry every bit of every key word into the
+// low bits. The 32-bit mixes P, U and F are kept as the classic definitions.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +11,38 @@
 namespace vesk::dd {
 
 inline uint32_t tableMask(uint32_t bits) { return bits >= 32 ? ~0u : (1u << bits) - 1u; }
+
+// Multiply-xorshift finaliser: every input bit reaches the low 32 bits.
+inline uint32_t finish64(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  h ^= h >> 33;
+  return static_cast<uint32_t>(h);
+}
+
+// Slot mix of an operation-cache key of up to four words.
+inline uint32_t keyMix(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+  return finish64(a * 0x9E3779B97F4A7C15ull + b * 0xC2B2AE3D27D4EB4Full + c * 0x165667B19E3779F9ull +
+                  d * 0xD6E8FEB86659FD93ull);
+}
+
+// Slot mix of a whole unique-table node, fed one word at a time.
+class NodeHash {
+ public:
+  // The level is a word like the others: folding it into the seed would let
+  // level XOR first child cancel out.
+  explicit NodeHash(uint32_t level) { add(level); }
+  void add(uint32_t w) {
+    h_ = (h_ ^ w) * 0xD6E8FEB86659FD93ull;
+    h_ ^= h_ >> 29;
+  }
+  uint32_t value() const { return finish64(h_); }
+
+ private:
+  uint64_t h_ = 0x9E3779B97F4A7C15ull;
+};
 
 // Pair mix P(x, y); `bits` is that of the table the slot is for.
 inline uint32_t pairMix(uint32_t x, uint32_t y, uint32_t bits) {

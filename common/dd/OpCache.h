@@ -6,6 +6,12 @@
 // bytes, which every entry type reads as "unused" (for StatesOpEntry the
 // zero bytes are a valid zero LongInt).
 //
+// A table is reserved at its full size but only a prefix is in use: slots
+// are taken modulo the prefix, which the package widens as its node count
+// grows (reserve). So a small run touches, clears and frees only a little
+// memory. Widening leaves entries where they are; an entry that no longer
+// sits at its key's slot is simply never found again, which a cache allows.
+//
 // Not thread-safe, like the packages that own them.
 #pragma once
 
@@ -78,7 +84,13 @@ class OpCache {
   // The entry of a mixed value.
   Entry& at(uint32_t mixed) { return table_[mixed & mask_]; }
   const Entry& entry(uint32_t slot) const { return table_[slot & mask_]; }
-  uint32_t size() const { return mask_ + 1; }
+  // Entries of the whole table, and of the prefix in use.
+  uint32_t size() const { return fullMask_ + 1; }
+  uint32_t activeSize() const { return mask_ + 1; }
+  // Widens the prefix in use to at least n entries, at most the table.
+  void reserve(uint64_t n) {
+    while (mask_ < fullMask_ && mask_ + uint64_t{1} < n) mask_ = (mask_ << 1) | 1u;
+  }
 
   // Zeroes every entry (entry types of plain words only).
   void clear();
@@ -92,7 +104,9 @@ class OpCache {
   uint32_t misses = 0;
 
  protected:
+  // Only slots up to mask_ were ever written: mask_ never narrows.
   Entry* table_;
+  uint32_t fullMask_;
   uint32_t mask_;
   ZeroedTable mem_;
 };

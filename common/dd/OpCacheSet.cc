@@ -50,6 +50,15 @@ void OpCacheSet::clear() const {
   maxState->resetNodes();
 }
 
+void OpCacheSet::fitTo(uint64_t nodes) const {
+  fire->reserve(4 * nodes);
+  basic->reserve(4 * nodes);
+  unary->reserve(2 * nodes);
+  abstract->reserve(2 * nodes);
+  states->reserve(2 * nodes);
+  maxState->reserve(2 * nodes);
+}
+
 void OpCacheSet::printStatistics(std::ostream& os) const {
   cacheLine(os, "fire ops cache: ", fire);
   cacheLine(os, "basic ops cache: ", basic);

@@ -50,30 +50,44 @@ ZeroedTable& ZeroedTable::operator=(ZeroedTable&& o) noexcept {
   return *this;
 }
 
-void ZeroedTable::zero() {
+void ZeroedTable::zero(std::size_t prefix) {
   if (data_ == nullptr) return;
-  if (!mapped_) {
-    std::memset(data_, 0, bytes_);
+  const std::size_t bytes = std::min(prefix, bytes_);
+  if (!mapped_ || bytes < kMapFrom) {
+    std::memset(data_, 0, bytes);
     return;
   }
   // Pages in memory are written over: the table will use them again, and a
   // fault per page afterwards would cost more. Pages not in memory (never
   // touched, or swapped out) are dropped, so they read as zero again.
+  // Only whole pages are dropped: bytes past the prefix stay as they are.
   const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t pages = (bytes_ + page - 1) / page;
+  const std::size_t pages = (bytes + page - 1) / page;
+  auto* base = static_cast<unsigned char*>(data_);
+  auto drop = [&](unsigned char* from, std::size_t len) {
+    const std::size_t whole = len / page * page;
+    if (whole == 0 || madvise(from, whole, MADV_DONTNEED) != 0) {
+      std::memset(from, 0, len);
+    } else if (whole < len) {
+      std::memset(from + whole, 0, len - whole);
+    }
+  };
   std::vector<unsigned char> resident(pages);
-  if (mincore(data_, bytes_, resident.data()) != 0) {
-    if (madvise(data_, bytes_, MADV_DONTNEED) != 0) std::memset(data_, 0, bytes_);
+  if (mincore(data_, bytes, resident.data()) != 0) {
+    drop(base, bytes);
     return;
   }
-  auto* base = static_cast<unsigned char*>(data_);
   for (std::size_t i = 0; i < pages;) {
     const bool in = (resident[i] & 1u) != 0;
     std::size_t j = i + 1;
     while (j < pages && ((resident[j] & 1u) != 0) == in) ++j;
     unsigned char* from = base + i * page;
-    const std::size_t len = std::min(j * page, bytes_) - i * page;
-    if (in || madvise(from, len, MADV_DONTNEED) != 0) std::memset(from, 0, len);
+    const std::size_t len = std::min(j * page, bytes) - i * page;
+    if (in) {
+      std::memset(from, 0, len);
+    } else {
+      drop(from, len);
+    }
     i = j;
   }
 }

@@ -22,8 +22,8 @@ class ZeroedTable {
 
   void* data() const { return data_; }
   std::size_t bytes() const { return bytes_; }
-  // Makes every byte zero again.
-  void zero();
+  // Makes every byte zero again, or the first `prefix` bytes only.
+  void zero(std::size_t prefix = ~std::size_t{0});
   void release();
 
  private:

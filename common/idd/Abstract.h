@@ -93,7 +93,7 @@ uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, 
   constexpr uint32_t k = AbstractOpCode<Cmp>::value;
   vesk::dd::AbstractOpCache& cache = *abstractOpCache_;
   {
-    const vesk::dd::AbstractOpEntry& hit = cache.at(vesk::dd::unaryMix(a + k));
+    const vesk::dd::AbstractOpEntry& hit = cache.at(vesk::dd::keyMix(a, k));
     if (hit.op == k && hit.node == a) {
       ++cache.hits;
       return hit.result;
@@ -145,7 +145,7 @@ uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, 
   const uint32_t r = insert_(level, f.data(), (f.size() - 1) / 2);
   // Below the first read variable a result depends on the values above.
   if (level <= minVar) {
-    vesk::dd::AbstractOpEntry& slot = cache.at(vesk::dd::unaryMix(a + k));
+    vesk::dd::AbstractOpEntry& slot = cache.at(vesk::dd::keyMix(a, k));
     slot.op = k;
     slot.node = a;
     slot.result = r;

@@ -44,7 +44,7 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
         ++qc;
       }
     }
-    return Idd::insert_(np.level, f.data(), (f.size() - 1) / 2);
+    return Idd::insert_(np.level, f.data(), (f.size() - 1) / 2, p, q);
   }
   const bool pUpper = np.level < nq.level;
   const Node& up = pUpper ? np : nq;
@@ -55,17 +55,17 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
     f.push(*b);
     ++c;
   }
-  return Idd::insert_(up.level, f.data(), up.bounds.size());
+  return Idd::insert_(up.level, f.data(), up.bounds.size(), p, q);
 }
 
-// The basic cache of union, intersection and difference: slot
-// (P(x, y) + k) AND mask; a hit needs op k, node x and node2 y.
+// The basic cache of union, intersection and difference: a hit needs op k,
+// node x and node2 y.
 struct BasicCacheKey {
   uint32_t word;
   uint32_t y;
   uint32_t slot;
-  BasicCacheKey(uint32_t k, uint32_t x, uint32_t y, uint32_t bits)
-      : word(vesk::dd::packOpNode(k, x)), y(y), slot(vesk::dd::pairMix(x, y, bits) + k) {}
+  BasicCacheKey(uint32_t k, uint32_t x, uint32_t y)
+      : word(vesk::dd::packOpNode(k, x)), y(y), slot(vesk::dd::keyMix(x, y, k)) {}
 };
 
 inline bool basicLookup(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, uint32_t& result) {
@@ -88,11 +88,10 @@ inline void basicStore(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, 
 
 // Union and intersection also remember op(x, r) = r and op(y, r) = r.
 inline void basicStoreAbsorbing(vesk::dd::BasicOpCache& cache, uint32_t k, uint32_t x, uint32_t y, uint32_t r) {
-  const uint32_t bits = static_cast<uint32_t>(cache.bits);
-  basicStore(cache, BasicCacheKey(k, x, y, bits), r);
+  basicStore(cache, BasicCacheKey(k, x, y), r);
   if (r > 1) {
-    basicStore(cache, BasicCacheKey(k, x < r ? x : r, x < r ? r : x, bits), r);
-    basicStore(cache, BasicCacheKey(k, y < r ? y : r, y < r ? r : y, bits), r);
+    basicStore(cache, BasicCacheKey(k, x < r ? x : r, x < r ? r : x), r);
+    basicStore(cache, BasicCacheKey(k, y < r ? y : r, y < r ? r : y), r);
   }
 }
 

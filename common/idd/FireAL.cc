@@ -24,6 +24,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
     const FireCacheKey key(0, a, 0, e->id);
     uint32_t r;
     if (fireLookup(cache, key, r)) return r;
+    for (auto c = n.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 0, *c, 0, e->id);
     ScratchFrame f;
     auto c = n.children.begin();
     for (auto b = n.bounds.begin();; ++b) {
@@ -33,7 +34,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
       f.push(*b);
       ++c;
     }
-    r = insert_(level, f.data(), n.bounds.size());
+    r = insert_(level, f.data(), n.bounds.size(), a);
     fireStore(cache, key, r);
     return r;
   }

@@ -1,5 +1,5 @@
-// The fire cache of the firing operations (package-internal): slot
-// F(n, m, id, k); a hit needs op, node, node2 and element id to match.
+// The fire cache of the firing operations (package-internal): a hit needs
+// op, node, node2 and element id to match.
 #pragma once
 
 #include "common/dd/Mix.h"
@@ -14,8 +14,15 @@ struct FireCacheKey {
   uint32_t slot;
   FireCacheKey(uint32_t k, uint32_t node, uint32_t node2, uint32_t alId)
       : word(vesk::dd::packOpNode(k, node)), node2(node2), alId(alId),
-        slot(vesk::dd::fireMix(node, node2, alId, k)) {}
+        slot(vesk::dd::keyMix(node, node2, alId, k)) {}
 };
+
+// Starts loading the entry of a key that a recursion will look up soon: the
+// table is far larger than the processor's caches.
+inline void firePrefetch(const vesk::dd::FireOpCache& cache, uint32_t k, uint32_t node, uint32_t node2,
+                         uint32_t alId) {
+  __builtin_prefetch(&cache.entry(vesk::dd::keyMix(node, node2, alId, k)));
+}
 
 inline bool fireLookup(vesk::dd::FireOpCache& cache, const FireCacheKey& key, uint32_t& result) {
   const vesk::dd::FireOpEntry& e = cache.at(key.slot);

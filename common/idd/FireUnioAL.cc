@@ -33,6 +33,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   if (level < e->var) {
     ScratchFrame f;
     if (b == EMPTY) {
+      for (auto c = na.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 0, *c, 0, e->id);
       auto c = na.children.begin();
       for (auto bd = na.bounds.begin();; ++bd) {
         const uint32_t fired = fireAL_(*c, e);
@@ -41,11 +42,14 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
         f.push(*bd);
         ++c;
       }
-      r = insert_(level, f.data(), na.bounds.size());
+      r = insert_(level, f.data(), na.bounds.size(), a);
     } else {
       const Node& nb = nodes_[b];
       if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
       // Both on this level: walk the merged partition.
+      if (a == b) {
+        for (auto c = na.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 1, *c, *c, e->id);
+      }
       auto ac = na.children.begin();
       auto ab = na.bounds.begin();
       auto bc = nb.children.begin();
@@ -67,7 +71,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
           ++bc;
         }
       }
-      r = insert_(level, f.data(), (f.size() - 1) / 2);
+      r = insert_(level, f.data(), (f.size() - 1) / 2, a, b);
     }
   } else if (e->type == ALEl::ASSIGN) {
     const uint32_t image = fireAL_(a, e);
@@ -101,7 +105,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
           ++bc;
         }
       }
-      r = insert_(level, g.data(), (g.size() - 1) / 2);
+      r = insert_(level, g.data(), (g.size() - 1) / 2, a, b);
     } else {
       for (uint32_t k = 0; k <= 2 * cm; k += 2) {
         const uint32_t x = f.data()[k];
@@ -109,7 +113,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
         const uint32_t fired = fireAL_(x, e + 1);
         f.data()[k] = fired;
       }
-      r = insert_(level, f.data(), cm);
+      r = insert_(level, f.data(), cm, a);
       // A second operand that skips this level is still part of the union.
       if (b != EMPTY) r = unio_(r, b);
     }

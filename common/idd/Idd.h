@@ -178,9 +178,12 @@ class Idd {
   friend class LinearAbstraction;
 
   // The reduced node of an interleaved list c0 b1 c1 ... bn cn (2n+1 values,
-  // changed in place).
-  static uint32_t insert_(uint32_t level, uint32_t* v, uint32_t n);
+  // changed in place). hint1 and hint2 are nodes the result may well be
+  // (the operands), tried before the unique table.
+  static uint32_t insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1 = EMPTY, uint32_t hint2 = EMPTY);
   static uint32_t uniqueSlot_(const Node& n);
+  // Widens the unique table and the caches in use to the nodes handed out.
+  static void grow_();
   static void count_(uint32_t r) { extRefs_->count(r); }
   static void uncount_(uint32_t r);
   using Refs_ = vesk::dd::HandleRefs<&count_, &uncount_>;
@@ -195,6 +198,11 @@ class Idd {
   static uint32_t fresh_;
   static uint32_t* uniqueHash_;
   static uint32_t uniqueHBitNr_;
+  // The prefix of the unique table in use; it widens as nodes are handed
+  // out (grow_), so a small run touches little of a large table.
+  static uint32_t uniqueMask_;
+  // grow_ runs when fresh_ passes this count.
+  static uint32_t growAt_;
   static uint32_t varNr_;
   static const vesk::dd::DDDictionary* ddDict_;
   static bool isInited_;

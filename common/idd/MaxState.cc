@@ -12,7 +12,7 @@ LongInt Idd::getMaxState_(uint32_t a, uint32_t acc, const std::vector<bool>& mas
   if (a == EMPTY) return LongInt(0);
   if (a == ALL) return LongInt(acc);
   {
-    const vesk::dd::StatesOpEntry& hit = maxstateOpCache_->at(vesk::dd::unaryMix(a));
+    const vesk::dd::StatesOpEntry& hit = maxstateOpCache_->at(vesk::dd::keyMix(a));
     if (hit.node == a) {
       ++maxstateOpCache_->hits;
       return hit.value + LongInt(acc);
@@ -29,7 +29,7 @@ LongInt Idd::getMaxState_(uint32_t a, uint32_t acc, const std::vector<bool>& mas
     if (!r.isNull() && r > m) m = r;
   }
   if (*c != EMPTY) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in getMaxState\n");
-  vesk::dd::StatesOpEntry& slot = maxstateOpCache_->at(vesk::dd::unaryMix(a));
+  vesk::dd::StatesOpEntry& slot = maxstateOpCache_->at(vesk::dd::keyMix(a));
   slot.node = a;
   slot.value = m;
   m += acc;

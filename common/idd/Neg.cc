@@ -10,7 +10,7 @@ uint32_t Idd::neg_(uint32_t a) {
   if (a == ALL) return EMPTY;
   vesk::dd::UnaryOpCache& cache = *unaryOpCache_;
   const uint32_t word = vesk::dd::packOpNode(0, a);
-  vesk::dd::UnaryOpEntry& e = cache.at(vesk::dd::unaryMix(a));
+  vesk::dd::UnaryOpEntry& e = cache.at(vesk::dd::keyMix(a));
   if (e.opNode == word) {
     ++cache.hits;
     return e.result;
@@ -26,7 +26,7 @@ uint32_t Idd::neg_(uint32_t a) {
     ++c;
   }
   const uint32_t r = insert_(n.level, f.data(), n.bounds.size());
-  vesk::dd::UnaryOpEntry& slot = cache.at(vesk::dd::unaryMix(a));
+  vesk::dd::UnaryOpEntry& slot = cache.at(vesk::dd::keyMix(a));
   slot.opNode = word;
   slot.result = r;
   return r;

@@ -1,4 +1,5 @@
 // The node table, its unique table and the package's life cycle.
+#include <algorithm>
 #include <new>
 
 #include "common/dd/Mix.h"
@@ -8,7 +9,6 @@
 
 namespace vesk::idd {
 
-using vesk::dd::pairMix;
 using vesk::dd::tableMask;
 using vesk::ulist::UList;
 
@@ -20,6 +20,8 @@ uint32_t Idd::firstFree_ = 0;
 uint32_t Idd::fresh_ = 0;
 uint32_t* Idd::uniqueHash_ = nullptr;
 uint32_t Idd::uniqueHBitNr_ = 0;
+uint32_t Idd::uniqueMask_ = 0;
+uint32_t Idd::growAt_ = 0;
 uint32_t Idd::varNr_ = 0;
 const vesk::dd::DDDictionary* Idd::ddDict_ = nullptr;
 bool Idd::isInited_ = false;
@@ -42,17 +44,16 @@ constexpr uint32_t kMaxNodesNr = (1u << 30) - 2;
 // Larger tables could not be allocated anyway; keeps every shift defined.
 constexpr uint32_t kMaxBits = 30;
 
-// h = level + P(c0, c1), plus the last bound and the bound count of nodes
-// with more than two children.
-inline uint32_t slotOf(uint32_t level, uint32_t c0, uint32_t c1, uint32_t bn, uint32_t n, uint32_t bits) {
-  uint32_t h = level + pairMix(c0, c1, bits);
-  if (n > 1) {
-    const uint32_t s4 = bits >> 4;
-    const uint32_t s5 = bits >> 5;
-    h += (bn << s4) + (bn >> s4) + (n << s5) + (n >> s5);
-  }
-  return h & tableMask(bits);
+// The unique-table slot mixes the level and every child and bound, in the
+// order c0 b1 c1 ... bn cn of an interleaved list.
+inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t mask) {
+  vesk::dd::NodeHash h(level);
+  for (uint32_t k = 0; k <= 2 * n; ++k) h.add(v[k]);
+  return h.value() & mask;
 }
+
+// A fresh package starts with this many unique-table slots in use.
+constexpr uint32_t kStartSlotBits = 10;
 
 // Whether a stored node has exactly the interleaved contents v (n bounds).
 inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
@@ -70,10 +71,34 @@ inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
 }  // namespace
 
 uint32_t Idd::uniqueSlot_(const Node& n) {
+  vesk::dd::NodeHash h(n.level);
   auto c = n.children.begin();
-  const uint32_t c0 = *c;
-  ++c;
-  return slotOf(n.level, c0, *c, n.bounds.back(), n.bounds.size(), uniqueHBitNr_);
+  h.add(*c);
+  for (auto b = n.bounds.begin(); !b.atEnd(); ++b) {
+    ++c;
+    h.add(*b);
+    h.add(*c);
+  }
+  return h.value() & uniqueMask_;
+}
+
+void Idd::grow_() {
+  growAt_ *= 2;
+  opCaches_.fitTo(fresh_);
+  const uint32_t full = tableMask(uniqueHBitNr_);
+  // Two slots per node handed out keep chains short; then every used node
+  // is chained anew.
+  const uint64_t wanted = 2 * uint64_t{fresh_};
+  if (uniqueMask_ == full || uniqueMask_ + uint64_t{1} >= wanted) return;
+  while (uniqueMask_ < full && uniqueMask_ + uint64_t{1} < wanted) uniqueMask_ = (uniqueMask_ << 1) | 1u;
+  std::fill(uniqueHash_, uniqueHash_ + uniqueMask_ + 1, 0u);
+  for (uint32_t i = 2; i < fresh_; ++i) {
+    Node& n = nodes_[i];
+    if (n.children.empty()) continue;
+    const uint32_t slot = uniqueSlot_(n);
+    n.next = (uniqueHash_[slot] << 1) | (n.next & 1u);
+    uniqueHash_[slot] = i;
+  }
 }
 
 void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
@@ -117,6 +142,8 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   // part are implicit (see fresh_), so the table is not written here.
   fresh_ = 2;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
+  uniqueMask_ = tableMask(std::min(uniqueHBitNr_, kStartSlotBits));
+  growAt_ = std::max(1u, (uniqueMask_ + 1) / 2);
   isInited_ = true;
 }
 
@@ -151,7 +178,7 @@ const Node& Idd::getNode(uint32_t i) {
   return i < nodesNr_ ? nodes_[i] : nodes_[0];
 }
 
-uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n) {
+uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, uint32_t hint2) {
   // The interval [0, 0) is empty.
   while (n > 0 && v[1] == 0) {
     v += 2;
@@ -169,8 +196,15 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n) {
   n = w;
   // A single interval [0, oo) is its child.
   if (n == 0) return v[0];
+  // The operand an operation started from is often its result; its lists
+  // were just read, so this saves a walk through the unique table.
+  for (uint32_t h : {hint1, hint2}) {
+    if (h < 2) continue;
+    const Node& nd = nodes_[h];
+    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return h;
+  }
 
-  const uint32_t slot = slotOf(level, v[0], v[2], v[2 * n - 1], n, uniqueHBitNr_);
+  const uint32_t slot = slotOf(level, v, n, uniqueMask_);
   for (uint32_t i = uniqueHash_[slot]; i != 0;) {
     const Node& nd = nodes_[i];
     if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return i;
@@ -204,6 +238,7 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n) {
   nd.bounds = bounds;
   nd.next = (uniqueHash_[slot] << 1) | (nd.next & 1u);
   uniqueHash_[slot] = idx;
+  if (fresh_ > growAt_) grow_();
   return idx;
 }
 
@@ -266,7 +301,7 @@ void Idd::gc() {
     // A handle kept across done() and init may name a node that is free now.
     if (root < fresh_ && !nodes_[root].children.empty()) mark(root);
   }
-  uniqueMem_->zero();
+  uniqueMem_->zero((static_cast<std::size_t>(uniqueMask_) + 1) * sizeof(uint32_t));
   opCaches_.clear();
 
   uint32_t used = 0;

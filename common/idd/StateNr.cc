@@ -10,7 +10,7 @@ LongInt Idd::getStateNr_(uint32_t a) {
   if (a == EMPTY) return LongInt(0);
   if (a == ALL) return LongInt(1);
   {
-    const vesk::dd::StatesOpEntry& hit = statesOpCache_->at(vesk::dd::unaryMix(a));
+    const vesk::dd::StatesOpEntry& hit = statesOpCache_->at(vesk::dd::keyMix(a));
     if (hit.node == a) {
       ++statesOpCache_->hits;
       return hit.value;
@@ -30,7 +30,7 @@ LongInt Idd::getStateNr_(uint32_t a) {
     lower = *b;
   }
   if (*c != EMPTY) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in getStateNr\n");
-  vesk::dd::StatesOpEntry& slot = statesOpCache_->at(vesk::dd::unaryMix(a));
+  vesk::dd::StatesOpEntry& slot = statesOpCache_->at(vesk::dd::keyMix(a));
   slot.node = a;
   slot.value = sum;
   return sum;

@@ -17,7 +17,7 @@ void Idd::printStatistics(std::ostream& os) {
 }
 
 void Idd::analyseUniqueHash(std::ostream& os) {
-  vesk::dd::analyseUniqueHash(os, uniqueHash_, uniqueHBitNr_, nodes_);
+  vesk::dd::analyseUniqueHash(os, uniqueHash_, uniqueHBitNr_, nodes_, uint64_t{uniqueMask_} + 1);
 }
 
 }  // namespace vesk::idd

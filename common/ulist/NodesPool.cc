@@ -1,7 +1,8 @@
 #include "common/ulist/NodesPool.h"
 
+#include <cstdlib>
 #include <iostream>
-#include <memory>
+#include <new>
 
 namespace vesk::ulist {
 
@@ -9,7 +10,7 @@ NodesPool::~NodesPool() {
   while (chunks != nullptr) {
     Chunk* c = chunks;
     chunks = c->next;
-    delete[] c->cells;
+    std::free(c->cells);
     delete c;
   }
   nextFresh = chunkEnd = freeList = nullptr;
@@ -19,9 +20,17 @@ NodesPool::~NodesPool() {
 void NodesPool::addNewChunk() {
   // A chunk of no cells would hand out a cell past its end.
   const uint64_t size = chunkSize == 0 ? 1 : chunkSize;
-  std::unique_ptr<Node[]> cells(new Node[size]());
-  chunks = new Chunk{chunks, cells.get(), size};
-  nextFresh = cells.release();
+  // calloc maps a large chunk as untouched zero pages: a chunk costs memory
+  // only as far as its cells are handed out.
+  auto* cells = static_cast<Node*>(std::calloc(size, sizeof(Node)));
+  if (cells == nullptr) throw std::bad_alloc();
+  try {
+    chunks = new Chunk{chunks, cells, size};
+  } catch (...) {
+    std::free(cells);
+    throw;
+  }
+  nextFresh = cells;
   chunkEnd = nextFresh + size;
   freshLeft = size;
 }

@@ -12,9 +12,9 @@ namespace vesk::zbdd::cache {
 
 constexpr uint32_t kAbsent = ~0u;
 
-// Basic cache, key (op, x, y) at (P(x, y) + op).
+// Basic cache, key (op, x, y).
 inline bool basicLookup(vesk::dd::BasicOpCache& c, uint32_t op, uint32_t x, uint32_t y, uint32_t& result) {
-  const vesk::dd::BasicOpEntry& e = c.at(vesk::dd::pairMix(x, y, static_cast<uint32_t>(c.bits)) + op);
+  const vesk::dd::BasicOpEntry& e = c.at(vesk::dd::keyMix(x, y, op));
   if (e.opNode == vesk::dd::packOpNode(op, x) && e.node2 == y) {
     ++c.hits;
     result = e.result;
@@ -25,7 +25,7 @@ inline bool basicLookup(vesk::dd::BasicOpCache& c, uint32_t op, uint32_t x, uint
 }
 
 inline void basicStore(vesk::dd::BasicOpCache& c, uint32_t op, uint32_t x, uint32_t y, uint32_t result) {
-  vesk::dd::BasicOpEntry& e = c.at(vesk::dd::pairMix(x, y, static_cast<uint32_t>(c.bits)) + op);
+  vesk::dd::BasicOpEntry& e = c.at(vesk::dd::keyMix(x, y, op));
   e.opNode = vesk::dd::packOpNode(op, x);
   e.node2 = y;
   e.result = result;
@@ -39,9 +39,9 @@ inline void basicStoreAbsorbing(vesk::dd::BasicOpCache& c, uint32_t op, uint32_t
   for (uint32_t o : {x, y}) basicStore(c, op, o < r ? o : r, o < r ? r : o, r);
 }
 
-// Unary cache, key (op, n) at U(n + op).
+// Unary cache, key (op, n).
 inline bool unaryLookup(vesk::dd::UnaryOpCache& c, uint32_t op, uint32_t n, uint32_t& result) {
-  const vesk::dd::UnaryOpEntry& e = c.at(vesk::dd::unaryMix(n + op));
+  const vesk::dd::UnaryOpEntry& e = c.at(vesk::dd::keyMix(n, op));
   if (e.opNode == vesk::dd::packOpNode(op, n)) {
     ++c.hits;
     result = e.result;
@@ -52,14 +52,14 @@ inline bool unaryLookup(vesk::dd::UnaryOpCache& c, uint32_t op, uint32_t n, uint
 }
 
 inline void unaryStore(vesk::dd::UnaryOpCache& c, uint32_t op, uint32_t n, uint32_t result) {
-  vesk::dd::UnaryOpEntry& e = c.at(vesk::dd::unaryMix(n + op));
+  vesk::dd::UnaryOpEntry& e = c.at(vesk::dd::keyMix(n, op));
   e.opNode = vesk::dd::packOpNode(op, n);
   e.result = result;
 }
 
-// Fire cache, key (op 0, n, node2 0, id) at F(n, 0, id, 0).
+// Fire cache, key (op 0, n, node2 0, id).
 inline bool fireLookup(vesk::dd::FireOpCache& c, uint32_t n, uint32_t id, uint32_t& result) {
-  const vesk::dd::FireOpEntry& e = c.at(vesk::dd::fireMix(n, 0, id, 0));
+  const vesk::dd::FireOpEntry& e = c.at(vesk::dd::keyMix(n, 0, id, 0));
   if (e.opNode == vesk::dd::packOpNode(0, n) && e.node2 == 0 && e.alId == id) {
     ++c.hits;
     result = e.result;
@@ -70,16 +70,16 @@ inline bool fireLookup(vesk::dd::FireOpCache& c, uint32_t n, uint32_t id, uint32
 }
 
 inline void fireStore(vesk::dd::FireOpCache& c, uint32_t n, uint32_t id, uint32_t result) {
-  vesk::dd::FireOpEntry& e = c.at(vesk::dd::fireMix(n, 0, id, 0));
+  vesk::dd::FireOpEntry& e = c.at(vesk::dd::keyMix(n, 0, id, 0));
   e.opNode = vesk::dd::packOpNode(0, n);
   e.node2 = 0;
   e.alId = id;
   e.result = result;
 }
 
-// Abstract cache, key (op, n) at U(n + op).
+// Abstract cache, key (op, n).
 inline bool abstractLookup(vesk::dd::AbstractOpCache& c, uint32_t op, uint32_t n, uint32_t& result) {
-  const vesk::dd::AbstractOpEntry& e = c.at(vesk::dd::unaryMix(n + op));
+  const vesk::dd::AbstractOpEntry& e = c.at(vesk::dd::keyMix(n, op));
   if (e.op == op && e.node == n) {
     ++c.hits;
     result = e.result;
@@ -90,7 +90,7 @@ inline bool abstractLookup(vesk::dd::AbstractOpCache& c, uint32_t op, uint32_t n
 }
 
 inline void abstractStore(vesk::dd::AbstractOpCache& c, uint32_t op, uint32_t n, uint32_t result) {
-  vesk::dd::AbstractOpEntry& e = c.at(vesk::dd::unaryMix(n + op));
+  vesk::dd::AbstractOpEntry& e = c.at(vesk::dd::keyMix(n, op));
   e.op = op;
   e.node = n;
   e.result = result;

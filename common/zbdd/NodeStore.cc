@@ -1,5 +1,6 @@
 // The node table with its growth, the unique table, garbage collection and
 // the package's life cycle.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -10,7 +11,6 @@
 
 namespace vesk::zbdd {
 
-using vesk::dd::pairMix;
 using vesk::dd::tableMask;
 
 Node* Zbdd::nodes_ = nullptr;
@@ -29,6 +29,8 @@ uint32_t Zbdd::maxNodesNr_ = 0;
 uint32_t Zbdd::firstFree_ = 0;
 uint32_t* Zbdd::uniqueHash_ = nullptr;
 uint32_t Zbdd::uniqueHBitNr_ = 0;
+uint32_t Zbdd::uniqueMask_ = 0;
+uint32_t Zbdd::growAt_ = 0;
 uint32_t Zbdd::varNr_ = 0;
 const vesk::dd::DDDictionary* Zbdd::ddDict_ = nullptr;
 bool Zbdd::isInited_ = false;
@@ -45,11 +47,32 @@ constexpr uint32_t kMaxTable = 1u << 30;
 constexpr uint32_t kMaxNodesNr = kMaxTable - 2;
 // Larger tables could not be allocated anyway; keeps every shift defined.
 constexpr uint32_t kMaxBits = 30;
+// A fresh package starts with this many unique-table slots in use.
+constexpr uint32_t kStartSlotBits = 10;
 
 }  // namespace
 
 uint32_t Zbdd::uniqueSlot_(uint32_t level, uint32_t low, uint32_t high) {
-  return (level + pairMix(low, high, uniqueHBitNr_)) & tableMask(uniqueHBitNr_);
+  return vesk::dd::keyMix(level, low, high) & uniqueMask_;
+}
+
+void Zbdd::grow_(uint32_t highest) {
+  while (growAt_ <= highest && growAt_ < kMaxTable) growAt_ *= 2;
+  opCaches_.fitTo(highest);
+  const uint32_t full = tableMask(uniqueHBitNr_);
+  // Two slots per node handed out keep chains short; then every used node
+  // is chained anew.
+  const uint64_t wanted = 2 * (uint64_t{highest} + 1);
+  if (uniqueMask_ == full || uniqueMask_ + uint64_t{1} >= wanted) return;
+  while (uniqueMask_ < full && uniqueMask_ + uint64_t{1} < wanted) uniqueMask_ = (uniqueMask_ << 1) | 1u;
+  std::fill(uniqueHash_, uniqueHash_ + uniqueMask_ + 1, 0u);
+  for (uint32_t i = 2; i < nodesNr_; ++i) {
+    Node& n = nodes_[i];
+    if (n.high == 0) continue;
+    const uint32_t slot = uniqueSlot_(n.level, n.low, n.high);
+    n.next = (uniqueHash_[slot] << 1) | (n.next & 1u);
+    uniqueHash_[slot] = i;
+  }
 }
 
 void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
@@ -92,6 +115,8 @@ void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   // The free list runs 2, 3, ..., nodesNr_ - 1.
   for (uint32_t i = 2; i < nodesNr_; ++i) nodes_[i].level = i + 1 < nodesNr_ ? i + 1 : 0;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
+  uniqueMask_ = tableMask(std::min(uniqueHBitNr_, kStartSlotBits));
+  growAt_ = std::max(1u, (uniqueMask_ + 1) / 2);
   resetUnaryVars_();
   isInited_ = true;
 }
@@ -165,6 +190,7 @@ uint32_t Zbdd::insert_(uint32_t level, uint32_t low, uint32_t high) {
   nd.high = high;
   nd.next = (uniqueHash_[slot] << 1) | (nd.next & 1u);
   uniqueHash_[slot] = idx;
+  if (idx >= growAt_) grow_(idx);
   return idx;
 }
 
@@ -232,7 +258,7 @@ void Zbdd::gc() {
   for (const auto& [root, count] : *extRefs_) {
     if (root < nodesNr_ && nodes_[root].high != 0) mark(root);
   }
-  uniqueMem_->zero();
+  uniqueMem_->zero((static_cast<std::size_t>(uniqueMask_) + 1) * sizeof(uint32_t));
   opCaches_.clear();
   resetUnaryVars_();
   firstFree_ = 0;

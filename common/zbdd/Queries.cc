@@ -15,7 +15,7 @@ LongInt Zbdd::getStateNr_(uint32_t n) {
   if (n == 1) return LongInt(1);
   vesk::dd::StatesOpCache& c = *statesOpCache_;
   {
-    const vesk::dd::StatesOpEntry& e = c.at(vesk::dd::unaryMix(n));
+    const vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
     if (e.node == n) {
       ++c.hits;
       return e.value;
@@ -25,7 +25,7 @@ LongInt Zbdd::getStateNr_(uint32_t n) {
   const Node nd = nodes_[n];
   LongInt r = getStateNr_(nd.low);
   r += getStateNr_(nd.high);
-  vesk::dd::StatesOpEntry& e = c.at(vesk::dd::unaryMix(n));
+  vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
   e.node = n;
   e.value = r;
   return r;
@@ -36,7 +36,7 @@ LongInt Zbdd::getMaxState_(uint32_t n, uint32_t acc, const std::vector<bool>& ma
   if (n == 1) return LongInt(acc);
   vesk::dd::StatesOpCache& c = *maxstateOpCache_;
   LongInt b;
-  const vesk::dd::StatesOpEntry& hit = c.at(vesk::dd::unaryMix(n));
+  const vesk::dd::StatesOpEntry& hit = c.at(vesk::dd::keyMix(n));
   if (hit.node == n) {
     ++c.hits;
     b = hit.value;
@@ -46,7 +46,7 @@ LongInt Zbdd::getMaxState_(uint32_t n, uint32_t acc, const std::vector<bool>& ma
     const LongInt lo = getMaxState_(nd.low, 0, mask);
     const LongInt hi = getMaxState_(nd.high, mask[nd.level] ? 1 : 0, mask);
     b = hi > lo ? hi : lo;
-    vesk::dd::StatesOpEntry& e = c.at(vesk::dd::unaryMix(n));
+    vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
     e.node = n;
     e.value = b;
   }

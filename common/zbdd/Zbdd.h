@@ -189,6 +189,9 @@ class Zbdd {
   // insert without argument checks, for the workers.
   static uint32_t insert_(uint32_t level, uint32_t low, uint32_t high);
   static uint32_t uniqueSlot_(uint32_t level, uint32_t low, uint32_t high);
+  // Widens the unique table and the caches in use to the highest node index
+  // handed out.
+  static void grow_(uint32_t highest);
   static void growTable_();
   static void resetUnaryVars_();
   static void count_(uint32_t r) { extRefs_->count(r); }
@@ -203,6 +206,10 @@ class Zbdd {
   static uint32_t firstFree_;
   static uint32_t* uniqueHash_;
   static uint32_t uniqueHBitNr_;
+  // The prefix of the unique table in use (see grow_), and the node index
+  // at which it next widens.
+  static uint32_t uniqueMask_;
+  static uint32_t growAt_;
   static uint32_t varNr_;
   static const vesk::dd::DDDictionary* ddDict_;
   static bool isInited_;

@@ -7,7 +7,9 @@
 // package's preset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,11 @@ class ExtRefs {
   // Visits the counted roots in ascending order as (root, count) pairs.
   class const_iterator {
    public:
+    using iterator_category = std::input_iterator_tag;
     using value_type = std::pair<uint32_t, int32_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = value_type;
     struct Arrow {
       value_type p;
       const value_type* operator->() const { return &p; }

@@ -111,30 +111,134 @@ class OpCache {
   ZeroedTable mem_;
 };
 
+// The operation codes in the cache keys, one list for both packages: each
+// cache tells its operations apart by these.
+enum class OpCode : uint32_t {
+  // fire cache
+  Fire = 0,
+  FireUnion = 1,
+  FireFixpoint = 2,
+  // basic cache
+  Union = 0,
+  Intersection = 1,
+  Difference = 2,
+  // unary cache
+  Negation = 0,
+  Subset0 = 1,
+  Subset1 = 2,
+  Change = 3,
+};
+
+constexpr uint32_t code(OpCode op) { return static_cast<uint32_t>(op); }
+
+// Typed lookups and stores: a lookup whose whole key matches counts a hit
+// and gives the stored result; anything else counts a miss.
 class FireOpCache : public OpCache<FireOpEntry> {
  public:
   using OpCache::OpCache;
+  static uint32_t slot(OpCode op, uint32_t node, uint32_t node2, uint32_t alId) {
+    return keyMix(node, node2, alId, code(op));
+  }
+  bool lookup(OpCode op, uint32_t node, uint32_t node2, uint32_t alId, uint32_t& result) {
+    const FireOpEntry& e = at(slot(op, node, node2, alId));
+    if (e.opNode == packOpNode(code(op), node) && e.node2 == node2 && e.alId == alId) {
+      ++hits;
+      result = e.result;
+      return true;
+    }
+    ++misses;
+    return false;
+  }
+  void store(OpCode op, uint32_t node, uint32_t node2, uint32_t alId, uint32_t result) {
+    at(slot(op, node, node2, alId)) = FireOpEntry{packOpNode(code(op), node), node2, alId, result};
+  }
+  // Starts loading an entry that a recursion will look up soon.
+  void prefetch(OpCode op, uint32_t node, uint32_t node2, uint32_t alId) const {
+    __builtin_prefetch(&entry(slot(op, node, node2, alId)));
+  }
 };
 
 class BasicOpCache : public OpCache<BasicOpEntry> {
  public:
   using OpCache::OpCache;
+  bool lookup(OpCode op, uint32_t x, uint32_t y, uint32_t& result) {
+    const BasicOpEntry& e = at(keyMix(x, y, code(op)));
+    if (e.opNode == packOpNode(code(op), x) && e.node2 == y) {
+      ++hits;
+      result = e.result;
+      return true;
+    }
+    ++misses;
+    return false;
+  }
+  void store(OpCode op, uint32_t x, uint32_t y, uint32_t result) {
+    at(keyMix(x, y, code(op))) = BasicOpEntry{packOpNode(code(op), x), y, result};
+  }
+  // For union and intersection of x and y (x < y) with result r: also
+  // op(x, r) = r and op(y, r) = r, operands in ascending order.
+  void storeAbsorbing(OpCode op, uint32_t x, uint32_t y, uint32_t r) {
+    store(op, x, y, r);
+    if (r < 2) return;
+    for (uint32_t o : {x, y}) {
+      if (o != r) store(op, o < r ? o : r, o < r ? r : o, r);
+    }
+  }
 };
 
 class UnaryOpCache : public OpCache<UnaryOpEntry> {
  public:
   using OpCache::OpCache;
+  bool lookup(OpCode op, uint32_t node, uint32_t& result) {
+    const UnaryOpEntry& e = at(keyMix(node, code(op)));
+    if (e.opNode == packOpNode(code(op), node)) {
+      ++hits;
+      result = e.result;
+      return true;
+    }
+    ++misses;
+    return false;
+  }
+  void store(OpCode op, uint32_t node, uint32_t result) {
+    at(keyMix(node, code(op))) = UnaryOpEntry{packOpNode(code(op), node), result};
+  }
 };
 
+// Keyed by a comparison's code (3 bits) and a node.
 class AbstractOpCache : public OpCache<AbstractOpEntry> {
  public:
   using OpCache::OpCache;
+  bool lookup(uint32_t cmp, uint32_t node, uint32_t& result) {
+    const AbstractOpEntry& e = at(keyMix(node, cmp));
+    if (e.op == cmp && e.node == node) {
+      ++hits;
+      result = e.result;
+      return true;
+    }
+    ++misses;
+    return false;
+  }
+  void store(uint32_t cmp, uint32_t node, uint32_t result) { at(keyMix(node, cmp)) = AbstractOpEntry{cmp, node, result}; }
 };
 
 class StatesOpCache : public OpCache<StatesOpEntry> {
  public:
   using OpCache::OpCache;
   ~StatesOpCache() override;
+  // The value stored for node, or null.
+  const vesk::aux::LongInt* lookup(uint32_t node) {
+    const StatesOpEntry& e = at(keyMix(node));
+    if (e.node == node) {
+      ++hits;
+      return &e.value;
+    }
+    ++misses;
+    return nullptr;
+  }
+  void store(uint32_t node, const vesk::aux::LongInt& value) {
+    StatesOpEntry& e = at(keyMix(node));
+    e.node = node;
+    e.value = value;
+  }
   // Sets every entry's node to 0; the values keep their storage.
   void resetNodes();
 };

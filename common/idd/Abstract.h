@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "common/dd/Mix.h"
 #include "common/exc/Interrupt.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
@@ -93,13 +92,9 @@ uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, 
   constexpr uint32_t k = AbstractOpCode<Cmp>::value;
   vesk::dd::AbstractOpCache& cache = *abstractOpCache_;
   {
-    const vesk::dd::AbstractOpEntry& hit = cache.at(vesk::dd::keyMix(a, k));
-    if (hit.op == k && hit.node == a) {
-      ++cache.hits;
-      return hit.result;
-    }
+    uint32_t hit;
+    if (cache.lookup(k, a, hit)) return hit;
   }
-  ++cache.misses;
   const bool read = vars[level];
   ScratchFrame f;
   uint32_t lower = 0;
@@ -145,10 +140,7 @@ uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, 
   const uint32_t r = insert_(level, f.data(), (f.size() - 1) / 2);
   // Below the first read variable a result depends on the values above.
   if (level <= minVar) {
-    vesk::dd::AbstractOpEntry& slot = cache.at(vesk::dd::keyMix(a, k));
-    slot.op = k;
-    slot.node = a;
-    slot.result = r;
+    cache.store(k, a, r);
   }
   return r;
 }

@@ -1,7 +1,6 @@
 // The recursion shared by the two-operand set operations (package-internal).
 #pragma once
 
-#include "common/dd/Mix.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Scratch.h"
 
@@ -56,43 +55,6 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
     ++c;
   }
   return Idd::insert_(up.level, f.data(), up.bounds.size(), p, q);
-}
-
-// The basic cache of union, intersection and difference: a hit needs op k,
-// node x and node2 y.
-struct BasicCacheKey {
-  uint32_t word;
-  uint32_t y;
-  uint32_t slot;
-  BasicCacheKey(uint32_t k, uint32_t x, uint32_t y)
-      : word(vesk::dd::packOpNode(k, x)), y(y), slot(vesk::dd::keyMix(x, y, k)) {}
-};
-
-inline bool basicLookup(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, uint32_t& result) {
-  const vesk::dd::BasicOpEntry& e = cache.at(key.slot);
-  if (e.opNode == key.word && e.node2 == key.y) {
-    ++cache.hits;
-    result = e.result;
-    return true;
-  }
-  ++cache.misses;
-  return false;
-}
-
-inline void basicStore(vesk::dd::BasicOpCache& cache, const BasicCacheKey& key, uint32_t result) {
-  vesk::dd::BasicOpEntry& e = cache.at(key.slot);
-  e.opNode = key.word;
-  e.node2 = key.y;
-  e.result = result;
-}
-
-// Union and intersection also remember op(x, r) = r and op(y, r) = r.
-inline void basicStoreAbsorbing(vesk::dd::BasicOpCache& cache, uint32_t k, uint32_t x, uint32_t y, uint32_t r) {
-  basicStore(cache, BasicCacheKey(k, x, y), r);
-  if (r > 1) {
-    basicStore(cache, BasicCacheKey(k, x < r ? x : r, x < r ? r : x), r);
-    basicStore(cache, BasicCacheKey(k, y < r ? y : r, y < r ? r : y), r);
-  }
 }
 
 }  // namespace vesk::idd

@@ -9,11 +9,10 @@ uint32_t Idd::diff_(uint32_t a, uint32_t b) {
   if (b == EMPTY) return a;
   if (a == b || b == ALL) return EMPTY;
   vesk::dd::BasicOpCache& cache = *basicOpCache_;
-  const BasicCacheKey key(2, a, b);
   uint32_t r;
-  if (basicLookup(cache, key, r)) return r;
+  if (cache.lookup(vesk::dd::OpCode::Difference, a, b, r)) return r;
   r = applyBinary_(a, b, [](uint32_t u, uint32_t v) { return diff_(u, v); });
-  basicStore(cache, key, r);
+  cache.store(vesk::dd::OpCode::Difference, a, b, r);
   return r;
 }
 

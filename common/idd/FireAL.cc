@@ -1,6 +1,5 @@
 #include "common/idd/FireAL.h"
 
-#include "common/idd/FireCache.h"
 #include "common/idd/FireRange.h"
 #include "common/idd/Intsec.h"
 
@@ -21,10 +20,10 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
   if (level < e->var) {
     // Above the element's variable: the level stays as it is.
     vesk::dd::FireOpCache& cache = *fireOpCache_;
-    const FireCacheKey key(0, a, 0, e->id);
+    using vesk::dd::OpCode;
     uint32_t r;
-    if (fireLookup(cache, key, r)) return r;
-    for (auto c = n.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 0, *c, 0, e->id);
+    if (cache.lookup(OpCode::Fire, a, 0, e->id, r)) return r;
+    for (auto c = n.children.begin(); !c.atEnd(); ++c) cache.prefetch(OpCode::Fire, *c, 0, e->id);
     ScratchFrame f;
     auto c = n.children.begin();
     for (auto b = n.bounds.begin();; ++b) {
@@ -35,7 +34,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
       ++c;
     }
     r = insert_(level, f.data(), n.bounds.size(), a);
-    fireStore(cache, key, r);
+    cache.store(OpCode::Fire, a, 0, e->id, r);
     return r;
   }
 

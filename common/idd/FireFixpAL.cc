@@ -2,7 +2,6 @@
 
 #include "common/auxi/MkStr.h"
 #include "common/exc/Interrupt.h"
-#include "common/idd/FireCache.h"
 #include "common/idd/Scratch.h"
 
 namespace vesk::idd {
@@ -30,9 +29,9 @@ uint32_t Idd::fireFixpAL_(uint32_t a, const ALEl* e) {
     }
   }
   vesk::dd::FireOpCache& cache = *fireOpCache_;
-  const FireCacheKey key(2, a, a, e->id);
+  using vesk::dd::OpCode;
   uint32_t r;
-  if (fireLookup(cache, key, r)) return r;
+  if (cache.lookup(OpCode::FireFixpoint, a, a, e->id, r)) return r;
   ScratchFrame f;
   auto c = n.children.begin();
   for (auto b = n.bounds.begin();; ++b) {
@@ -43,9 +42,9 @@ uint32_t Idd::fireFixpAL_(uint32_t a, const ALEl* e) {
     ++c;
   }
   r = insert_(level, f.data(), n.bounds.size());
-  fireStore(cache, key, r);
+  cache.store(OpCode::FireFixpoint, a, a, e->id, r);
   // The fixpoint is closed: its own fixpoint is itself.
-  fireStore(cache, FireCacheKey(2, r, r, e->id), r);
+  cache.store(OpCode::FireFixpoint, r, r, e->id, r);
   return r;
 }
 

@@ -1,7 +1,6 @@
 #include "common/idd/FireUnioAL.h"
 
 #include "common/auxi/MkStr.h"
-#include "common/idd/FireCache.h"
 #include "common/idd/FireRange.h"
 
 namespace vesk::idd {
@@ -22,9 +21,9 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   if (a == ALL) unboundedUnio(VESK_HERE, e->var, ALL, b);
 
   vesk::dd::FireOpCache& cache = *fireOpCache_;
-  const FireCacheKey key(1, a, b, e->id);
+  using vesk::dd::OpCode;
   uint32_t r;
-  if (fireLookup(cache, key, r)) return r;
+  if (cache.lookup(OpCode::FireUnion, a, b, e->id, r)) return r;
 
   const Node& na = nodes_[a];
   const uint32_t level = na.level;
@@ -33,7 +32,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   if (level < e->var) {
     ScratchFrame f;
     if (b == EMPTY) {
-      for (auto c = na.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 0, *c, 0, e->id);
+      for (auto c = na.children.begin(); !c.atEnd(); ++c) cache.prefetch(OpCode::Fire, *c, 0, e->id);
       auto c = na.children.begin();
       for (auto bd = na.bounds.begin();; ++bd) {
         const uint32_t fired = fireAL_(*c, e);
@@ -48,7 +47,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
       if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
       // Both on this level: walk the merged partition.
       if (a == b) {
-        for (auto c = na.children.begin(); !c.atEnd(); ++c) firePrefetch(cache, 1, *c, *c, e->id);
+        for (auto c = na.children.begin(); !c.atEnd(); ++c) cache.prefetch(OpCode::FireUnion, *c, *c, e->id);
       }
       auto ac = na.children.begin();
       auto ab = na.bounds.begin();
@@ -118,8 +117,8 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
       if (b != EMPTY) r = unio_(r, b);
     }
   }
-  fireStore(cache, key, r);
-  fireStore(cache, FireCacheKey(1, a, r, e->id), r);
+  cache.store(OpCode::FireUnion, a, b, e->id, r);
+  cache.store(OpCode::FireUnion, a, r, e->id, r);
   return r;
 }
 

@@ -32,8 +32,13 @@ int32_t Idd::getExtRefCount(uint32_t root) { return extRefs_->get(root); }
 uint32_t Idd::getExtRefsSize() { return static_cast<uint32_t>(extRefs_->size()); }
 
 void Idd::checkOperand_(const Idd& a) {
-  if (a.root_ >= 2 && a.root_ >= nodesNr_) {
-    throw vesk::exc::Exc(VESK_HERE, "diagram " + std::to_string(a.root_) + " does not belong to the IDD package");
+  // Terminals need no tables: operations on them answer without the package.
+  const uint32_t r = a.root_;
+  if (r < 2) return;
+  if (!isInited_) throw vesk::exc::Exc(VESK_HERE, "the IDD package is not set up");
+  // A handle kept across done() and init may name a node that is free now.
+  if (r >= fresh_ || nodes_[r].children.empty()) {
+    throw vesk::exc::Exc(VESK_HERE, "diagram " + std::to_string(r) + " does not belong to the IDD package");
   }
 }
 

@@ -30,6 +30,7 @@
 #include "common/dd/HandleRefs.h"
 #include "common/dd/OpCache.h"
 #include "common/dd/OpCacheSet.h"
+#include "common/dd/StoreFrame.h"
 #include "common/dd/ZeroedTable.h"
 #include "common/exc/Exc.h"
 #include "common/idd/IDDInit.h"
@@ -158,19 +159,14 @@ class Idd {
   // Runs a worker; on a full table collects garbage and runs it once more.
   template <class F>
   static uint32_t withRetry_(F&& worker) {
-    try {
-      return worker();
-    } catch (const vesk::exc::NoFreeExc&) {
-      gc();
-    }
-    return worker();
+    return vesk::dd::withRetry(worker, [] { gc(); });
   }
   // Rejects roots that cannot belong to the package as it is set up.
   static void checkOperand_(const Idd& a);
 
-  // The node table, indexed by node number. Later subsystems read children,
-  // bounds and level, and use the spare word; nothing else may write.
-  static Node* nodes_;
+  // The node table, indexed by node number, read-only: later subsystems read
+  // children, bounds and level. The package never touches the spare word.
+  static const Node* nodeTable() { return nodes_; }
 
  private:
   template <class Op>
@@ -189,6 +185,8 @@ class Idd {
   using Refs_ = vesk::dd::HandleRefs<&count_, &uncount_>;
   static void freeTables_();
 
+  static Node* nodes_;
+
   static vesk::dd::ZeroedTable* nodeMem_;
   static vesk::dd::ZeroedTable* uniqueMem_;
   static uint32_t nodesNr_;
@@ -198,11 +196,9 @@ class Idd {
   static uint32_t fresh_;
   static uint32_t* uniqueHash_;
   static uint32_t uniqueHBitNr_;
-  // The prefix of the unique table in use; it widens as nodes are handed
-  // out (grow_), so a small run touches little of a large table.
-  static uint32_t uniqueMask_;
-  // grow_ runs when fresh_ passes this count.
-  static uint32_t growAt_;
+  // The part of the unique table in use; it widens as nodes are handed out
+  // (grow_).
+  static vesk::dd::UniquePrefix unique_;
   static uint32_t varNr_;
   static const vesk::dd::DDDictionary* ddDict_;
   static bool isInited_;

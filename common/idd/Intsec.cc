@@ -11,11 +11,10 @@ uint32_t Idd::intsec_(uint32_t a, uint32_t b) {
   const uint32_t x = a < b ? a : b;
   const uint32_t y = a < b ? b : a;
   vesk::dd::BasicOpCache& cache = *basicOpCache_;
-  const BasicCacheKey key(1, x, y);
   uint32_t r;
-  if (basicLookup(cache, key, r)) return r;
+  if (cache.lookup(vesk::dd::OpCode::Intersection, x, y, r)) return r;
   r = applyBinary_(x, y, [](uint32_t u, uint32_t v) { return intsec_(u, v); });
-  basicStoreAbsorbing(cache, 1, x, y, r);
+  cache.storeAbsorbing(vesk::dd::OpCode::Intersection, x, y, r);
   return r;
 }
 

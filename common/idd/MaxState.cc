@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/dd/Mix.h"
 
 namespace vesk::idd {
 
@@ -11,14 +10,7 @@ using vesk::aux::LongInt;
 LongInt Idd::getMaxState_(uint32_t a, uint32_t acc, const std::vector<bool>& mask) {
   if (a == EMPTY) return LongInt(0);
   if (a == ALL) return LongInt(acc);
-  {
-    const vesk::dd::StatesOpEntry& hit = maxstateOpCache_->at(vesk::dd::keyMix(a));
-    if (hit.node == a) {
-      ++maxstateOpCache_->hits;
-      return hit.value + LongInt(acc);
-    }
-  }
-  ++maxstateOpCache_->misses;
+  if (const LongInt* hit = maxstateOpCache_->lookup(a)) return *hit + LongInt(acc);
   const Node& n = nodes_[a];
   const bool counted = mask[n.level];
   LongInt m(0);
@@ -29,9 +21,7 @@ LongInt Idd::getMaxState_(uint32_t a, uint32_t acc, const std::vector<bool>& mas
     if (!r.isNull() && r > m) m = r;
   }
   if (*c != EMPTY) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in getMaxState\n");
-  vesk::dd::StatesOpEntry& slot = maxstateOpCache_->at(vesk::dd::keyMix(a));
-  slot.node = a;
-  slot.value = m;
+  maxstateOpCache_->store(a, m);
   m += acc;
   return m;
 }

@@ -1,6 +1,5 @@
 #include "common/idd/Neg.h"
 
-#include "common/dd/Mix.h"
 #include "common/idd/Scratch.h"
 
 namespace vesk::idd {
@@ -9,13 +8,8 @@ uint32_t Idd::neg_(uint32_t a) {
   if (a == EMPTY) return ALL;
   if (a == ALL) return EMPTY;
   vesk::dd::UnaryOpCache& cache = *unaryOpCache_;
-  const uint32_t word = vesk::dd::packOpNode(0, a);
-  vesk::dd::UnaryOpEntry& e = cache.at(vesk::dd::keyMix(a));
-  if (e.opNode == word) {
-    ++cache.hits;
-    return e.result;
-  }
-  ++cache.misses;
+  uint32_t r;
+  if (cache.lookup(vesk::dd::OpCode::Negation, a, r)) return r;
   const Node& n = nodes_[a];
   ScratchFrame f;
   auto c = n.children.begin();
@@ -25,10 +19,8 @@ uint32_t Idd::neg_(uint32_t a) {
     f.push(*b);
     ++c;
   }
-  const uint32_t r = insert_(n.level, f.data(), n.bounds.size());
-  vesk::dd::UnaryOpEntry& slot = cache.at(vesk::dd::keyMix(a));
-  slot.opNode = word;
-  slot.result = r;
+  r = insert_(n.level, f.data(), n.bounds.size());
+  cache.store(vesk::dd::OpCode::Negation, a, r);
   return r;
 }
 

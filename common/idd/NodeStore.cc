@@ -20,8 +20,7 @@ uint32_t Idd::firstFree_ = 0;
 uint32_t Idd::fresh_ = 0;
 uint32_t* Idd::uniqueHash_ = nullptr;
 uint32_t Idd::uniqueHBitNr_ = 0;
-uint32_t Idd::uniqueMask_ = 0;
-uint32_t Idd::growAt_ = 0;
+vesk::dd::UniquePrefix Idd::unique_;
 uint32_t Idd::varNr_ = 0;
 const vesk::dd::DDDictionary* Idd::ddDict_ = nullptr;
 bool Idd::isInited_ = false;
@@ -39,11 +38,6 @@ const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_, basicOpCache_, unaryOpCa
 
 namespace {
 
-// Node numbers must fit the 30 bits of a cache key.
-constexpr uint32_t kMaxNodesNr = (1u << 30) - 2;
-// Larger tables could not be allocated anyway; keeps every shift defined.
-constexpr uint32_t kMaxBits = 30;
-
 // The unique-table slot mixes the level and every child and bound, in the
 // order c0 b1 c1 ... bn cn of an interleaved list.
 inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t mask) {
@@ -51,9 +45,6 @@ inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t m
   for (uint32_t k = 0; k <= 2 * n; ++k) h.add(v[k]);
   return h.value() & mask;
 }
-
-// A fresh package starts with this many unique-table slots in use.
-constexpr uint32_t kStartSlotBits = 10;
 
 // Whether a stored node has exactly the interleaved contents v (n bounds).
 inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
@@ -79,19 +70,13 @@ uint32_t Idd::uniqueSlot_(const Node& n) {
     h.add(*b);
     h.add(*c);
   }
-  return h.value() & uniqueMask_;
+  return h.value() & unique_.mask();
 }
 
 void Idd::grow_() {
-  growAt_ *= 2;
   opCaches_.fitTo(fresh_);
-  const uint32_t full = tableMask(uniqueHBitNr_);
-  // Two slots per node handed out keep chains short; then every used node
-  // is chained anew.
-  const uint64_t wanted = 2 * uint64_t{fresh_};
-  if (uniqueMask_ == full || uniqueMask_ + uint64_t{1} >= wanted) return;
-  while (uniqueMask_ < full && uniqueMask_ + uint64_t{1} < wanted) uniqueMask_ = (uniqueMask_ << 1) | 1u;
-  std::fill(uniqueHash_, uniqueHash_ + uniqueMask_ + 1, 0u);
+  if (!unique_.widen(fresh_)) return;
+  std::fill(uniqueHash_, uniqueHash_ + unique_.mask() + 1, 0u);
   for (uint32_t i = 2; i < fresh_; ++i) {
     Node& n = nodes_[i];
     if (n.children.empty()) continue;
@@ -104,13 +89,9 @@ void Idd::grow_() {
 void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   if (isInited_) done();
   if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "no variable dictionary given");
-  if (preset.maxNodesNr > kMaxNodesNr) {
-    throw vesk::exc::Exc(VESK_HERE, "too many nodes for the node table: " + std::to_string(preset.maxNodesNr));
-  }
-  for (uint32_t b : {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
-                     preset.statesOpCacheBits, preset.maxStateOpCacheBits}) {
-    if (b > kMaxBits) throw vesk::exc::Exc(VESK_HERE, "Out of memory");
-  }
+  vesk::dd::checkPresetLimits(preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits,
+                                                   preset.unaryOpCacheBits, preset.statesOpCacheBits,
+                                                   preset.maxStateOpCacheBits});
   UList::setChunkSize(preset.listChunkSize);
   UList::setLimit(preset.listLimit);
 
@@ -142,8 +123,7 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   // part are implicit (see fresh_), so the table is not written here.
   fresh_ = 2;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
-  uniqueMask_ = tableMask(std::min(uniqueHBitNr_, kStartSlotBits));
-  growAt_ = std::max(1u, (uniqueMask_ + 1) / 2);
+  unique_.start(uniqueHBitNr_);
   isInited_ = true;
 }
 
@@ -204,7 +184,7 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
     if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return h;
   }
 
-  const uint32_t slot = slotOf(level, v, n, uniqueMask_);
+  const uint32_t slot = slotOf(level, v, n, unique_.mask());
   for (uint32_t i = uniqueHash_[slot]; i != 0;) {
     const Node& nd = nodes_[i];
     if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return i;
@@ -238,7 +218,7 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
   nd.bounds = bounds;
   nd.next = (uniqueHash_[slot] << 1) | (nd.next & 1u);
   uniqueHash_[slot] = idx;
-  if (fresh_ > growAt_) grow_();
+  if (unique_.due(fresh_)) grow_();
   return idx;
 }
 
@@ -301,7 +281,7 @@ void Idd::gc() {
     // A handle kept across done() and init may name a node that is free now.
     if (root < fresh_ && !nodes_[root].children.empty()) mark(root);
   }
-  uniqueMem_->zero((static_cast<std::size_t>(uniqueMask_) + 1) * sizeof(uint32_t));
+  uniqueMem_->zero(unique_.bytes());
   opCaches_.clear();
 
   uint32_t used = 0;

@@ -1,6 +1,5 @@
 #include "common/idd/StateNr.h"
 
-#include "common/dd/Mix.h"
 
 namespace vesk::idd {
 
@@ -9,14 +8,7 @@ using vesk::aux::LongInt;
 LongInt Idd::getStateNr_(uint32_t a) {
   if (a == EMPTY) return LongInt(0);
   if (a == ALL) return LongInt(1);
-  {
-    const vesk::dd::StatesOpEntry& hit = statesOpCache_->at(vesk::dd::keyMix(a));
-    if (hit.node == a) {
-      ++statesOpCache_->hits;
-      return hit.value;
-    }
-  }
-  ++statesOpCache_->misses;
+  if (const LongInt* hit = statesOpCache_->lookup(a)) return *hit;
   const Node& n = nodes_[a];
   LongInt sum(0);
   uint32_t lower = 0;
@@ -30,9 +22,7 @@ LongInt Idd::getStateNr_(uint32_t a) {
     lower = *b;
   }
   if (*c != EMPTY) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in getStateNr\n");
-  vesk::dd::StatesOpEntry& slot = statesOpCache_->at(vesk::dd::keyMix(a));
-  slot.node = a;
-  slot.value = sum;
+  statesOpCache_->store(a, sum);
   return sum;
 }
 

@@ -21,7 +21,6 @@
 #include "common/functions/eval/Comparison.h"
 #include "common/functions/eval/Evaluator.h"
 #include "common/zbdd/AbstractLinear.h"
-#include "common/zbdd/CacheOps.h"
 #include "common/zbdd/Zbdd.h"
 
 namespace vesk::zbdd {
@@ -70,7 +69,7 @@ uint32_t Zbdd::abstract_(uint32_t n, const Ev& ev1, Arg& args1, const Ev& ev2, A
     return Cmp::op(x, y) ? n : 0;
   }
   uint32_t r;
-  if (cache::abstractLookup(*abstractOpCache_, code, n, r)) return r;
+  if (abstractOpCache_->lookup(code, n, r)) return r;
   uint32_t u = 0;
   uint32_t t = 0;
   auto rec = [&](uint32_t c) { return abstract_<Cmp, Ev, Arg>(c, ev1, args1, ev2, args2, vars, minVar, maxVar); };
@@ -91,7 +90,7 @@ uint32_t Zbdd::abstract_(uint32_t n, const Ev& ev1, Arg& args1, const Ev& ev2, A
   r = insert_(nd.level, u, t);
   // Above n some relevant variable was fixed by the path: r depends on it.
   if (minVar < nd.level) return r;
-  cache::abstractStore(*abstractOpCache_, code, n, r);
+  abstractOpCache_->store(code, n, r);
   return r;
 }
 

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "common/zbdd/CacheOps.h"
 #include "common/zbdd/SetOps.h"
 
 namespace vesk::zbdd {
@@ -11,7 +10,7 @@ uint32_t Zbdd::fireAL_(uint32_t n, const ALEl* e) {
   if (n == 0) return 0;
   if (e->var_ == ~0u) return n;
   uint32_t r;
-  if (cache::fireLookup(*fireOpCache_, n, e->id_, r)) return r;
+  if (fireOpCache_->lookup(vesk::dd::OpCode::Fire, n, 0, e->id_, r)) return r;
   const Node nd = nodes_[n];
   if (nd.level < e->var_) {
     const uint32_t lo = fireAL_(nd.low, e);
@@ -44,7 +43,7 @@ uint32_t Zbdd::fireAL_(uint32_t n, const ALEl* e) {
       }
     }
   }
-  cache::fireStore(*fireOpCache_, n, e->id_, r);
+  fireOpCache_->store(vesk::dd::OpCode::Fire, n, 0, e->id_, r);
   return r;
 }
 

@@ -29,8 +29,7 @@ uint32_t Zbdd::maxNodesNr_ = 0;
 uint32_t Zbdd::firstFree_ = 0;
 uint32_t* Zbdd::uniqueHash_ = nullptr;
 uint32_t Zbdd::uniqueHBitNr_ = 0;
-uint32_t Zbdd::uniqueMask_ = 0;
-uint32_t Zbdd::growAt_ = 0;
+vesk::dd::UniquePrefix Zbdd::unique_;
 uint32_t Zbdd::varNr_ = 0;
 const vesk::dd::DDDictionary* Zbdd::ddDict_ = nullptr;
 bool Zbdd::isInited_ = false;
@@ -42,30 +41,18 @@ bool Zbdd::unaryStored_[4] = {false, false, false, false};
 
 namespace {
 
-// Node numbers must fit the 30 bits of a cache key.
-constexpr uint32_t kMaxTable = 1u << 30;
-constexpr uint32_t kMaxNodesNr = kMaxTable - 2;
-// Larger tables could not be allocated anyway; keeps every shift defined.
-constexpr uint32_t kMaxBits = 30;
-// A fresh package starts with this many unique-table slots in use.
-constexpr uint32_t kStartSlotBits = 10;
+constexpr uint32_t kMaxTable = vesk::dd::kMaxTableNodes;
 
 }  // namespace
 
 uint32_t Zbdd::uniqueSlot_(uint32_t level, uint32_t low, uint32_t high) {
-  return vesk::dd::keyMix(level, low, high) & uniqueMask_;
+  return vesk::dd::keyMix(level, low, high) & unique_.mask();
 }
 
-void Zbdd::grow_(uint32_t highest) {
-  while (growAt_ <= highest && growAt_ < kMaxTable) growAt_ *= 2;
-  opCaches_.fitTo(highest);
-  const uint32_t full = tableMask(uniqueHBitNr_);
-  // Two slots per node handed out keep chains short; then every used node
-  // is chained anew.
-  const uint64_t wanted = 2 * (uint64_t{highest} + 1);
-  if (uniqueMask_ == full || uniqueMask_ + uint64_t{1} >= wanted) return;
-  while (uniqueMask_ < full && uniqueMask_ + uint64_t{1} < wanted) uniqueMask_ = (uniqueMask_ << 1) | 1u;
-  std::fill(uniqueHash_, uniqueHash_ + uniqueMask_ + 1, 0u);
+void Zbdd::grow_(uint64_t nodes) {
+  opCaches_.fitTo(nodes);
+  if (!unique_.widen(nodes)) return;
+  std::fill(uniqueHash_, uniqueHash_ + unique_.mask() + 1, 0u);
   for (uint32_t i = 2; i < nodesNr_; ++i) {
     Node& n = nodes_[i];
     if (n.high == 0) continue;
@@ -78,13 +65,9 @@ void Zbdd::grow_(uint32_t highest) {
 void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   if (isInited_) done();
   if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "no variable dictionary given");
-  if (preset.maxNodesNr > kMaxNodesNr) {
-    throw vesk::exc::Exc(VESK_HERE, "too many nodes for the node table: " + std::to_string(preset.maxNodesNr));
-  }
-  for (uint32_t b : {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
-                     preset.statesOpCacheBits, preset.maxStateOpCacheBits}) {
-    if (b > kMaxBits) throw vesk::exc::Exc(VESK_HERE, "Out of memory");
-  }
+  vesk::dd::checkPresetLimits(preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits,
+                                                   preset.unaryOpCacheBits, preset.statesOpCacheBits,
+                                                   preset.maxStateOpCacheBits});
   ddDict_ = dict;
   varNr_ = dict->getVarNr();
   maxNodesNr_ = preset.maxNodesNr;
@@ -115,8 +98,7 @@ void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   // The free list runs 2, 3, ..., nodesNr_ - 1.
   for (uint32_t i = 2; i < nodesNr_; ++i) nodes_[i].level = i + 1 < nodesNr_ ? i + 1 : 0;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
-  uniqueMask_ = tableMask(std::min(uniqueHBitNr_, kStartSlotBits));
-  growAt_ = std::max(1u, (uniqueMask_ + 1) / 2);
+  unique_.start(uniqueHBitNr_);
   resetUnaryVars_();
   isInited_ = true;
 }
@@ -190,7 +172,7 @@ uint32_t Zbdd::insert_(uint32_t level, uint32_t low, uint32_t high) {
   nd.high = high;
   nd.next = (uniqueHash_[slot] << 1) | (nd.next & 1u);
   uniqueHash_[slot] = idx;
-  if (idx >= growAt_) grow_(idx);
+  if (unique_.due(uint64_t{idx} + 1)) grow_(uint64_t{idx} + 1);
   return idx;
 }
 
@@ -258,7 +240,7 @@ void Zbdd::gc() {
   for (const auto& [root, count] : *extRefs_) {
     if (root < nodesNr_ && nodes_[root].high != 0) mark(root);
   }
-  uniqueMem_->zero((static_cast<std::size_t>(uniqueMask_) + 1) * sizeof(uint32_t));
+  uniqueMem_->zero(unique_.bytes());
   opCaches_.clear();
   resetUnaryVars_();
   firstFree_ = 0;

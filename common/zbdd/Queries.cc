@@ -3,7 +3,6 @@
 #include <ostream>
 #include <string>
 
-#include "common/dd/Mix.h"
 #include "common/zbdd/Visitors.h"
 
 namespace vesk::zbdd {
@@ -13,42 +12,26 @@ using vesk::aux::LongInt;
 LongInt Zbdd::getStateNr_(uint32_t n) {
   if (n == 0) return LongInt(0);
   if (n == 1) return LongInt(1);
-  vesk::dd::StatesOpCache& c = *statesOpCache_;
-  {
-    const vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
-    if (e.node == n) {
-      ++c.hits;
-      return e.value;
-    }
-  }
-  ++c.misses;
+  if (const LongInt* hit = statesOpCache_->lookup(n)) return *hit;
   const Node nd = nodes_[n];
   LongInt r = getStateNr_(nd.low);
   r += getStateNr_(nd.high);
-  vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
-  e.node = n;
-  e.value = r;
+  statesOpCache_->store(n, r);
   return r;
 }
 
 LongInt Zbdd::getMaxState_(uint32_t n, uint32_t acc, const std::vector<bool>& mask) {
   if (n == 0) return LongInt(0);
   if (n == 1) return LongInt(acc);
-  vesk::dd::StatesOpCache& c = *maxstateOpCache_;
   LongInt b;
-  const vesk::dd::StatesOpEntry& hit = c.at(vesk::dd::keyMix(n));
-  if (hit.node == n) {
-    ++c.hits;
-    b = hit.value;
+  if (const LongInt* hit = maxstateOpCache_->lookup(n)) {
+    b = *hit;
   } else {
-    ++c.misses;
     const Node nd = nodes_[n];
     const LongInt lo = getMaxState_(nd.low, 0, mask);
     const LongInt hi = getMaxState_(nd.high, mask[nd.level] ? 1 : 0, mask);
     b = hi > lo ? hi : lo;
-    vesk::dd::StatesOpEntry& e = c.at(vesk::dd::keyMix(n));
-    e.node = n;
-    e.value = b;
+    maxstateOpCache_->store(n, b);
   }
   b += acc;
   return b;

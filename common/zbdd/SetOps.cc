@@ -1,13 +1,10 @@
 #include "common/zbdd/SetOps.h"
 
-#include "common/zbdd/CacheOps.h"
 
 namespace vesk::zbdd {
 
 namespace {
-constexpr uint32_t kUnio = 0;
-constexpr uint32_t kIntsec = 1;
-constexpr uint32_t kDiff = 2;
+using vesk::dd::OpCode;
 }  // namespace
 
 uint32_t Zbdd::unio_(uint32_t a, uint32_t b) {
@@ -17,7 +14,7 @@ uint32_t Zbdd::unio_(uint32_t a, uint32_t b) {
   const uint32_t d = a < b ? a : b;
   const uint32_t f = a < b ? b : a;
   uint32_t r;
-  if (cache::basicLookup(*basicOpCache_, kUnio, d, f, r)) return r;
+  if (basicOpCache_->lookup(OpCode::Union, d, f, r)) return r;
   const Node nd = nodes_[d];
   const Node nf = nodes_[f];
   if (nd.level < nf.level) {
@@ -28,7 +25,7 @@ uint32_t Zbdd::unio_(uint32_t a, uint32_t b) {
   } else {
     r = insert_(nf.level, unio_(d, nf.low), nf.high);
   }
-  cache::basicStoreAbsorbing(*basicOpCache_, kUnio, d, f, r);
+  basicOpCache_->storeAbsorbing(OpCode::Union, d, f, r);
   return r;
 }
 
@@ -38,7 +35,7 @@ uint32_t Zbdd::intsec_(uint32_t a, uint32_t b) {
   const uint32_t e = a < b ? a : b;
   const uint32_t d = a < b ? b : a;
   uint32_t r;
-  if (cache::basicLookup(*basicOpCache_, kIntsec, e, d, r)) return r;
+  if (basicOpCache_->lookup(OpCode::Intersection, e, d, r)) return r;
   const Node ne = nodes_[e];
   const Node nd = nodes_[d];
   if (ne.level < nd.level) {
@@ -49,7 +46,7 @@ uint32_t Zbdd::intsec_(uint32_t a, uint32_t b) {
   } else {
     r = intsec_(e, nd.low);
   }
-  cache::basicStoreAbsorbing(*basicOpCache_, kIntsec, e, d, r);
+  basicOpCache_->storeAbsorbing(OpCode::Intersection, e, d, r);
   return r;
 }
 
@@ -58,7 +55,7 @@ uint32_t Zbdd::diff_(uint32_t a, uint32_t b) {
   if (b == 0) return a;
   if (a == b) return 0;
   uint32_t r;
-  if (cache::basicLookup(*basicOpCache_, kDiff, a, b, r)) return r;
+  if (basicOpCache_->lookup(OpCode::Difference, a, b, r)) return r;
   const Node na = nodes_[a];
   const Node nb = nodes_[b];
   if (na.level < nb.level) {
@@ -69,7 +66,7 @@ uint32_t Zbdd::diff_(uint32_t a, uint32_t b) {
   } else {
     r = diff_(a, nb.low);
   }
-  cache::basicStore(*basicOpCache_, kDiff, a, b, r);
+  basicOpCache_->store(OpCode::Difference, a, b, r);
   return r;
 }
 

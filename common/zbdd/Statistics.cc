@@ -1,5 +1,4 @@
 // The package's statistics output.
-#include <cstdio>
 #include <ostream>
 
 #include "common/dd/UniqueHashStats.h"
@@ -8,16 +7,12 @@
 namespace vesk::zbdd {
 
 void Zbdd::printStatistics(std::ostream& os) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "totally nodes used: %u(%.1e)\n", ovNodeNr_, static_cast<double>(ovNodeNr_));
-  os << buf;
-  os << "number of garbage collections: " << gcNr_ << "\n";
-  opCaches_.printStatistics(os);
+  vesk::dd::printStoreStatistics(os, "totally nodes used: %u(%.1e)\n", ovNodeNr_, gcNr_, opCaches_);
   analyseUniqueHash(os);
 }
 
 void Zbdd::analyseUniqueHash(std::ostream& os) {
-  vesk::dd::analyseUniqueHash(os, uniqueHash_, uniqueHBitNr_, nodes_, uint64_t{uniqueMask_} + 1);
+  vesk::dd::analyseUniqueHash(os, uniqueHash_, uniqueHBitNr_, nodes_, uint64_t{unique_.mask()} + 1);
 }
 
 }  // namespace vesk::zbdd

@@ -1,13 +1,13 @@
 #include "common/zbdd/VarOps.h"
 
-#include "common/zbdd/CacheOps.h"
 
 namespace vesk::zbdd {
 
 namespace {
-constexpr uint32_t kSubset0 = 1;
-constexpr uint32_t kSubset1 = 2;
-constexpr uint32_t kChange = 3;
+using vesk::dd::OpCode;
+constexpr uint32_t kSubset0 = vesk::dd::code(OpCode::Subset0);
+constexpr uint32_t kSubset1 = vesk::dd::code(OpCode::Subset1);
+constexpr uint32_t kChange = vesk::dd::code(OpCode::Change);
 
 template <class Worker>
 Zbdd runVarOp(const Zbdd& a, uint32_t var, uint32_t code, Worker worker) {
@@ -27,10 +27,10 @@ uint32_t Zbdd::subset0_(uint32_t n, uint32_t var) {
   if (nd.level > var) return n;
   if (nd.level == var) return nd.low;
   uint32_t r;
-  if (cache::unaryLookup(*unaryOpCache_, kSubset0, n, r)) return r;
+  if (unaryOpCache_->lookup(OpCode::Subset0, n, r)) return r;
   const uint32_t lo = subset0_(nd.low, var);
   r = insert_(nd.level, lo, subset0_(nd.high, var));
-  cache::unaryStore(*unaryOpCache_, kSubset0, n, r);
+  unaryOpCache_->store(OpCode::Subset0, n, r);
   noteUnaryStore_(kSubset0);
   return r;
 }
@@ -40,10 +40,10 @@ uint32_t Zbdd::subset1_(uint32_t n, uint32_t var) {
   if (nd.level > var) return 0;
   if (nd.level == var) return nd.high;
   uint32_t r;
-  if (cache::unaryLookup(*unaryOpCache_, kSubset1, n, r)) return r;
+  if (unaryOpCache_->lookup(OpCode::Subset1, n, r)) return r;
   const uint32_t lo = subset1_(nd.low, var);
   r = insert_(nd.level, lo, subset1_(nd.high, var));
-  cache::unaryStore(*unaryOpCache_, kSubset1, n, r);
+  unaryOpCache_->store(OpCode::Subset1, n, r);
   noteUnaryStore_(kSubset1);
   return r;
 }
@@ -53,10 +53,10 @@ uint32_t Zbdd::change_(uint32_t n, uint32_t var) {
   if (nd.level > var) return insert_(var, 0, n);
   if (nd.level == var) return insert_(var, nd.high, nd.low);
   uint32_t r;
-  if (cache::unaryLookup(*unaryOpCache_, kChange, n, r)) return r;
+  if (unaryOpCache_->lookup(OpCode::Change, n, r)) return r;
   const uint32_t lo = change_(nd.low, var);
   r = insert_(nd.level, lo, change_(nd.high, var));
-  cache::unaryStore(*unaryOpCache_, kChange, n, r);
+  unaryOpCache_->store(OpCode::Change, n, r);
   noteUnaryStore_(kChange);
   return r;
 }

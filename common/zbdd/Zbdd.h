@@ -32,6 +32,7 @@
 #include "common/dd/HandleRefs.h"
 #include "common/dd/OpCache.h"
 #include "common/dd/OpCacheSet.h"
+#include "common/dd/StoreFrame.h"
 #include "common/dd/ZeroedTable.h"
 #include "common/exc/Exc.h"
 #include "common/longint/LongInt.h"
@@ -155,12 +156,7 @@ class Zbdd {
   // Runs a worker; on a full table collects garbage and runs it once more.
   template <class F>
   static auto withRetry_(F&& worker) -> decltype(worker()) {
-    try {
-      return worker();
-    } catch (const vesk::exc::NoFreeExc&) {
-      gc();
-    }
-    return worker();
+    return vesk::dd::withRetry(worker, [] { gc(); });
   }
   // Rejects use of a package that is not set up, roots that do not belong
   // to it, and variables it does not have.
@@ -173,9 +169,9 @@ class Zbdd {
   static void useUnaryVar_(uint32_t code, uint32_t var);
   static void noteUnaryStore_(uint32_t code) { unaryStored_[code] = true; }
 
-  // The node table, indexed by node number; moves when it grows. Read-only
-  // outside the package.
-  static Node* nodes_;
+  // The node table, indexed by node number, read-only; it moves when it
+  // grows, so callers fetch it again after any operation that builds nodes.
+  static const Node* nodeTable() { return nodes_; }
 
   static vesk::dd::FireOpCache* fireOpCache_;
   static vesk::dd::BasicOpCache* basicOpCache_;
@@ -186,12 +182,13 @@ class Zbdd {
 
  private:
   friend class LinearAbstraction;
+  static Node* nodes_;
   // insert without argument checks, for the workers.
   static uint32_t insert_(uint32_t level, uint32_t low, uint32_t high);
   static uint32_t uniqueSlot_(uint32_t level, uint32_t low, uint32_t high);
-  // Widens the unique table and the caches in use to the highest node index
-  // handed out.
-  static void grow_(uint32_t highest);
+  // Widens the unique table and the caches in use to the nodes handed out
+  // (the highest index given out plus one).
+  static void grow_(uint64_t nodes);
   static void growTable_();
   static void resetUnaryVars_();
   static void count_(uint32_t r) { extRefs_->count(r); }
@@ -206,10 +203,8 @@ class Zbdd {
   static uint32_t firstFree_;
   static uint32_t* uniqueHash_;
   static uint32_t uniqueHBitNr_;
-  // The prefix of the unique table in use (see grow_), and the node index
-  // at which it next widens.
-  static uint32_t uniqueMask_;
-  static uint32_t growAt_;
+  // The part of the unique table in use (see grow_).
+  static vesk::dd::UniquePrefix unique_;
   static uint32_t varNr_;
   static const vesk::dd::DDDictionary* ddDict_;
   static bool isInited_;

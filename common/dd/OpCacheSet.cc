@@ -51,10 +51,12 @@ void OpCacheSet::clear() const {
 }
 
 void OpCacheSet::fitTo(uint64_t nodes) const {
-  fire->reserve(4 * nodes);
-  basic->reserve(4 * nodes);
-  unary->reserve(2 * nodes);
-  abstract->reserve(2 * nodes);
+  // Firing and the set operations lose much when entries collide: a lost
+  // result is computed again with all its sub-results.
+  fire->reserve(8 * nodes);
+  basic->reserve(8 * nodes);
+  unary->reserve(4 * nodes);
+  abstract->reserve(4 * nodes);
   states->reserve(2 * nodes);
   maxState->reserve(2 * nodes);
 }

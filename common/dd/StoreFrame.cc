@@ -24,14 +24,18 @@ void checkPresetLimits(uint32_t maxNodesNr, std::initializer_list<uint32_t> tabl
 
 void UniquePrefix::start(uint32_t tableBits) {
   fullMask_ = tableMask(tableBits);
-  mask_ = tableMask(tableBits < kStartBits ? tableBits : kStartBits);
+  bits_ = tableBits < kStartBits ? tableBits : kStartBits;
+  mask_ = tableMask(bits_);
   growAt_ = (uint64_t{mask_} + 1) / 2;
   if (growAt_ == 0) growAt_ = 1;
 }
 
 bool UniquePrefix::widen(uint64_t nodes) {
   const uint32_t old = mask_;
-  while (mask_ < fullMask_ && uint64_t{mask_} + 1 < 2 * nodes) mask_ = (mask_ << 1) | 1u;
+  while (mask_ < fullMask_ && uint64_t{mask_} + 1 < 2 * nodes) {
+    mask_ = (mask_ << 1) | 1u;
+    ++bits_;
+  }
   while (growAt_ <= nodes) growAt_ *= 2;
   return mask_ != old;
 }

@@ -31,6 +31,8 @@ class UniquePrefix {
  public:
   void start(uint32_t tableBits);
   uint32_t mask() const { return mask_; }
+  // log2 of the slots in use.
+  uint32_t bits() const { return bits_; }
   std::size_t bytes() const { return (static_cast<std::size_t>(mask_) + 1) * sizeof(uint32_t); }
   // Whether `nodes` handed out call for a look at the sizes (cheap enough
   // for every new node).
@@ -42,6 +44,7 @@ class UniquePrefix {
  private:
   uint32_t fullMask_ = 0;
   uint32_t mask_ = 0;
+  uint32_t bits_ = 0;
   uint64_t growAt_ = 1;
 };
 

@@ -46,7 +46,10 @@ constexpr uint32_t kMaxTable = vesk::dd::kMaxTableNodes;
 }  // namespace
 
 uint32_t Zbdd::uniqueSlot_(uint32_t level, uint32_t low, uint32_t high) {
-  return vesk::dd::keyMix(level, low, high) & unique_.mask();
+  // A zero-suppressed node is two children: the pair mix, sized for the
+  // slots in use, spreads them without collisions as a rule, and nodes made
+  // one after the other land near each other.
+  return (level + vesk::dd::pairMix(low, high, unique_.bits())) & unique_.mask();
 }
 
 void Zbdd::grow_(uint64_t nodes) {

@@ -199,6 +199,9 @@ class Idd {
   // The part of the unique table in use; it widens as nodes are handed out
   // (grow_).
   static vesk::dd::UniquePrefix unique_;
+  // Shares of recently made bounds lists, by their values' hash.
+  static constexpr uint32_t kRecentBounds = 1u << 12;
+  static std::vector<vesk::ulist::UList> recentBounds_;
   static uint32_t varNr_;
   static const vesk::dd::DDDictionary* ddDict_;
   static bool isInited_;

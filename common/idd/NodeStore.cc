@@ -21,6 +21,7 @@ uint32_t Idd::fresh_ = 0;
 uint32_t* Idd::uniqueHash_ = nullptr;
 uint32_t Idd::uniqueHBitNr_ = 0;
 vesk::dd::UniquePrefix Idd::unique_;
+std::vector<UList> Idd::recentBounds_;
 uint32_t Idd::varNr_ = 0;
 const vesk::dd::DDDictionary* Idd::ddDict_ = nullptr;
 bool Idd::isInited_ = false;
@@ -44,6 +45,15 @@ inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t m
   vesk::dd::NodeHash h(level);
   for (uint32_t k = 0; k <= 2 * n; ++k) h.add(v[k]);
   return h.value() & mask;
+}
+
+// Whether a bounds list holds the bounds of the interleaved list v.
+inline bool sameBounds(const UList& bounds, const uint32_t* v, uint32_t n) {
+  auto b = bounds.begin();
+  for (uint32_t k = 1; k <= n; ++k, ++b) {
+    if (*b != v[2 * k - 1]) return false;
+  }
+  return true;
 }
 
 // Whether a stored node has exactly the interleaved contents v (n bounds).
@@ -124,6 +134,7 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   fresh_ = 2;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
   unique_.start(uniqueHBitNr_);
+  recentBounds_.assign(kRecentBounds, UList());
   isInited_ = true;
 }
 
@@ -142,6 +153,7 @@ void Idd::done() {
   isInited_ = false;
   ddDict_ = nullptr;
   varNr_ = 0;
+  recentBounds_.clear();
   for (uint32_t i = fresh_; i-- > 2;) {
     nodes_[i].children.clear();
     nodes_[i].bounds.clear();
@@ -196,11 +208,19 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
   UList children;
   UList bounds;
   try {
-    children.append(v[0]);
-    for (uint32_t k = 1; k <= n; ++k) {
-      bounds.append(v[2 * k - 1]);
-      children.append(v[2 * k]);
+    // Many nodes share one partition: a recent bounds list with the same
+    // values is shared instead of copied.
+    vesk::dd::NodeHash bh(n);
+    for (uint32_t k = 1; k <= n; ++k) bh.add(v[2 * k - 1]);
+    UList& recent = recentBounds_[bh.value() & (kRecentBounds - 1)];
+    if (recent.size() == n && sameBounds(recent, v, n)) {
+      bounds = recent;
+    } else {
+      for (uint32_t k = 1; k <= n; ++k) bounds.append(v[2 * k - 1]);
+      recent = bounds;
     }
+    children.append(v[0]);
+    for (uint32_t k = 1; k <= n; ++k) children.append(v[2 * k]);
   } catch (...) {
     throw vesk::exc::NoFreeDDNodesExc(VESK_HERE, "No free nodes");
   }
@@ -283,6 +303,8 @@ void Idd::gc() {
   }
   uniqueMem_->zero(unique_.bytes());
   opCaches_.clear();
+  // Shares of dead nodes' bounds would keep their cells from the pool.
+  for (UList& l : recentBounds_) l.clear();
 
   uint32_t used = 0;
   uint32_t unused = nodesNr_ - fresh_;

@@ -10,6 +10,7 @@
 #include "IddTestSupport.h"
 #include "common/idd/StateNr.h"
 #include "common/idd/Unio.h"
+#include "tests/common/dd/UniqueHistogram.h"
 
 namespace {
 
@@ -86,34 +87,12 @@ void expectAllFoundByContents() {
   EXPECT_EQ(Idd::getOvNodeNr(), created);
 }
 
-struct Histogram {
-  uint64_t slots = 0;
-  uint64_t shortChainNodes = 0;  // in chains of length 1 to 9
-  uint64_t longChains = 0;       // of length 10 or more
-};
+using Histogram = kelvor::test::UniqueHistogram;
 
 Histogram histogram() {
   std::ostringstream os;
   Idd::analyseUniqueHash(os);
-  std::istringstream in(os.str());
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line.rfind("uniqueHash elements/entry size/size: ", 0), 0u) << line;
-  Histogram h;
-  for (uint32_t len = 0; len < 10; ++len) {
-    uint32_t l = 0;
-    uint64_t count = 0;
-    in >> l >> count;
-    EXPECT_EQ(l, len);
-    h.slots += count;
-    h.shortChainNodes += len * count;
-  }
-  std::string ge;
-  uint32_t ten = 0;
-  in >> ge >> ten >> h.longChains;
-  EXPECT_EQ(ge + std::to_string(ten), ">=10");
-  h.slots += h.longChains;
-  return h;
+  return kelvor::test::parseUniqueHistogram(os.str());
 }
 
 struct Case {
@@ -185,12 +164,7 @@ void checkCanonicalGrowth(const Case& c) {
     testing::internal::GetCapturedStdout();
     const std::map<uint32_t, Contents> after = storedNodes();
     EXPECT_EQ(after.size(), reachable.size());
-    uint32_t moved = 0;
-    for (const auto& [i, contents] : after) {
-      const auto it = before.find(i);
-      moved += reachable.count(i) == 0 || it == before.end() || it->second != contents;
-    }
-    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(kelvor::test::countMoved(before, after, reachable), 0u);
     const Histogram hg = histogram();
     EXPECT_EQ(hg.slots, uint64_t{1} << c.preset.uniqueHBitNr);
     if (c.shortChains) {

@@ -52,8 +52,8 @@ void OpCacheSet::clear() const {
 
 void OpCacheSet::fitTo(uint64_t nodes) const {
   // Firing and the set operations lose much when entries collide: a lost
-  // result is computed again with all its sub-results.
-  fire->reserve(8 * nodes);
+  // result is computed again with all its sub-results. Firing asks most.
+  fire->reserve(16 * nodes);
   basic->reserve(8 * nodes);
   unary->reserve(4 * nodes);
   abstract->reserve(4 * nodes);

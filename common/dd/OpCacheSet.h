@@ -27,8 +27,8 @@ struct OpCacheSet {
   // Forgets every entry (garbage collection invalidates all results).
   void clear() const;
   // Widens the prefixes in use for a package that has handed out `nodes`
-  // node records: a few entries per node (eight for firing and the set
-  // operations), up to each table's size.
+  // node records: a few entries per node (sixteen for firing, eight for the
+  // set operations), up to each table's size.
   void fitTo(uint64_t nodes) const;
   // "<name> ops cache: hits/miss/sum: ..." and the cache's analysis, for
   // every cache that exists.

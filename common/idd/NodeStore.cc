@@ -9,7 +9,6 @@
 
 namespace vesk::idd {
 
-using vesk::dd::tableMask;
 using vesk::ulist::UList;
 
 Node* Idd::nodes_ = nullptr;

@@ -11,7 +11,6 @@
 
 namespace vesk::zbdd {
 
-using vesk::dd::tableMask;
 
 Node* Zbdd::nodes_ = nullptr;
 vesk::dd::FireOpCache* Zbdd::fireOpCache_ = nullptr;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/dd_alg/NetInterfaces.h"
 #include "analyser/dd_alg/RAlgSat.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
 #include "analyser/mcc/IddMCCParser.h"
@@ -135,8 +136,10 @@ class MccWorldOf {
                     std::chrono::steady_clock::time_point startUp = std::chrono::steady_clock::now()) {
     kelvor::mcc::computePlacesBounds(rs, builder);
     std::ostringstream out;
-    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*saturation<NetDD>(), *net, *plOrder, *trOrder, builder, 100000, m0, rs,
-                                            formulas, ids, out, startUp);
+    auto choice = saturation<NetDD>();
+    kelvor::dd_alg::NetInterfaces<NetDD> netDDs(*net, *plOrder, *trOrder, builder);
+    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, netDDs.forChoice(*choice), 100000, m0, rs, formulas, ids, out,
+                                            startUp);
     return out.str();
   }
 

@@ -304,14 +304,15 @@ TEST(CtlStep, PreCheckStopsAtTheFirstProblem) {
   EXPECT_EQ(out.str(), "forward operators are not supported in this version\n");
 }
 
-TEST(CtlStep, ModelCheckRunsTheCheckerOnAFreshInterface) {
+TEST(CtlStep, ModelCheckRunsTheCheckerOnTheChoicesInterface) {
   CtlWorld w(kCycleAndDeadlock);
   const Idd rs = w.asDD(w.all);
   std::ostringstream out;
   // Saturation brings its own transition ordering.
-  kelvor::ctl::modelCheckCTL<IddNetDD, vesk::il::ILFormula>(*choice(3), *w.net, *w.plOrder, *w.trOrder, w.builder,
-                                                             100000, w.m0(), rs,
-                                                             {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")}, out);
+  kelvor::dd_alg::NetInterfaces<IddNetDD> netDDs(*w.net, *w.plOrder, *w.trOrder, w.builder);
+  kelvor::ctl::modelCheckCTL<IddNetDD, vesk::il::ILFormula>(*choice(3), netDDs.forChoice(*choice(3)), 100000, w.m0(),
+                                                             rs, {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")},
+                                                             out);
   const std::string report = out.str();
   const auto first = report.find("-> the formula is TRUE");
   ASSERT_NE(first, std::string::npos);

@@ -1,0 +1,30 @@
+#include "analyser/process/RSBasedPTNetZbddCfg.h"
+
+#include "analyser/ctl/reader/CTLBLParser.h"
+#include "analyser/mcc/ZbddMCCParser.h"
+#include "analyser/options/ZbddMemoryPresets.h"
+#include "common/formula/reader/BLParser.h"
+
+namespace kelvor::process {
+
+void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) { kelvor::options::addZbddMemoryPresets(option); }
+
+// Boolean formulas name places only, so the function parser is not needed.
+void RSBasedPTNetZbddCfg::readCTL(vesk::functions::FunctionParser&, const std::string& fileName,
+                                  CTLFormulaList& formulas) {
+  kelvor::ctl_bl::parseCTLFile(fileName.c_str(), formulas);
+}
+
+void RSBasedPTNetZbddCfg::readMCC(vesk::functions::FunctionParser& parser, const kelvor::ptnet::PTNet* net,
+                                  const std::string& fileName, CTLFormulaList& formulas,
+                                  std::list<std::string>& ids) {
+  kelvor::mcc::ZbddMCCParser reader(&parser);
+  reader.parseMCCFile(net, fileName, formulas, ids);
+}
+
+RSBasedPTNetZbddCfg::Atom RSBasedPTNetZbddCfg::readFormula(vesk::functions::FunctionParser&,
+                                                           const std::string& fileName) {
+  return vesk::bl::parseBLFile(fileName.c_str());
+}
+
+}  // namespace kelvor::process

@@ -19,7 +19,7 @@ namespace kelvor::dd_alg {
 template <class NetDD>
 class NetInterfaces {
  public:
-  using Choice = kelvor::options::ReachAlgoGen<NetDD>;
+  using Choice = kelvor::dd_alg::ReachAlgoGen<NetDD>;
   using PlaceOrdering = typename Choice::PlaceOrdering;
   using TransOrdering = typename Choice::TransOrdering;
 

@@ -15,7 +15,7 @@
 namespace kelvor::mcc {
 
 template <class NetDD, class Atom>
-void modelCheckMCC(const kelvor::options::ReachAlgoGen<NetDD>& choice, NetDD& netDD, uint32_t showIt,
+void modelCheckMCC(const kelvor::dd_alg::ReachAlgoGen<NetDD>& choice, NetDD& netDD, uint32_t showIt,
                    const typename NetDD::DD& m0, const typename NetDD::DD& rs,
                    const std::list<kelvor::ctl::CTLFormula<Atom>>& formulas, const std::list<std::string>& ids,
                    std::ostream& out, std::chrono::steady_clock::time_point startUp) {

@@ -30,7 +30,7 @@
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/process/DriverNetChecks.h"
 #include "analyser/process/UnfolderGen.h"
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/dd/DDDictionary.h"
 #include "common/longint/LongInt.h"
 
@@ -57,16 +57,16 @@ class RSBasedAnalysis {
   using TransOrdering = kelvor::ptnet::TransOrdering;
   using CTLFormula = kelvor::ctl::CTLFormula<Atom>;
   using CTLFormulaList = std::list<CTLFormula>;
-  using AnalysisOption = kelvor::options::DDAnalysisOption<NetDD>;
+  using AnalysisOption = kelvor::analyses::DDAnalysisOption<NetDD>;
   using AnalysisOptions = std::vector<std::shared_ptr<AnalysisOption>>;
-  using ReachAlgoGen = kelvor::options::ReachAlgoGen<NetDD>;
+  using ReachAlgoGen = kelvor::dd_alg::ReachAlgoGen<NetDD>;
   using ReachAlgo = kelvor::dd_alg::ReachAlgo<NetDD>;
 
   using MemoryOption = typename Cfg::MemoryOption;
-  using TransOrderOption = kelvor::options::TransOrderOption;
-  using PlaceOrderOption = kelvor::options::PlaceOrderOption;
+  using TransOrderOption = kelvor::ptnet::TransOrderOption;
+  using PlaceOrderOption = kelvor::ptnet::PlaceOrderOption;
   using ReachAlgoOption = kelvor::options::OneOfOption<std::shared_ptr<ReachAlgoGen>, true>;
-  using UnfolderOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::UnfolderGen>, true>;
+  using UnfolderOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::process::UnfolderGen>, true>;
   using FunctionParserOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::FunctionParserGen>, true>;
   using FunctionBuilderOption =
       kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::FunctionBuilderGen>, true>;

@@ -60,12 +60,12 @@ void RSBasedAnalysis<Cfg>::addInitParams(MemoryOption& option) const {
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::addTrOrderAlgos(TransOrderOption& option) const {
-  kelvor::options::addTransOrderChoices(option);
+  kelvor::ptnet::addTransOrderChoices(option);
 }
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::addPlOrderAlgos(PlaceOrderOption& option) const {
-  kelvor::options::addPlaceOrderChoices(option);
+  kelvor::ptnet::addPlaceOrderChoices(option);
 }
 
 template <class Cfg>

@@ -77,7 +77,7 @@ bool RSBasedAnalysis<Cfg>::generateOrderings() {
   auto transChoice = transOrder_.getValue();
   kelvor::ptnet::PlaceOrderingPtr po;
   kelvor::ptnet::TransOrderingPtr to;
-  if (!kelvor::options::genOrderings(*placeChoice, *transChoice, *net_, *m0_, std::cerr, po, to)) return false;
+  if (!kelvor::ptnet::genOrderings(*placeChoice, *transChoice, *net_, *m0_, std::cerr, po, to)) return false;
   plOrder_ = std::move(po);
   trOrder_ = std::move(to);
   return true;

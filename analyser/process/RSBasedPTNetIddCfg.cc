@@ -2,12 +2,12 @@
 
 #include "analyser/ctl/reader/CTLParser.h"
 #include "analyser/mcc/IddMCCParser.h"
-#include "analyser/options/IddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
 #include "common/formula/reader/ILParser.h"
 
 namespace kelvor::process {
 
-void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) { kelvor::options::addIddMemoryPresets(option); }
+void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) { kelvor::dd_memory::addIddMemoryPresets(option); }
 
 void RSBasedPTNetIddCfg::readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName,
                                  CTLFormulaList& formulas) {

@@ -11,7 +11,7 @@
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
-#include "analyser/options/DDInitParams.h"
+#include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/options/OneOfOption.h"
 #include "common/formula/ILFormula.h"
 #include "common/idd/Idd.h"
@@ -27,7 +27,7 @@ struct RSBasedPTNetIddCfg {
   using NetCfg = kelvor::ptnet_idd::PTNetIddConfig;
   using NetDD = kelvor::net_dd::ALBasedNetDDInterface<NetCfg>;
   using Atom = vesk::il::ILFormula;
-  using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::DDInitParams<DD>>, false>;
+  using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_memory::DDInitParams<DD>>, false>;
   using CTLFormulaList = std::list<kelvor::ctl::CTLFormula<Atom>>;
 
   // Any bounded net.

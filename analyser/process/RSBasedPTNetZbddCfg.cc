@@ -2,12 +2,12 @@
 
 #include "analyser/ctl/reader/CTLBLParser.h"
 #include "analyser/mcc/ZbddMCCParser.h"
-#include "analyser/options/ZbddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "common/formula/reader/BLParser.h"
 
 namespace kelvor::process {
 
-void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) { kelvor::options::addZbddMemoryPresets(option); }
+void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) { kelvor::dd_memory::addZbddMemoryPresets(option); }
 
 // Boolean formulas name places only, so the function parser is not needed.
 void RSBasedPTNetZbddCfg::readCTL(vesk::functions::FunctionParser&, const std::string& fileName,

@@ -11,7 +11,7 @@
 #include "analyser/ctl/CTLFormula.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "analyser/net_dd/ZbddNetDDInterface.h"
-#include "analyser/options/DDInitParams.h"
+#include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/options/OneOfOption.h"
 #include "common/formula/BLFormula.h"
 #include "common/zbdd/Zbdd.h"
@@ -27,7 +27,7 @@ struct RSBasedPTNetZbddCfg {
   using NetCfg = kelvor::ptnet_zbdd::PTNetZbddConfig;
   using NetDD = kelvor::net_dd::ALBasedNetDDInterface<NetCfg>;
   using Atom = vesk::bl::BLFormula;
-  using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::DDInitParams<DD>>, false>;
+  using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_memory::DDInitParams<DD>>, false>;
   using CTLFormulaList = std::list<kelvor::ctl::CTLFormula<Atom>>;
 
   // The net checks also check that the net can be 1-bounded.

@@ -7,7 +7,7 @@
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
 #include "analyser/process/RSBasedAnalysisSetup.h"
-#include "analyser/witness/analyses/ZbddAnalysisOptions.h"
+#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "common/zbdd/Outputs.h"
 #include "common/zbdd/Queries.h"
 #include "common/zbdd/SetOps.h"

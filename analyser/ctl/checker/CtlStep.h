@@ -41,7 +41,7 @@ template <class NetDD>
 class CtlStepSetup {
  public:
   using DD = typename NetDD::DD;
-  using Choice = kelvor::options::ReachAlgoGen<NetDD>;
+  using Choice = kelvor::dd_alg::ReachAlgoGen<NetDD>;
   using PlaceOrdering = typename Choice::PlaceOrdering;
   using TransOrdering = typename Choice::TransOrdering;
 
@@ -79,7 +79,7 @@ class CtlStepSetup {
 // the initial set and the reachability set, every formula of the list
 // reported on out.
 template <class NetDD, class Atom>
-void modelCheckCTL(const kelvor::options::ReachAlgoGen<NetDD>& choice, NetDD& netDD, uint32_t showIt,
+void modelCheckCTL(const kelvor::dd_alg::ReachAlgoGen<NetDD>& choice, NetDD& netDD, uint32_t showIt,
                    const typename NetDD::DD& m0, const typename NetDD::DD& rs,
                    const std::list<CTLFormula<Atom>>& formulas, std::ostream& out) {
   CtlStepSetup<NetDD> setup(choice, netDD, showIt, rs);

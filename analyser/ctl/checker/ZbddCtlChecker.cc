@@ -10,7 +10,7 @@ using BL = vesk::bl::BLFormula;
 template class CtlModelChecker<ZbddNetDD, BL>;
 template class CtlStepSetup<ZbddNetDD>;
 template void preCheckFormulas<ZbddNetDD, BL>(const std::list<CTLFormula<BL>>&, std::ostream&);
-template void modelCheckCTL<ZbddNetDD, BL>(const kelvor::options::ReachAlgoGen<ZbddNetDD>&, ZbddNetDD&, uint32_t,
+template void modelCheckCTL<ZbddNetDD, BL>(const kelvor::dd_alg::ReachAlgoGen<ZbddNetDD>&, ZbddNetDD&, uint32_t,
                                            const vesk::zbdd::Zbdd&, const vesk::zbdd::Zbdd&,
                                            const std::list<CTLFormula<BL>>&, std::ostream&);
 

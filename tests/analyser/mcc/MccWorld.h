@@ -27,8 +27,8 @@
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_dd/PTNetZbddConfig.h"
-#include "analyser/options/IddMemoryPresets.h"
-#include "analyser/options/ZbddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "common/andl/reader/reader.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/functions/FunctionRegistry.h"
@@ -46,8 +46,8 @@ struct IddKind {
   using DD = vesk::idd::Idd;
   using Atom = vesk::il::ILFormula;
   using Reader = kelvor::mcc::IddMCCParser;
-  using MemoryOption = kelvor::options::IddMemoryOption;
-  static void addPresets(MemoryOption& option) { kelvor::options::addIddMemoryPresets(option); }
+  using MemoryOption = kelvor::dd_memory::IddMemoryOption;
+  static void addPresets(MemoryOption& option) { kelvor::dd_memory::addIddMemoryPresets(option); }
 };
 
 struct ZbddKind {
@@ -56,8 +56,8 @@ struct ZbddKind {
   using DD = vesk::zbdd::Zbdd;
   using Atom = vesk::bl::BLFormula;
   using Reader = kelvor::mcc::ZbddMCCParser;
-  using MemoryOption = kelvor::options::ZbddMemoryOption;
-  static void addPresets(MemoryOption& option) { kelvor::options::addZbddMemoryPresets(option); }
+  using MemoryOption = kelvor::dd_memory::ZbddMemoryOption;
+  static void addPresets(MemoryOption& option) { kelvor::dd_memory::addZbddMemoryPresets(option); }
 };
 
 using IddNetDD = IddKind::NetDD;
@@ -75,8 +75,8 @@ auto preset(const char* id) {
 }
 
 template <class NetDD = IddNetDD>
-std::shared_ptr<kelvor::options::ReachAlgoGen<NetDD>> saturation() {
-  return std::make_shared<kelvor::options::RAlgSat<NetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
+std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>> saturation() {
+  return std::make_shared<kelvor::dd_alg::RAlgSat<NetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
                                                             "single firing", false);
 }
 

@@ -110,10 +110,10 @@ const Case kCases[] = {
 };
 
 // The interval-diagram choices of ctl-rs-algorithm.
-std::shared_ptr<kelvor::options::ReachAlgoGen<IddNetDD>> choice(int which) {
-  if (which == 1) return std::make_shared<kelvor::options::RAlgBFS<IddNetDD>>("1", 10);
-  if (which == 2) return std::make_shared<kelvor::options::RAlgChain<IddNetDD>>("2", 10);
-  return std::make_shared<kelvor::options::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false,
+std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<IddNetDD>> choice(int which) {
+  if (which == 1) return std::make_shared<kelvor::dd_alg::RAlgBFS<IddNetDD>>("1", 10);
+  if (which == 2) return std::make_shared<kelvor::dd_alg::RAlgChain<IddNetDD>>("2", 10);
+  return std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false,
                                                                "single", "single firing", false);
 }
 

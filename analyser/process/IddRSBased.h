@@ -10,7 +10,7 @@
 #include "analyser/options/ChoiceElement.h"
 #include "analyser/options/VectorFormatterGen.h"
 #include "analyser/process/RSBasedAnalysis.h"
-#include "analyser/process/RSBasedPTNetIddCfg.h"
+#include "analyser/process/RSBasedPTNetCfg.h"
 
 namespace kelvor::process {
 

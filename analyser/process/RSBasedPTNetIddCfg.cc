@@ -1,4 +1,4 @@
-#include "analyser/process/RSBasedPTNetIddCfg.h"
+#include "analyser/process/RSBasedPTNetCfg.h"
 
 #include "analyser/ctl/reader/CTLParser.h"
 #include "analyser/mcc/IddMCCParser.h"
@@ -7,20 +7,24 @@
 
 namespace kelvor::process {
 
+template <>
 void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) { kelvor::dd_memory::addIddMemoryPresets(option); }
 
+template <>
 void RSBasedPTNetIddCfg::readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName,
                                  CTLFormulaList& formulas) {
   kelvor::ctl_il::CTLParser reader(&parser);
   reader.parseCTLFile(fileName.c_str(), formulas);
 }
 
+template <>
 void RSBasedPTNetIddCfg::readMCC(vesk::functions::FunctionParser& parser, const kelvor::ptnet::PTNet* net,
                                  const std::string& fileName, CTLFormulaList& formulas, std::list<std::string>& ids) {
   kelvor::mcc::IddMCCParser reader(&parser);
   reader.parseMCCFile(net, fileName, formulas, ids);
 }
 
+template <>
 RSBasedPTNetIddCfg::Atom RSBasedPTNetIddCfg::readFormula(vesk::functions::FunctionParser& parser,
                                                          const std::string& fileName) {
   vesk::il::ILParser reader(parser);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "analyser/process/RSBasedAnalysis.h"
-#include "analyser/process/RSBasedPTNetZbddCfg.h"
+#include "analyser/process/RSBasedPTNetCfg.h"
 
 namespace kelvor::process {
 

@@ -364,6 +364,12 @@ std::shared_ptr<typename path_formula_visitor<Atom>::F> path_formula_visitor<Ato
   return nullptr;
 }
 
+// The id of a property as its first child gives it; empty if there is none.
+std::string idOf(const std::vector<const midi_xml_node*>& children) {
+  const midi_xml* e = children.empty() ? nullptr : elementOf(children[0]);
+  return e != nullptr && e->name == "id" ? contentOf(*e, "id") : std::string();
+}
+
 template <class Atom>
 kelvor::ctl::CTLFormula<Atom> propertyFormula(Walk& w, const midi_xml& formula) {
   using F = kelvor::ctl::CTLFormula<Atom>;
@@ -410,14 +416,18 @@ void MCCParser<NetDD, Atom>::createFormulas(const vesk::xml::midi_xml* root, For
     const midi_xml* property = elementOf(&node);
     if (property == nullptr || property->name != "property") continue;
     const auto children = childrenOf(*property);
-    if (children.size() != 3) continue;
+    // Named by its id, a property that is not read still gets its line.
+    const std::string id = idOf(children);
+    if (children.size() != 3) {
+      failedLine(id);
+      continue;
+    }
     try {
       log("property:");
       const midi_xml* idElement = elementOf(children[0]);
       const midi_xml* descElement = elementOf(children[1]);
       const midi_xml* formulaElement = elementOf(children[2]);
       if (idElement == nullptr || idElement->name != "id") reject("the first element of a property must be 'id'");
-      const std::string id = contentOf(*idElement, "id");
       if (id.empty()) reject("a property without id");
       log("  id: " + id);
       const std::string description = descElement != nullptr ? contentOf(*descElement, "description") : std::string();
@@ -435,15 +445,23 @@ void MCCParser<NetDD, Atom>::createFormulas(const vesk::xml::midi_xml* root, For
     } catch (const std::exception& e) {
       builder.reset();
       std::cerr << "error, while parsing formula #" << index << "\n" << e.what() << "\n";
+      failedLine(id);
     } catch (...) {
       builder.reset();
       std::cerr << "unknown error, while parsing formula #" << index << "\n";
+      failedLine(id);
     }
   }
   for (auto& [count, entry] : ordered) {
     ids.push_back(entry.first);
     formulas.push_back(entry.second);
   }
+}
+
+// The contest checker's line for a failed property.
+template <class NetDD, class Atom>
+void MCCParser<NetDD, Atom>::failedLine(const std::string& id) const {
+  if (!id.empty()) out_ << "\nFORMULA " << id << " CANNOT_COMPUTE\n" << std::endl;
 }
 
 template class MCCParser<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>, vesk::il::ILFormula>;

@@ -39,6 +39,8 @@ std::string text(const F& f) {
 
 std::vector<std::string> idsOf(const IdList& ids) { return {ids.begin(), ids.end()}; }
 
+std::string failedLine(const std::string& id) { return "\nFORMULA " + id + " CANNOT_COMPUTE\n\n"; }
+
 }  // namespace
 
 TEST(MCCParser, FormulaShapesAndOrderByNamedNodes) {
@@ -147,7 +149,8 @@ TEST(MCCParser, PlaceBoundRegisteredOnceAndSwitchesRestored) {
   EXPECT_EQ(label.getLeftFunction()->getVarName(), "place_bound(p,q)");
 }
 
-// Each bad property is dropped with its message; the good ones around it stay.
+// Each bad property is dropped with its message and answered with its
+// CANNOT_COMPUTE line; the good ones around it stay.
 TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
   struct Case {
     const char* what;
@@ -176,11 +179,14 @@ TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
     MccWorld w(kNet);
     FormulaList formulas;
     IdList ids;
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     w.read(propertySet(property("good1", fireable("t1")) + property("bad", c.formula) +
                        property("good2", "<deadlock/>")),
            formulas, ids);
     const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "parse formulas\n" + failedLine("bad") + "formulas created successfully\n");
     EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"good2", "good1"}));
     EXPECT_EQ(formulas.size(), 2u);
     EXPECT_EQ(err.rfind("error, while parsing formula #1\n", 0), 0u) << err;
@@ -197,12 +203,17 @@ TEST(MCCParser, PropertyShapesThatAreSkippedOrRejected) {
   const std::string twoFormulas =
       "<property><id>tf</id><description/><formula><deadlock/><deadlock/></formula></property>";
   const std::string emptyId = "<property><id> </id><description/><formula><deadlock/></formula></property>";
+  testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   w.read(propertySet("<comment-free>x</comment-free>" + noDescription + notFormula + twoFormulas + emptyId +
                      property("ok", "<deadlock/>")),
          formulas, ids);
   const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"ok"}));
+  // Every property with an id is answered; one without has nothing to name.
+  EXPECT_EQ(out, "parse formulas\n" + failedLine("two") + failedLine("nf") + failedLine("tf") +
+                     "formulas created successfully\n");
   // A child that is no property and a property of two children are skipped
   // without a word; the others are reported by their index.
   EXPECT_EQ(err.find("formula #0"), std::string::npos);

@@ -120,6 +120,11 @@ struct content_visitor {
 
 std::string contentOf(const midi_xml& e, const std::string& expected) { return content_visitor{expected}(e); }
 
+// The disjunction of "is-fireable" is one level deeper for every
+// transition, and the checker walks formulas recursively: a longer list
+// would overflow the stack.
+constexpr unsigned kMaxFireable = 10000;
+
 // What the visitors of one property share.
 struct Walk {
   AbstractFunctionBuilder& builder;
@@ -300,8 +305,11 @@ struct boolean_formula_visitor {
       log("is-fireable:");
       F result = F::create(false);
       bool first = true;
+      unsigned named = 0;
       for (const midi_xml* item : listItems(e, "transition")) {
         for (const kelvor::ptnet::Trans* t : transitions(w, *item)) {
+          if (++named > kMaxFireable)
+            reject("'is-fireable' names more than " + std::to_string(kMaxFireable) + " transitions");
           ++w.count;
           const F fire = F::create(F::IS_FIREABLE, w.builder.createVariable(t->getName(), false), nullptr);
           result = first ? fire : F::create(F::OR, result, fire);

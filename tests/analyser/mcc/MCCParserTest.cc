@@ -41,6 +41,12 @@ std::vector<std::string> idsOf(const IdList& ids) { return {ids.begin(), ids.end
 
 std::string failedLine(const std::string& id) { return "\nFORMULA " + id + " CANNOT_COMPUTE\n\n"; }
 
+std::string repeated(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 }  // namespace
 
 TEST(MCCParser, FormulaShapesAndOrderByNamedNodes) {
@@ -173,6 +179,10 @@ TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
       {"tokens of nothing", le("<tokens-count></tokens-count>", constant(1)), "names no place"},
       {"place list with another element", le("<tokens-count><transition>t1</transition></tokens-count>", constant(1)),
        "may only hold 'place' elements"},
+      // Every transition makes the disjunction one level deeper.
+      {"is-fireable beyond the depth the checker takes",
+       "<is-fireable>" + repeated("<transition>t1</transition>", 10001) + "</is-fireable>",
+       "'is-fireable' names more than 10000 transitions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,6 +241,16 @@ TEST(MCCParser, PropertyShapesThatAreSkippedOrRejected) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(none.empty());
   EXPECT_TRUE(noIds.empty());
+}
+
+TEST(MCCParser, IsFireableUpToTheBoundIsRead) {
+  MccWorld w(kNet);
+  FormulaList formulas;
+  IdList ids;
+  w.read(propertySet(property("X", "<is-fireable>" + repeated("<transition>t1</transition>", 10000) +
+                                       "</is-fireable>")),
+         formulas, ids);
+  EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"X"}));
 }
 
 TEST(MCCParser, IdTrimmedNamesNormalised) {

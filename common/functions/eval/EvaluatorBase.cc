@@ -217,12 +217,16 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
       case GREAT:
       case XOR:
       case IFF: {
-        if (got == 0) return ask(0);
+        // The operands of a call (powers, binomials, comparisons) second
+        // first, as when both were arguments of one call; the others in order.
+        const bool secondFirst = node.type != MINUS && node.type != XOR && node.type != IFF;
+        if (got == 0) return ask(secondFirst ? 1 : 0);
         if (got == 1) {
           f.x = v;
-          return ask(1);
+          return ask(secondFirst ? 0 : 1);
         }
-        const Value x = f.x;
+        const Value x = secondFirst ? v : f.x;
+        if (secondFirst) v = f.x;
         switch (node.type) {
           case MINUS: v = x - v; break;
           case POW: v = std::pow(x, v); break;

@@ -27,8 +27,8 @@ unsigned readVariable(unsigned id, const RFDAGS& node, const FunctionArgument* a
 
 unsigned readVariable(const RFDAGS& node, const FunctionArgument* a) { return readVariable(node.id, node, a); }
 
-// A node whose value is being computed: next is the number of children
-// asked for so far; acc and x hold what the operation has gathered.
+// A node whose value is being computed: next counts the children asked
+// for so far; acc and x hold what the operation has gathered.
 struct Frame {
   const RFDAGS* node;
   size_t next;
@@ -85,7 +85,7 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
   const auto& c = node.children;
   const size_t got = f.next;
   auto ask = [&](size_t i) {
-    f.next = i + 1;
+    ++f.next;
     return &c.at(i);
   };
   switch (node.type) {
@@ -134,10 +134,18 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
       if (got == 0) return ask(0);
       v = node.type == LINLOG ? self.LinLog(v, a) : self.NLinLog(v, a);
       return nullptr;
-    case MINUS:
-    case DIV:
     case POW:
     case BINOMIAL:
+      // The second operand first, as when both were arguments of one call.
+      if (got == 0) return ask(1);
+      if (got == 1) {
+        f.x = v;
+        return ask(0);
+      }
+      v = binary(node.type, v, f.x);
+      return nullptr;
+    case MINUS:
+    case DIV:
     case EQ:
     case NEQ:
     case LEQ:

@@ -23,7 +23,8 @@ double toDouble(const char* text) {
 namespace {
 
 [[noreturn]] void outOfRange(const char* text, const std::string& name) {
-  throw vesk::exc::Exc(VESK_HERE, "can not convert to integer (out of range): " + (name.empty() ? "" : name + "=") + text);
+  throw vesk::exc::Exc(VESK_HERE,
+                       "can not convert to integer (out of range): " + (name.empty() ? "" : name + "=") + text);
 }
 
 // strtol over the whole text; name for the message when it is out of range.

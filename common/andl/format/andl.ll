@@ -16,8 +16,8 @@
 // device that yields nothing else) without a token.
 [[noreturn]] static void andl_nul() {
   throw vesk::exc::ParseExc(VESK_HERE, "ANDL: NUL byte on the line " + std::to_string(andl_LineNr) + " column " +
-                                           std::to_string(andl_column) + " near \"" + andl_last_token + "\" while reading " +
-                                           andl_file_name + "\n");
+                                           std::to_string(andl_column) + " near \"" + andl_last_token +
+                                           "\" while reading " + andl_file_name + "\n");
 }
 
 #define ANDL_TOKEN(t)                        \

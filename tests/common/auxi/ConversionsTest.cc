@@ -60,7 +60,8 @@ TEST(ToIntInRange, RefusesNumbersOutsideTheRange) {
       {"4294967298", "--multiply-m0", "can not convert to integer (out of range): --multiply-m0=4294967298"},
       {"2147483648", "N", "can not convert to integer (out of range): N=2147483648"},
       {"-2147483649", "", "can not convert to integer (out of range): -2147483649"},
-      {"99999999999999999999", "--show-it", "can not convert to integer (out of range): --show-it=99999999999999999999"},
+      {"99999999999999999999", "--show-it",
+       "can not convert to integer (out of range): --show-it=99999999999999999999"},
       {"12x", "--show-it", "can not convert to integer: 12x"},
   };
   for (const Case& c : cases) {

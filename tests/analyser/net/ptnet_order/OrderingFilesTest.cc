@@ -142,8 +142,10 @@ TEST(OrderingFiles, WhatIsNoTextIsRefused) {
   const Case cases[] = {
       {dir.path().string(), true, "Could not read the place ordering file " + dir.path().string()},
       {dir.path().string(), false, "Could not read the transition ordering file " + dir.path().string()},
-      {dir.file("nul.ord"), true, "Non-text byte 0x00 after \"p\" on the line 2 of the place ordering file " + dir.file("nul.ord")},
-      {dir.file("bell.ord"), true, "Non-text byte 0x07 on the line 1 of the place ordering file " + dir.file("bell.ord")},
+      {dir.file("nul.ord"), true,
+       "Non-text byte 0x00 after \"p\" on the line 2 of the place ordering file " + dir.file("nul.ord")},
+      {dir.file("bell.ord"), true,
+       "Non-text byte 0x07 on the line 1 of the place ordering file " + dir.file("bell.ord")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

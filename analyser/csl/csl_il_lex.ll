@@ -126,6 +126,7 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 \"               { strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
 \n               { ++csl_il_LineNr; }
+\0               { csl_fatal("NUL byte in the input"); }
 .                { ECHO; }
 
 <COMMENT>"*/"    { BEGIN(INITIAL); }

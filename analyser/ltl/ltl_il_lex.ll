@@ -122,6 +122,7 @@ MORE     [A-Za-z0-9_.]
 \"               { strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
 \n               { ++ltl_il_LineNr; }
+\0               { ltl_fatal("NUL byte in the input"); }
 .                { ECHO; }
 
 <COMMENT>"*/"    { BEGIN(INITIAL); }

@@ -84,8 +84,9 @@ TEXTREF   {NUMREF}|"&amp;"|"&apos;"|"&gt;"|"&lt;"|"&quot;"
 <*>"<"{NAME}                                  { BEGIN(INITIAL); return textToken(START, 1, 0); }
 <*>"</"                                       { BEGIN(INITIAL); return token(END_START); }
 <*>"<!--"([^-]|-[^-])*"-->"                   { return textToken(COMMENT, 0, 0); }
-<CONTENT>([^<&\n]|{TEXTREF}|\n[^<&]|\n{NUMREF})+  { return textToken(TEXT, 0, 0); }
+<CONTENT>([^<&\n\0]|{TEXTREF}|\n[^<&\0]|\n{NUMREF})+  { return textToken(TEXT, 0, 0); }
 <CONTENT>\n|\r\n                              { count(); }
+<*>\0                                         { count(); xml_last_token = "\\0"; return XML_UNDEF; }
 <*>.|\n                                       { count(); }
 <*><<EOF>>                                    { xml_last_token.clear(); return 0; }
 

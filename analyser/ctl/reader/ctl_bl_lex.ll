@@ -110,6 +110,7 @@ using namespace kelvor::ctl_bl_impl;
 "["                    { TOKEN(LBRACK); }
 "]"|"("|")"|";"        { CHAR_TOKEN(); }
 [A-Za-z0-9_]+          { currentToken = yytext; ctl_bl_lval.text = keepText(currentToken); return CTL_BL_NAME; }
+\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
 <<EOF>>                { currentToken.clear(); return CTL_BL_YYEOF; }

@@ -82,6 +82,7 @@ using namespace vesk::bl_parse_impl;
 "("                    { TOKEN(LPAREN); }
 ")"                    { TOKEN(RPAREN); }
 [A-Za-z0-9_]+          { currentToken = yytext; bl_lval.text = keepText(currentToken); return BL_NAME; }
+\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
 <<EOF>>                { currentToken.clear(); return BL_YYEOF; }

@@ -110,6 +110,7 @@ EXPR [A-Za-z0-9_\\()*+,\-./]
 [A-Za-z_][A-Za-z0-9_]* { TEXT_TOKEN(NAME); }
 {EXPR}+                { TEXT_TOKEN(PIECE); }
 "//"[^\n]*             { }
+\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
 <<EOF>>                { currentToken.clear(); return IL_YYEOF; }

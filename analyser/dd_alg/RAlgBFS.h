@@ -4,7 +4,7 @@
 #include "analyser/dd_alg/BFSReach.h"
 #include "analyser/dd_alg/ReachAlgoGen.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 
 template <class NetDD>
 class RAlgBFS : public ReachAlgoGen<NetDD> {
@@ -16,4 +16,4 @@ class RAlgBFS : public ReachAlgoGen<NetDD> {
   }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

@@ -4,7 +4,7 @@
 #include "analyser/dd_alg/ChainReach.h"
 #include "analyser/dd_alg/ReachAlgoGen.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 
 template <class NetDD>
 class RAlgChain : public ReachAlgoGen<NetDD> {
@@ -16,4 +16,4 @@ class RAlgChain : public ReachAlgoGen<NetDD> {
   }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

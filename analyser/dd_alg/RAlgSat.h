@@ -14,7 +14,7 @@
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 
 template <class NetDD>
 class RAlgSat : public ReachAlgoGen<NetDD> {
@@ -32,18 +32,18 @@ class RAlgSat : public ReachAlgoGen<NetDD> {
     return "Saturation-based algorithm, algorithm's specific options\n\tare --" + noOwnOpt.getShortcut() +
            " and --" + singleOpt.getShortcut();
   }
-  void onRegister(OptionsRegistry& registry) override {
+  void onRegister(kelvor::options::OptionsRegistry& registry) override {
     registry.registerOption(&noOwnOpt);
     registry.registerOption(&singleOpt);
   }
-  void onUnRegister(OptionsRegistry& registry) override {
+  void onUnRegister(kelvor::options::OptionsRegistry& registry) override {
     registry.unRegisterOption(&noOwnOpt);
     registry.unRegisterOption(&singleOpt);
   }
-  bool onCheck(std::ostream& out, std::vector<Option*>& missing, bool selected) override {
+  bool onCheck(std::ostream& out, std::vector<kelvor::options::Option*>& missing, bool selected) override {
     (void)missing;
     if (selected) return true;
-    const BasicOption<bool>* given =
+    const kelvor::options::BasicOption<bool>* given =
         noOwnOpt.explicitlySet() ? &noOwnOpt : (singleOpt.explicitlySet() ? &singleOpt : nullptr);
     if (given == nullptr) return true;
     out << "--" << given->getShortcut() << " would be ignored\n";
@@ -59,12 +59,12 @@ class RAlgSat : public ReachAlgoGen<NetDD> {
     return std::make_unique<kelvor::dd_alg::SatReach<NetDD>>(netDD, showIt);
   }
 
-  BasicOption<bool>& getNoOwnOpt() { return noOwnOpt; }
-  BasicOption<bool>& getSingleOpt() { return singleOpt; }
+  kelvor::options::BasicOption<bool>& getNoOwnOpt() { return noOwnOpt; }
+  kelvor::options::BasicOption<bool>& getSingleOpt() { return singleOpt; }
 
  private:
-  BasicOption<bool> noOwnOpt;
-  BasicOption<bool> singleOpt;
+  kelvor::options::BasicOption<bool> noOwnOpt;
+  kelvor::options::BasicOption<bool> singleOpt;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

@@ -4,9 +4,9 @@
 #include "analyser/dd_alg/RAlgChain.h"
 #include "analyser/dd_alg/RAlgSat.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 using IddNetDD = kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>;
 template class RAlgBFS<IddNetDD>;
 template class RAlgChain<IddNetDD>;
 template class RAlgSat<IddNetDD>;
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

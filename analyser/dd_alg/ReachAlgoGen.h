@@ -12,16 +12,16 @@
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "analyser/options/ChoiceElement.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 
 template <class NetDD>
-class ReachAlgoGen : public ChoiceElement {
+class ReachAlgoGen : public kelvor::options::ChoiceElement {
  public:
   using PlaceOrdering = kelvor::aux::Ordering<const kelvor::ptnet::Place*>;
   using TransOrdering = kelvor::aux::Ordering<const kelvor::ptnet::Trans*>;
 
   // defaultShowIt: the statistics interval when show-it is not given.
-  ReachAlgoGen(const std::string& id, uint32_t defaultShowIt) : ChoiceElement(id), defaultShowIt(defaultShowIt) {}
+  ReachAlgoGen(const std::string& id, uint32_t defaultShowIt) : kelvor::options::ChoiceElement(id), defaultShowIt(defaultShowIt) {}
 
   uint32_t getDefaultShowIt() const { return defaultShowIt; }
 
@@ -43,4 +43,4 @@ class ReachAlgoGen : public ChoiceElement {
   uint32_t defaultShowIt;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

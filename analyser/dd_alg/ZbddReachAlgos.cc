@@ -7,8 +7,8 @@ template class SatReach<kelvor::net_dd::ZbddNetDDInterface>;
 template class SingleFireSatReach<kelvor::net_dd::ZbddNetDDInterface>;
 }  // namespace kelvor::dd_alg
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 template class RAlgBFS<kelvor::net_dd::ZbddNetDDInterface>;
 template class RAlgChain<kelvor::net_dd::ZbddNetDDInterface>;
 template class RAlgSat<kelvor::net_dd::ZbddNetDDInterface>;
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

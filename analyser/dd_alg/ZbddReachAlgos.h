@@ -19,8 +19,8 @@ extern template class SatReach<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class SingleFireSatReach<kelvor::net_dd::ZbddNetDDInterface>;
 }  // namespace kelvor::dd_alg
 
-namespace kelvor::options {
+namespace kelvor::dd_alg {
 extern template class RAlgBFS<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class RAlgChain<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class RAlgSat<kelvor::net_dd::ZbddNetDDInterface>;
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_alg

@@ -52,13 +52,7 @@ std::string integerText(double value) {
 template <class NetDD, class Atom>
 MccModelChecker<NetDD, Atom>::MccModelChecker(const DD& initial, const DD& reachable, Algorithm& algorithm,
                                               std::ostream& out, std::chrono::steady_clock::time_point startUp)
-    : Base(initial, reachable, algorithm, out),
-      init_(initial),
-      out_(out),
-      binding_(algorithm.getNetDD().getNet(), algorithm.getNetDD().getPlOrder(), algorithm.getNetDD().getTrOrder(),
-               algorithm.getNetDD().getBuilder()),
-      builder_(algorithm.getNetDD().getBuilder()),
-      startUp_(startUp) {}
+    : Base(initial, reachable, algorithm, out), startUp_(startUp) {}
 
 template <class NetDD, class Atom>
 void MccModelChecker<NetDD, Atom>::check(const FormulaList& formulas, const IdList& ids) {
@@ -153,7 +147,7 @@ void MccModelChecker<NetDD, Atom>::printInteger(const Formula& formula, const st
   for (const std::string& name : names)
     if (isPlaceBoundName(name) && !placeBoundComputed(name))
       throw vesk::exc::Exc(VESK_HERE, "the bound " + name + " has not been computed");
-  f->substituteFunctions(builder_.registry());
+  f->substituteFunctions(netDD_->getBuilder().registry());
   binding_.processRegularExpressions(f);
   binding_.setPlaceIds(*f);
   const std::string value = integerText(f->getValue());

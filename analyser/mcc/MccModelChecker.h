@@ -45,10 +45,10 @@ class MccModelChecker : public kelvor::ctl::CtlModelChecker<NetDD, Atom> {
   void resultLine(const std::string& id, const std::string& verdict);
   void failedLine(const std::string& id);
 
-  DD init_;
-  std::ostream& out_;
-  typename Base::Binding binding_;
-  vesk::functions::AbstractFunctionBuilder& builder_;
+  using Base::binding_;
+  using Base::init_;
+  using Base::netDD_;
+  using Base::out_;
   std::chrono::steady_clock::time_point startUp_;
   std::vector<bool> done_;
   bool budgetNoted_ = false;

@@ -1,6 +1,6 @@
-// The contest step of the analysis pipeline: a fresh net interface and
-// algorithm of the ctl-rs-algorithm choice, and the contest checker over
-// the property list on standard output (or any stream).
+// The contest step of the analysis pipeline: an algorithm of the
+// ctl-rs-algorithm choice on the run's interface, and the contest checker
+// over the property list on standard output (or any stream).
 #pragma once
 
 #include <chrono>
@@ -15,14 +15,11 @@
 namespace kelvor::mcc {
 
 template <class NetDD, class Atom>
-void modelCheckMCC(const kelvor::options::ReachAlgoGen<NetDD>& choice, const kelvor::ptnet::PTNet& net,
-                   const typename kelvor::ctl::CtlStepSetup<NetDD>::PlaceOrdering& plOrder,
-                   const typename kelvor::ctl::CtlStepSetup<NetDD>::TransOrdering& trOrder,
-                   vesk::functions::AbstractFunctionBuilder& builder, uint32_t showIt, const typename NetDD::DD& m0,
-                   const typename NetDD::DD& rs, const std::list<kelvor::ctl::CTLFormula<Atom>>& formulas,
-                   const std::list<std::string>& ids, std::ostream& out,
-                   std::chrono::steady_clock::time_point startUp) {
-  kelvor::ctl::CtlStepSetup<NetDD> setup(choice, net, plOrder, trOrder, builder, showIt, rs);
+void modelCheckMCC(const kelvor::dd_alg::ReachAlgoGen<NetDD>& choice, NetDD& netDD, uint32_t showIt,
+                   const typename NetDD::DD& m0, const typename NetDD::DD& rs,
+                   const std::list<kelvor::ctl::CTLFormula<Atom>>& formulas, const std::list<std::string>& ids,
+                   std::ostream& out, std::chrono::steady_clock::time_point startUp) {
+  kelvor::ctl::CtlStepSetup<NetDD> setup(choice, netDD, showIt, rs);
   MccModelChecker<NetDD, Atom> checker(m0, rs, setup.algorithm(), out, startUp);
   checker.check(formulas, ids);
 }

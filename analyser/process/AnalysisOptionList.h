@@ -5,19 +5,19 @@
 #include <memory>
 #include <vector>
 
-#include "analyser/witness/analyses/DDAnalysisOption.h"
-#include "analyser/witness/analyses/DDAnalyzeTerSCCs.h"
-#include "analyser/witness/analyses/DDCheckDead.h"
-#include "analyser/witness/analyses/DDCheckRev.h"
-#include "analyser/witness/analyses/DDMaxAnalysis.h"
-#include "analyser/witness/analyses/DDMaxStateAnalysis.h"
-#include "analyser/witness/analyses/DDStateTransitionsAnalysis.h"
+#include "analyser/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalyzeTerSCCs.h"
+#include "analyser/analyses/DDCheckDead.h"
+#include "analyser/analyses/DDCheckRev.h"
+#include "analyser/analyses/DDMaxAnalysis.h"
+#include "analyser/analyses/DDMaxStateAnalysis.h"
+#include "analyser/analyses/DDStateTransitionsAnalysis.h"
 
 namespace kelvor::process {
 
 template <class NetDD>
-void addQualitativeAnalyses(std::vector<std::shared_ptr<kelvor::options::DDAnalysisOption<NetDD>>>& options) {
-  using namespace kelvor::options;
+void addQualitativeAnalyses(std::vector<std::shared_ptr<kelvor::analyses::DDAnalysisOption<NetDD>>>& options) {
+  using namespace kelvor::analyses;
   options.push_back(std::make_shared<DDMaxAnalysis<NetDD>>("max-val", "Max-vals"));
   options.push_back(std::make_shared<DDMaxStateAnalysis<NetDD>>("max-state"));
   options.push_back(std::make_shared<DDStateTransitionsAnalysis<NetDD>>("state-transitions"));

@@ -2,9 +2,9 @@
 
 namespace kelvor::process {
 
-void addUnfolderChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::UnfolderGen>, true>& option) {
-  option.add(std::make_shared<kelvor::options::IDD_based_unfolding>("IDD"), true);
-  option.add(std::make_shared<kelvor::options::Gecode_based_unfolding>("Gecode"), false);
+void addUnfolderChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::process::UnfolderGen>, true>& option) {
+  option.add(std::make_shared<kelvor::process::IDD_based_unfolding>("IDD"), true);
+  option.add(std::make_shared<kelvor::process::Gecode_based_unfolding>("Gecode"), false);
 }
 
 void addFunctionParserChoices(

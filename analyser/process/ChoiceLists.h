@@ -17,18 +17,18 @@ namespace kelvor::process {
 // "1" breadth-first search, "2" chaining, "3" saturation (the default) with
 // its two sub-options under the given names.
 template <class NetDD>
-void addReachAlgoChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::ReachAlgoGen<NetDD>>, true>& option,
+void addReachAlgoChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>>, true>& option,
                          const std::string& noOwnName, const std::string& singleName) {
-  option.add(std::make_shared<kelvor::options::RAlgBFS<NetDD>>("1", 10), false);
-  option.add(std::make_shared<kelvor::options::RAlgChain<NetDD>>("2", 10), false);
-  option.add(std::make_shared<kelvor::options::RAlgSat<NetDD>>(
+  option.add(std::make_shared<kelvor::dd_alg::RAlgBFS<NetDD>>("1", 10), false);
+  option.add(std::make_shared<kelvor::dd_alg::RAlgChain<NetDD>>("2", 10), false);
+  option.add(std::make_shared<kelvor::dd_alg::RAlgSat<NetDD>>(
                  "3", 100000, noOwnName,
                  "do not use own transition ordering in the saturation-\nbased reachability set generation", false,
                  singleName, "enable single firing in the saturation-based\nreachability set generation", true),
              true);
 }
 
-void addUnfolderChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::UnfolderGen>, true>& option);
+void addUnfolderChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::process::UnfolderGen>, true>& option);
 void addFunctionParserChoices(
     kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::FunctionParserGen>, true>& option);
 void addFunctionBuilderChoices(

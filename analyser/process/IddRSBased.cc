@@ -1,27 +1,13 @@
 #include "analyser/process/IddRSBased.h"
 
-#include <iostream>
-
 #include "analyser/ctl/checker/IddCtlChecker.h"
-#include "analyser/ctl/reader/CTLParser.h"
-#include "analyser/dd_alg/RAlgBFS.h"
-#include "analyser/dd_alg/RAlgChain.h"
-#include "analyser/dd_alg/RAlgSat.h"
-#include "analyser/net/andl_parser/AndlParser.h"
-#include "analyser/net/apnn_parser/ApnnParser.h"
-#include "analyser/options/IddMemoryPresets.h"
-#include "analyser/mcc/IddMCCParser.h"
 #include "analyser/mcc/IddMccModelChecker.h"
-#include "analyser/process/AnalysisOptionList.h"
-#include "analyser/process/ChoiceLists.h"
 #include "analyser/process/DriverInit.h"
-#include "analyser/process/DriverNetChecks.h"
+#include "analyser/process/RSBasedAnalysisHooks.h"
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
 #include "analyser/process/RSBasedAnalysisSetup.h"
-#include "common/exc/Exc.h"
-#include "common/exc/Messages.h"
-#include "common/formula/reader/ILParser.h"
+#include "analyser/process/UnbuiltOptions.h"
 #include "common/idd/MaxState.h"
 #include "common/idd/MaxVals.h"
 #include "common/idd/NodesPerLevel.h"
@@ -104,68 +90,6 @@ IddRSBased::IddRSBased()
       suppressImplicitRewards_("suppress-implicit-rewards", "no implicit reward structures for places and transitions", false, "") {}
 
 IddRSBased::~IddRSBased() = default;
-
-IddRSBased::Net* IddRSBased::readApnnNet(const std::string& fileName) const {
-  return kelvor::ptnet::parseAPNN(parser_, fileName);
-}
-
-IddRSBased::Net* IddRSBased::readAndlNet(const std::string& fileName) const {
-  try {
-    return kelvor::ptnet::parseANDL(parser_, fileName);
-  } catch (const vesk::exc::ParseExc& e) {
-    ERROR("%s", e.getMsg().c_str());
-  }
-}
-
-std::shared_ptr<vesk::andl::Net> IddRSBased::readCandlNet(const std::string& fileName) const {
-  return readCandlFile(fileName);
-}
-
-std::shared_ptr<vesk::andl::Net> IddRSBased::readPnmlNet(const std::string& fileName) const {
-  return readPnmlFile(fileName);
-}
-
-void IddRSBased::checkNet(const Net& net, const Marking& m0) const { runNetChecks(net, m0, false); }
-
-void IddRSBased::analyzeNet(const Net& net, const Marking& m0) const { runLeakageAnalysis(net, m0); }
-
-void IddRSBased::addInitParams(MemoryOption& option) const { kelvor::options::addIddMemoryPresets(option); }
-
-void IddRSBased::addTrOrderAlgos(TransOrderOption& option) const { kelvor::options::addTransOrderChoices(option); }
-
-void IddRSBased::addPlOrderAlgos(PlaceOrderOption& option) const { kelvor::options::addPlaceOrderChoices(option); }
-
-void IddRSBased::addReachAlgos(ReachAlgoOption& option) const {
-  addReachAlgoChoices<NetDD>(option, "sat-rs-noown", "sat-single");
-}
-
-void IddRSBased::addCTLReachAlgos(ReachAlgoOption& option) const {
-  addReachAlgoChoices<NetDD>(option, "ctl-sat-rs-noown", "ctl-sat-single");
-}
-
-void IddRSBased::addDDAnalysisOpts(AnalysisOptions& options) const { addQualitativeAnalyses<NetDD>(options); }
-
-void IddRSBased::readCTL(const std::string& fileName, CTLFormulaList& formulas) const {
-  kelvor::ctl_il::CTLParser reader(parser_);
-  reader.parseCTLFile(fileName.c_str(), formulas);
-}
-
-void IddRSBased::readMCC(Net* net, const std::string& fileName, CTLFormulaList& formulas,
-                         std::list<std::string>& ids) const {
-  kelvor::mcc::IddMCCParser reader(parser_);
-  reader.parseMCCFile(net, fileName, formulas, ids);
-}
-
-IddRSBased::Atom IddRSBased::readFormula(const std::string& fileName) const {
-  vesk::il::ILParser reader(*parser_);
-  return reader.parseILFile(fileName.c_str());
-}
-
-void IddRSBased::addUnfolderEngines(UnfolderOption& option) const { addUnfolderChoices(option); }
-
-void IddRSBased::addFunctionParsers(FunctionParserOption& option) const { addFunctionParserChoices(option); }
-
-void IddRSBased::addFunctionBuilder(FunctionBuilderOption& option) const { addFunctionBuilderChoices(option); }
 
 void IddRSBased::addSolvers(SolverOption&) const {
   // The linear solvers join here.
@@ -262,9 +186,7 @@ bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {
 }
 
 const kelvor::options::Option* IddRSBased::stochasticRequest() const {
-  const kelvor::options::Option* options[] = {&rewardFile_, &suppressImplicitRewards_, &linSolver_, &vectorFormat_, &sparse_, &steadyComplete_, &printResults_, &precisionResults_, &printIntermediateVectors_, &printSize_, &printCtmc_, &exportStateDistGnuplot_, &exportDistEvolution_, &exportExpEvolution_, &singleFile_, &exportResults_, &listRewards_, &printRewardVector_, &printStates_, &printRates_, &writeCache_, &cslFile_, &taskThreadRatio_, &mergeFactor_, &maxIterations_, &truncationLayer_, &cacheAtOnce_, &stepsJointDistribution_, &csrlMarkovianFull_, &csrlMarkovianReduceBounds_, &csrlMarkovianDelta_, &poissonNaive_, &ltlFile_, &simulative_, &simAlgorithm_, &simRuns_, &simSampleSize_, &simDelta_, &simScalingFactor_, &simConfidence_, &simError_, &simAccuracy_, &simStart_, &simStop_, &simExportStandardDeviation_, &simExportFiring_, &simInputFile_, &simInputSeparator_, &seed_, &simPartitions_, &partOutputFile_, &xslices_, &steadyState_, &blockSize_, &transient_, &splitInterval_, &performability_, &observe_, &discretize_, &normalize_, &evalFilter_, &evalMeasure_, &cumulative_, &approximative_, &apprSteps_, &apprDelta_, &apprEpsilon_, &apprLambda_, &exportPrism_, &exportMrmc_, &exportRewardAndl_};
-  for (const auto* option : options)
-    if (option->explicitlySet()) return option;
+  if (const auto* option = firstUnbuiltRequest(registry_)) return option;
   // Only nets read through the interchange net are exported while reading.
   const NetFileKind kind = netFileKind(netFile_.getValue());
   if (exportAndl_.explicitlySet() && (kind == NetFileKind::andl || kind == NetFileKind::apnn)) return &exportAndl_;
@@ -272,8 +194,7 @@ const kelvor::options::Option* IddRSBased::stochasticRequest() const {
 }
 
 bool IddRSBased::doInit() {
-  if (const auto* option = stochasticRequest())
-    throw vesk::exc::Exc(VESK_HERE, "the stochastic analyses are not supported yet: --" + option->getShortcut());
+  if (const auto* option = stochasticRequest()) refuseUnbuilt(*option);
   return Base::doInit();
 }
 

@@ -28,26 +28,6 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   IddRSBased();
   ~IddRSBased() override;
 
-  Net* readApnnNet(const std::string& fileName) const override;
-  Net* readAndlNet(const std::string& fileName) const override;
-  std::shared_ptr<vesk::andl::Net> readCandlNet(const std::string& fileName) const override;
-  std::shared_ptr<vesk::andl::Net> readPnmlNet(const std::string& fileName) const override;
-  void checkNet(const Net& net, const Marking& m0) const override;
-  void analyzeNet(const Net& net, const Marking& m0) const override;
-  void addInitParams(MemoryOption& option) const override;
-  void addTrOrderAlgos(TransOrderOption& option) const override;
-  void addPlOrderAlgos(PlaceOrderOption& option) const override;
-  void addReachAlgos(ReachAlgoOption& option) const override;
-  void addCTLReachAlgos(ReachAlgoOption& option) const override;
-  void addDDAnalysisOpts(AnalysisOptions& options) const override;
-  void readCTL(const std::string& fileName, CTLFormulaList& formulas) const override;
-  void readMCC(Net* net, const std::string& fileName, CTLFormulaList& formulas,
-               std::list<std::string>& ids) const override;
-  Atom readFormula(const std::string& fileName) const override;
-  void addUnfolderEngines(UnfolderOption& option) const override;
-  void addFunctionParsers(FunctionParserOption& option) const override;
-  void addFunctionBuilder(FunctionBuilderOption& option) const override;
-
   bool registerOptions(kelvor::options::OptionsRegistry& registry) override;
   bool doInit() override;
   void doProcess() override;

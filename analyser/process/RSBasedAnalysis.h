@@ -1,14 +1,15 @@
 // The analysis of one run: every command-line option, the net and what the
 // run computes from it (initial marking, orderings, dictionary, reachability
 // set, formulas), and the generic pipeline from the net file to the
-// qualitative results. The diagram variants derive from it and plug in the
-// net readers, the net checks and the choice lists.
+// qualitative results. Cfg fixes the diagram kind and the few steps where
+// the two variants differ; the variants derive from the template.
 //
 // Calling order: constructor, registerOptions, parseOptions, checkOptions,
 // doInit, doProcess, destructor; each step only when the ones before it
 // returned true.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <list>
 #include <memory>
@@ -16,20 +17,20 @@
 #include <vector>
 
 #include "analyser/ctl/CTLFormula.h"
+#include "analyser/dd_alg/NetInterfaces.h"
 #include "analyser/dd_alg/ReachAlgoGen.h"
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net/ptnet_order/OrderingChoices.h"
 #include "analyser/net/ptnet_order/Orderings.h"
 #include "analyser/options/BasicOption.h"
-#include "analyser/options/DDInitParams.h"
 #include "analyser/options/FunctionBuilderGen.h"
 #include "analyser/options/FunctionParserGen.h"
 #include "analyser/options/OneOfOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/process/DriverNetChecks.h"
 #include "analyser/process/UnfolderGen.h"
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/dd/DDDictionary.h"
 #include "common/longint/LongInt.h"
 
@@ -56,16 +57,16 @@ class RSBasedAnalysis {
   using TransOrdering = kelvor::ptnet::TransOrdering;
   using CTLFormula = kelvor::ctl::CTLFormula<Atom>;
   using CTLFormulaList = std::list<CTLFormula>;
-  using AnalysisOption = kelvor::options::DDAnalysisOption<NetDD>;
+  using AnalysisOption = kelvor::analyses::DDAnalysisOption<NetDD>;
   using AnalysisOptions = std::vector<std::shared_ptr<AnalysisOption>>;
-  using ReachAlgoGen = kelvor::options::ReachAlgoGen<NetDD>;
+  using ReachAlgoGen = kelvor::dd_alg::ReachAlgoGen<NetDD>;
   using ReachAlgo = kelvor::dd_alg::ReachAlgo<NetDD>;
 
-  using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::DDInitParams<DD>>, false>;
-  using TransOrderOption = kelvor::options::TransOrderOption;
-  using PlaceOrderOption = kelvor::options::PlaceOrderOption;
+  using MemoryOption = typename Cfg::MemoryOption;
+  using TransOrderOption = kelvor::ptnet::TransOrderOption;
+  using PlaceOrderOption = kelvor::ptnet::PlaceOrderOption;
   using ReachAlgoOption = kelvor::options::OneOfOption<std::shared_ptr<ReachAlgoGen>, true>;
-  using UnfolderOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::UnfolderGen>, true>;
+  using UnfolderOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::process::UnfolderGen>, true>;
   using FunctionParserOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::FunctionParserGen>, true>;
   using FunctionBuilderOption =
       kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::FunctionBuilderGen>, true>;
@@ -78,29 +79,31 @@ class RSBasedAnalysis {
   RSBasedAnalysis(const RSBasedAnalysis&) = delete;
   RSBasedAnalysis& operator=(const RSBasedAnalysis&) = delete;
 
+  // The steps a variant may change. The template's versions serve both
+  // variants, with the differences taken from Cfg.
   // --- net readers (each returns a new object) ---
-  virtual Net* readApnnNet(const std::string& fileName) const = 0;
-  virtual Net* readAndlNet(const std::string& fileName) const = 0;
-  virtual std::shared_ptr<vesk::andl::Net> readCandlNet(const std::string& fileName) const = 0;
-  virtual std::shared_ptr<vesk::andl::Net> readPnmlNet(const std::string& fileName) const = 0;
+  virtual std::unique_ptr<Net> readApnnNet(const std::string& fileName) const;
+  virtual std::unique_ptr<Net> readAndlNet(const std::string& fileName) const;
+  virtual std::shared_ptr<vesk::andl::Net> readCandlNet(const std::string& fileName) const;
+  virtual std::shared_ptr<vesk::andl::Net> readPnmlNet(const std::string& fileName) const;
   // --- net checks ---
-  virtual void checkNet(const Net& net, const Marking& m0) const = 0;
-  virtual void analyzeNet(const Net& net, const Marking& m0) const = 0;
+  virtual void checkNet(const Net& net, const Marking& m0) const;
+  virtual void analyzeNet(const Net& net, const Marking& m0) const;
   // --- choice lists ---
-  virtual void addInitParams(MemoryOption& option) const = 0;
-  virtual void addTrOrderAlgos(TransOrderOption& option) const = 0;
-  virtual void addPlOrderAlgos(PlaceOrderOption& option) const = 0;
-  virtual void addReachAlgos(ReachAlgoOption& option) const = 0;
-  virtual void addCTLReachAlgos(ReachAlgoOption& option) const = 0;
-  virtual void addDDAnalysisOpts(AnalysisOptions& options) const = 0;
+  virtual void addInitParams(MemoryOption& option) const;
+  virtual void addTrOrderAlgos(TransOrderOption& option) const;
+  virtual void addPlOrderAlgos(PlaceOrderOption& option) const;
+  virtual void addReachAlgos(ReachAlgoOption& option) const;
+  virtual void addCTLReachAlgos(ReachAlgoOption& option) const;
+  virtual void addDDAnalysisOpts(AnalysisOptions& options) const;
   // --- formula readers ---
-  virtual void readCTL(const std::string& fileName, CTLFormulaList& formulas) const = 0;
+  virtual void readCTL(const std::string& fileName, CTLFormulaList& formulas) const;
   virtual void readMCC(Net* net, const std::string& fileName, CTLFormulaList& formulas,
-                       std::list<std::string>& ids) const = 0;
-  virtual Atom readFormula(const std::string& fileName) const = 0;
-  virtual void addUnfolderEngines(UnfolderOption& option) const = 0;
-  virtual void addFunctionParsers(FunctionParserOption& option) const = 0;
-  virtual void addFunctionBuilder(FunctionBuilderOption& option) const = 0;
+                       std::list<std::string>& ids) const;
+  virtual Atom readFormula(const std::string& fileName) const;
+  virtual void addUnfolderEngines(UnfolderOption& option) const;
+  virtual void addFunctionParsers(FunctionParserOption& option) const;
+  virtual void addFunctionBuilder(FunctionBuilderOption& option) const;
 
   virtual bool registerOptions(kelvor::options::OptionsRegistry& registry);
   virtual bool lastCheck();
@@ -114,6 +117,8 @@ class RSBasedAnalysis {
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
   const DD& getRS() const { return rs_; }
   const DD& getM0DD() const { return m0DD_; }
+  // How many net interfaces the run has built so far.
+  std::size_t netInterfacesBuilt() const { return netDDs_ ? netDDs_->built() : 0; }
 
  protected:
   void createBuilder();
@@ -132,13 +137,17 @@ class RSBasedAnalysis {
   // (0 counts as not given: the algorithms divide by it), else the choice's.
   static uint32_t showIt(const kelvor::options::BasicOption<int>& option, const ReachAlgoGen& choice);
 
-  vesk::functions::AbstractFunctionBuilder* builder_ = nullptr;
-  vesk::functions::FunctionParser* parser_ = nullptr;
-  Net* net_ = nullptr;
-  Marking* m0_ = nullptr;
-  PlaceOrdering* plOrder_ = nullptr;
-  TransOrdering* trOrder_ = nullptr;
-  vesk::dd::DDDictionary* dict_ = nullptr;
+  std::unique_ptr<vesk::functions::AbstractFunctionBuilder> builder_;
+  std::unique_ptr<vesk::functions::FunctionParser> parser_;
+  std::unique_ptr<Net> net_;
+  std::unique_ptr<Marking> m0_;
+  std::unique_ptr<PlaceOrdering> plOrder_;
+  std::unique_ptr<TransOrdering> trOrder_;
+  // The diagram package keeps a pointer to it until the package is shut down.
+  std::unique_ptr<vesk::dd::DDDictionary> dict_;
+  // Shared by reachability, the analyses, CTL, contest mode and the
+  // state-space lines; built with the diagram package.
+  std::unique_ptr<kelvor::dd_alg::NetInterfaces<NetDD>> netDDs_;
   DD rs_;
   DD m0DD_;
   AnalysisOptions analysisOptions_;

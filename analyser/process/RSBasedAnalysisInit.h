@@ -51,13 +51,13 @@ class CheckOutput {
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::createBuilder() {
   auto choice = kelvor::options::oReg()->getOptionValue<FunctionBuilderOption>("function-representation");
-  builder_ = choice->getBuilder(vesk::functions::fReg());
+  builder_.reset(choice->getBuilder(vesk::functions::fReg()));
 }
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::createParser() {
   auto choice = kelvor::options::oReg()->getOptionValue<FunctionParserOption>("function-parser");
-  parser_ = choice->getParser(*builder_);
+  parser_.reset(choice->getParser(*builder_));
 }
 
 template <class Cfg>
@@ -67,7 +67,7 @@ void RSBasedAnalysis<Cfg>::assignConstantValues(std::string text) {
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::calcM0Marking() {
-  m0_ = new Marking(*net_);
+  m0_ = std::make_unique<Marking>(*net_);
 }
 
 template <class Cfg>
@@ -77,9 +77,9 @@ bool RSBasedAnalysis<Cfg>::generateOrderings() {
   auto transChoice = transOrder_.getValue();
   kelvor::ptnet::PlaceOrderingPtr po;
   kelvor::ptnet::TransOrderingPtr to;
-  if (!kelvor::options::genOrderings(*placeChoice, *transChoice, *net_, *m0_, std::cerr, po, to)) return false;
-  plOrder_ = po.release();
-  trOrder_ = to.release();
+  if (!kelvor::ptnet::genOrderings(*placeChoice, *transChoice, *net_, *m0_, std::cerr, po, to)) return false;
+  plOrder_ = std::move(po);
+  trOrder_ = std::move(to);
   return true;
 }
 
@@ -120,7 +120,7 @@ bool RSBasedAnalysis<Cfg>::doInit() {
       if (!write(exportAndl_.getValue())) std::exit(1);
       return false;
     }
-    net_ = kelvor::ptnet::createFromCommonNetRepr(parser_, common);
+    net_.reset(kelvor::ptnet::createFromCommonNetRepr(parser_.get(), common));
     common.reset();
   }
 
@@ -139,7 +139,7 @@ bool RSBasedAnalysis<Cfg>::doInit() {
     checkConstantPlaces(*net_, *m0_, out.stream());
   }
   if (ctlFile_.hasValue()) readCTL(ctlFile_.getValue(), ctlFormulas_);
-  if (mccFile_.hasValue()) readMCC(net_, mccFile_.getValue(), ctlFormulas_, mccIds_);
+  if (mccFile_.hasValue()) readMCC(net_.get(), mccFile_.getValue(), ctlFormulas_, mccIds_);
   return generateOrderings();
 }
 

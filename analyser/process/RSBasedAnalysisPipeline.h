@@ -56,15 +56,16 @@ void RSBasedAnalysis<Cfg>::doProcess() {
                                 &constants, &kelvor::constants::ConstantsRegistry::output));
   }
   if (porderWrite_.hasValue())
-    vesk::aux::outputToFile(porderWrite_.getValue(), vesk::aux::MembOut<PlaceOrdering>(plOrder_, &PlaceOrdering::outputNames));
+    vesk::aux::outputToFile(porderWrite_.getValue(), vesk::aux::MembOut<PlaceOrdering>(plOrder_.get(), &PlaceOrdering::outputNames));
   if (torderWrite_.hasValue())
-    vesk::aux::outputToFile(torderWrite_.getValue(), vesk::aux::MembOut<TransOrdering>(trOrder_, &TransOrdering::outputNames));
+    vesk::aux::outputToFile(torderWrite_.getValue(), vesk::aux::MembOut<TransOrdering>(trOrder_.get(), &TransOrdering::outputNames));
 
-  dict_ = Cfg::NetCfg::genDict(*plOrder_).release();
+  dict_ = Cfg::NetCfg::genDict(*plOrder_);
   {
     vesk::aux::AutoTimer timer(std::cout, "", "init dd package: ", "\n\n");
-    DD::init(dict_, memoryDD_.getValue()->params);
+    DD::init(dict_.get(), memoryDD_.getValue()->params);
   }
+  netDDs_ = std::make_unique<kelvor::dd_alg::NetInterfaces<NetDD>>(*net_, *plOrder_, *trOrder_, *builder_);
   // The diagram would silently hold wrapped-around token counts.
   const auto factor = static_cast<uint32_t>(multiplyM0_.getValue());
   for (const kelvor::ptnet::Place* p : net_->getPlaces()) {
@@ -101,10 +102,7 @@ void RSBasedAnalysis<Cfg>::doProcess() {
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::generateRS() {
   std::shared_ptr<ReachAlgoGen> choice = rsAlgorithm_.getValue();
-  std::shared_ptr<TransOrdering> own;
-  if (choice->hasOwnTrOrdering()) own = choice->calcTransOrdering(*net_, *plOrder_, *trOrder_);
-  const TransOrdering& trOrder = own ? *own : *trOrder_;
-  NetDD netDD(*net_, *plOrder_, trOrder, *builder_, true);
+  NetDD& netDD = netDDs_->forChoice(*choice);
   std::unique_ptr<ReachAlgo> algorithm = choice->getReachAlgorithm(netDD, showIt(showIt_, *choice));
   try {
     vesk::aux::AutoTimer timer(std::cout, "", "\nRS generation: ", "\n\n");
@@ -142,19 +140,20 @@ void RSBasedAnalysis<Cfg>::modelCheckingCTL() {
   std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
   const uint32_t interval = showIt(ctlShowIt_, *choice);
   if (mccFile_.hasValue()) {
-    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
-                                            ctlFormulas_, mccIds_, std::cout, startUp);
+    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, netDDs_->forChoice(*choice), interval, m0DD_, rs_, ctlFormulas_,
+                                            mccIds_, std::cout, startUp);
   } else {
-    kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, *net_, *plOrder_, *trOrder_, *builder_, interval, m0DD_, rs_,
-                                            ctlFormulas_, std::cout);
+    kelvor::ctl::modelCheckCTL<NetDD, Atom>(*choice, netDDs_->forChoice(*choice), interval, m0DD_, rs_, ctlFormulas_,
+                                            std::cout);
   }
 }
 
 template <class Cfg>
 vesk::aux::LongInt RSBasedAnalysis<Cfg>::calcStateTransitions(DD s) {
-  NetDD netDD(*net_, *plOrder_, *trOrder_, *builder_, true);
+  // The count is a sum over the transitions, so any ordering will do.
+  NetDD& netDD = netDDs_->any();
   vesk::aux::LongInt total(0u);
-  for (uint32_t i = 0; i < trOrder_->size(); ++i) {
+  for (uint32_t i = 0; i < netDD.getTrOrder().size(); ++i) {
     VESK_POLL_INTERRUPT();
     const auto& record = netDD.getTrDetails(i);
     if (record.multiplicity == 0 || record.al->size() == 0) continue;

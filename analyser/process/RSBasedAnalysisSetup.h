@@ -7,6 +7,8 @@
 #include "analyser/process/OptionParsing.h"
 #include "analyser/process/RSBasedAnalysis.h"
 #include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/AbstractFunctionBuilder.h"
+#include "common/functions/parser/FunctionParser.h"
 
 namespace kelvor::process {
 
@@ -65,11 +67,13 @@ RSBasedAnalysis<Cfg>::RSBasedAnalysis()
 
 template <class Cfg>
 RSBasedAnalysis<Cfg>::~RSBasedAnalysis() {
-  delete net_;
-  delete m0_;
-  delete plOrder_;
-  delete trOrder_;
-  delete dict_;
+  // The interfaces refer to the net and the orderings.
+  netDDs_.reset();
+  net_.reset();
+  m0_.reset();
+  plOrder_.reset();
+  trOrder_.reset();
+  dict_.reset();
 }
 
 template <class Cfg>

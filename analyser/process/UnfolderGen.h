@@ -8,11 +8,11 @@
 
 #include "analyser/options/ChoiceElement.h"
 
-namespace kelvor::options {
+namespace kelvor::process {
 
-class UnfolderGen : public ChoiceElement {
+class UnfolderGen : public kelvor::options::ChoiceElement {
  public:
-  using ChoiceElement::ChoiceElement;
+  using kelvor::options::ChoiceElement::ChoiceElement;
 };
 
 class IDD_based_unfolding : public UnfolderGen {
@@ -27,4 +27,4 @@ class Gecode_based_unfolding : public UnfolderGen {
   std::string getDesc() const override { return "Gecode-based unfolding"; }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::process

@@ -6,7 +6,7 @@
 
 #include "analyser/witness/SCCDecomposer.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
@@ -18,9 +18,9 @@ class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
 
   void registerObserver(SCCObserver<NetDD>* o) override { registeredObservers.insert(o); }
   void unRegisterObserver(SCCObserver<NetDD>* o) override { registeredObservers.erase(o); }
-  ReachAlgo<NetDD>* getReachAlgo() const override { return reachAlgo; }
+  kelvor::dd_alg::ReachAlgo<NetDD>* getReachAlgo() const override { return reachAlgo; }
 
-  void decompose(const DD& states, ReachAlgo<NetDD>& algo) override {
+  void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo) override {
     if (registeredObservers.empty()) return;
     reachAlgo = &algo;
     netDD = &algo.getNetDD();
@@ -60,15 +60,15 @@ class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
 
   std::set<SCCObserver<NetDD>*> registeredObservers;
   std::set<SCCObserver<NetDD>*> activeObservers;
-  ReachAlgo<NetDD>* reachAlgo = nullptr;
+  kelvor::dd_alg::ReachAlgo<NetDD>* reachAlgo = nullptr;
   NetDD* netDD = nullptr;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class BaseSCCDecomposer<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

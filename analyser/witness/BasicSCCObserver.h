@@ -7,7 +7,7 @@
 #include "common/auxi/Conversions.h"
 #include "common/longint/LongInt.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class BasicSCCObserver : public SCCObserver<NetDD> {
@@ -45,13 +45,13 @@ class BasicSCCObserver : public SCCObserver<NetDD> {
   std::ostream& out;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/Shape.h"
 #include "common/idd/StateNr.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class BasicSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

@@ -11,12 +11,12 @@ template class kelvor::witness::EXWitnessGen<kelvor::net_dd::ALBasedNetDDInterfa
                                              const kelvor::ptnet::Trans*>;
 template class kelvor::witness::BasicEUWitnessGen<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>, const kelvor::ptnet::Trans*>;
-template class kelvor::dd_alg::BaseSCCDecomposer<
+template class kelvor::witness::BaseSCCDecomposer<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-template class kelvor::dd_alg::TerSCCDecomposer<
+template class kelvor::witness::TerSCCDecomposer<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-template class kelvor::dd_alg::BasicSCCObserver<
+template class kelvor::witness::BasicSCCObserver<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-template class kelvor::dd_alg::RevSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-template class kelvor::dd_alg::LivenessSCCObserver<
+template class kelvor::witness::RevSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
+template class kelvor::witness::LivenessSCCObserver<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;

@@ -8,7 +8,7 @@
 #include "analyser/witness/SCCObserver.h"
 #include "common/exc/Interrupt.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class LivenessSCCObserver : public SCCObserver<NetDD> {
@@ -61,12 +61,12 @@ class LivenessSCCObserver : public SCCObserver<NetDD> {
   bool live;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/Intsec.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class LivenessSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

@@ -7,7 +7,7 @@
 
 #include "analyser/witness/SCCObserver.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class RevSCCObserver : public SCCObserver<NetDD> {
@@ -34,11 +34,11 @@ class RevSCCObserver : public SCCObserver<NetDD> {
   uint32_t termSCCNr = 0;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class RevSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

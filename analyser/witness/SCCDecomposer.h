@@ -5,7 +5,7 @@
 #include "analyser/dd_alg/ReachAlgo.h"
 #include "analyser/witness/SCCObserver.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class SCCDecomposer {
@@ -15,9 +15,9 @@ class SCCDecomposer {
   // Observers are not owned and must outlive decompose.
   virtual void registerObserver(SCCObserver<NetDD>* o) = 0;
   virtual void unRegisterObserver(SCCObserver<NetDD>* o) = 0;
-  virtual ReachAlgo<NetDD>* getReachAlgo() const = 0;
-  virtual void decompose(const DD& states, ReachAlgo<NetDD>& algo) = 0;
+  virtual kelvor::dd_alg::ReachAlgo<NetDD>* getReachAlgo() const = 0;
+  virtual void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo) = 0;
   virtual ~SCCDecomposer() = default;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

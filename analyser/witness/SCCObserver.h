@@ -3,7 +3,7 @@
 // from the running decomposition.
 #pragma once
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class SCCDecomposer;
@@ -24,4 +24,4 @@ class SCCObserver {
   virtual ~SCCObserver() = default;
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

@@ -8,7 +8,7 @@
 #include "analyser/witness/BaseSCCDecomposer.h"
 #include "common/exc/Interrupt.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 
 template <class NetDD>
 class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
@@ -34,7 +34,7 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
       checkSCC(s);
       return;
     }
-    ReachAlgo<NetDD>& algo = *this->reachAlgo;
+    kelvor::dd_alg::ReachAlgo<NetDD>& algo = *this->reachAlgo;
     const DD dead = intsec(
         this->netDD->isRSAssigned() ? this->netDD->getReachableDeadStates() : this->netDD->getPotDeadStates(), s);
     DD w = s;
@@ -69,7 +69,7 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
   static void poll() { vesk::exc::pollInterrupt({"scc_decomp_impl", __LINE__}); }
 };
 
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
@@ -78,6 +78,6 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
 #include "common/idd/PickState.h"
 #include "common/idd/Shape.h"
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class TerSCCDecomposer<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

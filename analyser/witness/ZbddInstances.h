@@ -21,10 +21,10 @@ extern template class EXWitnessGen<kelvor::net_dd::ZbddNetDDInterface, const kel
 extern template class BasicEUWitnessGen<kelvor::net_dd::ZbddNetDDInterface, const kelvor::ptnet::Trans*>;
 }  // namespace kelvor::witness
 
-namespace kelvor::dd_alg {
+namespace kelvor::witness {
 extern template class BaseSCCDecomposer<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class TerSCCDecomposer<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class BasicSCCObserver<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class RevSCCObserver<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class LivenessSCCObserver<kelvor::net_dd::ZbddNetDDInterface>;
-}  // namespace kelvor::dd_alg
+}  // namespace kelvor::witness

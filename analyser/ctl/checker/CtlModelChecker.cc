@@ -17,10 +17,7 @@ using IL = vesk::il::ILFormula;
 template class CtlModelChecker<IddNetDD, IL>;
 template class CtlStepSetup<IddNetDD>;
 template void preCheckFormulas<IddNetDD, IL>(const std::list<CTLFormula<IL>>&, std::ostream&);
-template void modelCheckCTL<IddNetDD, IL>(const kelvor::options::ReachAlgoGen<IddNetDD>&, const kelvor::ptnet::PTNet&,
-                                          const CtlStepSetup<IddNetDD>::PlaceOrdering&,
-                                          const CtlStepSetup<IddNetDD>::TransOrdering&,
-                                          vesk::functions::AbstractFunctionBuilder&, uint32_t,
+template void modelCheckCTL<IddNetDD, IL>(const kelvor::dd_alg::ReachAlgoGen<IddNetDD>&, IddNetDD&, uint32_t,
                                           const vesk::idd::Idd&, const vesk::idd::Idd&,
                                           const std::list<CTLFormula<IL>>&, std::ostream&);
 

@@ -258,6 +258,8 @@ class CtlModelChecker {
     return DD();
   }
 
+ protected:
+  // The contest checker answers on the same state.
   DD init_;
   DD rs_;
   bool deadReady_ = false;

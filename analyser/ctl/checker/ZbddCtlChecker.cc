@@ -10,10 +10,8 @@ using BL = vesk::bl::BLFormula;
 template class CtlModelChecker<ZbddNetDD, BL>;
 template class CtlStepSetup<ZbddNetDD>;
 template void preCheckFormulas<ZbddNetDD, BL>(const std::list<CTLFormula<BL>>&, std::ostream&);
-template void modelCheckCTL<ZbddNetDD, BL>(const kelvor::options::ReachAlgoGen<ZbddNetDD>&,
-                                           const kelvor::ptnet::PTNet&, const CtlStepSetup<ZbddNetDD>::PlaceOrdering&,
-                                           const CtlStepSetup<ZbddNetDD>::TransOrdering&,
-                                           vesk::functions::AbstractFunctionBuilder&, uint32_t, const vesk::zbdd::Zbdd&,
-                                           const vesk::zbdd::Zbdd&, const std::list<CTLFormula<BL>>&, std::ostream&);
+template void modelCheckCTL<ZbddNetDD, BL>(const kelvor::dd_alg::ReachAlgoGen<ZbddNetDD>&, ZbddNetDD&, uint32_t,
+                                           const vesk::zbdd::Zbdd&, const vesk::zbdd::Zbdd&,
+                                           const std::list<CTLFormula<BL>>&, std::ostream&);
 
 }  // namespace kelvor::ctl

@@ -21,9 +21,7 @@ extern template class CtlStepSetup<kelvor::net_dd::ZbddNetDDInterface>;
 extern template void preCheckFormulas<kelvor::net_dd::ZbddNetDDInterface, vesk::bl::BLFormula>(
     const std::list<CTLFormula<vesk::bl::BLFormula>>&, std::ostream&);
 extern template void modelCheckCTL<kelvor::net_dd::ZbddNetDDInterface, vesk::bl::BLFormula>(
-    const kelvor::options::ReachAlgoGen<kelvor::net_dd::ZbddNetDDInterface>&, const kelvor::ptnet::PTNet&,
-    const CtlStepSetup<kelvor::net_dd::ZbddNetDDInterface>::PlaceOrdering&,
-    const CtlStepSetup<kelvor::net_dd::ZbddNetDDInterface>::TransOrdering&, vesk::functions::AbstractFunctionBuilder&,
+    const kelvor::dd_alg::ReachAlgoGen<kelvor::net_dd::ZbddNetDDInterface>&, kelvor::net_dd::ZbddNetDDInterface&,
     uint32_t, const vesk::zbdd::Zbdd&, const vesk::zbdd::Zbdd&, const std::list<CTLFormula<vesk::bl::BLFormula>>&,
     std::ostream&);
 

@@ -14,7 +14,7 @@
 #include "analyser/options/OptionsRegistry.h"
 #include "common/exc/Exc.h"
 
-namespace kelvor::options {
+namespace kelvor::ptnet {
 
 using namespace kelvor::ptnet;
 
@@ -238,10 +238,10 @@ std::string ReadPlOrderMaker::getDesc() const {
   return "Read place ordering from a file. Define the file\n\tto read using the option --" + file_.getShortcut();
 }
 
-void ReadPlOrderMaker::onRegister(OptionsRegistry& registry) { registry.registerOption(&file_); }
-void ReadPlOrderMaker::onUnRegister(OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
+void ReadPlOrderMaker::onRegister(kelvor::options::OptionsRegistry& registry) { registry.registerOption(&file_); }
+void ReadPlOrderMaker::onUnRegister(kelvor::options::OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
 
-bool ReadPlOrderMaker::onCheck(std::ostream& os, std::vector<Option*>& missing, bool selected) {
+bool ReadPlOrderMaker::onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) {
   if (selected) {
     if (file_.hasValue()) return true;
     missing.push_back(&file_);
@@ -263,10 +263,10 @@ std::string ReadTrOrderMaker::getDesc() const {
          file_.getShortcut();
 }
 
-void ReadTrOrderMaker::onRegister(OptionsRegistry& registry) { registry.registerOption(&file_); }
-void ReadTrOrderMaker::onUnRegister(OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
+void ReadTrOrderMaker::onRegister(kelvor::options::OptionsRegistry& registry) { registry.registerOption(&file_); }
+void ReadTrOrderMaker::onUnRegister(kelvor::options::OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
 
-bool ReadTrOrderMaker::onCheck(std::ostream& os, std::vector<Option*>& missing, bool selected) {
+bool ReadTrOrderMaker::onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) {
   if (selected) {
     if (file_.hasValue()) return true;
     missing.push_back(&file_);
@@ -328,4 +328,4 @@ bool genOrderings(PlaceOrderMakerBase& placeMaker, TransOrderMakerBase& transMak
   return true;
 }
 
-}  // namespace kelvor::options
+}  // namespace kelvor::ptnet

@@ -11,13 +11,13 @@
 #include "analyser/net/ptnet_order/Orderings.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OneOfOption.h"
-#include "analyser/options/OrderMakers.h"
+#include "analyser/net/ptnet_order/OrderMakers.h"
 
 namespace kelvor::ptnet {
 class PTNetBasicMarking;
 }
 
-namespace kelvor::options {
+namespace kelvor::ptnet {
 
 using PlaceOrderMakerBase =
     PlaceOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering, kelvor::ptnet::TransOrdering,
@@ -25,8 +25,8 @@ using PlaceOrderMakerBase =
 using TransOrderMakerBase =
     TransOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering, kelvor::ptnet::TransOrdering,
                     kelvor::ptnet::PTNetBasicMarking>;
-using PlaceOrderOption = OneOfOption<std::shared_ptr<PlaceOrderMakerBase>, true>;
-using TransOrderOption = OneOfOption<std::shared_ptr<TransOrderMakerBase>, true>;
+using PlaceOrderOption = kelvor::options::OneOfOption<std::shared_ptr<PlaceOrderMakerBase>, true>;
+using TransOrderOption = kelvor::options::OneOfOption<std::shared_ptr<TransOrderMakerBase>, true>;
 
 // Adds every choice of place-order ("0" .. "9", "98", "99"), "5" the default.
 void addPlaceOrderChoices(PlaceOrderOption& option);
@@ -230,30 +230,30 @@ class ReadPlOrderMaker : public PlaceOrderMakerBase {
  public:
   ReadPlOrderMaker();
   std::string getDesc() const override;
-  void onRegister(OptionsRegistry& registry) override;
-  void onUnRegister(OptionsRegistry& registry) override;
-  bool onCheck(std::ostream& os, std::vector<Option*>& missing, bool selected) override;
+  void onRegister(kelvor::options::OptionsRegistry& registry) override;
+  void onUnRegister(kelvor::options::OptionsRegistry& registry) override;
+  bool onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) override;
   kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
                                            const kelvor::ptnet::TransOrdering* trOrdering) override;
-  BasicOption<std::string>& fileOption() { return file_; }
+  kelvor::options::BasicOption<std::string>& fileOption() { return file_; }
 
  private:
-  BasicOption<std::string> file_;
+  kelvor::options::BasicOption<std::string> file_;
 };
 
 class ReadTrOrderMaker : public TransOrderMakerBase {
  public:
   ReadTrOrderMaker();
   std::string getDesc() const override;
-  void onRegister(OptionsRegistry& registry) override;
-  void onUnRegister(OptionsRegistry& registry) override;
-  bool onCheck(std::ostream& os, std::vector<Option*>& missing, bool selected) override;
+  void onRegister(kelvor::options::OptionsRegistry& registry) override;
+  void onUnRegister(kelvor::options::OptionsRegistry& registry) override;
+  bool onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) override;
   kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
                                            const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  BasicOption<std::string>& fileOption() { return file_; }
+  kelvor::options::BasicOption<std::string>& fileOption() { return file_; }
 
  private:
-  BasicOption<std::string> file_;
+  kelvor::options::BasicOption<std::string> file_;
 };
 
 // The caller's side: refuses the pair that would need each other's ordering
@@ -264,4 +264,4 @@ bool genOrderings(PlaceOrderMakerBase& placeMaker, TransOrderMakerBase& transMak
                   const kelvor::ptnet::PTNetBasicMarking& m0, std::ostream& err,
                   kelvor::ptnet::PlaceOrderingPtr& placeOrdering, kelvor::ptnet::TransOrderingPtr& transOrdering);
 
-}  // namespace kelvor::options
+}  // namespace kelvor::ptnet

@@ -10,7 +10,7 @@
 #include "analyser/options/OptionsRegistry.h"
 
 using namespace kelvor::test;
-using kelvor::options::ReachAlgoGen;
+using kelvor::dd_alg::ReachAlgoGen;
 
 namespace {
 
@@ -23,12 +23,12 @@ const char* kSingleHelp = "enable single firing in the saturation-based\nreachab
 struct Choices {
   kelvor::options::OptionsRegistry registry;
   AlgOption option{"rs-algorithm", "reachability algorithm"};
-  std::shared_ptr<kelvor::options::RAlgSat<IddNetDD>> sat;
+  std::shared_ptr<kelvor::dd_alg::RAlgSat<IddNetDD>> sat;
 
   explicit Choices(const std::string& prefix = "") {
-    option.add(std::make_shared<kelvor::options::RAlgBFS<IddNetDD>>("1", 10), false);
-    option.add(std::make_shared<kelvor::options::RAlgChain<IddNetDD>>("2", 10), false);
-    sat = std::make_shared<kelvor::options::RAlgSat<IddNetDD>>("3", 100000, prefix + "sat-rs-noown", kNoOwnHelp, false,
+    option.add(std::make_shared<kelvor::dd_alg::RAlgBFS<IddNetDD>>("1", 10), false);
+    option.add(std::make_shared<kelvor::dd_alg::RAlgChain<IddNetDD>>("2", 10), false);
+    sat = std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, prefix + "sat-rs-noown", kNoOwnHelp, false,
                                                                prefix + "sat-single", kSingleHelp, true);
     option.add(sat, true);
     registry.registerOption(&option);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/dd_alg/NetInterfaces.h"
 #include "analyser/dd_alg/RAlgSat.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
 #include "analyser/mcc/IddMCCParser.h"
@@ -26,8 +27,8 @@
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_dd/PTNetZbddConfig.h"
-#include "analyser/options/IddMemoryPresets.h"
-#include "analyser/options/ZbddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "common/andl/reader/reader.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/functions/FunctionRegistry.h"
@@ -45,8 +46,8 @@ struct IddKind {
   using DD = vesk::idd::Idd;
   using Atom = vesk::il::ILFormula;
   using Reader = kelvor::mcc::IddMCCParser;
-  using MemoryOption = kelvor::options::IddMemoryOption;
-  static void addPresets(MemoryOption& option) { kelvor::options::addIddMemoryPresets(option); }
+  using MemoryOption = kelvor::dd_memory::IddMemoryOption;
+  static void addPresets(MemoryOption& option) { kelvor::dd_memory::addIddMemoryPresets(option); }
 };
 
 struct ZbddKind {
@@ -55,8 +56,8 @@ struct ZbddKind {
   using DD = vesk::zbdd::Zbdd;
   using Atom = vesk::bl::BLFormula;
   using Reader = kelvor::mcc::ZbddMCCParser;
-  using MemoryOption = kelvor::options::ZbddMemoryOption;
-  static void addPresets(MemoryOption& option) { kelvor::options::addZbddMemoryPresets(option); }
+  using MemoryOption = kelvor::dd_memory::ZbddMemoryOption;
+  static void addPresets(MemoryOption& option) { kelvor::dd_memory::addZbddMemoryPresets(option); }
 };
 
 using IddNetDD = IddKind::NetDD;
@@ -74,8 +75,8 @@ auto preset(const char* id) {
 }
 
 template <class NetDD = IddNetDD>
-std::shared_ptr<kelvor::options::ReachAlgoGen<NetDD>> saturation() {
-  return std::make_shared<kelvor::options::RAlgSat<NetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
+std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>> saturation() {
+  return std::make_shared<kelvor::dd_alg::RAlgSat<NetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
                                                             "single firing", false);
 }
 
@@ -135,8 +136,10 @@ class MccWorldOf {
                     std::chrono::steady_clock::time_point startUp = std::chrono::steady_clock::now()) {
     kelvor::mcc::computePlacesBounds(rs, builder);
     std::ostringstream out;
-    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*saturation<NetDD>(), *net, *plOrder, *trOrder, builder, 100000, m0, rs,
-                                            formulas, ids, out, startUp);
+    auto choice = saturation<NetDD>();
+    kelvor::dd_alg::NetInterfaces<NetDD> netDDs(*net, *plOrder, *trOrder, builder);
+    kelvor::mcc::modelCheckMCC<NetDD, Atom>(*choice, netDDs.forChoice(*choice), 100000, m0, rs, formulas, ids, out,
+                                            startUp);
     return out.str();
   }
 

@@ -10,7 +10,7 @@
 #include "ArgList.h"
 #include "TestChoices.h"
 #include "analyser/options/BasicOption.h"
-#include "analyser/options/DDInitParams.h"
+#include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "common/exc/Exc.h"
 
@@ -243,13 +243,13 @@ struct Init {
 }  // namespace testdd
 
 template <>
-struct kelvor::options::DDInitOf<testdd::Handle> {
+struct kelvor::dd_memory::DDInitOf<testdd::Handle> {
   using type = testdd::Init;
 };
 
 namespace {
 
-using Preset = kelvor::options::DDInitParams<testdd::Handle>;
+using Preset = kelvor::dd_memory::DDInitParams<testdd::Handle>;
 using PresetOption = kelvor::options::OneOfOption<std::shared_ptr<Preset>, false>;
 
 TEST(OneOfOption, PlainValueChoicesOfMemoryPresets) {

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "analyser/process/IddRSBased.h"
+#include "analyser/process/UnbuiltOptions.h"
+#include "analyser/process/ZbddRSBased.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/idd/Idd.h"
+#include "common/zbdd/Zbdd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,7 +22,8 @@ const char* kTwinNet =
     "  t3 : [q >= 1] : [q - 1] & [p + 1];\n}\n";
 
 // Runs the stages as the entry point does, up to and including doInit.
-bool prepare(kelvor::process::IddRSBased& analysis, std::vector<std::string> args) {
+template <class Analysis>
+bool prepare(Analysis& analysis, std::vector<std::string> args) {
   args.insert(args.begin(), "kelvor");
   args.push_back("--memory-dd=0");
   std::vector<char*> argv;
@@ -114,6 +118,96 @@ TEST(Pipeline, PlainPnmlIsAnalysed) {
   EXPECT_NE(out.find("(NrP: 2  NrTr: 1 NrArc: 2)"), std::string::npos) << out;
   EXPECT_NE(out.find("\nSTATE_SPACE STATES 3 TECHNIQUES"), std::string::npos) << out;
   EXPECT_NE(out.find("\nSTATE_SPACE TRANSITIONS 2 TECHNIQUES"), std::string::npos) << out;
+}
+
+// The steps of a run share the net interface; a second one is built only
+// for a step whose algorithm needs another transition ordering. One run per
+// process: the registries are process-wide.
+struct InterfaceCase {
+  const char* name;
+  bool zbdd;
+  std::vector<std::string> args;
+  std::size_t built;
+  const char* expected;
+};
+
+class NetInterfaceSharing : public testing::TestWithParam<InterfaceCase> {};
+
+template <class Analysis, class DD>
+void expectInterfacesBuilt(const std::vector<std::string>& args, std::size_t built, const std::string& expected) {
+  kelvor::test::TempDir dir;
+  kelvor::test::writeFile(dir.file("twins.andl"), kTwinNet);
+  kelvor::test::writeFile(dir.file("f.ctl"), "EF q > 0;\n");
+  kelvor::test::writeFile(dir.file("k.ctl"), "EF Pm4 > 0;\n");
+  std::vector<std::string> all;
+  for (std::string a : args) {
+    const auto at = a.find("@");
+    if (at != std::string::npos) a.replace(at, 1, dir.file(""));
+    all.push_back(a);
+  }
+  Analysis analysis;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(prepare(analysis, all));
+  analysis.doProcess();
+  DD::done();
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(analysis.netInterfacesBuilt(), built);
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+}
+
+TEST_P(NetInterfaceSharing, BuiltOncePerTransitionOrdering) {
+  const InterfaceCase& c = GetParam();
+  if (c.zbdd)
+    expectInterfacesBuilt<kelvor::process::ZbddRSBased, vesk::zbdd::Zbdd>(c.args, c.built, c.expected);
+  else
+    expectInterfacesBuilt<kelvor::process::IddRSBased, vesk::idd::Idd>(c.args, c.built, c.expected);
+}
+
+const char* const kPhil = "--net-file=" KELVOR_EXAMPLES "/philosophers3.andl";
+const char* const kProps = "--mcc-file=" KELVOR_FIXTURES "/philosophers3-properties.xml";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipeline, NetInterfaceSharing,
+    testing::Values(
+        InterfaceCase{"StateSpaceLines", false, {"--net-file=@twins.andl", "--mcc-mode"}, 1,
+                      "\nSTATE_SPACE TRANSITIONS 3 TECHNIQUES"},
+        InterfaceCase{"WithAnalyses", false,
+                      {"--net-file=@twins.andl", "--mcc-mode", "--state-transitions", "--dead-check"}, 1,
+                      "\nSTATE_SPACE TRANSITIONS 3 TECHNIQUES"},
+        InterfaceCase{"ContestFile", false, {kPhil, "--mcc-mode", kProps}, 1, "\nFORMULA "},
+        InterfaceCase{"ContestFileZbdd", true, {kPhil, "--mcc-mode", kProps}, 1, "\nFORMULA "},
+        InterfaceCase{"Ctl", false, {"--net-file=@twins.andl", "--ctl-file=@f.ctl"}, 1, "-> the formula is TRUE"},
+        // Breadth-first search keeps the run's ordering, saturation brings its own.
+        InterfaceCase{"CtlOnOtherOrdering", false,
+                      {"--net-file=" KELVOR_EXAMPLES "/kanban.andl", "--ctl-file=@k.ctl", "--rs-algorithm=1", "--trans-order=1"},
+                      2,
+                      "-> the formula is TRUE"},
+        InterfaceCase{"CtlOnSameOrdering", false,
+                      {"--net-file=@twins.andl", "--ctl-file=@f.ctl", "--rs-algorithm=1", "--ctl-rs-algorithm=1"}, 1,
+                      "-> the formula is TRUE"}),
+    [](const testing::TestParamInfo<InterfaceCase>& info) { return std::string(info.param.name); });
+
+TEST(Pipeline, EveryUnbuiltStochasticOptionIsRefusedByName) {
+  kelvor::process::IddRSBased analysis;
+  ASSERT_TRUE(analysis.registerOptions(analysis.getRegistry()));
+  for (std::string_view name : kelvor::process::unbuiltStochasticOptions())
+    EXPECT_NE(analysis.getRegistry().getOption(std::string(name)), nullptr) << name;
+
+  kelvor::process::IddRSBased run;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  try {
+    prepare(run, {"--net-file=" KELVOR_EXAMPLES "/kanban.andl", "--sim-runs=3"});
+    ADD_FAILURE() << "no exception";
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_NE(std::string(e.what()).find("the stochastic analyses are not supported yet: --sim-runs"),
+              std::string::npos)
+        << e.what();
+  }
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

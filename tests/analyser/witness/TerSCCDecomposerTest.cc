@@ -12,6 +12,7 @@
 
 using namespace kelvor::test;
 using namespace kelvor::dd_alg;
+using namespace kelvor::witness;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/witness/BasicEUWitnessGen.h"
 #include "analyser/witness/Witness.h"
-#include "analyser/witness/analyses/DDCheckDead.h"
+#include "analyser/analyses/DDCheckDead.h"
 #include "common/idd/PrintStates.h"
 #include "support/TempDir.h"
 
@@ -20,7 +20,7 @@ namespace {
 // The trace the dead-check writes, from its Dead-trace file.
 std::string deadTrace(AnalysedNet& n, std::string* states = nullptr) {
   TempDir dir;
-  kelvor::options::DDCheckDead<IddNetDD> dead("dead-check", "Dead-states", "Dead-trace");
+  kelvor::analyses::DDCheckDead<IddNetDD> dead("dead-check", "Dead-states", "Dead-trace");
   kelvor::options::OptionsRegistry reg;
   reg.registerOption(&dead);
   reg.getOption("Dead-trace")->onParse(dir.file("trace").c_str());
@@ -139,7 +139,7 @@ TEST(DeadTrace, DeadInitialMarkingGivesAnEmptyTrace) {
 TEST(DeadTrace, NoDeadStatesWritesNoFiles) {
   auto n = AnalysedNet::fromAndl(ringText(3, 2));
   TempDir dir;
-  kelvor::options::DDCheckDead<IddNetDD> dead("dead-check", "Dead-states", "Dead-trace");
+  kelvor::analyses::DDCheckDead<IddNetDD> dead("dead-check", "Dead-states", "Dead-trace");
   kelvor::options::OptionsRegistry reg;
   reg.registerOption(&dead);
   reg.getOption("Dead-trace")->onParse(dir.file("trace").c_str());

@@ -6,12 +6,13 @@
 #include "NetTexts.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
 #include "analyser/options/OptionsRegistry.h"
-#include "analyser/witness/analyses/ZbddAnalysisOptions.h"
+#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "common/zbdd/Zbdd.h"
 #include "support/TempDir.h"
 
 using namespace kelvor::test;
 using namespace kelvor::options;
+using namespace kelvor::analyses;
 using ZNetDD = kelvor::net_dd::ZbddNetDDInterface;
 using ZCfg = kelvor::ptnet_zbdd::PTNetZbddConfig;
 

@@ -110,10 +110,10 @@ const Case kCases[] = {
 };
 
 // The interval-diagram choices of ctl-rs-algorithm.
-std::shared_ptr<kelvor::options::ReachAlgoGen<IddNetDD>> choice(int which) {
-  if (which == 1) return std::make_shared<kelvor::options::RAlgBFS<IddNetDD>>("1", 10);
-  if (which == 2) return std::make_shared<kelvor::options::RAlgChain<IddNetDD>>("2", 10);
-  return std::make_shared<kelvor::options::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false,
+std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<IddNetDD>> choice(int which) {
+  if (which == 1) return std::make_shared<kelvor::dd_alg::RAlgBFS<IddNetDD>>("1", 10);
+  if (which == 2) return std::make_shared<kelvor::dd_alg::RAlgChain<IddNetDD>>("2", 10);
+  return std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false,
                                                                "single", "single firing", false);
 }
 
@@ -304,14 +304,15 @@ TEST(CtlStep, PreCheckStopsAtTheFirstProblem) {
   EXPECT_EQ(out.str(), "forward operators are not supported in this version\n");
 }
 
-TEST(CtlStep, ModelCheckRunsTheCheckerOnAFreshInterface) {
+TEST(CtlStep, ModelCheckRunsTheCheckerOnTheChoicesInterface) {
   CtlWorld w(kCycleAndDeadlock);
   const Idd rs = w.asDD(w.all);
   std::ostringstream out;
   // Saturation brings its own transition ordering.
-  kelvor::ctl::modelCheckCTL<IddNetDD, vesk::il::ILFormula>(*choice(3), *w.net, *w.plOrder, *w.trOrder, w.builder,
-                                                             100000, w.m0(), rs,
-                                                             {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")}, out);
+  kelvor::dd_alg::NetInterfaces<IddNetDD> netDDs(*w.net, *w.plOrder, *w.trOrder, w.builder);
+  kelvor::ctl::modelCheckCTL<IddNetDD, vesk::il::ILFormula>(*choice(3), netDDs.forChoice(*choice(3)), 100000, w.m0(),
+                                                             rs, {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")},
+                                                             out);
   const std::string report = out.str();
   const auto first = report.find("-> the formula is TRUE");
   ASSERT_NE(first, std::string::npos);

@@ -22,7 +22,7 @@
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_functions/NetFunctions.h"
-#include "analyser/options/IddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/Function.h"
@@ -42,8 +42,8 @@ using Marking = std::vector<uint32_t>;
 using States = std::set<Marking>;
 
 inline vesk::idd::IDDInit smallPreset() {
-  kelvor::options::IddMemoryOption option("memory-dd", "memory preset");
-  kelvor::options::addIddMemoryPresets(option);
+  kelvor::dd_memory::IddMemoryOption option("memory-dd", "memory preset");
+  kelvor::dd_memory::addIddMemoryPresets(option);
   option.onParse("0");
   return option.getValue()->params;
 }

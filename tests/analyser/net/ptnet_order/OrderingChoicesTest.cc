@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 
 using namespace kelvor::options;
+using namespace kelvor::ptnet;
 using kelvor::ptnet::PlaceOrderingPtr;
 using kelvor::ptnet::PTNetBasicMarking;
 using kelvor::ptnet::TransOrderingPtr;

@@ -11,10 +11,10 @@
 #include "analyser/options/Option.h"
 #include "analyser/options/OptionsRegistry.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
-class DDAnalysisOption : public Option {
+class DDAnalysisOption : public kelvor::options::Option {
  public:
   using DD = typename NetDD::DD;
 
@@ -32,13 +32,13 @@ class DDAnalysisOption : public Option {
   bool hasArgument() const override { return false; }
   bool allowMultiple() const override { return true; }
   void onParse(const char*) override { isSet = true; }
-  void onRegister(OptionsRegistry& registry) override {
-    for (Option* o : depOptions) registry.registerOption(o);
+  void onRegister(kelvor::options::OptionsRegistry& registry) override {
+    for (kelvor::options::Option* o : depOptions) registry.registerOption(o);
   }
-  bool onCheck(std::ostream&, std::vector<Option*>&) override { return true; }
+  bool onCheck(std::ostream&, std::vector<kelvor::options::Option*>&) override { return true; }
   bool onLastCheck(std::ostream&) override { return true; }
-  void onUnRegister(OptionsRegistry& registry) override {
-    for (Option* o : depOptions) registry.unRegisterOption(o);
+  void onUnRegister(kelvor::options::OptionsRegistry& registry) override {
+    for (kelvor::options::Option* o : depOptions) registry.unRegisterOption(o);
   }
   bool hasValue() const override { return true; }
   bool explicitlySet() const override { return isSet; }
@@ -52,7 +52,7 @@ class DDAnalysisOption : public Option {
   std::string shortcut;
   bool isSet = false;
   // Members of the subclass, in constructor-argument order; not owned.
-  std::vector<Option*> depOptions;
+  std::vector<kelvor::options::Option*> depOptions;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

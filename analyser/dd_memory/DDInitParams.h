@@ -15,7 +15,7 @@ class Zbdd;
 class ZbddInit;
 }  // namespace vesk::zbdd
 
-namespace kelvor::options {
+namespace kelvor::dd_memory {
 
 // The preset record of the package behind a diagram handle type.
 template <class DD>
@@ -50,4 +50,4 @@ class DDInitParams {
   std::string desc;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_memory

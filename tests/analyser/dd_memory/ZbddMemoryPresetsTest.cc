@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "analyser/options/ZbddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 
 namespace {
 
 // Every preset's description carries the package's own size estimate.
 TEST(ZbddMemoryPresets, IdsDescriptionsEstimatesAndDefault) {
-  kelvor::options::ZbddMemoryOption option("memory-dd", "memory requirements selection");
-  kelvor::options::addZbddMemoryPresets(option);
+  kelvor::dd_memory::ZbddMemoryOption option("memory-dd", "memory requirements selection");
+  kelvor::dd_memory::addZbddMemoryPresets(option);
   const std::pair<const char*, const char*> expected[] = {
       {"0", "small (approximate memory requirements: 17MB)"},
       {"1", "medium (approximate memory requirements: 60MB)"},

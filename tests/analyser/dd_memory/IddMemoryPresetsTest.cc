@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "analyser/options/IddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
 
 namespace {
 
 // Every preset's description carries the package's own size estimate.
 TEST(IddMemoryPresets, IdsDescriptionsEstimatesAndDefault) {
-  kelvor::options::IddMemoryOption option("memory-dd", "memory requirements selection");
-  kelvor::options::addIddMemoryPresets(option);
+  kelvor::dd_memory::IddMemoryOption option("memory-dd", "memory requirements selection");
+  kelvor::dd_memory::addIddMemoryPresets(option);
   const std::pair<const char*, const char*> expected[] = {
       {"0", "small (approximate memory requirements: 86MB)"},
       {"1", "medium (approximate memory requirements: 182MB)"},

@@ -2,9 +2,9 @@
 // reachable marking.
 #pragma once
 
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDCheckRev : public DDAnalysisOption<NetDD> {
@@ -26,12 +26,12 @@ class DDCheckRev : public DDAnalysisOption<NetDD> {
   }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/PickState.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDCheckRev<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-#include "analyser/options/DDInitParams.h"
+#include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/options/OneOfOption.h"
 #include "common/idd/IDDInit.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_memory {
 
-using IddMemoryOption = OneOfOption<std::shared_ptr<DDInitParams<vesk::idd::Idd>>, false>;
+using IddMemoryOption = kelvor::options::OneOfOption<std::shared_ptr<DDInitParams<vesk::idd::Idd>>, false>;
 
 // Adds the presets "0" ("small") to "6" ("xxxxlarge") in this order.
 void addIddMemoryPresets(IddMemoryOption& option);
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_memory

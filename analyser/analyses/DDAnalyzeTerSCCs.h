@@ -14,9 +14,9 @@
 #include "analyser/witness/LivenessSCCObserver.h"
 #include "analyser/witness/RevSCCObserver.h"
 #include "analyser/witness/TerSCCDecomposer.h"
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
@@ -38,7 +38,7 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
 
   std::string getDesc() const override { return "analysis based on terminal SCCs"; }
 
-  bool onCheck(std::ostream&, std::vector<Option*>&) override {
+  bool onCheck(std::ostream&, std::vector<kelvor::options::Option*>&) override {
     const bool anyBool = enumOpt.getValue() || revOpt.getValue() || liveOpt.getValue();
     const bool anyFile = liveTransOpt.hasValue() || notLiveTransOpt.hasValue();
     // The bare switch enumerates.
@@ -70,22 +70,22 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
   void analyze(const DD&, const DD& reachable, kelvor::dd_alg::ReachAlgo<NetDD>& algo, std::ostream& out) override {
     NetDD& netDD = algo.getNetDD();
     const bool dead = hasDead(reachable, netDD, out);
-    kelvor::dd_alg::TerSCCDecomposer<NetDD> decomposer;
-    std::shared_ptr<kelvor::dd_alg::BasicSCCObserver<NetDD>> enumObs;
-    std::shared_ptr<kelvor::dd_alg::RevSCCObserver<NetDD>> revObs;
-    std::shared_ptr<kelvor::dd_alg::LivenessSCCObserver<NetDD>> liveObs;
+    kelvor::witness::TerSCCDecomposer<NetDD> decomposer;
+    std::shared_ptr<kelvor::witness::BasicSCCObserver<NetDD>> enumObs;
+    std::shared_ptr<kelvor::witness::RevSCCObserver<NetDD>> revObs;
+    std::shared_ptr<kelvor::witness::LivenessSCCObserver<NetDD>> liveObs;
     if (enumOpt.getValue()) {
-      enumObs = std::make_shared<kelvor::dd_alg::BasicSCCObserver<NetDD>>(out);
+      enumObs = std::make_shared<kelvor::witness::BasicSCCObserver<NetDD>>(out);
       decomposer.registerObserver(enumObs.get());
     }
     if (!dead) {
       if (revOpt.getValue()) {
-        revObs = std::make_shared<kelvor::dd_alg::RevSCCObserver<NetDD>>();
+        revObs = std::make_shared<kelvor::witness::RevSCCObserver<NetDD>>();
         decomposer.registerObserver(revObs.get());
       }
       if (liveOpt.getValue()) {
         const bool collectAll = liveTransOpt.hasValue() || notLiveTransOpt.hasValue();
-        liveObs = std::make_shared<kelvor::dd_alg::LivenessSCCObserver<NetDD>>(netDD, collectAll);
+        liveObs = std::make_shared<kelvor::witness::LivenessSCCObserver<NetDD>>(netDD, collectAll);
         decomposer.registerObserver(liveObs.get());
       }
     }
@@ -107,7 +107,7 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
  private:
   // Writes the transitions that `select` picks, in net order, one per line.
   template <class Select, class TransList>
-  static void writeTransFile(const BasicOption<std::string>& opt, const char* failure, std::ostream& out, Select select,
+  static void writeTransFile(const kelvor::options::BasicOption<std::string>& opt, const char* failure, std::ostream& out, Select select,
                              const TransList& trans) {
     if (!opt.hasValue()) return;
     const std::string file = opt.getValue();
@@ -123,18 +123,18 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
     }
   }
 
-  BasicOption<bool> enumOpt;
-  BasicOption<bool> revOpt;
-  BasicOption<bool> liveOpt;
-  BasicOption<std::string> liveTransOpt;
-  BasicOption<std::string> notLiveTransOpt;
+  kelvor::options::BasicOption<bool> enumOpt;
+  kelvor::options::BasicOption<bool> revOpt;
+  kelvor::options::BasicOption<bool> liveOpt;
+  kelvor::options::BasicOption<std::string> liveTransOpt;
+  kelvor::options::BasicOption<std::string> notLiveTransOpt;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDAnalyzeTerSCCs<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

@@ -1,6 +1,6 @@
-#include "analyser/options/IddMemoryPresets.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_memory {
 
 void addIddMemoryPresets(IddMemoryOption& option) {
   struct Row {
@@ -24,4 +24,4 @@ void addIddMemoryPresets(IddMemoryOption& option) {
   }
 }
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_memory

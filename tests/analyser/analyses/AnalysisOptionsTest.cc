@@ -3,21 +3,22 @@
 #include <functional>
 #include <sstream>
 
-#include "AnalysedNet.h"
-#include "NetTexts.h"
+#include "analyser/witness/AnalysedNet.h"
+#include "analyser/witness/NetTexts.h"
 #include "analyser/options/OptionsRegistry.h"
-#include "analyser/witness/analyses/DDAnalyzeTerSCCs.h"
-#include "analyser/witness/analyses/DDCheckDead.h"
-#include "analyser/witness/analyses/DDCheckRev.h"
-#include "analyser/witness/analyses/DDMaxAnalysis.h"
-#include "analyser/witness/analyses/DDMaxStateAnalysis.h"
-#include "analyser/witness/analyses/DDStateTransitionsAnalysis.h"
+#include "analyser/analyses/DDAnalyzeTerSCCs.h"
+#include "analyser/analyses/DDCheckDead.h"
+#include "analyser/analyses/DDCheckRev.h"
+#include "analyser/analyses/DDMaxAnalysis.h"
+#include "analyser/analyses/DDMaxStateAnalysis.h"
+#include "analyser/analyses/DDStateTransitionsAnalysis.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/StateNr.h"
 #include "support/TempDir.h"
 
 using namespace kelvor::test;
 using namespace kelvor::options;
+using namespace kelvor::analyses;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // max-state: the largest token sum of one reachable marking.
 #pragma once
 
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDMaxStateAnalysis : public DDAnalysisOption<NetDD> {
@@ -24,13 +24,13 @@ class DDMaxStateAnalysis : public DDAnalysisOption<NetDD> {
   }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/MaxState.h"
 #include "common/idd/Shape.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDMaxStateAnalysis<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

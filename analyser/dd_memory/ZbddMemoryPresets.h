@@ -4,15 +4,15 @@
 
 #include <memory>
 
-#include "analyser/options/DDInitParams.h"
+#include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/options/OneOfOption.h"
 #include "common/zbdd/ZbddInit.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_memory {
 
-using ZbddMemoryOption = OneOfOption<std::shared_ptr<DDInitParams<vesk::zbdd::Zbdd>>, false>;
+using ZbddMemoryOption = kelvor::options::OneOfOption<std::shared_ptr<DDInitParams<vesk::zbdd::Zbdd>>, false>;
 
 // Adds the presets "0" ("small") to "6" ("xxxxlarge") in this order.
 void addZbddMemoryPresets(ZbddMemoryOption& option);
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_memory

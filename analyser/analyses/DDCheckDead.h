@@ -8,9 +8,9 @@
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/witness/BasicEUWitnessGen.h"
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDCheckDead : public DDAnalysisOption<NetDD> {
@@ -28,7 +28,7 @@ class DDCheckDead : public DDAnalysisOption<NetDD> {
   }
 
   std::string getDesc() const override { return "check if the net has reachable dead states"; }
-  bool onCheck(std::ostream&, std::vector<Option*>&) override {
+  bool onCheck(std::ostream&, std::vector<kelvor::options::Option*>&) override {
     if (deadStatesOpt.hasValue() || deadTraceOpt.hasValue()) this->isSet = true;
     return true;
   }
@@ -62,16 +62,16 @@ class DDCheckDead : public DDAnalysisOption<NetDD> {
   }
 
  private:
-  BasicOption<std::string> deadStatesOpt;
-  BasicOption<std::string> deadTraceOpt;
+  kelvor::options::BasicOption<std::string> deadStatesOpt;
+  kelvor::options::BasicOption<std::string> deadTraceOpt;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/PrintStates.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDCheckDead<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "analyser/options/BasicOption.h"
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDMaxAnalysis : public DDAnalysisOption<NetDD> {
@@ -21,7 +21,7 @@ class DDMaxAnalysis : public DDAnalysisOption<NetDD> {
   }
 
   std::string getDesc() const override { return "analyze the maximal possible values of tokens"; }
-  bool onCheck(std::ostream&, std::vector<Option*>&) override {
+  bool onCheck(std::ostream&, std::vector<kelvor::options::Option*>&) override {
     if (maxValsOpt.hasValue()) this->isSet = true;
     return true;
   }
@@ -44,16 +44,16 @@ class DDMaxAnalysis : public DDAnalysisOption<NetDD> {
   }
 
  private:
-  BasicOption<std::string> maxValsOpt;
+  kelvor::options::BasicOption<std::string> maxValsOpt;
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/MaxVals.h"
 #include "common/idd/Shape.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDMaxAnalysis<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

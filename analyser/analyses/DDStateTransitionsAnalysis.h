@@ -3,11 +3,11 @@
 // `multiplicity` transitions of equal effect.
 #pragma once
 
-#include "analyser/witness/analyses/DDAnalysisOption.h"
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/exc/Interrupt.h"
 #include "common/longint/LongInt.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 
 template <class NetDD>
 class DDStateTransitionsAnalysis : public DDAnalysisOption<NetDD> {
@@ -35,7 +35,7 @@ class DDStateTransitionsAnalysis : public DDAnalysisOption<NetDD> {
   }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses
 
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
@@ -43,7 +43,7 @@ class DDStateTransitionsAnalysis : public DDAnalysisOption<NetDD> {
 #include "common/idd/Intsec.h"
 #include "common/idd/StateNr.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDStateTransitionsAnalysis<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

@@ -1,6 +1,6 @@
-#include "analyser/options/ZbddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 
-namespace kelvor::options {
+namespace kelvor::dd_memory {
 
 void addZbddMemoryPresets(ZbddMemoryOption& option) {
   struct Row {
@@ -24,4 +24,4 @@ void addZbddMemoryPresets(ZbddMemoryOption& option) {
   }
 }
 
-}  // namespace kelvor::options
+}  // namespace kelvor::dd_memory

@@ -4,22 +4,22 @@
 #pragma once
 
 #include "analyser/net_dd/ZbddNetDDInterface.h"
-#include "analyser/witness/analyses/DDAnalyzeTerSCCs.h"
-#include "analyser/witness/analyses/DDCheckDead.h"
-#include "analyser/witness/analyses/DDCheckRev.h"
-#include "analyser/witness/analyses/DDMaxAnalysis.h"
-#include "analyser/witness/analyses/DDMaxStateAnalysis.h"
-#include "analyser/witness/analyses/DDStateTransitionsAnalysis.h"
+#include "analyser/analyses/DDAnalyzeTerSCCs.h"
+#include "analyser/analyses/DDCheckDead.h"
+#include "analyser/analyses/DDCheckRev.h"
+#include "analyser/analyses/DDMaxAnalysis.h"
+#include "analyser/analyses/DDMaxStateAnalysis.h"
+#include "analyser/analyses/DDStateTransitionsAnalysis.h"
 #include "common/zbdd/Fire.h"
 #include "common/zbdd/Outputs.h"
 #include "common/zbdd/Queries.h"
 #include "common/zbdd/SetOps.h"
 
-namespace kelvor::options {
+namespace kelvor::analyses {
 extern template class DDMaxAnalysis<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class DDMaxStateAnalysis<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class DDStateTransitionsAnalysis<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class DDCheckRev<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class DDCheckDead<kelvor::net_dd::ZbddNetDDInterface>;
 extern template class DDAnalyzeTerSCCs<kelvor::net_dd::ZbddNetDDInterface>;
-}  // namespace kelvor::options
+}  // namespace kelvor::analyses

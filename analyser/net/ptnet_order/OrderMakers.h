@@ -8,12 +8,12 @@
 
 #include "analyser/options/ChoiceElement.h"
 
-namespace kelvor::options {
+namespace kelvor::ptnet {
 
 template <class Net, class PlOrdering, class TrOrdering, class Marking>
-class PlaceOrderMaker : public ChoiceElement {
+class PlaceOrderMaker : public kelvor::options::ChoiceElement {
  public:
-  explicit PlaceOrderMaker(const std::string& id) : ChoiceElement(id) {}
+  explicit PlaceOrderMaker(const std::string& id) : kelvor::options::ChoiceElement(id) {}
   // A new ordering, owned by the caller. trOrdering is null unless
   // requiresTrOrder is true.
   virtual std::unique_ptr<PlOrdering> genOrder(const Net& net, const Marking* m0, const TrOrdering* trOrdering) = 0;
@@ -22,9 +22,9 @@ class PlaceOrderMaker : public ChoiceElement {
 };
 
 template <class Net, class PlOrdering, class TrOrdering, class Marking>
-class TransOrderMaker : public ChoiceElement {
+class TransOrderMaker : public kelvor::options::ChoiceElement {
  public:
-  explicit TransOrderMaker(const std::string& id) : ChoiceElement(id) {}
+  explicit TransOrderMaker(const std::string& id) : kelvor::options::ChoiceElement(id) {}
   // A new ordering, owned by the caller. plOrdering is null unless
   // requiresPlOrder is true.
   virtual std::unique_ptr<TrOrdering> genOrder(const Net& net, const Marking* m0, const PlOrdering* plOrdering) = 0;
@@ -32,4 +32,4 @@ class TransOrderMaker : public ChoiceElement {
   virtual bool requiresPlOrder() const { return false; }
 };
 
-}  // namespace kelvor::options
+}  // namespace kelvor::ptnet

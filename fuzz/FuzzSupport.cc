@@ -47,6 +47,10 @@ void onMalloc(const volatile void* p, size_t) {
 
 void onFree(const volatile void*) {}
 
+// A copy of the error stream made before the fuzzer may close it
+// (-close_fd_mask), so that the harness's own reports still show.
+const int reportFd = dup(2);
+
 class ScratchDir {
  public:
   ScratchDir() {
@@ -128,14 +132,25 @@ void Recording::forgetLive() {
     const void* p = const_cast<const void*>(allocations[i]);
     if (__sanitizer_get_ownership(p)) __lsan_ignore_object(p);
   }
-  if (overflowed) std::fprintf(stderr, "kelvor fuzz: allocation log full, leaks of this input may be reported\n");
+  if (overflowed) dprintf(reportFd, "kelvor fuzz: allocation log full, leaks of this input may be reported\n");
 }
 
-void unexpected(const char* kind, const char* what) {
+void escaped(const char* kind, const char* what) {
   int status = 0;
-  char* name = abi::__cxa_demangle(kind, nullptr, nullptr, &status);
-  std::fprintf(stderr, "kelvor fuzz: a reader let %s escape: %s\n", status == 0 && name ? name : kind, what);
-  std::free(name);
+  char* demangled = abi::__cxa_demangle(kind, nullptr, nullptr, &status);
+  const std::string name = status == 0 && demangled != nullptr ? demangled : kind;
+  std::free(demangled);
+  if (const char* allowed = std::getenv("KELVOR_FUZZ_ALLOW")) {
+    std::string words = allowed;
+    for (size_t start = 0; start <= words.size();) {
+      size_t end = words.find(',', start);
+      if (end == std::string::npos) end = words.size();
+      const std::string word = words.substr(start, end - start);
+      if (!word.empty() && name.find(word) != std::string::npos) return;
+      start = end + 1;
+    }
+  }
+  dprintf(reportFd, "kelvor fuzz: a reader let %s escape: %s\n", name.c_str(), what);
   std::abort();
 }
 

@@ -61,8 +61,18 @@ class Recording {
   void forgetLive();
 };
 
-// An exception other than the project's own kinds: reported as a crash.
-[[noreturn]] void unexpected(const char* kind, const char* what);
+// An exception other than the project's own kinds: reported as a crash,
+// unless its type name contains one of the comma-separated words of
+// KELVOR_FUZZ_ALLOW (a finding known already, to fuzz past it).
+void escaped(const char* kind, const char* what);
+
+// Frees the formula nodes that no handle holds, outer languages first (their
+// nodes hold atoms): the stores keep every node until asked, which the
+// fuzzer's leak check would see on every input.
+template <class... Formulas>
+void collectFormulas() {
+  (Formulas::storage_.gc(), ...);
+}
 
 // Runs one reader call. Clean failures are the project's exceptions
 // (vesk::exc::Exc and its kinds), a thrown std::string (the interval CTL
@@ -78,9 +88,9 @@ void run(F&& call) {
   } catch (const vesk::exc::Exc&) {
   } catch (const std::string&) {
   } catch (const std::exception& e) {
-    unexpected(typeid(e).name(), e.what());
+    escaped(typeid(e).name(), e.what());
   } catch (...) {
-    unexpected("an exception of unknown type", "");
+    escaped("an exception of unknown type", "");
   }
 }
 

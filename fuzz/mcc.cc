@@ -4,9 +4,12 @@
 #include <list>
 #include <string>
 
+#include "analyser/ctl/CTLFormula.h"
 #include "analyser/mcc/IddMCCParser.h"
 #include "analyser/mcc/ZbddMCCParser.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "common/formula/BLFormula.h"
+#include "common/formula/ILFormula.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -67,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = kelvor::fuzz::inputFile(data, size, ".xml");
   readWith<kelvor::mcc::IddMCCParser>(path);
   readWith<kelvor::mcc::ZbddMCCParser>(path);
+  kelvor::fuzz::collectFormulas<kelvor::ctl::CTLFormula<vesk::il::ILFormula>, kelvor::ctl::CTLFormula<vesk::bl::BLFormula>,
+                                vesk::il::ILFormula, vesk::bl::BLFormula>();
   return 0;
 }

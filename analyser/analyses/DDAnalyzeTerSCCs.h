@@ -5,7 +5,6 @@
 // decomposition.
 #pragma once
 
-#include <fstream>
 #include <memory>
 
 #include "analyser/net/ptnet/PTNet.h"
@@ -15,6 +14,7 @@
 #include "analyser/witness/RevSCCObserver.h"
 #include "analyser/witness/TerSCCDecomposer.h"
 #include "analyser/analyses/DDAnalysisOption.h"
+#include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {
 
@@ -111,16 +111,17 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
                              const TransList& trans) {
     if (!opt.hasValue()) return;
     const std::string file = opt.getValue();
-    std::ofstream f(file);
-    if (!f) {
+    vesk::aux::OutputFile f(file);
+    if (!f.isOpen()) {
       out << failure << file << "\n";
       return;
     }
     for (const kelvor::ptnet::Trans* t : trans) {
       if (!select(t)) continue;
-      t->infoOutput(f);
-      f << "\n";
+      t->infoOutput(f.stream());
+      f.stream() << "\n";
     }
+    f.close();
   }
 
   kelvor::options::BasicOption<bool> enumOpt;

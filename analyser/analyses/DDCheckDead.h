@@ -3,12 +3,11 @@
 // (naming either file switches the check on).
 #pragma once
 
-#include <fstream>
-
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/witness/BasicEUWitnessGen.h"
 #include "analyser/analyses/DDAnalysisOption.h"
+#include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {
 
@@ -43,21 +42,24 @@ class DDCheckDead : public DDAnalysisOption<NetDD> {
     out << "-> dead states are reachable\n\n";
     if (deadStatesOpt.hasValue()) {
       const std::string file = deadStatesOpt.getValue();
-      std::ofstream f(file);
-      if (!f)
+      vesk::aux::OutputFile f(file);
+      if (!f.isOpen()) {
         out << "could not write dead states to the file: " << file << "\n";
-      else
-        printStates(dead, f, kPrintLimit);
+      } else {
+        printStates(dead, f.stream(), kPrintLimit);
+        f.close();
+      }
     }
     if (deadTraceOpt.hasValue()) {
       const std::string file = deadTraceOpt.getValue();
-      std::ofstream f(file);
-      if (!f) {
+      vesk::aux::OutputFile f(file);
+      if (!f.isOpen()) {
         out << "could not write a trace to dead states to the file: " << file << "\n";
         return;
       }
       kelvor::witness::BasicEUWitnessGen<NetDD, const kelvor::ptnet::Trans*> gen(algo, initial, reachable, dead);
-      f << gen.getWitness();
+      f.stream() << gen.getWitness();
+      f.close();
     }
   }
 

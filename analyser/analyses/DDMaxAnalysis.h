@@ -2,10 +2,9 @@
 // per-place maxima written to a file (naming the file switches it on).
 #pragma once
 
-#include <fstream>
-
 #include "analyser/options/BasicOption.h"
 #include "analyser/analyses/DDAnalysisOption.h"
+#include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {
 
@@ -35,12 +34,13 @@ class DDMaxAnalysis : public DDAnalysisOption<NetDD> {
     out << "\n\n";
     if (!maxValsOpt.hasValue()) return;
     const std::string file = maxValsOpt.getValue();
-    std::ofstream f(file);
-    if (!f) {
+    vesk::aux::OutputFile f(file);
+    if (!f.isOpen()) {
       out << "could not write maximal possible tokens to the file: " << file << "\n";
       return;
     }
-    writeMaxVals(f, reachable);
+    writeMaxVals(f.stream(), reachable);
+    f.close();
   }
 
  private:

@@ -1,6 +1,7 @@
 #include "analyser/const/BasicConstant.h"
 
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 #include "common/auxi/Conversions.h"
@@ -58,7 +59,10 @@ void BasicConstant<T>::print(std::ostream& os) const {
 
 template <class T>
 void BasicConstant<T>::onParse(const char* text) {
-  value_ = vesk::aux::fromText<T>(text);
+  if constexpr (std::is_same_v<T, int>)
+    value_ = vesk::aux::toIntInRange(text == nullptr ? "" : text, name_);
+  else
+    value_ = vesk::aux::fromText<T>(text);
   hasValue_ = true;
 }
 

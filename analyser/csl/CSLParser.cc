@@ -22,6 +22,10 @@ int CSLParser::parseCSLFile(std::string path, std::list<Formula>& formulas) {
   csl_il_impl::beginFile(file);
   try {
     return csl_il_parse();
+  } catch (const vesk::exc::InterruptExc&) {
+    throw;  // Ctrl-C and the time limit end the run, not the file
+  } catch (const vesk::exc::TimeoutExc&) {
+    throw;
   } catch (const vesk::exc::Exc& e) {
     MESSAGE("Error when parsing CSL File: %s at line %d reason:\n%s", path.c_str(), csl_il_LineNr,
             e.getMsg().c_str());
@@ -37,6 +41,12 @@ Formula CSLParser::parseCSLStr(const std::string& text) {
   csl_il_impl::prepareStringParse(text.c_str());
   try {
     csl_il_parse();
+  } catch (const vesk::exc::InterruptExc&) {
+    csl_il_impl::finishStringParse();
+    throw;
+  } catch (const vesk::exc::TimeoutExc&) {
+    csl_il_impl::finishStringParse();
+    throw;
   } catch (const vesk::exc::Exc& e) {
     MESSAGE("Error when parsing CSL string: %s reason:\n%s", text.c_str(), e.getMsg().c_str());
     ERROR("%s", "");

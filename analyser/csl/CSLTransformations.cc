@@ -2,6 +2,7 @@
 
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/ctl/FormulaRewrites.h"
+#include "common/formula/HeapRecursion.h"
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
 
@@ -39,17 +40,13 @@ CSLFormula<Atom> neg(const CSLFormula<Atom>& f) {
   return rewrites::negIntoAtom(f);
 }
 
+namespace {
+
+// The normal form of a binary node over the normal forms of its operands.
 template <class Atom>
-CSLFormula<Atom> normalize(const CSLFormula<Atom>& f) {
+CSLFormula<Atom> normalizeBinary(const CSLFormula<Atom>& f, const CSLFormula<Atom>& a, const CSLFormula<Atom>& b) {
   using F = CSLFormula<Atom>;
   const auto t = f.getToken();
-  if (t == F::ATOM) return F::create(vesk::il::normalize(f.getAtomic()));
-  const auto* rep = f.getRep();
-  if (rep->getDown() == nullptr) return f;  // the other leaves
-  const F a = normalize(downOf(f));
-  if (t == F::NEG) return neg(a);
-  if (rep->getRight() == nullptr) return rebuild(f, a, static_cast<const F*>(nullptr));
-  const F b = normalize(rightOf(f));
   switch (t) {
     case F::AND:
     case F::OR: return F::create(t, a, b);
@@ -64,6 +61,37 @@ CSLFormula<Atom> normalize(const CSLFormula<Atom>& f) {
     }
     default: return rebuild(f, a, &b);
   }
+}
+
+}  // namespace
+
+// The operands are normalised down first, then right, each on the heap.
+template <class Atom>
+CSLFormula<Atom> normalize(const CSLFormula<Atom>& f) {
+  using F = CSLFormula<Atom>;
+  struct Frame {
+    F f;
+    F a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, F>;
+  auto step = [](Frame& fr, const F* sub) -> S {
+    const F& g = fr.f;
+    const auto t = g.getToken();
+    if (t == F::ATOM) return S::done(F::create(vesk::il::normalize(g.getAtomic())));
+    const auto* rep = g.getRep();
+    if (rep->getDown() == nullptr) return S::done(g);  // the other leaves
+    if (sub == nullptr) return S::call(Frame{downOf(g)});
+    if (t == F::NEG) return S::done(neg(*sub));
+    if (rep->getRight() == nullptr) return S::done(rebuild(g, *sub, static_cast<const F*>(nullptr)));
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return S::call(Frame{rightOf(g)});
+    }
+    return S::done(normalizeBinary(g, fr.a, *sub));
+  };
+  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
 }
 
 template <class Atom>

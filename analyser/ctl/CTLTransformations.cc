@@ -1,8 +1,11 @@
 #include "analyser/ctl/CTLTransformations.h"
 
+#include <vector>
+
 #include "analyser/ctl/AtomOps.h"
 #include "analyser/ctl/CTLLabel.h"
 #include "analyser/ctl/FormulaRewrites.h"
+#include "common/formula/HeapRecursion.h"
 
 namespace kelvor::ctl {
 
@@ -28,17 +31,16 @@ CTLFormula<Atom> neg(const CTLFormula<Atom>& f) {
   return rewrites::negIntoAtom(f);
 }
 
+namespace {
+
+// The normal form of a node over the normal forms a and b of its operands
+// (b only for the binary operators).
 template <class Atom>
-CTLFormula<Atom> normalize(const CTLFormula<Atom>& f) {
+CTLFormula<Atom> normalizeNode(typename CTLFormula<Atom>::TType t, const CTLFormula<Atom>& a,
+                               const CTLFormula<Atom>& b, const CTLFormula<Atom>& f) {
   using F = CTLFormula<Atom>;
-  const typename F::TType t = f.getToken();
-  if (t == F::ATOM) return F::create(atom_ops::normalize(f.getAtomic()));
-  if (t < F::NEG || t > F::FWD_G) return f;  // comparisons and the other leaves
-  const F a = normalize(downOf(f));
-  if (t == F::NEG) return neg(a);
-  const bool binary = f.getRep()->getRight() != nullptr;
-  const F b = binary ? normalize(rightOf(f)) : F();
   switch (t) {
+    case F::NEG: return neg(a);
     case F::AND:
     case F::OR:
     case F::EU:
@@ -93,6 +95,36 @@ CTLFormula<Atom> normalize(const CTLFormula<Atom>& f) {
   }
 }
 
+}  // namespace
+
+// The operands are normalised down first, then right, each on the heap.
+template <class Atom>
+CTLFormula<Atom> normalize(const CTLFormula<Atom>& f) {
+  using F = CTLFormula<Atom>;
+  struct Frame {
+    F f;
+    F a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, F>;
+  auto step = [](Frame& fr, const F* sub) -> S {
+    const F& g = fr.f;
+    const typename F::TType t = g.getToken();
+    if (t == F::ATOM) return S::done(F::create(atom_ops::normalize(g.getAtomic())));
+    if (t < F::NEG || t > F::FWD_G) return S::done(g);  // comparisons and the other leaves
+    if (sub == nullptr) return S::call(Frame{downOf(g)});
+    const bool binary = t != F::NEG && g.getRep()->getRight() != nullptr;
+    if (!binary) return S::done(normalizeNode(t, *sub, F(), g));
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return S::call(Frame{rightOf(g)});
+    }
+    return S::done(normalizeNode(t, fr.a, *sub, g));
+  };
+  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
+}
+
 template <class Atom>
 CTLFormula<Atom> remRedundantNeg(const CTLFormula<Atom>& f) {
   return rewrites::remRedundantNeg<Ops<Atom>>(f);
@@ -116,11 +148,15 @@ bool isImpliedBy(const CTLFormula<Atom>& x, const CTLFormula<Atom>& y) {
 template <class Atom>
 bool hasFwdOp(const CTLFormula<Atom>& f) {
   using F = CTLFormula<Atom>;
-  const typename F::TType t = f.getToken();
-  if (t == F::EY || t == F::EH || t == F::FWD_U || t == F::FWD_G) return true;
-  const auto* rep = f.getRep();
-  if (rep->getDown() != nullptr && hasFwdOp(downOf(f))) return true;
-  if (rep->getRight() != nullptr) return hasFwdOp(rightOf(f));
+  std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
+  while (!pending.empty()) {
+    const vesk::formula::FormulaRep* rep = pending.back();
+    pending.pop_back();
+    const typename F::TType t = F(rep).getToken();
+    if (t == F::EY || t == F::EH || t == F::FWD_U || t == F::FWD_G) return true;
+    if (rep->getRight() != nullptr) pending.push_back(rep->getRight());
+    if (rep->getDown() != nullptr) pending.push_back(rep->getDown());
+  }
   return false;
 }
 

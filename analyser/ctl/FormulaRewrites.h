@@ -8,6 +8,8 @@
 #pragma once
 
 #include "analyser/ctl/AtomOps.h"
+#include "common/formula/HeapRecursion.h"
+#include "common/formula/ImpliedBy.h"
 
 namespace kelvor::rewrites {
 
@@ -39,61 +41,90 @@ F negIntoAtom(const F& f) {
 // Whether x is implied by y; nodes are equal only when they are the same.
 template <class F>
 bool isImpliedBy(const F& x, const F& y) {
-  auto implied = [](const F& a, const F& b) { return rewrites::isImpliedBy(a, b); };
-  if (x.getRep() == y.getRep()) return true;
-  if (x.isTrue()) return true;
-  if (y.isFalse()) return true;
-  if (x.getToken() == F::AND && implied(downOf(x), y) && implied(rightOf(x), y)) return true;
-  if (x.getToken() == F::OR && (implied(downOf(x), y) || implied(rightOf(x), y))) return true;
-  if (y.getToken() == F::AND && (implied(x, downOf(y)) || implied(x, rightOf(y)))) return true;
-  if (y.getToken() == F::OR && implied(x, downOf(y)) && implied(x, rightOf(y))) return true;
-  return false;
+  return vesk::formula::isImpliedByWith(
+      x, y, [](const F& f) { return f.isTrue(); }, [](const F& f) { return f.isFalse(); });
 }
+
+// The rewrites below keep their pending operands on the heap: a formula is
+// as deep as its text is long.
 
 template <class Ops>
 typename Ops::Formula remRedundantNeg(const typename Ops::Formula& f) {
   using F = typename Ops::Formula;
-  if (f.getToken() == F::NEG) {
-    const F c = downOf(f);
-    if (c.getToken() == F::NEG) return rewrites::remRedundantNeg<Ops>(downOf(c));
-    if (c.getToken() == F::ATOM) return F::create(ctl::atom_ops::simplify(ctl::atom_ops::neg(c.getAtomic())));
-    return Ops::neg(rewrites::remRedundantNeg<Ops>(c));
-  }
-  if (hasBoth(f)) {
-    const F a = rewrites::remRedundantNeg<Ops>(downOf(f));
-    const F b = rewrites::remRedundantNeg<Ops>(rightOf(f));
-    return Ops::rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return Ops::rebuild(f, rewrites::remRedundantNeg<Ops>(downOf(f)), nullptr);
-  return f;
+  struct Frame {
+    F f;
+    F a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, F>;
+  auto step = [](Frame& fr, const F* sub) -> S {
+    if (sub == nullptr) {
+      // Double negations cancel without a frame of their own.
+      while (fr.f.getToken() == F::NEG && downOf(fr.f).getToken() == F::NEG) fr.f = downOf(downOf(fr.f));
+    }
+    const F& g = fr.f;
+    if (g.getToken() == F::NEG) {
+      if (sub != nullptr) return S::done(Ops::neg(*sub));
+      const F c = downOf(g);
+      if (c.getToken() == F::ATOM) return S::done(F::create(ctl::atom_ops::simplify(ctl::atom_ops::neg(c.getAtomic()))));
+      return S::call(Frame{c});
+    }
+    if (g.getRep()->getDown() == nullptr) return S::done(g);
+    if (sub == nullptr) return S::call(Frame{downOf(g)});
+    if (!hasBoth(g)) return S::done(Ops::rebuild(g, *sub, nullptr));
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return S::call(Frame{rightOf(g)});
+    }
+    return S::done(Ops::rebuild(g, fr.a, sub));
+  };
+  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
 }
 
 template <class Ops>
 typename Ops::Formula simplify_(const typename Ops::Formula& f) {
   using F = typename Ops::Formula;
+  struct Frame {
+    F f;
+    F a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, F>;
   auto negated = [](const F& g) { return rewrites::remRedundantNeg<Ops>(Ops::neg(g)); };
-  if (hasBoth(f)) {
-    const F a = rewrites::simplify_<Ops>(downOf(f));
-    const F b = rewrites::simplify_<Ops>(rightOf(f));
-    if (f.getToken() == F::AND) {
+  auto combine = [&negated](const F& g, const F& a, const F& b) -> F {
+    if (g.getToken() == F::AND) {
       if (rewrites::isImpliedBy(a, b)) return b;
       if (rewrites::isImpliedBy(b, a)) return a;
       if (rewrites::isImpliedBy(negated(a), b)) return F::create(false);
       if (rewrites::isImpliedBy(negated(b), a)) return F::create(false);
       return F::create(F::AND, a, b);
     }
-    if (f.getToken() == F::OR) {
+    if (g.getToken() == F::OR) {
       if (rewrites::isImpliedBy(a, b)) return a;
       if (rewrites::isImpliedBy(b, a)) return b;
       if (rewrites::isImpliedBy(a, negated(b))) return F::create(true);
       if (rewrites::isImpliedBy(b, negated(a))) return F::create(true);
       return F::create(F::OR, a, b);
     }
-    return Ops::rebuild(f, a, &b);
-  }
-  if (f.getRep()->getDown() != nullptr) return Ops::rebuild(f, rewrites::simplify_<Ops>(downOf(f)), nullptr);
-  if (f.getToken() == F::ATOM) return F::create(ctl::atom_ops::simplify(f.getAtomic()));
-  return f;
+    return Ops::rebuild(g, a, &b);
+  };
+  auto step = [&combine](Frame& fr, const F* sub) -> S {
+    const F& g = fr.f;
+    if (g.getRep()->getDown() == nullptr) {
+      if (g.getToken() == F::ATOM) return S::done(F::create(ctl::atom_ops::simplify(g.getAtomic())));
+      return S::done(g);
+    }
+    if (sub == nullptr) return S::call(Frame{downOf(g)});
+    if (!hasBoth(g)) return S::done(Ops::rebuild(g, *sub, nullptr));
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return S::call(Frame{rightOf(g)});
+    }
+    return S::done(combine(g, fr.a, *sub));
+  };
+  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
 }
 
 }  // namespace kelvor::rewrites

@@ -22,6 +22,10 @@ int LTLParser::parseLTLFile(const std::string& path, std::list<Formula>& formula
   ltl_il_impl::beginFile(file);
   try {
     return ltl_il_parse();
+  } catch (const vesk::exc::InterruptExc&) {
+    throw;  // Ctrl-C and the time limit end the run, not the file
+  } catch (const vesk::exc::TimeoutExc&) {
+    throw;
   } catch (const vesk::exc::Exc& e) {
     MESSAGE("Error when parsing LTL File: %s at line %d reason:\n%s", path.c_str(), ltl_il_LineNr,
             e.getMsg().c_str());
@@ -37,6 +41,12 @@ Formula LTLParser::parseLTLStr(const std::string& text) {
   ltl_il_impl::prepareStringParse(text.c_str());
   try {
     ltl_il_parse();
+  } catch (const vesk::exc::InterruptExc&) {
+    ltl_il_impl::finishStringParse();
+    throw;
+  } catch (const vesk::exc::TimeoutExc&) {
+    ltl_il_impl::finishStringParse();
+    throw;
   } catch (const vesk::exc::Exc& e) {
     MESSAGE("Error when parsing LTL string: %s reason:\n%s", text.c_str(), e.getMsg().c_str());
     ERROR("%s", "");

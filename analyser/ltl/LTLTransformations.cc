@@ -1,6 +1,7 @@
 #include "analyser/ltl/LTLTransformations.h"
 
 #include "analyser/ctl/FormulaRewrites.h"
+#include "common/formula/HeapRecursion.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
@@ -45,26 +46,42 @@ LTLFormula<Atom> neg(const LTLFormula<Atom>& f) {
   return F::create(F::NEG, f);
 }
 
+// The operands are normalised down first, then right, each on the heap.
 template <class Atom>
 LTLFormula<Atom> normalize(const LTLFormula<Atom>& f) {
   using F = LTLFormula<Atom>;
-  const auto* rep = f.getRep();
-  if (rep->getDown() == nullptr) return f;  // atoms and the other leaves
-  const auto t = f.getToken();
-  const F a = normalize(downOf(f));
-  switch (t) {
-    case F::NEG: return neg(a);
-    case F::GLOBALLY_T: {
-      const auto& l = labelOf(f);
-      return neg(F::create(F::FINALLY_T, neg(a), l.getLowerTimeBound(), l.getUpperTimeBound()));
+  struct Frame {
+    F f;
+    F a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, F>;
+  auto step = [](Frame& fr, const F* sub) -> S {
+    const F& g = fr.f;
+    const auto* rep = g.getRep();
+    if (rep->getDown() == nullptr) return S::done(g);  // atoms and the other leaves
+    const auto t = g.getToken();
+    if (sub == nullptr) return S::call(Frame{downOf(g)});
+    if (!fr.haveA) {
+      const F& a = *sub;
+      switch (t) {
+        case F::NEG: return S::done(neg(a));
+        case F::GLOBALLY_T: {
+          const auto& l = labelOf(g);
+          return S::done(neg(F::create(F::FINALLY_T, neg(a), l.getLowerTimeBound(), l.getUpperTimeBound())));
+        }
+        case F::GLOBALLY: return S::done(neg(F::create(F::FINALLY, neg(a))));
+        default: break;
+      }
+      if (rep->getRight() == nullptr) return S::done(rebuild(g, a, static_cast<const F*>(nullptr)));
+      fr.a = a;
+      fr.haveA = true;
+      return S::call(Frame{rightOf(g)});
     }
-    case F::GLOBALLY: return neg(F::create(F::FINALLY, neg(a)));
-    default: break;
-  }
-  if (rep->getRight() == nullptr) return rebuild(f, a, static_cast<const F*>(nullptr));
-  const F b = normalize(rightOf(f));
-  if (t == F::AND || t == F::OR) return F::create(t, a, b);
-  return rebuild(f, a, &b);
+    if (t == F::AND || t == F::OR) return S::done(F::create(t, fr.a, *sub));
+    return S::done(rebuild(g, fr.a, sub));
+  };
+  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
 }
 
 template <class Atom>
@@ -88,11 +105,8 @@ bool isImpliedBy(const LTLFormula<Atom>& x, const LTLFormula<Atom>& y) {
 }
 
 template <class Atom>
-bool hasFwdOp(const LTLFormula<Atom>& f) {
-  const auto* rep = f.getRep();
-  if (rep->getDown() != nullptr && hasFwdOp(downOf(f))) return true;
-  if (rep->getRight() != nullptr) return hasFwdOp(rightOf(f));
-  return false;
+bool hasFwdOp(const LTLFormula<Atom>&) {
+  return false;  // LTL has no forward operators
 }
 
 KELVOR_LTL_TRANSFORMATIONS(, vesk::il::ILFormula)

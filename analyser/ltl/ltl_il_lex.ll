@@ -2,19 +2,22 @@
 // Scanner of LTL formula files. Of two rules matching equally long texts
 // the earlier wins, so keywords come before names.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "analyser/ltl/LTLReaderState.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "ltl_il.hh"
 
-// Internal scanner failures end the process.
-#define YY_FATAL_ERROR(msg)                  \
-  do {                                       \
-    std::fprintf(stderr, "%s\n", (msg));     \
-    std::exit(2);                            \
-  } while (0)
+// A read failure (a directory given as file, an I/O error) must not end the
+// process from inside the scanner; the reader reports it with the file.
+[[noreturn]] static void ltl_fatal(const char* msg) {
+  throw vesk::exc::ParseExc(VESK_HERE, "LTL: " + std::string(msg) + "\n");
+}
+#define YY_FATAL_ERROR(msg) ltl_fatal(msg)
+
+// Ctrl-C ends a long parse between two tokens.
+#define YY_USER_ACTION VESK_POLL_INTERRUPT();
 
 namespace {
 

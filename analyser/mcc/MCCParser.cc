@@ -120,6 +120,11 @@ struct content_visitor {
 
 std::string contentOf(const midi_xml& e, const std::string& expected) { return content_visitor{expected}(e); }
 
+// The disjunction of "is-fireable" is one level deeper for every
+// transition, and the checker walks formulas recursively: a longer list
+// would overflow the stack.
+constexpr unsigned kMaxFireable = 10000;
+
 // What the visitors of one property share.
 struct Walk {
   AbstractFunctionBuilder& builder;
@@ -300,8 +305,11 @@ struct boolean_formula_visitor {
       log("is-fireable:");
       F result = F::create(false);
       bool first = true;
+      unsigned named = 0;
       for (const midi_xml* item : listItems(e, "transition")) {
         for (const kelvor::ptnet::Trans* t : transitions(w, *item)) {
+          if (++named > kMaxFireable)
+            reject("'is-fireable' names more than " + std::to_string(kMaxFireable) + " transitions");
           ++w.count;
           const F fire = F::create(F::IS_FIREABLE, w.builder.createVariable(t->getName(), false), nullptr);
           result = first ? fire : F::create(F::OR, result, fire);
@@ -364,6 +372,12 @@ std::shared_ptr<typename path_formula_visitor<Atom>::F> path_formula_visitor<Ato
   return nullptr;
 }
 
+// The id of a property as its first child gives it; empty if there is none.
+std::string idOf(const std::vector<const midi_xml_node*>& children) {
+  const midi_xml* e = children.empty() ? nullptr : elementOf(children[0]);
+  return e != nullptr && e->name == "id" ? contentOf(*e, "id") : std::string();
+}
+
 template <class Atom>
 kelvor::ctl::CTLFormula<Atom> propertyFormula(Walk& w, const midi_xml& formula) {
   using F = kelvor::ctl::CTLFormula<Atom>;
@@ -410,14 +424,18 @@ void MCCParser<NetDD, Atom>::createFormulas(const vesk::xml::midi_xml* root, For
     const midi_xml* property = elementOf(&node);
     if (property == nullptr || property->name != "property") continue;
     const auto children = childrenOf(*property);
-    if (children.size() != 3) continue;
+    // Named by its id, a property that is not read still gets its line.
+    const std::string id = idOf(children);
+    if (children.size() != 3) {
+      failedLine(id);
+      continue;
+    }
     try {
       log("property:");
       const midi_xml* idElement = elementOf(children[0]);
       const midi_xml* descElement = elementOf(children[1]);
       const midi_xml* formulaElement = elementOf(children[2]);
       if (idElement == nullptr || idElement->name != "id") reject("the first element of a property must be 'id'");
-      const std::string id = contentOf(*idElement, "id");
       if (id.empty()) reject("a property without id");
       log("  id: " + id);
       const std::string description = descElement != nullptr ? contentOf(*descElement, "description") : std::string();
@@ -435,15 +453,23 @@ void MCCParser<NetDD, Atom>::createFormulas(const vesk::xml::midi_xml* root, For
     } catch (const std::exception& e) {
       builder.reset();
       std::cerr << "error, while parsing formula #" << index << "\n" << e.what() << "\n";
+      failedLine(id);
     } catch (...) {
       builder.reset();
       std::cerr << "unknown error, while parsing formula #" << index << "\n";
+      failedLine(id);
     }
   }
   for (auto& [count, entry] : ordered) {
     ids.push_back(entry.first);
     formulas.push_back(entry.second);
   }
+}
+
+// The contest checker's line for a failed property.
+template <class NetDD, class Atom>
+void MCCParser<NetDD, Atom>::failedLine(const std::string& id) const {
+  if (!id.empty()) out_ << "\nFORMULA " << id << " CANNOT_COMPUTE\n" << std::endl;
 }
 
 template class MCCParser<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>, vesk::il::ILFormula>;

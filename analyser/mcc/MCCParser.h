@@ -7,9 +7,12 @@
 //
 // Properties come out ordered by the number of places and transitions they
 // name, file order among equals. A property that cannot be turned into a
-// formula is dropped with a message on the error stream.
+// formula is dropped with a message on the error stream, and its result
+// line says CANNOT_COMPUTE at once, so that every property with an id is
+// answered.
 #pragma once
 
+#include <iostream>
 #include <list>
 #include <string>
 
@@ -32,8 +35,10 @@ class MCCParser {
   using FormulaList = std::list<Formula>;
   using IdList = std::list<std::string>;
 
-  // Not owned; its builder makes every integer expression.
-  explicit MCCParser(vesk::functions::FunctionParser* parser) : parser_(parser) {}
+  // Not owned; its builder makes every integer expression. The result
+  // lines of dropped properties go to out.
+  explicit MCCParser(vesk::functions::FunctionParser* parser, std::ostream& out = std::cout)
+      : parser_(parser), out_(out) {}
 
   // Appends the properties of the file to both lists. A file that cannot be
   // read as XML raises the XML reader's exception and changes nothing.
@@ -47,7 +52,10 @@ class MCCParser {
   void setNet(const kelvor::ptnet::PTNet* net) { net_ = net; }
 
  private:
+  void failedLine(const std::string& id) const;
+
   vesk::functions::FunctionParser* parser_;
+  std::ostream& out_;
   const kelvor::ptnet::PTNet* net_ = nullptr;
 };
 

@@ -105,7 +105,10 @@ bool BasicOption<T>::allowMultiple() const {
 template <class T>
 void BasicOption<T>::onParse(const char* text) {
   // Converted first, so that a failed conversion leaves the option unchanged.
-  value_ = parseValue<T>(text);
+  if constexpr (std::is_same_v<T, int>)
+    value_ = vesk::aux::toIntInRange(text == nullptr ? "" : text, "--" + name_);
+  else
+    value_ = parseValue<T>(text);
   set_ = true;
 }
 

@@ -2,13 +2,14 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/Option.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "common/auxi/TextHelpers.h"
+#include "common/auxi/TextInput.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::process {
@@ -27,7 +28,13 @@ std::vector<std::string> expandArguments(int argc, char** argv) {
   MESSAGE("arguments(%s):\n", fileName.c_str());
   // Going on without the file would run with options the user did not mean.
   if (!in) ERROR("Could not read the file of further arguments: %s\n", fileName.c_str());
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A directory or a device (NUL bytes) is refused, not read for ever.
+  std::string text;
+  try {
+    text = vesk::aux::readText(in, "the file of further arguments: " + fileName);
+  } catch (const vesk::exc::Exc& e) {
+    ERROR("%s\n", e.getMsg().c_str());
+  }
 
   std::vector<std::string> expanded{pieces[0]};
   vesk::aux::tokenize(text, expanded, " \n");

@@ -18,8 +18,9 @@ namespace kelvor::process {
 // The argument list with the words of the file of further arguments put in
 // place of the first argument, when that argument has the form NAME=FILE
 // and NAME contains "config"; otherwise the arguments as given. Echoes the
-// new list on standard output. A file that cannot be opened ends the run
-// (status 1) with a message naming it.
+// new list on standard output. A file that cannot be opened or read (a
+// directory) ends the run (status 1) with a message naming it, and so does
+// a non-text byte (NUL) in it, with its line and the word before it.
 std::vector<std::string> expandArguments(int argc, char** argv);
 
 // Parses the arguments; false when the run must end (help, a bad argument,

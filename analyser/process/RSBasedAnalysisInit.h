@@ -3,8 +3,8 @@
 // Included where the analysis is instantiated.
 #pragma once
 
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "analyser/net/andl_parser/CommonNetRepr.h"
@@ -14,6 +14,7 @@
 #include "common/andl/Net.h"
 #include "common/andl/format/writer.h"
 #include "common/auxi/AutoTimer.h"
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Messages.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
@@ -24,24 +25,25 @@ namespace kelvor::process {
 namespace detail {
 
 // The file a check writes its findings to, or the error stream. A file
-// that cannot be opened is reported, and the findings then go nowhere.
+// that cannot be opened is reported, and the findings then go nowhere; a
+// write that fails once the file is open ends the run when it closes.
 class CheckOutput {
  public:
   explicit CheckOutput(const kelvor::options::BasicOption<std::string>& option) {
     if (!option.hasValue()) return;
-    file_.open(option.getValue());
-    if (!file_) {
+    file_.emplace(option.getValue());
+    if (!file_->isOpen()) {
       std::cerr << "Could not write to the file: " << option.getValue() << "\n";
       null_ = true;
     }
   }
   std::ostream& stream() {
     if (null_) return nullStream_;
-    return file_.is_open() ? static_cast<std::ostream&>(file_) : std::cerr;
+    return file_ ? file_->stream() : std::cerr;
   }
 
  private:
-  std::ofstream file_;
+  std::optional<vesk::aux::OutputFile> file_;
   bool null_ = false;
   std::ostream nullStream_{nullptr};
 };

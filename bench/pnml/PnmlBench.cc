@@ -1,7 +1,7 @@
 // Time and peak heap of reading place/transition PNML files of growing size
-// (dining philosophers as in the contest models): both should grow linearly
-// with the file. Counters: file size, peak heap during the read and the
-// peak per byte of input.
+// (dining philosophers as in the contest models), and the time of reading a
+// single long text: all should grow linearly with the file. Counters: file
+// size, peak heap during the read and the peak per byte of input.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -94,6 +94,40 @@ void BM_ReadPnml(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadPnml)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One place whose name is a text of the given size: a token many times the
+// scanner's buffer must cost its length, not its length squared.
+const std::string& longNameFile(int kib) {
+  static std::map<int, std::string> files;
+  auto& name = files[kib];
+  if (name.empty()) {
+    name = (std::filesystem::temp_directory_path() / ("bench-long-name-" + std::to_string(kib) + ".pnml")).string();
+    std::ofstream(name) << "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">"
+                        << "<place id=\"p\"><name><text>" << std::string(static_cast<size_t>(kib) * 1024, 'x')
+                        << "</text></name><initialMarking><text>1</text></initialMarking></place>"
+                        << "<transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"t\"/></page></net></pnml>\n";
+  }
+  return name;
+}
+
+void BM_ReadLongName(benchmark::State& state) {
+  const std::string& file = longNameFile(static_cast<int>(state.range(0)));
+  const auto bytes = static_cast<long>(std::filesystem::file_size(file));
+  std::ostringstream sink;
+  std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
+  for (auto _ : state) {
+    vesk::andl::simple_net_builder b;
+    vesk::pnml::parser(b).parse(file);
+    benchmark::DoNotOptimize(b.get()->places_.size());
+    sink.str("");
+  }
+  std::cout.rdbuf(out);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetComplexityN(bytes);
+}
+
+BENCHMARK(BM_ReadLongName)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 }  // namespace

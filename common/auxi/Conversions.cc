@@ -1,8 +1,10 @@
 #include "common/auxi/Conversions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ios>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -18,16 +20,37 @@ double toDouble(const char* text) {
   return value;
 }
 
-long toLong(const char* text) {
+namespace {
+
+[[noreturn]] void outOfRange(const char* text, const std::string& name) {
+  throw vesk::exc::Exc(VESK_HERE,
+                       "can not convert to integer (out of range): " + (name.empty() ? "" : name + "=") + text);
+}
+
+// strtol over the whole text; name for the message when it is out of range.
+long wholeLong(const char* text, const std::string& name) {
   if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to integer: ");
   char* end = nullptr;
+  errno = 0;
   const long value = std::strtol(text, &end, 10);
   if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, std::string("can not convert to integer: ") + text);
+  // strtol gives the nearest bound for a number beyond the range.
+  if (errno == ERANGE) outOfRange(text, name);
   return value;
 }
 
+}  // namespace
+
+long toLong(const char* text) { return wholeLong(text, ""); }
+
 // Keeps the low 32 bits, as the callers expect of an int.
 int toInt(const char* text) { return static_cast<int>(static_cast<int32_t>(toLong(text))); }
+
+int toIntInRange(const char* text, const std::string& name) {
+  const long value = wholeLong(text, name);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) outOfRange(text, name);
+  return static_cast<int>(value);
+}
 
 namespace {
 
@@ -73,7 +96,7 @@ const char* orEmpty(const char* text) { return text == nullptr ? "" : text; }
 
 template <>
 int fromText<int>(const char* text) {
-  return toInt(orEmpty(text));
+  return toIntInRange(orEmpty(text), "");
 }
 
 template <>

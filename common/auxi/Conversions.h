@@ -9,8 +9,14 @@
 namespace vesk::aux {
 
 double toDouble(const char* text);
+// A number beyond the range of long raises "can not convert to integer (out
+// of range): " and the text.
 long toLong(const char* text);
 int toInt(const char* text);
+// The text as an int: a whole base-10 integer (else the error of toLong),
+// within the int range, else "can not convert to integer (out of range): "
+// followed by name and "=" (when name is not empty) and the text.
+int toIntInRange(const char* text, const std::string& name);
 inline double toDouble(const std::string& text) { return toDouble(text.c_str()); }
 inline long toLong(const std::string& text) { return toLong(text.c_str()); }
 inline int toInt(const std::string& text) { return toInt(text.c_str()); }
@@ -34,7 +40,8 @@ struct Sci {
 std::ostream& operator<<(std::ostream& os, const Sci& sci);
 
 // A value read from an option or constant text; no text reads as the empty
-// one (so 0 for numbers). Defined for int, double and std::string.
+// one (so 0 for numbers). Defined for int (within its range: toIntInRange),
+// double and std::string.
 template <class T>
 T fromText(const char* text);
 template <>

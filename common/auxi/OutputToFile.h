@@ -1,10 +1,10 @@
 // Writes an object into a named file through one of its output members.
 #pragma once
 
-#include <fstream>
 #include <ostream>
 #include <string>
 
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Exc.h"
 
 namespace vesk::aux {
@@ -20,12 +20,12 @@ struct MembOut {
 };
 
 // Creates or truncates the file; a file that cannot be opened raises
-// vesk::exc::Exc naming it.
+// vesk::exc::Exc naming it, a write that fails ends the run (OutputFile).
 template <class T>
 void outputToFile(const std::string& fileName, const MembOut<T>& out) {
-  std::ofstream file(fileName, std::ios::out | std::ios::trunc);
-  if (!file.is_open()) throw vesk::exc::Exc(VESK_HERE, "Could not write to the file: " + fileName + "\n");
-  (out.object->*out.member)(file);
+  OutputFile file(fileName);
+  if (!file.isOpen()) throw vesk::exc::Exc(VESK_HERE, "Could not write to the file: " + fileName + "\n");
+  (out.object->*out.member)(file.stream());
   file.close();
 }
 

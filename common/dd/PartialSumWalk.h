@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/dd/InterruptPoll.h"
 #include "common/dd/LevelCoefficients.h"
 #include "common/exc/Interrupt.h"
 #include "common/functions/eval/LinearComparison.h"
@@ -53,7 +54,7 @@ class PartialSumWalk {
     }
     auto hit = memo_.find(NodeSum{n, s});
     if (hit != memo_.end()) return hit->second;
-    if ((++calls_ & 0x3ffu) == 0) VESK_POLL_INTERRUPT();
+    if (poll_.due()) VESK_POLL_INTERRUPT();
     return std::nullopt;
   }
   uint32_t remember(uint32_t n, int64_t s, uint32_t result) {
@@ -67,7 +68,7 @@ class PartialSumWalk {
   std::unordered_map<uint32_t, Range> ranges_;
 
  private:
-  uint32_t calls_ = 0;
+  InterruptPoll poll_;
   std::unordered_map<NodeSum, uint32_t, NodeSumHash> memo_;
 };
 

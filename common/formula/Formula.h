@@ -2,6 +2,8 @@
 // formula class from Formula<Cfg> and so gets a node store of its own.
 #pragma once
 
+#include <vector>
+
 #include "common/formula/FStorage.h"
 #include "common/formula/FormulaRep.h"
 
@@ -31,17 +33,23 @@ class Formula {
 
   const FormulaRep* getRep() const { return rep_; }
 
-  // Pre-order walk of the graph below node; a shared node is visited once
-  // per path that reaches it.
+  // Pre-order walk of the graph below node, down before right; a shared
+  // node is visited once per path that reaches it. The operands still to
+  // walk wait on a stack of their own, so any depth is walked.
   template <class Visitor>
   void accept_(const FormulaRep* node, Visitor& visitor) const {
-    if (node == nullptr) return;
-    {
-      typename Cfg::Handle handle(node);
-      visitor.visit(handle);
+    std::vector<const FormulaRep*> pending{node};
+    while (!pending.empty()) {
+      const FormulaRep* next = pending.back();
+      pending.pop_back();
+      if (next == nullptr) continue;
+      {
+        typename Cfg::Handle handle(next);
+        visitor.visit(handle);
+      }
+      pending.push_back(next->getRight());
+      pending.push_back(next->getDown());
     }
-    accept_(node->getDown(), visitor);
-    accept_(node->getRight(), visitor);
   }
 
   static FStorage storage_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/exc/Exc.h"
+#include "common/formula/HeapRecursion.h"
 #include "common/formula/ILRules.h"
 #include "common/formula/Transformer.h"
 
@@ -24,38 +25,138 @@ ILFormula negAtomic(const ILFormula& atom) {
   return ILFormula::createNeg(atom);
 }
 
-ILFormula pushNeg_(const ILFormula& f, bool positive) {
-  T::TType t = f.getToken();
-  if (t == T::NEG) {
-    ILFormula d = downOf(f);
-    if (d.getToken() != T::VAR_IN) return pushNeg_(d, !positive);
-    return positive ? negAtomic(d) : d;
-  }
-  if (positive) {
-    switch (t) {
-      case T::FALSE_:
-      case T::TRUE_:
-      case T::VAR_IN: return f;
-      case T::AND:
-      case T::OR: {
-        ILFormula a = pushNeg_(downOf(f), true);
-        ILFormula b = pushNeg_(rightOf(f), true);
-        return ILFormula::createBinary(t, a, b);
-      }
-      default: throw vesk::exc::Exc(VESK_HERE, "not normalized formula!");
+// One frame of pushNeg_: the formula, whether it stands under an even
+// number of negations, and the rewritten down operand once there is one.
+struct PushFrame {
+  ILFormula f;
+  bool positive;
+  ILFormula a{};
+  bool haveA = false;
+};
+
+using PushStep = vesk::formula::Step<PushFrame, ILFormula>;
+
+PushStep pushNegStep(PushFrame& fr, const ILFormula* sub) {
+  if (sub == nullptr) {
+    while (fr.f.getToken() == T::NEG) {
+      ILFormula d = downOf(fr.f);
+      if (d.getToken() == T::VAR_IN) return PushStep::done(fr.positive ? negAtomic(d) : d);
+      fr.f = d;
+      fr.positive = !fr.positive;
     }
   }
+  const ILFormula& f = fr.f;
+  const T::TType t = f.getToken();
   switch (t) {
-    case T::FALSE_: return ILFormula::createConst(T::TRUE_);
-    case T::TRUE_: return ILFormula::createConst(T::FALSE_);
-    case T::VAR_IN: return negAtomic(f);
+    case T::FALSE_: return PushStep::done(fr.positive ? f : ILFormula::createConst(T::TRUE_));
+    case T::TRUE_: return PushStep::done(fr.positive ? f : ILFormula::createConst(T::FALSE_));
+    case T::VAR_IN: return PushStep::done(fr.positive ? f : negAtomic(f));
     case T::AND:
-    case T::OR: {
-      ILFormula a = pushNeg_(downOf(f), false);
-      ILFormula b = pushNeg_(rightOf(f), false);
-      return ILFormula::createBinary(t == T::AND ? T::OR : T::AND, a, b);
-    }
+    case T::OR: break;
     default: throw vesk::exc::Exc(VESK_HERE, "not normalized formula!");
+  }
+  if (sub == nullptr) return PushStep::call({downOf(f), fr.positive});
+  if (!fr.haveA) {
+    fr.a = *sub;
+    fr.haveA = true;
+    return PushStep::call({rightOf(f), fr.positive});
+  }
+  const T::TType op = fr.positive ? t : (t == T::AND ? T::OR : T::AND);
+  return PushStep::done(ILFormula::createBinary(op, fr.a, *sub));
+}
+
+ILFormula pushNeg_(const ILFormula& f, bool positive) {
+  return vesk::formula::recurseOnHeap<ILFormula>(PushFrame{f, positive}, pushNegStep);
+}
+
+// The atoms and constants in normal form; only NEG and the connectives
+// have operands to normalise first.
+ILFormula normalizeLeaf(const ILFormula& f) {
+  const std::string name = f.getName();
+  const uint32_t v = f.getVal();
+  switch (f.getToken()) {
+    case T::VAR_IN: {
+      Interval i = f.getInterval();
+      if (i.lower >= i.upper) return ILFormula::createConst(T::FALSE_);
+      if (i.lower == 0 && i.upper == INFTY) return ILFormula::createConst(T::TRUE_);
+      return f;
+    }
+    case T::EQ: return ILFormula::createVarIn(name, v, next(v));
+    case T::NEQ:
+      if (v == 0) return ILFormula::createVarIn(name, 1, INFTY);
+      {
+        ILFormula below = ILFormula::createVarIn(name, 0, v);
+        ILFormula above = ILFormula::createVarIn(name, next(v), INFTY);
+        return ILFormula::createBinary(T::OR, below, above);
+      }
+    case T::GE:
+      if (v == 0) return ILFormula::createConst(T::TRUE_);
+      return ILFormula::createVarIn(name, v, INFTY);
+    case T::LE: return ILFormula::createVarIn(name, 0, next(v));
+    case T::LT:
+      if (v == 0) return ILFormula::createConst(T::FALSE_);
+      return ILFormula::createVarIn(name, 0, v);
+    case T::GT: return ILFormula::createVarIn(name, next(v), INFTY);
+    default: return f;
+  }
+}
+
+// One frame of normalize: the formula and its normalised down operand.
+struct NormFrame {
+  ILFormula f;
+  ILFormula a{};
+  bool haveA = false;
+};
+
+using NormStep = vesk::formula::Step<NormFrame, ILFormula>;
+
+NormStep normalizeStep(NormFrame& fr, const ILFormula* sub) {
+  const ILFormula& f = fr.f;
+  switch (f.getToken()) {
+    case T::FALSE_:
+    case T::TRUE_: return NormStep::done(f);
+    case T::VAR_IN:
+    case T::EQ:
+    case T::NEQ:
+    case T::GE:
+    case T::LE:
+    case T::LT:
+    case T::GT: return NormStep::done(normalizeLeaf(f));
+    case T::NEG:
+      if (sub == nullptr) return NormStep::call({downOf(f)});
+      return NormStep::done(ILFormula::createNeg(*sub));
+    case T::AND:
+    case T::OR:
+    case T::IMP:
+    case T::RIMP:
+    case T::EQV: break;
+    default: throw vesk::exc::Exc(VESK_HERE, "unknown token in interval formula");
+  }
+  if (sub == nullptr) return NormStep::call({downOf(f)});
+  if (!fr.haveA) {
+    fr.a = *sub;
+    fr.haveA = true;
+    return NormStep::call({rightOf(f)});
+  }
+  const ILFormula& na = fr.a;
+  const ILFormula& nb = *sub;
+  switch (f.getToken()) {
+    case T::IMP: {
+      ILFormula notA = ILFormula::createNeg(na);
+      return NormStep::done(ILFormula::createBinary(T::OR, notA, nb));
+    }
+    case T::RIMP: {
+      ILFormula notB = ILFormula::createNeg(nb);
+      return NormStep::done(ILFormula::createBinary(T::OR, na, notB));
+    }
+    case T::EQV: {
+      ILFormula both = ILFormula::createBinary(T::AND, na, nb);
+      ILFormula notA = ILFormula::createNeg(na);
+      ILFormula notB = ILFormula::createNeg(nb);
+      ILFormula neither = ILFormula::createBinary(T::AND, notA, notB);
+      return NormStep::done(ILFormula::createBinary(T::OR, both, neither));
+    }
+    default: return NormStep::done(ILFormula::createBinary(f.getToken(), na, nb));
   }
 }
 
@@ -81,65 +182,7 @@ ILFormula neg(const ILFormula& f) {
   }
 }
 
-ILFormula normalize(const ILFormula& f) {
-  const std::string name = (f.getToken() >= T::VAR_IN && f.getToken() <= T::GT) ? f.getName() : std::string();
-  const uint32_t v = f.getVal();
-  switch (f.getToken()) {
-    case T::FALSE_:
-    case T::TRUE_: return f;
-    case T::VAR_IN: {
-      Interval i = f.getInterval();
-      if (i.lower >= i.upper) return ILFormula::createConst(T::FALSE_);
-      if (i.lower == 0 && i.upper == INFTY) return ILFormula::createConst(T::TRUE_);
-      return f;
-    }
-    case T::EQ: return ILFormula::createVarIn(name, v, next(v));
-    case T::NEQ:
-      if (v == 0) return ILFormula::createVarIn(name, 1, INFTY);
-      {
-        ILFormula below = ILFormula::createVarIn(name, 0, v);
-        ILFormula above = ILFormula::createVarIn(name, next(v), INFTY);
-        return ILFormula::createBinary(T::OR, below, above);
-      }
-    case T::GE:
-      if (v == 0) return ILFormula::createConst(T::TRUE_);
-      return ILFormula::createVarIn(name, v, INFTY);
-    case T::LE: return ILFormula::createVarIn(name, 0, next(v));
-    case T::LT:
-      if (v == 0) return ILFormula::createConst(T::FALSE_);
-      return ILFormula::createVarIn(name, 0, v);
-    case T::GT: return ILFormula::createVarIn(name, next(v), INFTY);
-    case T::NEG: return ILFormula::createNeg(normalize(downOf(f)));
-    case T::AND:
-    case T::OR:
-    case T::IMP:
-    case T::RIMP:
-    case T::EQV: break;
-    default: throw vesk::exc::Exc(VESK_HERE, "unknown token in interval formula");
-  }
-  ILFormula na = normalize(downOf(f));
-  ILFormula nb = normalize(rightOf(f));
-  switch (f.getToken()) {
-    case T::AND:
-    case T::OR: return ILFormula::createBinary(f.getToken(), na, nb);
-    case T::IMP: {
-      ILFormula notA = ILFormula::createNeg(na);
-      return ILFormula::createBinary(T::OR, notA, nb);
-    }
-    case T::RIMP: {
-      ILFormula notB = ILFormula::createNeg(nb);
-      return ILFormula::createBinary(T::OR, na, notB);
-    }
-    case T::EQV: {
-      ILFormula both = ILFormula::createBinary(T::AND, na, nb);
-      ILFormula notA = ILFormula::createNeg(na);
-      ILFormula notB = ILFormula::createNeg(nb);
-      ILFormula neither = ILFormula::createBinary(T::AND, notA, notB);
-      return ILFormula::createBinary(T::OR, both, neither);
-    }
-    default: return ILFormula::createBinary(f.getToken(), na, nb);
-  }
-}
+ILFormula normalize(const ILFormula& f) { return vesk::formula::recurseOnHeap<ILFormula>(NormFrame{f}, normalizeStep); }
 
 ILFormula pushNeg(const ILFormula& f) { return pushNeg_(f, true); }
 

@@ -4,6 +4,7 @@
 #include <list>
 #include <memory>
 
+#include "common/formula/HeapRecursion.h"
 #include "common/formula/TrRules.h"
 
 namespace vesk::formula {
@@ -19,29 +20,45 @@ class Transformer {
 
   // Shared sub-formulas are rewritten once per path that reaches them.
   F transform(const F& f) {
-    const FormulaRep* rep = f.getRep();
-    if (rep->getDown() != nullptr && rep->getRight() != nullptr) {
-      F down = transform(F(rep->getDown()));
-      F right = transform(F(rep->getRight()));
-      for (auto& rule : binary_) {
-        if (rule->isApplicable(f, down, right)) return rule->apply(f, down, right);
-      }
-      return F::createBinary(f.getToken(), down, right);
-    }
-    if (rep->getDown() != nullptr) {
-      F down = transform(F(rep->getDown()));
-      for (auto& rule : unary_) {
-        if (rule->isApplicable(f, down)) return rule->apply(f, down);
-      }
-      return F::createUnary(f.getToken(), down);
-    }
-    for (auto& rule : nullary_) {
-      if (rule->isApplicable(f)) return rule->apply(f);
-    }
-    return f;
+    return recurseOnHeap<F>(Frame{f}, [this](Frame& fr, const F* sub) { return step(fr, sub); });
   }
 
  private:
+  // One node of the pass: its rewritten down operand once there is one.
+  struct Frame {
+    F f;
+    F down{};
+    bool haveDown = false;
+  };
+
+  Step<Frame, F> step(Frame& fr, const F* sub) {
+    using S = Step<Frame, F>;
+    const F& f = fr.f;
+    const FormulaRep* rep = f.getRep();
+    if (rep->getDown() == nullptr) {
+      for (auto& rule : nullary_) {
+        if (rule->isApplicable(f)) return S::done(rule->apply(f));
+      }
+      return S::done(f);
+    }
+    if (sub == nullptr) return S::call(Frame{F(rep->getDown())});
+    if (rep->getRight() == nullptr) {
+      for (auto& rule : unary_) {
+        if (rule->isApplicable(f, *sub)) return S::done(rule->apply(f, *sub));
+      }
+      return S::done(F::createUnary(f.getToken(), *sub));
+    }
+    if (!fr.haveDown) {
+      fr.down = *sub;
+      fr.haveDown = true;
+      return S::call(Frame{F(rep->getRight())});
+    }
+    for (auto& rule : binary_) {
+      if (rule->isApplicable(f, fr.down, *sub)) return S::done(rule->apply(f, fr.down, *sub));
+    }
+    return S::done(F::createBinary(f.getToken(), fr.down, *sub));
+  }
+
   std::list<std::shared_ptr<BinaryTrRule<F>>> binary_;
   std::list<std::shared_ptr<UnaryTrRule<F>>> unary_;
   std::list<std::shared_ptr<NullaryTrRule<F>>> nullary_;

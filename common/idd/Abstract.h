@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dd/InterruptPoll.h"
 #include "common/exc/Interrupt.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
@@ -74,7 +75,7 @@ inline bool skipsRead(const std::vector<bool>& vars, uint32_t from, uint32_t to,
 }
 
 // Abstractions over sums of many places can run long: poll now and then.
-inline uint32_t abstractCalls = 0;
+inline vesk::dd::InterruptPoll abstractPoll;
 
 }  // namespace detail
 
@@ -82,7 +83,7 @@ template <class Cmp, class Ev, class Args>
 uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, const std::vector<bool>& vars,
                         uint32_t minVar, uint32_t maxVar) {
   if (a == EMPTY) return EMPTY;
-  if ((++detail::abstractCalls & 0x3ffu) == 0) VESK_POLL_INTERRUPT();
+  if (detail::abstractPoll.due()) VESK_POLL_INTERRUPT();
   const Node& n = nodes_[a];
   const uint32_t level = n.level;
   if (a == ALL || level > maxVar) {

@@ -2,6 +2,7 @@
 // Scanner of the XML subset. Three start states: the tag state (INITIAL,
 // also the prolog), the content between tags, and the XML declaration.
 // Characters that begin no token are skipped one by one.
+#include <climits>
 #include <string>
 
 #include "common/exc/Exc.h"
@@ -14,6 +15,11 @@
   throw vesk::exc::ParseExc(VESK_HERE, "XML: " + std::string(msg) + "\n");
 }
 #define YY_FATAL_ERROR(msg) xml_fatal(msg)
+
+// A refill reads all that fits into the buffer. With the default cap of a
+// few KiB a token longer than the buffer was scanned again from its start
+// after every read, which made long texts and values quadratic.
+#define YY_READ_BUF_SIZE INT_MAX
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/exc/Interrupt.h"
 #include "common/zbdd/SetOps.h"
 
 namespace vesk::zbdd {
@@ -11,6 +12,7 @@ uint32_t Zbdd::fireAL_(uint32_t n, const ALEl* e) {
   if (e->var_ == ~0u) return n;
   uint32_t r;
   if (fireOpCache_->lookup(vesk::dd::OpCode::Fire, n, 0, e->id_, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
   const Node nd = nodes_[n];
   if (nd.level < e->var_) {
     const uint32_t lo = fireAL_(nd.low, e);

@@ -18,11 +18,14 @@ bool firstPrintedFormula = false;
 // Ends the listing of markings once the limit is reached.
 struct StopPrinting {};
 
+// A full disk shows only when the buffer goes out, hence the flush.
 template <class Write>
 void toFile(const std::string& path, Write write) {
   std::ofstream out(path);
   if (!out) throw vesk::exc::Exc(VESK_HERE, "Could not write to the file " + path);
   write(out);
+  out.flush();
+  if (!out) throw vesk::exc::Exc(VESK_HERE, "Could not write to the file " + path);
 }
 
 std::string nameOf(uint32_t var) { return Zbdd::getDDDicitonary()->getName(var); }

@@ -10,6 +10,9 @@
 
 namespace vesk::zbdd {
 
+// The forms with a path raise vesk::exc::Exc "Could not write to the file "
+// and the path when the file cannot be opened or written.
+//
 // One line per variable: the number of reachable inner nodes at its level.
 void outputNodesPerLevel(std::ostream& os, const Zbdd& s);
 void outputNodesPerLevel(const std::string& path, const Zbdd& s);

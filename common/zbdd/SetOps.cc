@@ -1,5 +1,6 @@
 #include "common/zbdd/SetOps.h"
 
+#include "common/exc/Interrupt.h"
 
 namespace vesk::zbdd {
 
@@ -15,6 +16,7 @@ uint32_t Zbdd::unio_(uint32_t a, uint32_t b) {
   const uint32_t f = a < b ? b : a;
   uint32_t r;
   if (basicOpCache_->lookup(OpCode::Union, d, f, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
   const Node nd = nodes_[d];
   const Node nf = nodes_[f];
   if (nd.level < nf.level) {
@@ -36,6 +38,7 @@ uint32_t Zbdd::intsec_(uint32_t a, uint32_t b) {
   const uint32_t d = a < b ? b : a;
   uint32_t r;
   if (basicOpCache_->lookup(OpCode::Intersection, e, d, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
   const Node ne = nodes_[e];
   const Node nd = nodes_[d];
   if (ne.level < nd.level) {
@@ -56,6 +59,7 @@ uint32_t Zbdd::diff_(uint32_t a, uint32_t b) {
   if (a == b) return 0;
   uint32_t r;
   if (basicOpCache_->lookup(OpCode::Difference, a, b, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
   const Node na = nodes_[a];
   const Node nb = nodes_[b];
   if (na.level < nb.level) {

@@ -30,6 +30,7 @@
 #include "common/dd/DDDictionary.h"
 #include "common/dd/ExtRefs.h"
 #include "common/dd/HandleRefs.h"
+#include "common/dd/InterruptPoll.h"
 #include "common/dd/OpCache.h"
 #include "common/dd/OpCacheSet.h"
 #include "common/dd/StoreFrame.h"
@@ -218,6 +219,9 @@ class Zbdd {
   // for, and whether it stored any since the cache was last cleared.
   static uint32_t unaryVar_[4];
   static bool unaryStored_[4];
+  // Polled by the set operations and firing, which can run long on large
+  // diagrams.
+  inline static vesk::dd::InterruptPoll poll_;
 
   uint32_t root_;
 };

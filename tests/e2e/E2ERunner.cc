@@ -11,6 +11,8 @@
 //   out!: a text that no line of stdout may contain
 //   err!: the same for stderr
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
+//   timeout: 20   (seconds, for input that might be read for ever: a run
+//                  still going then is stopped and fails)
 //
 // Words of args are split at blanks; ${EXAMPLES}, ${FIXTURES} (the input
 // files of the cases, fixtures/) and ${TMP} (a fresh directory per case) are
@@ -44,6 +46,7 @@ struct Case {
   std::vector<std::string> args;
   std::vector<std::string> env;
   int status = 0;
+  unsigned timeout = 0;
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
 };
@@ -101,6 +104,8 @@ std::vector<Case> readCases() {
         c.env.push_back(value);
       } else if (key == "status") {
         c.status = std::atoi(value.c_str());
+      } else if (key == "timeout") {
+        c.timeout = static_cast<unsigned>(std::atoi(value.c_str()));
       } else if (key == "file") {
         c.files.push_back({value, {}});
       } else if (auto* list = expectFor(stream)) {
@@ -173,6 +178,7 @@ TEST_P(E2E, Run) {
       setenv(kv.substr(0, eq).c_str(), eq == std::string::npos ? "" : kv.substr(eq + 1).c_str(), 1);
     }
     if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
+    if (c.timeout > 0) alarm(c.timeout);  // the alarm outlives the exec
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "analyser/ctl/CTLFormula.h"
 #include "analyser/ctl/CTLLabel.h"
@@ -30,6 +31,7 @@
 #include "common/auxi/AutoTimer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
+#include "common/formula/HeapRecursion.h"
 #include "common/functions/Function.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/eval/Comparison.h"
@@ -81,46 +83,12 @@ class CtlModelChecker {
     }
   }
 
-  // The reachable markings that satisfy a normalised formula.
+  // The reachable markings that satisfy a normalised formula. Operands are
+  // checked down first, then right, with the pending nodes on the heap.
   DD check(const Formula& f) {
-    const vesk::formula::FormulaRep* rep = f.getRep();
-    if (rep == nullptr) throw vesk::exc::Exc(VESK_HERE, "empty CTL formula");
-    const int token = f.getToken();
-    switch (token) {
-      case Formula::ATOM: return intsec(Ops::atomDD(f.getAtomic()), rs_);
-      case Formula::COMPARISON: {
-        const Formula cmp(rep->getDown());
-        out_ << "abstracting:  (";
-        cmp.getRep()->output(out_);
-        out_ << ")\n";
-        const DD r = abstractAtomic(cmp);
-        out_ << "states: " << getStateNr(r) << "\n";
-        return r;
-      }
-      case Formula::NEG: return diff(rs_, check(down(f)));
-      case Formula::AND: {
-        const DD a = check(down(f));
-        const DD b = check(right(f));
-        return intsec(a, b);
-      }
-      case Formula::OR: {
-        const DD a = check(down(f));
-        const DD b = check(right(f));
-        return unio(a, b);
-      }
-      case Formula::EX: return evalEX(check(down(f)), false);
-      case Formula::EU: {
-        const DD a = check(down(f));
-        const DD b = check(right(f));
-        return alg_.limBwdReach(b, unio(a, b));
-      }
-      case Formula::EG: return evalEG(check(down(f)));
-      case Formula::DEADLOCK: return deadStates();
-      case Formula::IS_FIREABLE: return fireable(f);
-      default:
-        std::cout << "type: " << token << "\n";
-        throw UnsupportedFormulaExc(VESK_HERE, token);
-    }
+    return vesk::formula::recurseOnHeap<DD>(CheckFrame{f}, [this](CheckFrame& fr, const DD* sub) {
+      return checkStep(fr, sub);
+    });
   }
 
   // The reachable markings that satisfy a comparison node (tokens 23 to 28).
@@ -209,17 +177,85 @@ class CtlModelChecker {
   }
 
   // True when every atom names only known places; unknown names go to the
-  // error stream. Functions of comparisons are not looked at.
+  // error stream. Functions of comparisons are not looked at. Atoms are
+  // checked in the order of the text, up to the first with unknown names.
   static bool namesCheck_(const Formula& f, std::ostream& out) {
-    const vesk::formula::FormulaRep* rep = f.getRep();
-    if (rep == nullptr) return true;
-    if (f.getToken() == Formula::ATOM) return Ops::checkNames(f.getAtomic());
-    if (rep->getDown() != nullptr && !namesCheck_(Formula(rep->getDown()), out)) return false;
-    if (rep->getRight() != nullptr && !namesCheck_(Formula(rep->getRight()), out)) return false;
+    (void)out;
+    std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
+    while (!pending.empty()) {
+      const vesk::formula::FormulaRep* rep = pending.back();
+      pending.pop_back();
+      if (rep == nullptr) continue;
+      const Formula node(rep);
+      if (node.getToken() == Formula::ATOM) {
+        if (!Ops::checkNames(node.getAtomic())) return false;
+        continue;
+      }
+      pending.push_back(rep->getRight());
+      pending.push_back(rep->getDown());
+    }
     return true;
   }
 
  private:
+  // One node of check: its down operand's set once there is one.
+  struct CheckFrame {
+    Formula f;
+    DD a{};
+    bool haveA = false;
+  };
+  using CheckStep = vesk::formula::Step<CheckFrame, DD>;
+
+  CheckStep checkStep(CheckFrame& fr, const DD* sub) {
+    const Formula& f = fr.f;
+    const vesk::formula::FormulaRep* rep = f.getRep();
+    if (rep == nullptr) throw vesk::exc::Exc(VESK_HERE, "empty CTL formula");
+    const int token = f.getToken();
+    if (sub == nullptr) {
+      switch (token) {
+        case Formula::ATOM: return CheckStep::done(intsec(Ops::atomDD(f.getAtomic()), rs_));
+        case Formula::COMPARISON: {
+          const Formula cmp(rep->getDown());
+          out_ << "abstracting:  (";
+          cmp.getRep()->output(out_);
+          out_ << ")\n";
+          const DD r = abstractAtomic(cmp);
+          out_ << "states: " << getStateNr(r) << "\n";
+          return CheckStep::done(r);
+        }
+        case Formula::NEG:
+        case Formula::EX:
+        case Formula::EG:
+        case Formula::AND:
+        case Formula::OR:
+        case Formula::EU: return CheckStep::call(CheckFrame{down(f)});
+        case Formula::DEADLOCK: return CheckStep::done(deadStates());
+        case Formula::IS_FIREABLE: return CheckStep::done(fireable(f));
+        default:
+          std::cout << "type: " << token << "\n";
+          throw UnsupportedFormulaExc(VESK_HERE, token);
+      }
+    }
+    switch (token) {
+      case Formula::NEG: return CheckStep::done(diff(rs_, *sub));
+      case Formula::EX: return CheckStep::done(evalEX(*sub, false));
+      case Formula::EG: return CheckStep::done(evalEG(*sub));
+      default: break;
+    }
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return CheckStep::call(CheckFrame{right(f)});
+    }
+    const DD& a = fr.a;
+    const DD& b = *sub;
+    switch (token) {
+      case Formula::AND: return CheckStep::done(intsec(a, b));
+      case Formula::OR: return CheckStep::done(unio(a, b));
+      default: return CheckStep::done(alg_.limBwdReach(b, unio(a, b)));  // EU
+    }
+  }
+
   static Formula down(const Formula& f) { return Formula(f.getRep()->getDown()); }
   static Formula right(const Formula& f) { return Formula(f.getRep()->getRight()); }
   static const CTLLabel<Atom>& labelOf(const Formula& f) {

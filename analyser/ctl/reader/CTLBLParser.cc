@@ -20,6 +20,7 @@ vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseArena<Formula> formulas;
 vesk::formula::ParseArena<vesk::bl::BLFormula> atoms;
 vesk::formula::ParseFailure failure;
+std::string inputName;
 std::list<Formula>* parsedFormulas = nullptr;
 
 const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
@@ -44,13 +45,15 @@ using namespace kelvor::ctl_bl_impl;
 // failed parse leaves the list empty.
 class Session {
  public:
-  Session(std::list<Formula>& out, FILE* file) : out_(out), run_(resetScanner, failure, file) {
+  Session(std::list<Formula>& out, FILE* file, const char* path) : out_(out), run_(resetScanner, failure, file) {
+    inputName = path;
     out_.clear();
     parsedFormulas = &out_;
     ctl_bl_LineNr = 1;
     currentToken.clear();
   }
   ~Session() {
+    inputName.clear();
     parsedFormulas = nullptr;
     formulas.clear();
     atoms.clear();
@@ -81,13 +84,13 @@ class Session {
 int parseCTLFile(const char* path, std::list<Formula>& formulas) {
   FILE* file =
       vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_bl", 377}, "Could not open the fble ");
-  Session session(formulas, file);
+  Session session(formulas, file, path);
   ctl_bl_in = file;
   return session.run();
 }
 
 void parseManyCTLStr(const std::string& text, std::list<Formula>& formulas) {
-  Session session(formulas, nullptr);
+  Session session(formulas, nullptr, "");
   prepareStringParse(text.c_str());
   session.run();
 }

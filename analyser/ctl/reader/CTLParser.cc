@@ -20,6 +20,7 @@ std::string strBuf;
 vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseArena<Formula> formulas;
 vesk::formula::ParseFailure failure;
+std::string inputName;
 std::list<Formula>* parsedFormulas = nullptr;
 ConstValue constValue;
 
@@ -49,8 +50,9 @@ using namespace kelvor::ctl_il_impl;
 // failed parse leaves the list empty.
 class Session {
  public:
-  Session(vesk::functions::FunctionParser* parser, std::list<Formula>& out, FILE* file)
+  Session(vesk::functions::FunctionParser* parser, std::list<Formula>& out, FILE* file, const char* path)
       : out_(out), run_(resetScanner, failure, file) {
+    inputName = path;
     vesk::formula::externParser = parser;
     out_.clear();
     parsedFormulas = &out_;
@@ -59,6 +61,7 @@ class Session {
     constValue = ConstValue();
   }
   ~Session() {
+    inputName.clear();
     parsedFormulas = nullptr;
     formulas.clear();
     texts.clear();
@@ -87,13 +90,13 @@ class Session {
 int CTLParser::parseCTLFile(const char* path, std::list<Formula>& formulas) {
   FILE* file =
       vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_il", 635}, "Could not open the file ");
-  Session session(parser_, formulas, file);
+  Session session(parser_, formulas, file, path);
   ctl_il_in = file;
   return session.run();
 }
 
 void CTLParser::parseManyCTLStr(const std::string& text, std::list<Formula>& formulas) {
-  Session session(parser_, formulas, nullptr);
+  Session session(parser_, formulas, nullptr, "");
   prepareStringParse(text.c_str());
   session.run();
 }

@@ -23,6 +23,8 @@ extern vesk::formula::ParseArena<std::string> texts;
 extern vesk::formula::ParseArena<Formula> formulas;
 extern vesk::formula::ParseArena<vesk::bl::BLFormula> atoms;
 extern vesk::formula::ParseFailure failure;
+// The file being read; empty for a text given as string.
+extern std::string inputName;
 // The list that receives the formulas of the current parse.
 extern std::list<Formula>* parsedFormulas;
 

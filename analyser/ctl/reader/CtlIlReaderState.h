@@ -22,6 +22,8 @@ extern std::string strBuf;
 extern vesk::formula::ParseArena<std::string> texts;
 extern vesk::formula::ParseArena<Formula> formulas;
 extern vesk::formula::ParseFailure failure;
+// The file being read; empty for a text given as string.
+extern std::string inputName;
 // The list that receives the formulas of the current parse.
 extern std::list<Formula>* parsedFormulas;
 

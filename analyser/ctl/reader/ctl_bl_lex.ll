@@ -6,8 +6,23 @@
 
 #include "analyser/ctl/reader/CtlBlReaderState.h"
 #include "analyser/ctl/reader/ctl_bl.hh"
+#include "common/formula/reader/ReaderRun.h"
 
 using namespace kelvor::ctl_bl_impl;
+
+// A read failure (a directory given as file, an I/O error) must not end the
+// process; the reader reports it as a failed parse.
+[[noreturn]] static void inputFailed(const char* msg) {
+  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, inputName);
+}
+#define YY_FATAL_ERROR(msg) inputFailed(msg)
+
+// Ctrl-C ends a long parse between two tokens.
+#define YY_USER_ACTION                             \
+  if (vesk::formula::interruptRecorded(failure)) { \
+    BEGIN(INITIAL);                                \
+    return CTL_BL_CTL_BL_error;                    \
+  }
 
 #define TOKEN(t)                \
   do {                          \

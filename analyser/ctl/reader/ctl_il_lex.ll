@@ -9,9 +9,24 @@
 #include "analyser/ctl/reader/CtlIlReaderState.h"
 #include "analyser/ctl/reader/ctl_il.hh"
 #include "common/formula/ILFormula.h"
+#include "common/formula/reader/ReaderRun.h"
 
 using namespace kelvor::ctl_il_impl;
 using vesk::il::ILFormula;
+
+// A read failure (a directory given as file, an I/O error) must not end the
+// process; the reader reports it as a failed parse.
+[[noreturn]] static void inputFailed(const char* msg) {
+  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, inputName);
+}
+#define YY_FATAL_ERROR(msg) inputFailed(msg)
+
+// Ctrl-C ends a long parse between two tokens.
+#define YY_USER_ACTION                             \
+  if (vesk::formula::interruptRecorded(failure)) { \
+    BEGIN(INITIAL);                                \
+    return CTL_IL_CTL_IL_error;                    \
+  }
 
 #define TOKEN(t)                \
   do {                          \

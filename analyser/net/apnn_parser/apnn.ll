@@ -6,6 +6,12 @@
 #include "analyser/net/apnn_parser/apnn_globals.h"
 #include "common/exc/Messages.h"
 #include "analyser/net/apnn_parser/apnn_grammar.hh"
+#include "common/exc/Exc.h"
+
+// A read failure (a directory, an I/O error) is an error of the file being
+// read, not the end of the process.
+[[noreturn]] static void apnn_fatal(const char* msg) { throw vesk::exc::Exc(VESK_HERE, std::string("APNN: ") + msg); }
+#define YY_FATAL_ERROR(msg) apnn_fatal(msg)
 
 #define APNN_TOKEN(t)          \
   do {                         \
@@ -84,7 +90,8 @@ ID       [A-Za-z_][A-Za-z0-9_]*
 \n                         { ++apnn_LineNr; }
 .                          { apnn_lexerr("illegal character: %c '(0x%x)", yytext[0], static_cast<unsigned>(static_cast<unsigned char>(yytext[0]))); }
 
-<COMMENT>[^\n]+            { }
+<COMMENT>[^\n\0]+          { }
+<COMMENT>\0                { apnn_lexerr("illegal character: %c '(0x%x)", yytext[0], 0u); }
 <COMMENT>\n                { ++apnn_LineNr; BEGIN(INITIAL); }
 <COMMENT><<EOF>>           { apnn_lexerr("Unexpected end-of-file in comment"); }
 <INITIAL><<EOF>>           { apnn_last_token.clear(); return 0; }

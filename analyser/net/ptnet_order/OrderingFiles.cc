@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "analyser/net/ptnet/PTNet.h"
+#include "common/auxi/TextInput.h"
 #include "common/exc/Exc.h"
 
 namespace kelvor::aux {
@@ -50,6 +52,7 @@ namespace kelvor::ptnet {
 namespace {
 
 struct Texts {
+  const char* source;
   const char* unknownHead;
   const char* unknownTail;
   const char* repeatedHead;
@@ -58,29 +61,37 @@ struct Texts {
   const char* failure;
 };
 
-const Texts kPlaceTexts = {"Unknown place name \"",
+const Texts kPlaceTexts = {"the place ordering",
+                           "Unknown place name \"",
                            "\" in specification of the place ordering\n",
                            "Place name \"",
                            "\" is met several times in specification of the place ordering\n",
                            "Place ",
                            "Mistakes in specification of places ordering"};
 
-const Texts kTransTexts = {"Unknown transition name \"",
+const Texts kTransTexts = {"the transition ordering",
+                           "Unknown transition name \"",
                            "\" in specification of the transitions ordering\n",
                            "Transition name \"",
                            "\" is met several times in specification of the transitions ordering\n",
                            "Transition ",
                            "Mistakes in specification of transition ordering"};
 
+// fileName: the file is read from, or empty.
 template <class T, class Find>
 std::unique_ptr<kelvor::aux::Ordering<T const*>> readOrder(std::istream& is, const std::vector<T*>& elements,
-                                                           Find find, const Texts& texts) {
+                                                           Find find, const Texts& texts,
+                                                           const std::string& fileName) {
+  // Read whole first: a file that is no text (a device, a directory) is
+  // refused before any name is looked at.
+  std::istringstream words(
+      vesk::aux::readText(is, std::string(texts.source) + (fileName.empty() ? "" : " file " + fileName)));
   auto ordering = std::make_unique<kelvor::aux::Ordering<T const*>>(static_cast<uint32_t>(elements.size()));
   std::vector<bool> named(elements.size(), false);
   bool error = false;
   uint32_t next = 0;
   std::string word;
-  while (is >> word) {
+  while (words >> word) {
     const T* e = find(word);
     if (e == nullptr) {
       std::cerr << texts.unknownHead << word << texts.unknownTail;
@@ -109,27 +120,31 @@ std::ifstream openOrderFile(const std::string& fileName) {
   return file;
 }
 
-}  // namespace
-
-PlaceOrderingPtr readPlOrder(std::istream& is, const PTNet& net) {
+PlaceOrderingPtr readPlaces(std::istream& is, const PTNet& net, const std::string& fileName) {
   // Duplicate names: the place added last is the one the name finds.
   return readOrder(is, net.getPlaces(), [&net](const std::string& w) { return net.findPlaceByName(w); },
-                   kPlaceTexts);
+                   kPlaceTexts, fileName);
 }
+
+TransOrderingPtr readTransitions(std::istream& is, const PTNet& net, const std::string& fileName) {
+  return readOrder(is, net.getTrans(), [&net](const std::string& w) { return net.findTransByName(w); },
+                   kTransTexts, fileName);
+}
+
+}  // namespace
+
+PlaceOrderingPtr readPlOrder(std::istream& is, const PTNet& net) { return readPlaces(is, net, ""); }
 
 PlaceOrderingPtr readPlOrder(const std::string& fileName, const PTNet& net) {
   std::ifstream file = openOrderFile(fileName);
-  return readPlOrder(file, net);
+  return readPlaces(file, net, fileName);
 }
 
-TransOrderingPtr readTrOrder(std::istream& is, const PTNet& net) {
-  return readOrder(is, net.getTrans(), [&net](const std::string& w) { return net.findTransByName(w); },
-                   kTransTexts);
-}
+TransOrderingPtr readTrOrder(std::istream& is, const PTNet& net) { return readTransitions(is, net, ""); }
 
 TransOrderingPtr readTrOrder(const std::string& fileName, const PTNet& net) {
   std::ifstream file = openOrderFile(fileName);
-  return readTrOrder(file, net);
+  return readTransitions(file, net, fileName);
 }
 
 }  // namespace kelvor::ptnet

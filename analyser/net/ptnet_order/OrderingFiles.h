@@ -1,6 +1,8 @@
 // Ordering files: one element name per line, position 0 first. Readers
 // accept any white space between names and report every unknown, repeated
-// and missing name on the error stream before they raise.
+// and missing name on the error stream before they raise. A source that
+// cannot be read (a directory) or holds a non-text byte (NUL) raises at
+// once, naming the file, the line and the word before the byte.
 #pragma once
 
 #include <iosfwd>

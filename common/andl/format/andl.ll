@@ -12,6 +12,14 @@
 }
 #define YY_FATAL_ERROR(msg) andl_fatal(msg)
 
+// No text holds a NUL byte: reading on past one could go on for ever (a
+// device that yields nothing else) without a token.
+[[noreturn]] static void andl_nul() {
+  throw vesk::exc::ParseExc(VESK_HERE, "ANDL: NUL byte on the line " + std::to_string(andl_LineNr) + " column " +
+                                           std::to_string(andl_column) + " near \"" + andl_last_token +
+                                           "\" while reading " + andl_file_name + "\n");
+}
+
 #define ANDL_TOKEN(t)                        \
   do {                                       \
     andl_last_token = yytext;                \
@@ -35,9 +43,10 @@ ID    [A-Za-z_][A-Za-z0-9_]*
 "/*"                     { BEGIN(BLOCKCOMMENT); }
 <BLOCKCOMMENT>"*/"       { BEGIN(INITIAL); }
 <BLOCKCOMMENT>\n         { ++andl_LineNr; }
-<BLOCKCOMMENT>[^*\n]+    { }
+<BLOCKCOMMENT>[^*\n\0]+  { }
+<BLOCKCOMMENT>\0         { andl_nul(); }
 <BLOCKCOMMENT>"*"        { }
-"//"[^\n\r\f]*           { andl_count(); }
+"//"[^\n\r\f\0]*         { andl_count(); }
 [ \t\v]+                 { andl_count(); }
 \n                       { andl_count(); ++andl_LineNr; }
 [\r\f]                   { andl_count(); ++andl_LineNr; }
@@ -86,6 +95,7 @@ ID    [A-Za-z_][A-Za-z0-9_]*
 "!="                     { ANDL_TOKEN(NE); }
 [;{},:=()\[\].&!~+*/%<>^|?@#-]  { ANDL_TOKEN(yytext[0]); }
 
+\0                       { andl_nul(); }
 <INITIAL><<EOF>>         { andl_last_token.clear(); return 0; }
 <BLOCKCOMMENT><<EOF>>    { andl_last_token.clear(); return 0; }
 .                        { }

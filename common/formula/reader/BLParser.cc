@@ -20,6 +20,7 @@ std::string strBuf;
 vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseArena<vesk::bl::BLFormula> formulas;
 vesk::formula::ParseFailure failure;
+std::string inputName;
 vesk::bl::BLFormula* parsedFormula = nullptr;
 
 const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
@@ -42,12 +43,14 @@ using namespace vesk::bl_parse_impl;
 // Every way out of a parse leaves the reader ready for the next one.
 class Session {
  public:
-  explicit Session(FILE* file = nullptr) : run_(resetScanner, failure, file) {
+  explicit Session(FILE* file = nullptr, const char* path = "") : run_(resetScanner, failure, file) {
+    inputName = path;
     bl_LineNr = 1;
     currentToken.clear();
     parsedFormula = nullptr;
   }
   ~Session() {
+    inputName.clear();
     parsedFormula = nullptr;
     formulas.clear();
     texts.clear();
@@ -70,7 +73,7 @@ class Session {
 
 BLFormula parseBLFile(const char* path) {
   FILE* file = vesk::formula::openReaderFile(path, VESK_HERE, "Could not open the file ");
-  Session session(file);
+  Session session(file, path);
   bl_in = file;
   return session.run();
 }

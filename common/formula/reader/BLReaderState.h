@@ -18,6 +18,8 @@ extern std::string strBuf;
 extern vesk::formula::ParseArena<std::string> texts;
 extern vesk::formula::ParseArena<vesk::bl::BLFormula> formulas;
 extern vesk::formula::ParseFailure failure;
+// The file being read; empty for a text given as string.
+extern std::string inputName;
 // The formula the start production made, inside the arena.
 extern vesk::bl::BLFormula* parsedFormula;
 

@@ -21,6 +21,7 @@ std::string strBuf;
 vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseArena<vesk::il::ILFormula> formulas;
 vesk::formula::ParseFailure failure;
+std::string inputName;
 vesk::il::ILFormula* parsedFormula = nullptr;
 
 const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
@@ -43,12 +44,14 @@ using namespace vesk::il_parse_impl;
 // Every way out of a parse leaves the reader ready for the next one.
 class Session {
  public:
-  explicit Session(FILE* file = nullptr) : run_(resetScanner, failure, file) {
+  explicit Session(FILE* file = nullptr, const char* path = "") : run_(resetScanner, failure, file) {
+    inputName = path;
     il_LineNr = 1;
     currentToken.clear();
     parsedFormula = nullptr;
   }
   ~Session() {
+    inputName.clear();
     parsedFormula = nullptr;
     formulas.clear();
     texts.clear();
@@ -72,7 +75,7 @@ class Session {
 ILFormula ILParser::parseILFile(const char* path) {
   FILE* file = vesk::formula::openReaderFile(path, VESK_HERE, "Could not open the file ");
   vesk::formula::externParser = &parser_;
-  Session session(file);
+  Session session(file, path);
   il_in = file;
   return session.run();
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/exc/Interrupt.h"
+
 namespace vesk::formula {
 
 FILE* openReaderFile(const char* path, const vesk::exc::Exc::FileLine& where, const char* notOpened) {
@@ -16,6 +18,23 @@ void recordScannerError(ParseFailure& failure, const vesk::exc::Exc::FileLine& w
   std::vsnprintf(buffer, sizeof buffer, format, args);
   failure.record(std::make_exception_ptr(
       vesk::exc::ParseExc(where, std::string(buffer) + " (line: " + std::to_string(line) + ")")));
+}
+
+void raiseInputFailure(const vesk::exc::Exc::FileLine& where, const char* format, const char* msg,
+                       const std::string& file) {
+  std::string text = std::string(format) + ": " + msg;
+  if (!file.empty()) text += " while reading " + file;
+  throw vesk::exc::ParseExc(where, text + "\n");
+}
+
+bool interruptRecorded(ParseFailure& failure) {
+  try {
+    VESK_POLL_INTERRUPT();
+    return false;
+  } catch (...) {
+    failure.record(std::current_exception());
+    return true;
+  }
 }
 
 ReaderRun::ReaderRun(void (*resetScanner)(), ParseFailure& failure, FILE* file)

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "common/auxi/ScannerInput.h"
 #include "common/exc/Exc.h"
@@ -22,6 +23,18 @@ FILE* openReaderFile(const char* path, const vesk::exc::Exc::FileLine& where, co
 // it as a ParseExc at where.
 void recordScannerError(ParseFailure& failure, const vesk::exc::Exc::FileLine& where, int line, const char* format,
                         va_list args);
+
+// Raises the failure of a scanner's input (a directory given as file, an
+// I/O error; flex reports it through YY_FATAL_ERROR) as a ParseExc at
+// where: "<format>: <msg>", " while reading <file>" when a file is read,
+// and a line end.
+[[noreturn]] void raiseInputFailure(const vesk::exc::Exc::FileLine& where, const char* format, const char* msg,
+                                    const std::string& file);
+
+// Polls Ctrl-C and the run-time limit between two tokens. A hit is recorded
+// as the parse's failure and answered with true: the scanner then ends the
+// parse with its error token.
+bool interruptRecorded(ParseFailure& failure);
 
 class ReaderRun {
  public:

@@ -5,8 +5,23 @@
 
 #include "common/formula/reader/ILReaderState.h"
 #include "common/formula/reader/il.hh"
+#include "common/formula/reader/ReaderRun.h"
 
 using namespace vesk::il_parse_impl;
+
+// A read failure (a directory given as file, an I/O error) must not end the
+// process; the reader reports it as a failed parse.
+[[noreturn]] static void inputFailed(const char* msg) {
+  vesk::formula::raiseInputFailure(VESK_HERE, "IL", msg, inputName);
+}
+#define YY_FATAL_ERROR(msg) inputFailed(msg)
+
+// Ctrl-C ends a long parse between two tokens.
+#define YY_USER_ACTION                             \
+  if (vesk::formula::interruptRecorded(failure)) { \
+    BEGIN(INITIAL);                                \
+    return IL_IL_error;                            \
+  }
 
 #define TOKEN(t)                \
   do {                          \

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "common/auxi/Arithmetic.h"
 #include "common/exc/Exc.h"
@@ -34,105 +36,302 @@ VESK_EVALUATOR_BASE::variable(unsigned id, const RFDAGS& node, const Arg* a) con
   return static_cast<Value>(a->get(id));
 }
 
-VESK_EVALUATOR_BASE::compute_(const RFDAGS& node, const Arg* a) const {
-  const auto& c = node.children;
+// Whether the concrete evaluator has its own form of an operation the base
+// defines.
+#define VESK_OWN_HOOK(hook) (!std::is_same_v<decltype(&Concrete::hook), decltype(&EvaluatorBase::hook)>)
+
+// Children are computed one at a time on a stack of the evaluation's own, so
+// trees of any depth are computed; the hooks compute theirs by compute_.
+VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
+  using namespace Symbol;
+  // next counts the children asked for; acc, x and id hold what the
+  // operation has gathered.
+  struct Frame {
+    const RFDAGS* node;
+    size_t next;
+    Value acc;
+    Value x;
+    unsigned id;
+  };
   const Concrete& s = self();
-  switch (node.type) {
-    case Symbol::VALUE:
-    case Symbol::ENUM: return node.value;
-    case Symbol::FUNCTION:
-    case Symbol::IDENT:
-    case Symbol::VARREF: return variable(node.id, node, a);
-    case Symbol::ADD:
-    case Symbol::SUM: {
-      Value r = 0;
-      for (size_t i = 0; i < c.size(); ++i) r = i == 0 ? child(node, 0, a) : r + child(node, i, a);
-      return r;
+
+  // The value of a node that needs no frame: a leaf or a hook. False for
+  // the others.
+  auto atOnce = [&](const RFDAGS& node, Value& v) {
+    const auto& c = node.children;
+    switch (node.type) {
+      case VALUE:
+      case ENUM: v = node.value; return true;
+      case FUNCTION:
+      case IDENT:
+      case VARREF: v = variable(node.id, node, a); return true;
+      case HASH: v = static_cast<Value>(c.size()); return true;
+      case COUNT:
+      case COUNTEXPANSION: forbidden(node);
+      case LOOKUP: v = s.op_LOOKUP(node, a); return true;
+      case MASSACTION:
+      case BIOMASS: v = s.op_MA(node, a); return true;
+      case BIOLEVEL: v = s.op_BIOLEVEL(node, a); return true;
+      case PRED: v = s.op_PRED(node, a); return true;
+      case SUCC: v = s.op_SUCC(node, a); return true;
+      case TIME: v = s.op_TIME(node, a); return true;
+      case DERIVATIVE: v = s.op_DERIVATIVE(node, a); return true;
+      case DERIVATIVE2: v = s.op_DERIVATIVE2(node, a); return true;
+      case SCHEDULED: v = s.op_SCHEDULED(node, a); return true;
+      case DIV:
+        if constexpr (VESK_OWN_HOOK(op_DIV)) {
+          v = s.op_DIV(node, a);
+          return true;
+        }
+        return false;
+      case MOD:
+        if constexpr (VESK_OWN_HOOK(op_MOD)) {
+          v = s.op_MOD(node, a);
+          return true;
+        }
+        return false;
+      case SQRT:
+        if constexpr (VESK_OWN_HOOK(op_SQRT)) {
+          v = s.op_SQRT(node, a);
+          return true;
+        }
+        return false;
+      case LOG:
+        if constexpr (VESK_OWN_HOOK(op_LOG)) {
+          v = s.op_LOG(node, a);
+          return true;
+        }
+        return false;
+      case LOG10:
+        if constexpr (VESK_OWN_HOOK(op_LOG10)) {
+          v = s.op_LOG10(node, a);
+          return true;
+        }
+        return false;
+      case MOVE2DGRID:
+        if constexpr (VESK_OWN_HOOK(op_MOVE2DGRID)) {
+          v = s.op_MOVE2DGRID(node, a);
+          return true;
+        }
+        return false;
+      case COUNTXY:
+        if (const auto* b = dynamic_cast<const BookkeepingVectorBasedFunctionArgument*>(a)) {
+          v = static_cast<Value>(b->valueByVar(c.at(0).id, c.at(1).id));
+          return true;
+        }
+        return false;
+      default: return false;
     }
-    case Symbol::MUL:
-    case Symbol::PROD: {
-      Value r = 1;
-      for (size_t i = 0; i < c.size(); ++i) r = i == 0 ? child(node, 0, a) : r * child(node, i, a);
-      return r;
-    }
-    case Symbol::MINUS: return child(node, 0, a) - child(node, 1, a);
-    case Symbol::UMINUS: return -child(node, 0, a);
-    case Symbol::POW: return std::pow(child(node, 0, a), child(node, 1, a));
-    case Symbol::SQR: {
-      const Value v = child(node, 0, a);
-      return v * v;
-    }
-    case Symbol::SIN: return std::sin(child(node, 0, a));
-    case Symbol::ASIN: return std::asin(child(node, 0, a));
-    case Symbol::ABS: return vesk::aux::absolute(child(node, 0, a));
-    case Symbol::CEIL: return std::ceil(child(node, 0, a));
-    case Symbol::FLOOR: return std::floor(child(node, 0, a));
-    case Symbol::EXP: return std::exp(child(node, 0, a));
-    case Symbol::COS: return std::cos(child(node, 0, a));
-    case Symbol::ACOS: return std::acos(child(node, 0, a));
-    case Symbol::TAN: return std::tan(child(node, 0, a));
-    case Symbol::ATAN: return std::atan(child(node, 0, a));
-    case Symbol::BINOMIAL: return vesk::aux::binomialCoefficient(child(node, 0, a), child(node, 1, a));
-    case Symbol::LINLOG: return function->LinLog(child(node, 0, a), a);
-    case Symbol::NLINLOG: return function->NLinLog(child(node, 0, a), a);
-    case Symbol::EQ: return EQ<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::NEQ: return NE<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::LEQ: return LE<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::GEQ: return GE<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::LESS: return L<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::GREAT: return G<Value>::op(child(node, 0, a), child(node, 1, a)) ? 1 : 0;
-    case Symbol::NOT: return child(node, 0, a) == 0 ? 1 : 0;
-    case Symbol::AND: return !truth(child(node, 0, a)) ? 0 : (truth(child(node, 1, a)) ? 1 : 0);
-    case Symbol::OR: return truth(child(node, 0, a)) ? 1 : (truth(child(node, 1, a)) ? 1 : 0);
-    case Symbol::XOR: return truth(child(node, 0, a)) != truth(child(node, 1, a)) ? 1 : 0;
-    case Symbol::IF: return !truth(child(node, 0, a)) ? 1 : (truth(child(node, 1, a)) ? 1 : 0);
-    case Symbol::IFB: return truth(child(node, 0, a)) ? 1 : (!truth(child(node, 1, a)) ? 1 : 0);
-    case Symbol::IFF: return truth(child(node, 0, a)) == truth(child(node, 1, a)) ? 1 : 0;
-    case Symbol::MIN:
-    case Symbol::MAX: {
-      if (c.empty()) forbidden(node);
-      Value r = child(node, 0, a);
-      for (size_t i = 1; i < c.size(); ++i) {
-        const Value v = child(node, i, a);
-        if (node.type == Symbol::MIN ? r > v : v > r) r = v;
+  };
+
+  // Takes the value v of the child asked for last (incoming), then returns
+  // the next child to compute, or nullptr with the node's value in v.
+  auto advance = [&](Frame& f, Value& v, bool incoming) -> const RFDAGS* {
+    const RFDAGS& node = *f.node;
+    const auto& c = node.children;
+    const size_t got = f.next;
+    auto ask = [&](size_t i) {
+      ++f.next;
+      return &c.at(i);
+    };
+    switch (node.type) {
+      case ADD:
+      case SUM:
+      case MUL:
+      case PROD: {
+        const bool sum = node.type == ADD || node.type == SUM;
+        if (!incoming)
+          f.acc = sum ? 0 : 1;
+        else if (got == 1)
+          f.acc = v;
+        else
+          f.acc = sum ? f.acc + v : f.acc * v;
+        if (got < c.size()) return ask(got);
+        v = f.acc;
+        return nullptr;
       }
-      return r;
+      case MIN:
+      case MAX:
+        if (c.empty()) forbidden(node);
+        if (incoming && (got == 1 || (node.type == MIN ? f.acc > v : v > f.acc))) f.acc = v;
+        if (got < c.size()) return ask(got);
+        v = f.acc;
+        return nullptr;
+      case UMINUS:
+      case SQR:
+      case SIN:
+      case ASIN:
+      case ABS:
+      case CEIL:
+      case FLOOR:
+      case EXP:
+      case COS:
+      case ACOS:
+      case TAN:
+      case ATAN:
+      case NOT:
+      case LINLOG:
+      case NLINLOG:
+      case SQRT:
+      case LOG:
+      case LOG10:
+        if (got == 0) return ask(0);
+        switch (node.type) {
+          case UMINUS: v = -v; break;
+          case SQR: v = v * v; break;
+          case SIN: v = std::sin(v); break;
+          case ASIN: v = std::asin(v); break;
+          case ABS: v = vesk::aux::absolute(v); break;
+          case CEIL: v = std::ceil(v); break;
+          case FLOOR: v = std::floor(v); break;
+          case EXP: v = std::exp(v); break;
+          case COS: v = std::cos(v); break;
+          case ACOS: v = std::acos(v); break;
+          case TAN: v = std::tan(v); break;
+          case ATAN: v = std::atan(v); break;
+          case NOT: v = v == 0 ? 1 : 0; break;
+          case LINLOG: v = function->LinLog(v, a); break;
+          case NLINLOG: v = function->NLinLog(v, a); break;
+          case SQRT:
+            if (v < 0) throw DomainErrorException(VESK_HERE);
+            v = std::sqrt(v);
+            break;
+          case LOG:
+            if (v <= 0) throw DomainErrorException(VESK_HERE);
+            v = std::log(v);
+            break;
+          default:
+            if (v <= 0) throw DomainErrorException(VESK_HERE);
+            v = std::log10(v);
+            break;
+        }
+        return nullptr;
+      case MINUS:
+      case POW:
+      case BINOMIAL:
+      case Symbol::EQ:
+      case NEQ:
+      case LEQ:
+      case GEQ:
+      case LESS:
+      case GREAT:
+      case XOR:
+      case IFF: {
+        // The operands of a call (powers, binomials, comparisons) second
+        // first, as when both were arguments of one call; the others in order.
+        const bool secondFirst = node.type != MINUS && node.type != XOR && node.type != IFF;
+        if (got == 0) return ask(secondFirst ? 1 : 0);
+        if (got == 1) {
+          f.x = v;
+          return ask(secondFirst ? 0 : 1);
+        }
+        const Value x = secondFirst ? v : f.x;
+        if (secondFirst) v = f.x;
+        switch (node.type) {
+          case MINUS: v = x - v; break;
+          case POW: v = std::pow(x, v); break;
+          case BINOMIAL: v = vesk::aux::binomialCoefficient(x, v); break;
+          case Symbol::EQ: v = vesk::functions::EQ<Value>::op(x, v) ? 1 : 0; break;
+          case NEQ: v = vesk::functions::NE<Value>::op(x, v) ? 1 : 0; break;
+          case LEQ: v = vesk::functions::LE<Value>::op(x, v) ? 1 : 0; break;
+          case GEQ: v = vesk::functions::GE<Value>::op(x, v) ? 1 : 0; break;
+          case LESS: v = vesk::functions::L<Value>::op(x, v) ? 1 : 0; break;
+          case GREAT: v = vesk::functions::G<Value>::op(x, v) ? 1 : 0; break;
+          case XOR: v = truth(x) != truth(v) ? 1 : 0; break;
+          default: v = truth(x) == truth(v) ? 1 : 0; break;
+        }
+        return nullptr;
+      }
+      case AND:
+      case OR:
+      case IF:
+      case IFB: {
+        if (got == 0) return ask(0);
+        // AND and IF go on after a true operand, OR and IFB after a false one.
+        const bool onTrue = node.type == AND || node.type == IF;
+        if (got == 1) {
+          if (truth(v) == onTrue) return ask(1);
+          v = node.type == AND ? 0 : 1;
+          return nullptr;
+        }
+        v = truth(v) == (node.type != IFB) ? 1 : 0;
+        return nullptr;
+      }
+      case DIV:
+      case MOD:
+        // The divisor first: a zero divisor raises before the dividend is read.
+        if (got == 0) return ask(1);
+        if (got == 1) {
+          if (v == 0) throw DivisionByZeroException(VESK_HERE);
+          f.x = v;
+          return ask(0);
+        }
+        v = node.type == DIV ? v / f.x : vesk::aux::modulus(v, f.x);
+        return nullptr;
+      case MOVE2DGRID:
+        if (got == 0) return ask(0);
+        if (got == 1) {
+          f.x = truncateToLow32(v);
+          return ask(1);
+        }
+        if (got == 2) {
+          f.id = function->Move2DGrid(static_cast<uint32_t>(f.x), truncateToLow32(v), c.at(2), c.at(3));
+          return ask(4);
+        }
+        v = variable(f.id, node, a) * v;
+        return nullptr;
+      case COUNTXY: {
+        if (got == 0) return ask(0);
+        if (got == 1) {
+          f.x = truncateToLow32(v);
+          return ask(1);
+        }
+        const uint32_t y = truncateToLow32(v);
+        if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument for CountXY");
+        v = function->CountXY(static_cast<uint32_t>(f.x), y, c.at(2), c.at(3), c.at(4), c.at(5), a);
+        return nullptr;
+      }
+      default: break;
     }
-    case Symbol::HASH: return static_cast<Value>(c.size());
-    case Symbol::COUNT:
-    case Symbol::COUNTEXPANSION:
-      if (c.empty()) forbidden(node);
-      return compute_(c.back(), a);
-    case Symbol::LOOKUP: return s.op_LOOKUP(node, a);
-    case Symbol::MASSACTION:
-    case Symbol::BIOMASS: return s.op_MA(node, a);
-    case Symbol::BIOLEVEL: return s.op_BIOLEVEL(node, a);
-    case Symbol::DIV: return s.op_DIV(node, a);
-    case Symbol::MOD: return s.op_MOD(node, a);
-    case Symbol::SQRT: return s.op_SQRT(node, a);
-    case Symbol::LOG: return s.op_LOG(node, a);
-    case Symbol::LOG10: return s.op_LOG10(node, a);
-    case Symbol::PRED: return s.op_PRED(node, a);
-    case Symbol::SUCC: return s.op_SUCC(node, a);
-    case Symbol::MOVE2DGRID: return s.op_MOVE2DGRID(node, a);
-    case Symbol::COUNTXY: {
-      if (const auto* b = dynamic_cast<const BookkeepingVectorBasedFunctionArgument*>(a))
-        return static_cast<Value>(b->valueByVar(c.at(0).id, c.at(1).id));
-      const uint32_t x = truncateToLow32(child(node, 0, a));
-      const uint32_t y = truncateToLow32(child(node, 1, a));
-      if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument for CountXY");
-      return function->CountXY(x, y, c.at(2), c.at(3), c.at(4), c.at(5), a);
+    forbidden(node);
+  };
+
+  std::vector<Frame> stack;
+  const RFDAGS* n = &root;
+  Value v = 0;
+  for (;;) {
+    // A count stands for its expansion (its last child), a firing form for
+    // its first child.
+    for (;;) {
+      if ((n->type == COUNT || n->type == COUNTEXPANSION) && !n->children.empty())
+        n = &n->children.back();
+      else if (n->type == IMMEDIATE || n->type == DETERMINISTIC)
+        n = &n->children.at(0);
+      else
+        break;
     }
-    case Symbol::TIME: return s.op_TIME(node, a);
-    case Symbol::DERIVATIVE: return s.op_DERIVATIVE(node, a);
-    case Symbol::DERIVATIVE2: return s.op_DERIVATIVE2(node, a);
-    case Symbol::IMMEDIATE:
-    case Symbol::DETERMINISTIC: return child(node, 0, a);
-    case Symbol::SCHEDULED: return s.op_SCHEDULED(node, a);
-    default: break;
+    if (!atOnce(*n, v)) {
+      stack.push_back({n, 0, 0, 0, 0});
+      if (const RFDAGS* c = advance(stack.back(), v, false)) {
+        n = c;
+        continue;
+      }
+      stack.pop_back();
+    }
+    // v is the value of the node just done: hand it up until a node asks
+    // for another child.
+    for (;;) {
+      if (stack.empty()) return v;
+      if (const RFDAGS* c = advance(stack.back(), v, true)) {
+        n = c;
+        break;
+      }
+      stack.pop_back();
+    }
   }
-  forbidden(node);
 }
+
+#undef VESK_OWN_HOOK
 
 VESK_EVALUATOR_BASE::op_MA(const RFDAGS& node, const Arg*) const { forbidden(node); }
 

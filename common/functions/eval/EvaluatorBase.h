@@ -1,6 +1,7 @@
-// The recursive evaluator of expression trees behind the simulation
-// evaluator. The special operations are hooks that the concrete evaluator
-// supplies; they are resolved at compile time.
+// The evaluator of expression trees behind the simulation evaluator. The
+// special operations are hooks that the concrete evaluator supplies; they
+// are resolved at compile time. The operations the base defines itself are
+// computed in its own loop unless the concrete evaluator has its own form.
 #pragma once
 
 #include "common/functions/repr/RFDAGS.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "common/functions/Function.h"
 #include "common/functions/repr/SimulatorFunction.h"
@@ -45,67 +46,105 @@ bool integerValue(double v, Wide& out) {
   return true;
 }
 
-bool formOf(const RFDAGS& n, Form& out) {
+// The form of the tree under root, computed bottom-up with a stack of the
+// walk's own; false as soon as any part has none.
+bool formOf(const RFDAGS& root, Form& result) {
   using namespace Symbol;
-  const auto& c = n.children;
-  switch (n.type) {
-    case VALUE: return integerValue(n.value, out.constant);
-    case IDENT:
-    case VARREF:
-      if (n.name.empty()) return false;
-      out.coefficients[n.name] = 1;
-      return true;
-    case ADD:
-    case SUM:
-      if (c.empty()) return false;
-      for (const RFDAGS& child : c) {
-        Form f;
-        if (!formOf(child, f)) return false;
-        out.add(f, 1);
-        if (!out.bounded()) return false;
-      }
-      return true;
-    case MINUS: {
-      if (c.size() != 2) return false;
-      Form a;
-      Form b;
-      if (!formOf(c[0], a) || !formOf(c[1], b)) return false;
-      out = std::move(a);
-      out.add(b, -1);
-      return out.bounded();
+  struct Frame {
+    const RFDAGS* node;
+    size_t next;
+    Form acc;
+    // Products: the constant factors so far, and whether acc holds the one
+    // factor that reads variables.
+    Wide factor;
+    bool haveVariable;
+  };
+  std::vector<Frame> stack;
+  const RFDAGS* n = &root;
+  Form v;  // the form of the node just done
+  for (;;) {
+    const auto& c = n->children;
+    switch (n->type) {
+      case VALUE:
+        v = Form();
+        if (!integerValue(n->value, v.constant)) return false;
+        break;
+      case IDENT:
+      case VARREF:
+        if (n->name.empty()) return false;
+        v = Form();
+        v.coefficients[n->name] = 1;
+        break;
+      case ADD:
+      case SUM:
+      case MUL:
+      case PROD:
+      case MINUS:
+      case UMINUS:
+        if (c.empty() || (n->type == MINUS && c.size() != 2) || (n->type == UMINUS && c.size() != 1))
+          return false;
+        stack.push_back({n, 1, Form(), 1, false});
+        n = &c[0];
+        continue;
+      default: return false;
     }
-    case UMINUS:
-      if (c.size() != 1 || !formOf(c[0], out)) return false;
-      out.scale(-1);
-      return true;
-    case MUL:
-    case PROD: {
-      if (c.empty()) return false;
-      // At most one factor may read variables.
-      Wide factor = 1;
-      bool haveVariable = false;
-      Form variable;
-      for (const RFDAGS& child : c) {
-        Form f;
-        if (!formOf(child, f)) return false;
-        if (f.isConstant()) {
-          factor *= f.constant;
-          if (factor > kMaxConstant || factor < -kMaxConstant) return false;
+    // Hand v up until a node has another child to do.
+    for (;;) {
+      if (stack.empty()) {
+        result = std::move(v);
+        return true;
+      }
+      Frame& f = stack.back();
+      const RFDAGS& node = *f.node;
+      const bool first = f.next == 1;
+      switch (node.type) {
+        case ADD:
+        case SUM:
+          if (first)
+            f.acc = std::move(v);
+          else
+            f.acc.add(v, 1);
+          if (!f.acc.bounded()) return false;
+          break;
+        case MINUS:
+          if (first) {
+            f.acc = std::move(v);
+          } else {
+            f.acc.add(v, -1);
+            if (!f.acc.bounded()) return false;
+          }
+          break;
+        case UMINUS:
+          f.acc = std::move(v);
+          f.acc.scale(-1);
+          break;
+        default:  // MUL, PROD: at most one factor may read variables.
+          if (v.isConstant()) {
+            f.factor *= v.constant;
+            if (f.factor > kMaxConstant || f.factor < -kMaxConstant) return false;
+          } else {
+            if (f.haveVariable) return false;
+            f.haveVariable = true;
+            f.acc = std::move(v);
+          }
+          break;
+      }
+      if (f.next < node.children.size()) {
+        n = &node.children[f.next++];
+        break;
+      }
+      if (node.type == MUL || node.type == PROD) {
+        if (f.haveVariable) {
+          f.acc.scale(f.factor);
         } else {
-          if (haveVariable) return false;
-          haveVariable = true;
-          variable = std::move(f);
+          f.acc = Form();
+          f.acc.constant = f.factor;
         }
+        if (!f.acc.bounded()) return false;
       }
-      if (haveVariable) {
-        variable.scale(factor);
-        out = std::move(variable);
-      } else {
-        out.constant = factor;
-      }
-      return out.bounded();
+      v = std::move(f.acc);
+      stack.pop_back();
     }
-    default: return false;
   }
 }
 

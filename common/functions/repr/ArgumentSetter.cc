@@ -1,5 +1,7 @@
 #include "common/functions/repr/ArgumentSetter.h"
 
+#include <vector>
+
 #include "common/functions/repr/Reduce.h"
 
 namespace vesk::functions {
@@ -32,15 +34,34 @@ RFDAGS creator<Setter>::operator()(const RFDAGS& node) {
     setter_(holder, node);
     return std::move(holder.children.front());
   }
-  RFDAGS rebuilt(node.type);
-  for (const auto& c : node.children) {
-    if (isLeafKind(c.type))
-      setter_(rebuilt, c);
-    else
-      rebuilt.children.push_back((*this)(c));
+  // Each inner node is rebuilt from its type, its leaves through the
+  // setter, then reduced; the nodes under construction wait on a stack.
+  struct Frame {
+    const RFDAGS* from;
+    RFDAGS built;
+    size_t next;
+    int firstSlot;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({&node, RFDAGS(node.type), 0, unknownSlot});
+  for (;;) {
+    Frame& f = stack.back();
+    if (f.next < f.from->children.size()) {
+      const RFDAGS& c = f.from->children[f.next++];
+      if (isLeafKind(c.type))
+        setter_(f.built, c);
+      else
+        stack.push_back({&c, RFDAGS(c.type), 0, unknownSlot});
+      continue;
+    }
+    const int done = reduce(f.built, f.firstSlot);
+    if (stack.size() == 1) return std::move(f.built);
+    RFDAGS built = std::move(f.built);
+    stack.pop_back();
+    Frame& parent = stack.back();
+    if (parent.built.children.empty()) parent.firstSlot = done;
+    parent.built.children.push_back(std::move(built));
   }
-  reduce(rebuilt);
-  return rebuilt;
 }
 
 template class creator<argumentSetter>;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace vesk::functions {
 
@@ -58,89 +59,82 @@ const char* infixName(TType t) {
   }
 }
 
-// Appends to one growing text with small frames, so that trees as deep as
-// the grammar allows print without exhausting the stack.
-class Out {
- public:
-  explicit Out(std::string& s) : s_(s) {}
-  Out& operator<<(const char* t) {
-    s_ += t;
-    return *this;
-  }
-  Out& operator<<(const std::string& t) {
-    s_ += t;
-    return *this;
-  }
-  Out& operator<<(const RFDAGS& n);
-  Out& operator<<(unsigned u) {
-    s_ += std::to_string(u);
-    return *this;
-  }
-  void number(double v);
-
- private:
-  std::string& s_;
+// A piece of the text under construction: a fixed text or a node still to
+// be written.
+struct Piece {
+  const RFDAGS* node;
+  const char* text;
 };
 
-[[gnu::noinline]] void Out::number(double v) {
+std::string number(double v) {
   std::ostringstream o;
   o << v;
-  s_ += o.str();
+  return o.str();
 }
 
-void write(Out& out, const RFDAGS& n);
+// Collects the pieces of one node's text, in order.
+class Pieces {
+ public:
+  explicit Pieces(std::vector<Piece>& p) : p_(p) {}
+  Pieces& operator<<(const char* t) {
+    p_.push_back({nullptr, t});
+    return *this;
+  }
+  Pieces& operator<<(const RFDAGS& n) {
+    p_.push_back({&n, nullptr});
+    return *this;
+  }
 
-Out& Out::operator<<(const RFDAGS& n) {
-  write(*this, n);
-  return *this;
-}
+ private:
+  std::vector<Piece>& p_;
+};
 
 // The first child is always read, so a list needs at least one child.
-void list(Out& out, const RFDAGS& n, const char* separator) {
+void list(Pieces& out, const RFDAGS& n, const char* separator) {
   out << n.children.at(0);
   for (size_t i = 1; i < n.children.size(); ++i) out << separator << n.children[i];
 }
 
 // Exactly the first k children, separated by ",".
-void fixed(Out& out, const RFDAGS& n, size_t k) {
+void fixed(Pieces& out, const RFDAGS& n, size_t k) {
   for (size_t i = 0; i < k; ++i) {
     if (i > 0) out << ",";
     out << n.children.at(i);
   }
 }
 
-void write(Out& out, const RFDAGS& node) {
+// Writes a leaf to text and returns true, or puts the pieces of an inner
+// node (names point into the node) into pieces.
+bool split(const RFDAGS& node, std::string& text, std::vector<Piece>& pieces) {
   const auto& children = node.children;
   const auto type = node.type;
-  const auto& name = node.name;
-  const double value = node.value;
-  const unsigned id = node.id;
+  Pieces out(pieces);
   if (const char* f = oneArgName(type)) {
     out << f << children.at(0) << ")";
-    return;
+    return false;
   }
   if (const char* op = infixName(type)) {
     const RFDAGS& b = children.at(1);
     out << "(" << children[0] << op << b << ")";
-    return;
+    return false;
   }
   switch (type) {
     case VALUE:
-      if (value >= std::numeric_limits<double>::infinity())
-        out << "oo";
+      if (node.value >= std::numeric_limits<double>::infinity())
+        text += "oo";
       else
-        out.number(value);
-      break;
+        text += number(node.value);
+      return true;
     case IDENT:
     case NAMEPART:
     case VARREF:
-      if (name.empty())
-        out << "p_" << id;
+      if (node.name.empty())
+        text += "p_" + std::to_string(node.id);
       else
-        out << name;
-      break;
+        text += node.name;
+      return true;
     case FUNCTION:
-      out << name << "(";
+      out << node.name.c_str() << "(";
       list(out, node, ", ");
       out << ")";
       break;
@@ -207,18 +201,18 @@ void write(Out& out, const RFDAGS& node) {
       out << ")";
       break;
     case TIME:
-      out << "time";
-      break;
+      text += "time";
+      return true;
     case SCHEDULED:
       out << "ScheduledFiring(";
       fixed(out, node, 3);
       out << ")";
       break;
     case REGEX:
-      out << "@{" << name << "}@";
-      break;
+      text += "@{" + node.name + "}@";
+      return true;
     case VARDEF:
-      out << name << " = { ";
+      out << node.name.c_str() << " = { ";
       list(out, node, ", ");
       out << "}";
       break;
@@ -244,14 +238,68 @@ void write(Out& out, const RFDAGS& node) {
       for (const auto& c : children) out << c;
       break;
   }
+  return false;
 }
 
 }  // namespace
 
+RFDAGS::RFDAGS(const RFDAGS& other) : type(other.type), value(other.value), name(other.name), id(other.id) {
+  std::vector<std::pair<const RFDAGS*, RFDAGS*>> todo{{&other, this}};
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    // Reserved first: the pointers taken below stay valid.
+    to->children.reserve(from->children.size());
+    for (const RFDAGS& c : from->children) to->children.push_back(RFDAGS(Alone{}, c));
+    for (size_t i = 0; i < from->children.size(); ++i)
+      if (!from->children[i].children.empty()) todo.emplace_back(&from->children[i], &to->children[i]);
+  }
+}
+
+RFDAGS& RFDAGS::operator=(const RFDAGS& other) {
+  if (this != &other) *this = RFDAGS(other);
+  return *this;
+}
+
+RFDAGS& RFDAGS::operator=(RFDAGS&& other) noexcept {
+  if (this == &other) return *this;
+  // Taken out first: other may be part of what this node holds now.
+  RFDAGS taken(std::move(other));
+  children.swap(taken.children);
+  std::swap(type, taken.type);
+  std::swap(value, taken.value);
+  name.swap(taken.name);
+  std::swap(id, taken.id);
+  return *this;
+}
+
+RFDAGS::~RFDAGS() {
+  if (children.empty()) return;
+  // Every node is emptied of its children before it dies, so no destructor
+  // runs inside another one more than one level deep.
+  std::vector<RFDAGS> pending = std::move(children);
+  while (!pending.empty()) {
+    RFDAGS n = std::move(pending.back());
+    pending.pop_back();
+    for (RFDAGS& c : n.children)
+      if (!c.children.empty()) pending.push_back(std::move(c));
+  }
+}
+
 std::string RFDAGS::toString() const {
   std::string text;
-  Out out(text);
-  write(out, *this);
+  std::vector<Piece> todo{{this, nullptr}};
+  std::vector<Piece> pieces;
+  while (!todo.empty()) {
+    const Piece next = todo.back();
+    todo.pop_back();
+    if (next.node == nullptr) {
+      text += next.text;
+      continue;
+    }
+    pieces.clear();
+    if (!split(*next.node, text, pieces)) todo.insert(todo.end(), pieces.rbegin(), pieces.rend());
+  }
   return text;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace vesk::functions {
 
@@ -54,12 +57,53 @@ void takeConstant(std::vector<RFDAGS>& out, int& slot, double x) {
   }
 }
 
-template <void (*Worker)(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
-                         std::vector<RFDAGS>::const_iterator)>
-void reduceWith(RFDAGS& node) {
-  std::vector<RFDAGS> out;
-  int slot = -1;
-  Worker(out, slot, node.children.cbegin(), node.children.cend());
+// Copies operands out of a tree that stays, moves them out of one that is
+// replaced.
+template <class It>
+void keep(std::vector<RFDAGS>& out, It at) {
+  if constexpr (std::is_const_v<std::remove_reference_t<decltype(*at)>>)
+    out.push_back(*at);
+  else
+    out.push_back(std::move(*at));
+}
+
+// The operands of nested levels of the merged code take their level's
+// place, at every depth; the open levels wait on a stack of their own.
+template <class Tag, class It>
+void collectCommutative(std::vector<RFDAGS>& out, int& slot, It first, It last) {
+  std::vector<std::pair<It, It>> open;
+  for (;;) {
+    if (first == last) {
+      if (open.empty()) return;
+      std::tie(first, last) = open.back();
+      open.pop_back();
+      continue;
+    }
+    const It at = first++;
+    if (isConstant(*at)) {
+      takeConstant<Tag>(out, slot, at->value);
+    } else if (at->type == Tag::merged) {
+      open.emplace_back(first, last);
+      first = at->children.begin();
+      last = at->children.end();
+    } else {
+      keep(out, at);
+    }
+  }
+}
+
+template <class Tag, class It>
+void collectNonCommutative(std::vector<RFDAGS>& out, int& slot, It first, It last) {
+  for (; first != last; ++first) {
+    if (isConstant(*first))
+      takeConstant<Tag>(out, slot, first->value);
+    else
+      keep(out, first);
+  }
+}
+
+// The node's new operands; a single one takes the node's place.
+void settle(RFDAGS& node, std::vector<RFDAGS>& out) {
   if (out.size() == 1) {
     RFDAGS only = std::move(out.front());
     node.type = only.type;
@@ -72,44 +116,75 @@ void reduceWith(RFDAGS& node) {
   }
 }
 
+template <class Tag>
+int reduceCommutative(RFDAGS& node, int firstSlot) {
+  std::vector<RFDAGS> out;
+  int slot = -1;
+  auto first = node.children.begin();
+  if (firstSlot >= -1 && first != node.children.end() && first->type == Tag::merged &&
+      firstSlot < static_cast<int>(first->children.size())) {
+    // A reduced first child holds no merged level and no constant but the
+    // one at its slot: taken one by one, its operands would come out as
+    // they are, except a neutral slot after other operands, which goes.
+    out = std::move(first->children);
+    slot = firstSlot;
+    if (slot > 0 && out[slot].value == Tag::neutral && !std::isnan(out[slot].value)) {
+      out.erase(out.begin() + slot);
+      slot = -1;
+    }
+    ++first;
+  }
+  collectCommutative<Tag>(out, slot, first, node.children.end());
+  const bool stays = out.size() != 1;
+  settle(node, out);
+  return stays && node.type == Tag::merged ? slot : unknownSlot;
+}
+
+template <class Tag>
+void reduceNonCommutative(RFDAGS& node) {
+  std::vector<RFDAGS> out;
+  int slot = -1;
+  collectNonCommutative<Tag>(out, slot, node.children.begin(), node.children.end());
+  settle(node, out);
+}
+
 }  // namespace
 
 template <class Tag>
 void reduceCommutativeOP_(std::vector<RFDAGS>& out, int& slot, std::vector<RFDAGS>::const_iterator first,
                           std::vector<RFDAGS>::const_iterator last) {
-  for (; first != last; ++first) {
-    const RFDAGS& c = *first;
-    if (isConstant(c))
-      takeConstant<Tag>(out, slot, c.value);
-    else if (c.type == Tag::merged)
-      reduceCommutativeOP_<Tag>(out, slot, c.children.cbegin(), c.children.cend());
-    else
-      out.push_back(c);
-  }
+  collectCommutative<Tag>(out, slot, first, last);
 }
 
 template <class Tag>
 void reduceNonCommutativeOP_(std::vector<RFDAGS>& out, int& slot,
                              std::vector<RFDAGS>::const_iterator first,
                              std::vector<RFDAGS>::const_iterator last) {
-  for (; first != last; ++first) {
-    if (isConstant(*first))
-      takeConstant<Tag>(out, slot, first->value);
-    else
-      out.push_back(*first);
-  }
+  collectNonCommutative<Tag>(out, slot, first, last);
 }
 
 template <class Tag>
 void reduceCommutativeOP(RFDAGS& node) {
-  reduceWith<&reduceCommutativeOP_<Tag>>(node);
+  reduceCommutative<Tag>(node, unknownSlot);
 }
 
 template <class Tag>
 void reduceNonCommutativeOP(RFDAGS& node) {
-  reduceWith<&reduceNonCommutativeOP_<Tag>>(node);
+  reduceNonCommutative<Tag>(node);
 }
 
+template void reduceCommutativeOP_<sum>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                        std::vector<RFDAGS>::const_iterator);
+template void reduceCommutativeOP_<prod>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                         std::vector<RFDAGS>::const_iterator);
+template void reduceCommutativeOP_<max>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                        std::vector<RFDAGS>::const_iterator);
+template void reduceCommutativeOP_<min>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                        std::vector<RFDAGS>::const_iterator);
+template void reduceNonCommutativeOP_<divide>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                              std::vector<RFDAGS>::const_iterator);
+template void reduceNonCommutativeOP_<minus>(std::vector<RFDAGS>&, int&, std::vector<RFDAGS>::const_iterator,
+                                             std::vector<RFDAGS>::const_iterator);
 template void reduceCommutativeOP<sum>(RFDAGS&);
 template void reduceCommutativeOP<prod>(RFDAGS&);
 template void reduceCommutativeOP<max>(RFDAGS&);
@@ -117,18 +192,21 @@ template void reduceCommutativeOP<min>(RFDAGS&);
 template void reduceNonCommutativeOP<divide>(RFDAGS&);
 template void reduceNonCommutativeOP<minus>(RFDAGS&);
 
-void reduce(RFDAGS& node) {
+int reduce(RFDAGS& node, int firstSlot) {
   switch (node.type) {
     case Symbol::ADD:
-    case Symbol::SUM: reduceCommutativeOP<sum>(node); break;
+    case Symbol::SUM: return reduceCommutative<sum>(node, firstSlot);
     case Symbol::MUL:
-    case Symbol::PROD: reduceCommutativeOP<prod>(node); break;
-    case Symbol::MAX: reduceCommutativeOP<max>(node); break;
-    case Symbol::MIN: reduceCommutativeOP<min>(node); break;
-    case Symbol::DIV: reduceNonCommutativeOP<divide>(node); break;
-    case Symbol::MINUS: reduceNonCommutativeOP<minus>(node); break;
+    case Symbol::PROD: return reduceCommutative<prod>(node, firstSlot);
+    case Symbol::MAX: return reduceCommutative<max>(node, firstSlot);
+    case Symbol::MIN: return reduceCommutative<min>(node, firstSlot);
+    case Symbol::DIV: reduceNonCommutative<divide>(node); break;
+    case Symbol::MINUS: reduceNonCommutative<minus>(node); break;
     default: break;
   }
+  return unknownSlot;
 }
+
+void reduce(RFDAGS& node) { reduce(node, unknownSlot); }
 
 }  // namespace vesk::functions

@@ -31,4 +31,16 @@ void reduceNonCommutativeOP(RFDAGS& node);
 // Changes only the node; its children are taken as they are. Never fails.
 void reduce(RFDAGS& node);
 
+// What a reduction tells the reduction of the parent: for a node left with
+// its operator's merged code, the index of its one constant operand (-1:
+// none); unknownSlot otherwise.
+constexpr int unknownSlot = -2;
+
+// reduce(node), where firstSlot is what the reduction of node's first
+// child returned, with nothing changed in that child since; unknownSlot
+// when not known. With a known slot the first child's operands are taken
+// over whole instead of one by one, so reducing a chain of n terms bottom-up
+// costs O(n) in all.
+int reduce(RFDAGS& node, int firstSlot);
+
 }  // namespace vesk::functions

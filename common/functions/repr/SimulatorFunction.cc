@@ -17,35 +17,65 @@ namespace vesk::functions {
 
 namespace {
 
-unsigned sizeOf(const RFDAGS& n) {
-  unsigned s = 1;
-  for (const auto& c : n.children) s += sizeOf(c);
+// Calls visit on every node, parents before children, children in order;
+// visit returns whether to go below the node.
+template <class Visit>
+void eachNode(const RFDAGS& root, Visit&& visit) {
+  std::vector<const RFDAGS*> todo{&root};
+  while (!todo.empty()) {
+    const RFDAGS* n = todo.back();
+    todo.pop_back();
+    if (!visit(*n)) continue;
+    for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) todo.push_back(&*c);
+  }
+}
+
+unsigned sizeOf(const RFDAGS& root) {
+  unsigned s = 0;
+  eachNode(root, [&](const RFDAGS&) {
+    ++s;
+    return true;
+  });
   return s;
 }
 
+bool sameNode(const RFDAGS& a, const RFDAGS& b) {
+  return a.type == b.type && a.value == b.value && a.id == b.id && a.name == b.name &&
+         a.children.size() == b.children.size();
+}
+
 bool equalTrees(const RFDAGS& a, const RFDAGS& b) {
-  if (a.type != b.type || !(a.value == b.value) || a.id != b.id || a.name != b.name ||
-      a.children.size() != b.children.size())
-    return false;
-  for (size_t i = 0; i < a.children.size(); ++i)
-    if (!equalTrees(a.children[i], b.children[i])) return false;
+  std::vector<std::pair<const RFDAGS*, const RFDAGS*>> todo{{&a, &b}};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (!sameNode(*x, *y)) return false;
+    for (size_t i = 0; i < x->children.size(); ++i) todo.emplace_back(&x->children[i], &y->children[i]);
+  }
   return true;
 }
 
 bool isVar(const RFDAGS& n) { return n.type == Symbol::IDENT || n.type == Symbol::VARREF; }
 
-bool considers(const RFDAGS& n, unsigned id) {
-  if (isVar(n) && n.id == id) return true;
-  for (const auto& c : n.children)
-    if (considers(c, id)) return true;
-  return false;
+bool considers(const RFDAGS& root, unsigned id) {
+  bool found = false;
+  eachNode(root, [&](const RFDAGS& n) {
+    if (isVar(n) && n.id == id) found = true;
+    return !found;
+  });
+  return found;
 }
 
-// Ids compare as signed, so an unbound id below the root never wins.
-unsigned maximalId(const RFDAGS& n) {
-  if (isVar(n)) return n.id;
+// Ids compare as signed, so an unbound id below the root never wins. A
+// variable's own children are not read.
+unsigned maximalId(const RFDAGS& root) {
+  if (isVar(root)) return root.id;
   int32_t r = 0;
-  for (const auto& c : n.children) r = std::max(r, static_cast<int32_t>(maximalId(c)));
+  eachNode(root, [&](const RFDAGS& n) {
+    if (!isVar(n)) return true;
+    r = std::max(r, static_cast<int32_t>(n.id));
+    return false;
+  });
   return static_cast<unsigned>(r);
 }
 
@@ -68,10 +98,27 @@ class parameterBinder {
 
   // Bottom-up over the body only: a replaced node is not walked again, so
   // names inside the arguments are never taken for parameters.
-  void walk(RFDAGS& node) const {
-    if (bind(node)) return;
-    for (auto& c : node.children) walk(c);
-    reduce(node);
+  void walk(RFDAGS& root) const {
+    struct Frame {
+      RFDAGS* node;
+      size_t next;
+      int firstSlot;
+    };
+    if (bind(root)) return;
+    std::vector<Frame> stack{{&root, 0, unknownSlot}};
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next < f.node->children.size()) {
+        RFDAGS& c = f.node->children[f.next++];
+        if (!bind(c)) stack.push_back({&c, 0, unknownSlot});
+        continue;
+      }
+      RFDAGS& node = *f.node;
+      const int firstSlot = f.firstSlot;
+      stack.pop_back();
+      const int done = reduce(node, firstSlot);
+      if (!stack.empty() && stack.back().next == 1) stack.back().firstSlot = done;
+    }
   }
 
  private:
@@ -208,9 +255,7 @@ void SimulatorFunction::setVariableIds(const std::map<std::string, unsigned>& id
 
 void SimulatorFunction::substituteFunctions(const FunctionRegistry& registry) {
   std::vector<std::string> inProgress;
-  substituter step(registry, inProgress);
-  visitor<substituter> walk(step);
-  walk(root_);
+  substituter(registry, inProgress).walk(root_);
 }
 
 void SimulatorFunction::processRegularExpressions(const std::vector<std::string>& names) {
@@ -239,16 +284,16 @@ bool SimulatorFunction::considersVarId(unsigned id) { return considers(root_, id
 
 unsigned SimulatorFunction::maximalVarId() const { return maximalId(root_); }
 
-void SimulatorFunction::substituter::operator()(RFDAGS& node) {
+bool SimulatorFunction::substituter::expand(RFDAGS& node) {
   if (node.type != Symbol::FUNCTION && node.type != Symbol::IDENT && node.type != Symbol::VARREF)
-    return;
+    return false;
   const FunctionRegistryEntry* entry = registry_->lookUpFunction(node.name);
-  if (entry == nullptr) return;
+  if (entry == nullptr) return false;
   const Function* f = entry->function();
   if (f->isValue()) {
     node.type = f->getType();
     node.value = f->getValue();
-    return;
+    return false;
   }
   if (f->isVariable()) {
     node.name = f->getVarName();
@@ -265,13 +310,46 @@ void SimulatorFunction::substituter::operator()(RFDAGS& node) {
   RFDAGS body = asSimulatorFunction(*f).root_;
   bindParameters(body, parameters, node.children);
   inProgress_->push_back(node.name);
-  visitor<substituter> walk(*this);
-  walk(body);
-  inProgress_->pop_back();
   // The node becomes the expansion, name included: an expanded call must
   // equal the same text written out, and a body naming another variable or
   // call keeps that name.
   node = std::move(body);
+  return true;
+}
+
+void SimulatorFunction::substituter::walk(RFDAGS& root) {
+  struct Frame {
+    RFDAGS* node;
+    size_t next;
+    int firstSlot;
+    unsigned expansions;
+  };
+  std::vector<Frame> stack{{&root, 0, unknownSlot, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.node->children.size()) {
+      stack.push_back({&f.node->children[f.next++], 0, unknownSlot, 0});
+      continue;
+    }
+    RFDAGS& node = *f.node;
+    const Symbol::TType before = node.type;
+    if (expand(node)) {
+      // The expansion is walked like the node's own subtree, with its name
+      // in progress until it is done.
+      ++f.expansions;
+      f.next = 0;
+      f.firstSlot = unknownSlot;
+      continue;
+    }
+    int done = reduce(node, node.type == before ? f.firstSlot : unknownSlot);
+    // Each finished expansion is reduced once more as the node it replaced.
+    for (; f.expansions > 0; --f.expansions) {
+      inProgress_->pop_back();
+      done = reduce(node, unknownSlot);
+    }
+    stack.pop_back();
+    if (!stack.empty() && stack.back().next == 1) stack.back().firstSlot = done;
+  }
 }
 
 }  // namespace vesk::functions

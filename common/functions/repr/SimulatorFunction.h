@@ -86,12 +86,17 @@ class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
   const RFDAGS& getRoot() const { return root_; }
   RFDAGS& getRoot() { return root_; }
 
-  // Resolves registered names; applied bottom-up through visitor.
+  // Resolves registered names bottom-up, like a visitor walk that also
+  // walks each expansion it puts in.
   class substituter {
    public:
     substituter(const FunctionRegistry& registry, std::vector<std::string>& inProgress)
         : registry_(&registry), inProgress_(&inProgress) {}
-    void operator()(RFDAGS& node);
+    void walk(RFDAGS& root);
+    // Replaces a call or name of a registered function by its body with the
+    // node's children bound, putting the name in progress: true. A
+    // registered value only changes the node: false.
+    bool expand(RFDAGS& node);
 
    private:
     const FunctionRegistry* registry_;

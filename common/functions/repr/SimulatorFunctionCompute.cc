@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "common/auxi/Arithmetic.h"
 #include "common/exc/Exc.h"
@@ -26,115 +27,235 @@ unsigned readVariable(unsigned id, const RFDAGS& node, const FunctionArgument* a
 
 unsigned readVariable(const RFDAGS& node, const FunctionArgument* a) { return readVariable(node.id, node, a); }
 
+// A node whose value is being computed: next counts the children asked
+// for so far; acc and x hold what the operation has gathered.
+struct Frame {
+  const RFDAGS* node;
+  size_t next;
+  double acc;
+  double x;
+};
+
+double unary(Symbol::TType type, double v) {
+  using namespace Symbol;
+  switch (type) {
+    case UMINUS: return -v;
+    case SQR: return v * v;
+    case SQRT: return std::sqrt(v);
+    case SIN: return std::sin(v);
+    case ASIN: return std::asin(v);
+    case ABS: return std::fabs(v);
+    case CEIL: return std::ceil(v);
+    case FLOOR: return std::floor(v);
+    case EXP: return std::exp(v);
+    case COS: return std::cos(v);
+    case ACOS: return std::acos(v);
+    case TAN: return std::tan(v);
+    case ATAN: return std::atan(v);
+    case LOG: return std::log(v);
+    case LOG10: return std::log10(v);
+    default: return v == 0 ? 1 : 0;  // NOT
+  }
+}
+
+double binary(Symbol::TType type, double x, double y) {
+  using namespace Symbol;
+  switch (type) {
+    case MINUS: return x - y;
+    case DIV: return x / y;
+    case POW: return std::pow(x, y);
+    case BINOMIAL: return vesk::aux::binomialCoefficient(x, y);
+    case EQ: return x == y ? 1 : 0;
+    case NEQ: return x != y ? 1 : 0;
+    case LEQ: return x <= y ? 1 : 0;
+    case GEQ: return x >= y ? 1 : 0;
+    case LESS: return x < y ? 1 : 0;
+    case GREAT: return x > y ? 1 : 0;
+    case XOR: return truth(x) != truth(y) ? 1 : 0;
+    default: return truth(x) == truth(y) ? 1 : 0;  // IFF
+  }
+}
+
+// Children are computed in order, one at a time, each on a stack of its
+// own rather than the call stack; the connectives compute their second
+// operand only when the first does not decide.
+const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool incoming, FunctionArgument* a) {
+  using namespace Symbol;
+  const RFDAGS& node = *f.node;
+  const auto& c = node.children;
+  const size_t got = f.next;
+  auto ask = [&](size_t i) {
+    ++f.next;
+    return &c.at(i);
+  };
+  switch (node.type) {
+    case ADD:
+    case SUM:
+    case MUL:
+    case PROD: {
+      const bool sum = node.type == ADD || node.type == SUM;
+      if (!incoming)
+        f.acc = sum ? 0 : 1;
+      else if (got == 1)
+        f.acc = v;
+      else
+        f.acc = sum ? f.acc + v : f.acc * v;
+      if (got < c.size()) return ask(got);
+      v = f.acc;
+      return nullptr;
+    }
+    case MIN:
+    case MAX:
+      if (incoming && (got == 1 || (node.type == MIN ? f.acc > v : v > f.acc))) f.acc = v;
+      if (got < c.size()) return ask(got);
+      v = c.empty() ? std::numeric_limits<double>::quiet_NaN() : f.acc;
+      return nullptr;
+    case UMINUS:
+    case SQR:
+    case SQRT:
+    case SIN:
+    case ASIN:
+    case ABS:
+    case CEIL:
+    case FLOOR:
+    case EXP:
+    case COS:
+    case ACOS:
+    case TAN:
+    case ATAN:
+    case LOG:
+    case LOG10:
+    case NOT:
+      if (got == 0) return ask(0);
+      v = unary(node.type, v);
+      return nullptr;
+    case LINLOG:
+    case NLINLOG:
+      if (got == 0) return ask(0);
+      v = node.type == LINLOG ? self.LinLog(v, a) : self.NLinLog(v, a);
+      return nullptr;
+    case POW:
+    case BINOMIAL:
+      // The second operand first, as when both were arguments of one call.
+      if (got == 0) return ask(1);
+      if (got == 1) {
+        f.x = v;
+        return ask(0);
+      }
+      v = binary(node.type, v, f.x);
+      return nullptr;
+    case MINUS:
+    case DIV:
+    case EQ:
+    case NEQ:
+    case LEQ:
+    case GEQ:
+    case LESS:
+    case GREAT:
+    case XOR:
+    case IFF:
+      if (got == 0) return ask(0);
+      if (got == 1) {
+        f.x = v;
+        return ask(1);
+      }
+      v = binary(node.type, f.x, v);
+      return nullptr;
+    case AND:
+    case OR:
+    case IF:
+    case IFB: {
+      if (got == 0) return ask(0);
+      // AND and IF go on after a true operand, OR and IFB after a false one.
+      const bool onTrue = node.type == AND || node.type == IF;
+      if (got == 1) {
+        if (truth(v) == onTrue) return ask(1);
+        v = node.type == AND ? 0 : 1;
+        return nullptr;
+      }
+      v = truth(v) == (node.type != IFB) ? 1 : 0;
+      return nullptr;
+    }
+    case MOD: {
+      if (got == 0) return ask(0);
+      if (got == 1) {
+        f.x = truncateToInt32(v);
+        return ask(1);
+      }
+      const int32_t x = static_cast<int32_t>(f.x);
+      const int32_t y = truncateToInt32(v);
+      if (y == 0) throw DivisionByZeroException(VESK_HERE);
+      v = y == -1 ? 0 : static_cast<double>(x % y);  // also INT32_MIN % -1, which would trap
+      return nullptr;
+    }
+    case MOVE2DGRID:
+      if (got == 0) return ask(0);
+      if (got == 1) {
+        f.x = truncateToLow32(v);
+        return ask(1);
+      }
+      if (got == 2) {
+        const uint32_t y = truncateToLow32(v);
+        f.acc = self.Move2DGrid(static_cast<uint32_t>(f.x), y, c.at(2), c.at(3));
+        return ask(4);
+      }
+      v = static_cast<double>(readVariable(static_cast<unsigned>(f.acc), node, a)) * v;
+      return nullptr;
+    case COUNTXY:
+      if (got == 0) return ask(0);
+      if (got == 1) {
+        f.x = truncateToLow32(v);
+        return ask(1);
+      }
+      v = self.CountXY(static_cast<uint32_t>(f.x), truncateToLow32(v), c.at(2), c.at(3), c.at(4), c.at(5), a);
+      return nullptr;
+    default: break;
+  }
+  throw ForbiddenOperationException(VESK_HERE, node.type, node.toString());
+}
+
 }  // namespace
 
 double SimulatorFunction::compute(FunctionArgument* argument, unsigned) const {
   return compute_(root_, argument);
 }
 
-double SimulatorFunction::compute_(const RFDAGS& node, FunctionArgument* a) const {
+double SimulatorFunction::compute_(const RFDAGS& root, FunctionArgument* a) const {
   using namespace Symbol;
-  const auto& c = node.children;
-  auto child = [&](size_t i) { return compute_(c.at(i), a); };
-  switch (node.type) {
-    case VALUE:
-    case ENUM: return node.value;
-    case IDENT:
-    case VARREF: return static_cast<double>(readVariable(node, a));
-    case ADD:
-    case SUM: {
-      double r = 0;
-      for (size_t i = 0; i < c.size(); ++i) r = i == 0 ? child(0) : r + child(i);
-      return r;
+  std::vector<Frame> stack;
+  const RFDAGS* n = &root;
+  double v = 0;
+  for (;;) {
+    // A count stands for its expansion, its last child.
+    while ((n->type == COUNT || n->type == COUNTEXPANSION) && !n->children.empty()) n = &n->children.back();
+    switch (n->type) {
+      case VALUE:
+      case ENUM: v = n->value; break;
+      case IDENT:
+      case VARREF: v = static_cast<double>(readVariable(*n, a)); break;
+      case HASH: v = static_cast<double>(n->children.size()); break;
+      case COUNT:
+      case COUNTEXPANSION: throw ForbiddenOperationException(VESK_HERE, n->type, n->toString());
+      default:
+        stack.push_back({n, 0, 0, 0});
+        if (const RFDAGS* c = advance(*this, stack.back(), v, false, a)) {
+          n = c;
+          continue;
+        }
+        stack.pop_back();
+        break;
     }
-    case MUL:
-    case PROD: {
-      double r = 1;
-      for (size_t i = 0; i < c.size(); ++i) r = i == 0 ? child(0) : r * child(i);
-      return r;
-    }
-    case MINUS: return child(0) - child(1);
-    case UMINUS: return -child(0);
-    case DIV: return child(0) / child(1);
-    case MOD: {
-      const int32_t x = truncateToInt32(child(0));
-      const int32_t y = truncateToInt32(child(1));
-      if (y == 0) throw DivisionByZeroException(VESK_HERE);
-      if (y == -1) return 0;  // also INT32_MIN % -1, which would trap
-      return static_cast<double>(x % y);
-    }
-    case POW: return std::pow(child(0), child(1));
-    case SQR: {
-      const double v = child(0);
-      return v * v;
-    }
-    case SQRT: return std::sqrt(child(0));
-    case SIN: return std::sin(child(0));
-    case ASIN: return std::asin(child(0));
-    case ABS: return std::fabs(child(0));
-    case CEIL: return std::ceil(child(0));
-    case FLOOR: return std::floor(child(0));
-    case EXP: return std::exp(child(0));
-    case COS: return std::cos(child(0));
-    case ACOS: return std::acos(child(0));
-    case TAN: return std::tan(child(0));
-    case ATAN: return std::atan(child(0));
-    case LOG: return std::log(child(0));
-    case LOG10: return std::log10(child(0));
-    case BINOMIAL: return vesk::aux::binomialCoefficient(child(0), child(1));
-    case LINLOG: return LinLog(child(0), a);
-    case NLINLOG: return NLinLog(child(0), a);
-    case EQ: return child(0) == child(1) ? 1 : 0;
-    case NEQ: return child(0) != child(1) ? 1 : 0;
-    case LEQ: return child(0) <= child(1) ? 1 : 0;
-    case GEQ: return child(0) >= child(1) ? 1 : 0;
-    case LESS: return child(0) < child(1) ? 1 : 0;
-    case GREAT: return child(0) > child(1) ? 1 : 0;
-    case NOT: return child(0) == 0 ? 1 : 0;
-    case AND: return !truth(child(0)) ? 0 : (truth(child(1)) ? 1 : 0);
-    case OR: return truth(child(0)) ? 1 : (truth(child(1)) ? 1 : 0);
-    case XOR: return truth(child(0)) != truth(child(1)) ? 1 : 0;
-    case IF: return !truth(child(0)) ? 1 : (truth(child(1)) ? 1 : 0);
-    case IFB: return truth(child(0)) ? 1 : (!truth(child(1)) ? 1 : 0);
-    case IFF: return truth(child(0)) == truth(child(1)) ? 1 : 0;
-    case MIN: {
-      if (c.empty()) return std::numeric_limits<double>::quiet_NaN();
-      double r = child(0);
-      for (size_t i = 1; i < c.size(); ++i) {
-        const double v = child(i);
-        if (r > v) r = v;
+    // v is the value of the node just done: hand it up until a node asks
+    // for another child.
+    for (;;) {
+      if (stack.empty()) return v;
+      if (const RFDAGS* c = advance(*this, stack.back(), v, true, a)) {
+        n = c;
+        break;
       }
-      return r;
+      stack.pop_back();
     }
-    case MAX: {
-      if (c.empty()) return std::numeric_limits<double>::quiet_NaN();
-      double r = child(0);
-      for (size_t i = 1; i < c.size(); ++i) {
-        const double v = child(i);
-        if (v > r) r = v;
-      }
-      return r;
-    }
-    case HASH: return static_cast<double>(c.size());
-    case MOVE2DGRID: {
-      const uint32_t x = truncateToLow32(child(0));
-      const uint32_t y = truncateToLow32(child(1));
-      const unsigned id = Move2DGrid(x, y, c.at(2), c.at(3));
-      const double factor = child(4);
-      return static_cast<double>(readVariable(id, node, a)) * factor;
-    }
-    case COUNTXY: {
-      const uint32_t x = truncateToLow32(child(0));
-      const uint32_t y = truncateToLow32(child(1));
-      return CountXY(x, y, c.at(2), c.at(3), c.at(4), c.at(5), a);
-    }
-    case COUNT:
-    case COUNTEXPANSION:
-      if (c.empty()) break;
-      return compute_(c.back(), a);
-    default: break;
   }
-  throw ForbiddenOperationException(VESK_HERE, node.type, node.toString());
 }
 
 double SimulatorFunction::LinLog(double v, const FunctionArgument* a) const {

@@ -1,6 +1,9 @@
 // The grid that Move2DGrid terms move on: places numbered row by row, one
 // row per x value, in consecutive variable ids from the first corner's id.
+#include <algorithm>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "common/exc/Exc.h"
 #include "common/functions/repr/GridPattern.h"
@@ -12,14 +15,19 @@ namespace {
 
 // The first Move2DGrid in evaluation order: its coordinates are evaluated
 // before the move itself.
-const RFDAGS* firstMove(const RFDAGS& node) {
-  if (node.type == Symbol::MOVE2DGRID) {
-    for (size_t i = 0; i < 2 && i < node.children.size(); ++i)
-      if (const RFDAGS* m = firstMove(node.children[i])) return m;
-    return &node;
+const RFDAGS* firstMove(const RFDAGS& root) {
+  std::vector<std::pair<const RFDAGS*, size_t>> stack{{&root, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    const bool move = node->type == Symbol::MOVE2DGRID;
+    const size_t searched = move ? std::min<size_t>(2, node->children.size()) : node->children.size();
+    if (next < searched) {
+      stack.push_back({&node->children[next++], 0});
+      continue;
+    }
+    if (move) return node;
+    stack.pop_back();
   }
-  for (const auto& c : node.children)
-    if (const RFDAGS* m = firstMove(c)) return m;
   return nullptr;
 }
 

@@ -65,6 +65,8 @@ TEST(BasicConstant, FailedConversionKeepsValue) {
   n.setValue(3);
   EXPECT_EQ(messageOf([&] { n.onParse("2.5"); }), "can not convert to integer: 2.5");
   EXPECT_EQ(n.getValue(), 3);
+  EXPECT_EQ(messageOf([&] { n.onParse("4294967298"); }), "can not convert to integer (out of range): N=4294967298");
+  EXPECT_EQ(n.getValue(), 3);
   BasicConstant<double> d("d");
   EXPECT_EQ(messageOf([&] { d.setValueString("x"); }), "can not convert to double: x");
   EXPECT_FALSE(d.hasValue());

@@ -14,6 +14,9 @@
 #include "analyser/csl/CSLFormula.h"
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLParser.h"
+#include "analyser/csl/CSLTransformations.h"
+#include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
@@ -236,4 +239,66 @@ TEST(CSLReader, ReadsStrings) {
   kelvor::csl::CSLParser reader(&r.parser);
   EXPECT_EQ(str(reader.parseCSLStr("S=? [ p > 1 ] P=? [ F true ]")), "S =? [p>1]");
   EXPECT_EQ(str(reader.parseCSLStr("DEADLOCK")), "DEADLOCK");
+}
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+}  // namespace
+
+// Chains of any length read in a parser stack of constant depth, and their
+// trees are printed and normalised without recursion; negations nest, each
+// a parser state. An expression grows in place, not by copying.
+TEST(CSLReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  Reader r;
+  std::string conjunction = "p0 > 0";
+  std::string conjunctionTree = "p0>0";
+  std::string equivalence = "p0 > 0";
+  std::string equivalenceTree = repeat(" [", kTerms - 1) + "p0>0";
+  for (int i = 1; i < kTerms; ++i) {
+    const std::string p = "p" + std::to_string(i);
+    conjunction += " & " + p + " > 0";
+    conjunctionTree += " & " + p + ">0";
+    equivalence += " <-> " + p + " > 0";
+    equivalenceTree += " <=> " + p + ">0]";
+  }
+  const F f = r.first(conjunction);
+  EXPECT_EQ(str(f), conjunctionTree);
+  EXPECT_EQ(str(kelvor::csl::normalize(f)), conjunctionTree);
+  EXPECT_EQ(str(kelvor::csl::remRedundantNeg(f)), conjunctionTree);
+  EXPECT_EQ(str(r.first(equivalence)), equivalenceTree);
+  const F negations = r.first(std::string(9000, '!') + "p > 0");
+  EXPECT_EQ(str(negations), repeat("~ [", 9000) + "p>0" + std::string(9000, ']'));
+  EXPECT_EQ(str(kelvor::csl::normalize(negations)), "p>0");
+  EXPECT_EQ(str(kelvor::csl::simplify(negations)), "p>0");
+
+  std::string sum = "p0";
+  for (int i = 1; i < 100; ++i) sum += " + p" + std::to_string(i);
+  EXPECT_EQ(str(r.first(sum + " > 0")), std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() + ">0");
+  for (int i = 100; i < kTerms; ++i) sum += " * p" + std::to_string(i);
+  EXPECT_EQ(r.first(sum + " > 0").getToken(), F::COMPARISON);
+}
+
+TEST(CSLReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  Reader r;
+  PROG_WAS_INTERRUPTED = true;
+  std::list<F> formulas;
+  kelvor::csl::CSLParser reader(&r.parser);
+  EXPECT_THROW(reader.parseCSLFile(r.write("p > 0; q > 0;"), formulas), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(str(r.first("/* the scanner starts anew */ p > 0")), "p>0");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        reader.parseCSLFile(r.dir.path().string(), formulas);
+      },
+      testing::ExitedWithCode(1),
+      "^Error when parsing CSL File: " + quoted(r.dir.path().string()) +
+          " at line 1 reason:\nCSL: input in flex scanner failed\n$");
 }

@@ -8,13 +8,16 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/ltl/LTLParser.h"
+#include "analyser/ltl/LTLTransformations.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
@@ -204,4 +207,70 @@ TEST(LTLReader, FailuresWhileReading) {
     EXPECT_EQ(e.getMsg(), "Could not open the file " + r.dir.file("missing.ltl"));
   }
   EXPECT_EQ(str(kelvor::ltl_il::LTLParser(r.parser).parseLTLStr("DEADLOCK; true")), "DEADLOCK");
+}
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+}  // namespace
+
+// Chains of any length read in a parser stack of constant depth, and their
+// trees are printed and normalised without recursion; negations and path
+// operators nest, each a parser state. A function text grows in place.
+TEST(LTLReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  Reader r;
+  for (const char* op : {"|", "&", "->"}) {
+    SCOPED_TRACE(op);
+    std::string text = "p0 > 0";
+    std::string tree = repeat("[", kTerms - 1) + "p0 > 0";
+    for (int i = 1; i < kTerms; ++i) {
+      const std::string p = "p" + std::to_string(i);
+      text += std::string(" ") + op + " " + p + " > 0";
+      tree += std::string(" ") + op + " " + p + " > 0]";
+    }
+    const F f = r.first(text + ";");
+    EXPECT_EQ(str(f), tree);
+    if (std::string(op) == "->") continue;
+    // The leaves stay, each level is new: commutative operands are ordered
+    // by creation, so every rebuilt level puts its leaf first.
+    std::string normal;
+    for (int i = kTerms - 1; i >= 2; --i) normal += "[p" + std::to_string(i) + " > 0 " + op + " ";
+    normal += std::string("[p0 > 0 ") + op + " p1 > 0]" + std::string(kTerms - 2, ']');
+    EXPECT_EQ(str(kelvor::ltl::normalize(f)), normal);
+  }
+  const F negations = r.first(std::string(9000, '!') + "p > 0;");
+  EXPECT_EQ(str(negations), repeat("~ [", 9000) + "p > 0" + std::string(9000, ']'));
+  EXPECT_EQ(str(kelvor::ltl::simplify(negations)), "p > 0");
+  const F always = r.first("P =? [ " + repeat("G ", 4000) + "p > 0 ];");
+  EXPECT_EQ(str(always), "P =? [" + repeat(" G [", 4000) + "p > 0" + std::string(4001, ']'));
+  EXPECT_NO_THROW(kelvor::ltl::normalize(always).getRep()->checkIntegrity());
+
+  std::string sum = "p0";
+  for (int i = 1; i < 100; ++i) sum += " + p" + std::to_string(i);
+  EXPECT_EQ(str(r.first(sum + " > 0;")), std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() + " > 0");
+  for (int i = 100; i < kTerms; ++i) sum += " * p" + std::to_string(i);
+  EXPECT_EQ(r.first(sum + " > 0;").getToken(), F::GT);
+}
+
+TEST(LTLReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  Reader r;
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(r.read("p > 0; q > 0;"), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(str(r.first("/* the scanner starts anew */ p > 0;")), "p > 0");
+  std::list<F> formulas;
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        kelvor::ltl_il::LTLParser(r.parser).parseLTLFile(r.dir.path().string(), formulas);
+      },
+      testing::ExitedWithCode(1),
+      "^Error when parsing LTL File: " + quoted(r.dir.path().string()) +
+          " at line 1 reason:\nLTL: input in flex scanner failed\n$");
 }

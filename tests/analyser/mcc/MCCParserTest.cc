@@ -39,6 +39,14 @@ std::string text(const F& f) {
 
 std::vector<std::string> idsOf(const IdList& ids) { return {ids.begin(), ids.end()}; }
 
+std::string failedLine(const std::string& id) { return "\nFORMULA " + id + " CANNOT_COMPUTE\n\n"; }
+
+std::string repeated(const std::string& text, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += text;
+  return out;
+}
+
 }  // namespace
 
 TEST(MCCParser, FormulaShapesAndOrderByNamedNodes) {
@@ -147,7 +155,8 @@ TEST(MCCParser, PlaceBoundRegisteredOnceAndSwitchesRestored) {
   EXPECT_EQ(label.getLeftFunction()->getVarName(), "place_bound(p,q)");
 }
 
-// Each bad property is dropped with its message; the good ones around it stay.
+// Each bad property is dropped with its message and answered with its
+// CANNOT_COMPUTE line; the good ones around it stay.
 TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
   struct Case {
     const char* what;
@@ -170,17 +179,24 @@ TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
       {"tokens of nothing", le("<tokens-count></tokens-count>", constant(1)), "names no place"},
       {"place list with another element", le("<tokens-count><transition>t1</transition></tokens-count>", constant(1)),
        "may only hold 'place' elements"},
+      // Every transition makes the disjunction one level deeper.
+      {"is-fireable beyond the depth the checker takes",
+       "<is-fireable>" + repeated("<transition>t1</transition>", 10001) + "</is-fireable>",
+       "'is-fireable' names more than 10000 transitions"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MccWorld w(kNet);
     FormulaList formulas;
     IdList ids;
+    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     w.read(propertySet(property("good1", fireable("t1")) + property("bad", c.formula) +
                        property("good2", "<deadlock/>")),
            formulas, ids);
     const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "parse formulas\n" + failedLine("bad") + "formulas created successfully\n");
     EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"good2", "good1"}));
     EXPECT_EQ(formulas.size(), 2u);
     EXPECT_EQ(err.rfind("error, while parsing formula #1\n", 0), 0u) << err;
@@ -197,12 +213,17 @@ TEST(MCCParser, PropertyShapesThatAreSkippedOrRejected) {
   const std::string twoFormulas =
       "<property><id>tf</id><description/><formula><deadlock/><deadlock/></formula></property>";
   const std::string emptyId = "<property><id> </id><description/><formula><deadlock/></formula></property>";
+  testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   w.read(propertySet("<comment-free>x</comment-free>" + noDescription + notFormula + twoFormulas + emptyId +
                      property("ok", "<deadlock/>")),
          formulas, ids);
   const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"ok"}));
+  // Every property with an id is answered; one without has nothing to name.
+  EXPECT_EQ(out, "parse formulas\n" + failedLine("two") + failedLine("nf") + failedLine("tf") +
+                     "formulas created successfully\n");
   // A child that is no property and a property of two children are skipped
   // without a word; the others are reported by their index.
   EXPECT_EQ(err.find("formula #0"), std::string::npos);
@@ -220,6 +241,16 @@ TEST(MCCParser, PropertyShapesThatAreSkippedOrRejected) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(none.empty());
   EXPECT_TRUE(noIds.empty());
+}
+
+TEST(MCCParser, IsFireableUpToTheBoundIsRead) {
+  MccWorld w(kNet);
+  FormulaList formulas;
+  IdList ids;
+  w.read(propertySet(property("X", "<is-fireable>" + repeated("<transition>t1</transition>", 10000) +
+                                       "</is-fireable>")),
+         formulas, ids);
+  EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"X"}));
 }
 
 TEST(MCCParser, IdTrimmedNamesNormalised) {

@@ -140,6 +140,18 @@ TEST(MccModelChecker, ZbddVerdictsAgreeWithTheIntervalVariant) {
   EXPECT_EQ(results(idd), expected);
 }
 
+// As deep as the readers let a formula be: nesting up to the XML reader's
+// stack and the longest "is-fireable" list, answered in both variants.
+TEST(MccModelChecker, TheDeepestFormulasReadAreAnswered) {
+  std::string stops;
+  for (int i = 0; i < 10000; ++i) stops += "<transition>stop</transition>";
+  std::string f = ef("<is-fireable>" + stops + "</is-fireable>");
+  for (int i = 0; i < 1598; ++i) f = "<negation>" + f + "</negation>";
+  const std::string xml = propertySet(property("deep", f));
+  EXPECT_EQ(results(ZbddMccWorld(kMutexNet).answer(xml)), (std::vector<std::string>{"deep TRUE "}));
+  EXPECT_EQ(results(MccWorld(kMutexNet).answer(xml)), (std::vector<std::string>{"deep TRUE "}));
+}
+
 TEST(MccModelChecker, ExactResultLines) {
   MccWorld w(kNet);
   testing::internal::CaptureStderr();

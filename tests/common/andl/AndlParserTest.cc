@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "NetDump.h"
 #include "common/andl/format/andl_parser.h"
 #include "common/andl/simple_net_builder.h"
 #include "common/exc/Exc.h"
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 
 using kelvor::test::RecordingBuilder;
@@ -239,3 +242,43 @@ TEST(AndlParser, EachParseStartsAfresh) {
 }
 
 }  // namespace
+
+// No text holds a NUL byte: the reader stops at the first one, in a comment
+// as well, instead of skipping it (a device yielding only NULs never ends).
+TEST(AndlParser, NulBytesEndTheRead) {
+  const std::string nul("\0", 1);
+  auto nulError = [](int line, int column, const std::string& token, const std::string& file) {
+    return "ANDL: NUL byte on the line " + std::to_string(line) + " column " + std::to_string(column) + " near \"" +
+           token + "\" while reading " + file + "\n";
+  };
+  const std::vector<std::pair<std::string, std::pair<int, int>>> cases = {
+      {"pn [n] {\nplaces: p = 1" + nul + "; }", {2, 13}},
+      {"pn [n] { // a comment" + nul + "\n}", {1, 21}},
+      {"pn [n] {\n/* a\n comment " + nul + " */ }", {3, 0}},  // a comment counts no columns
+  };
+  TempDir dir;
+  const std::string file = dir.file("nul.andl");
+  for (const auto& [text, at] : cases) {
+    kelvor::test::writeFile(file, text);
+    RecordingBuilder b;
+    andl_parser parser(b);
+    testing::internal::CaptureStderr();
+    try {
+      parser.parse(file);
+      ADD_FAILURE() << "accepted a NUL byte";
+    } catch (const vesk::exc::ParseExc& e) {
+      const std::string token = at.first == 2 ? "1" : "{";
+      EXPECT_EQ(e.getMsg(), nulError(at.first, at.second, token, file));
+    }
+    testing::internal::GetCapturedStderr();
+  }
+  const std::string zero = dir.file("zero.andl");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string message = kelvor::test::raisedWithin<vesk::exc::Exc>(20, [&] {
+    RecordingBuilder b;
+    andl_parser parser(b);
+    testing::internal::CaptureStderr();
+    parser.parse(zero);
+  });
+  EXPECT_EQ(message, nulError(1, 0, "", zero));
+}

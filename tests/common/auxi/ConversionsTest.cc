@@ -44,6 +44,43 @@ TEST(ToInt, KeepsTheLow32Bits) {
   EXPECT_EQ(toInt("-3"), -3);
 }
 
+// Option and constant texts: a number outside the range is refused, never
+// wrapped or clamped.
+TEST(ToIntInRange, RefusesNumbersOutsideTheRange) {
+  EXPECT_EQ(toIntInRange("2147483647", "--n"), 2147483647);
+  EXPECT_EQ(toIntInRange("-2147483648", "--n"), -2147483647 - 1);
+  EXPECT_EQ(fromText<int>("-7"), -7);
+  EXPECT_EQ(fromText<int>(nullptr), 0);
+  struct Case {
+    const char* text;
+    const char* name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"4294967298", "--multiply-m0", "can not convert to integer (out of range): --multiply-m0=4294967298"},
+      {"2147483648", "N", "can not convert to integer (out of range): N=2147483648"},
+      {"-2147483649", "", "can not convert to integer (out of range): -2147483649"},
+      {"99999999999999999999", "--show-it",
+       "can not convert to integer (out of range): --show-it=99999999999999999999"},
+      {"12x", "--show-it", "can not convert to integer: 12x"},
+  };
+  for (const Case& c : cases) {
+    try {
+      toIntInRange(c.text, c.name);
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_EQ(e.getMsg(), c.message);
+    }
+  }
+  EXPECT_THROW(fromText<int>("4294967297"), vesk::exc::Exc);
+  try {
+    toLong("-99999999999999999999");
+    ADD_FAILURE() << "accepted a number below the range of long";
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_EQ(e.getMsg(), "can not convert to integer (out of range): -99999999999999999999");
+  }
+}
+
 TEST(ToString, NumbersAndTruthValues) {
   EXPECT_EQ(toString(4294967295u), "4294967295");
   EXPECT_EQ(toString(-17), "-17");

@@ -44,4 +44,10 @@ TEST(OutputToFile, UnopenableFileRaisesWithItsName) {
   }
 }
 
+TEST(OutputToFileDeathTest, FailedWriteEndsTheRunNamingTheFile) {
+  const Lines lines({"p1", "p2"});
+  EXPECT_EXIT(outputToFile("/dev/full", MembOut<Lines>(&lines, &Lines::output)), testing::ExitedWithCode(1),
+              "^Could not finish writing to the file: /dev/full\n$");
+}
+
 }  // namespace

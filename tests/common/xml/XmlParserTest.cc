@@ -181,6 +181,34 @@ TEST(XmlParser, NestingBeyondTheStackIsAParseError) {
   EXPECT_NE(message.find("XML: Parse error on the line 1 column"), std::string::npos) << message;
 }
 
+// Tokens many times the scanner's buffer: every refill goes on with the
+// token, losing or repeating no piece.
+TEST(XmlParser, TokensLongerThanTheBufferReadWhole) {
+  auto letters = [](std::size_t n, std::size_t seed) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += static_cast<char>('a' + (i * 7 + seed + i / 26) % 26);
+    return s;
+  };
+  const std::string value = letters(1'000'003, 1);
+  const std::string comment = letters(1'000'005, 2);
+  const std::string text = letters(3'000'007, 3);
+  EXPECT_EQ(parsed("<a v=\"" + value + "\"><!--" + comment + "-->" + text + "</a>"),
+            "a(v=" + value + "){\"" + text + "\"}");
+}
+
+// Nothing outside the document is read: a document type declaring an
+// external entity is refused, and a reference alone stays text.
+TEST(XmlParser, ExternalEntitiesAreNeverRead) {
+  TempDir dir;
+  const std::string secret = dir.file("secret.txt");
+  writeFile(secret, "SECRET");
+  const std::string message =
+      failure("<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n<a>&x;</a>");
+  EXPECT_NE(message, "");
+  EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
+  EXPECT_EQ(parsed("<a>&x;</a>"), "a{\"x;\"}");
+}
+
 TEST(XmlParser, MissingFileIsNotAParseError) {
   TempDir dir;
   const std::string file = dir.file("none.xml");

@@ -329,3 +329,32 @@ TEST(CtlModelChecker, InterruptStopsAfterAFormula) {
   EXPECT_THROW(checker.check(std::list<F>{w.parse("p > 0;"), w.parse("q > 0;")}), vesk::exc::InterruptExc);
   EXPECT_EQ(out.str().find("checking: q>0"), std::string::npos);
 }
+
+// Formulas as deep as long texts make them: the sets are computed, and the
+// names looked up, with the pending nodes on the heap.
+TEST(CtlModelChecker, DeepFormulasGetTheSetsOfTheirShallowForms) {
+  constexpr int kDepth = 100000;
+  CtlWorld w(kCycleAndDeadlock);
+  const Idd rs = w.asDD(w.all);
+  kelvor::ctl::CtlStepSetup<IddNetDD> setup(*choice(1), *w.net, *w.plOrder, *w.trOrder, w.builder, 10, rs);
+  std::ostringstream out;
+  IddCtlModelChecker checker(w.m0(), rs, setup.algorithm(), out);
+  const F p = F::create(vesk::il::ILFormula::createVarIn("p", 1, vesk::il::INFTY));
+  const F q = F::create(vesk::il::ILFormula::createVarIn("q", 1, vesk::il::INFTY));
+  F chain = p;
+  for (int i = 1; i < kDepth; ++i) chain = F::create(i % 2 == 0 ? F::OR : F::AND, F::create(F::OR, chain, q), p);
+  EXPECT_TRUE(vesk::idd::equal(checker.check(kelvor::ctl::normalize(chain)), w.asDD(w.sat(w.parse("p >= 1;")))));
+
+  // AG AG x is AG x and EF EF x is EF x, nested as deep as the reader allows.
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "AG ";
+  for (int i = 0; i < 1500; ++i) text += "EF ";
+  const F nested = w.parse(text + "p >= 1;");
+  EXPECT_TRUE(vesk::idd::equal(checker.check(kelvor::ctl::normalize(nested)), w.asDD(w.sat(w.parse("AG EF p >= 1;")))));
+
+  EXPECT_TRUE(IddCtlModelChecker::namesCheck_(chain, out));
+  const F unknown = F::create(vesk::il::ILFormula::createVarIn("nowhere", 1, 2));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(IddCtlModelChecker::namesCheck_(F::create(F::OR, chain, unknown), out));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown names:\nnowhere\n");
+}

@@ -99,3 +99,24 @@ TEST_F(ZbddCtlOpsTest, AtomsAreNormalisedBeforeTheirDiagram) {
   EXPECT_EQ(cells(Ops::atomDD(BLFormula::createBinary(BLFormula::EQV, x, y))), 0b1001);
   EXPECT_THROW(Ops::atomDD(BLFormula::createVar("z")), vesk::exc::Exc);
 }
+
+TEST_F(ZbddCtlOpsTest, LongAtomsBecomeDiagramsWithoutRecursion) {
+  using vesk::bl::BLFormula;
+  constexpr int kDepth = 100000;
+  const BLFormula x = BLFormula::createVar("x");
+  const BLFormula notY = BLFormula::createNeg(BLFormula::createVar("y"));
+  BLFormula any = x;
+  BLFormula both = x;
+  for (int i = 1; i < kDepth; ++i) {
+    any = BLFormula::createBinary(BLFormula::OR, any, i % 2 == 0 ? x : notY);
+    both = BLFormula::createBinary(BLFormula::AND, i % 2 == 0 ? x : notY, both);
+  }
+  EXPECT_EQ(cells(Ops::atomDD(any)), 0b1101);
+  EXPECT_EQ(cells(Ops::atomDD(both)), 0b0100);
+  BLFormula negated = both;
+  for (int i = 0; i <= kDepth; ++i) negated = BLFormula::createNeg(negated);
+  EXPECT_EQ(cells(Ops::atomDD(negated)), 0b1011);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(Ops::atomDD(BLFormula::createBinary(BLFormula::OR, any, BLFormula::createVar("z"))), vesk::exc::Exc);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown names:\nz\n");
+}

@@ -7,6 +7,7 @@
 
 #include "analyser/ctl/reader/CTLBLParser.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "support/TempDir.h"
 
 using F = kelvor::ctl_bl::Formula;
@@ -143,4 +144,56 @@ TEST(CTLBLReader, Files) {
   ASSERT_EQ(formulas.size(), 10000u);
   EXPECT_EQ(formulas.front().getRep()->toString(), "EF [p0]");
   EXPECT_EQ(formulas.back().getRep()->toString(), "EF [p9999]");
+}
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+}  // namespace
+
+// Chains of any length read in a parser stack of constant depth, both a
+// connected state formula (one atom) and temporal formulas joined; prefix
+// operators nest, each level a parser state, up to 10000 states.
+TEST(CTLBLReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  std::string atom = "p0";
+  std::string atomTree = repeat("(", kTerms - 1) + "p0";
+  std::string temporal = "EF (p0)";
+  std::string temporalTree = repeat("[", kTerms - 1) + "EF [p0]";
+  for (int i = 1; i < kTerms; ++i) {
+    const std::string p = "p" + std::to_string(i);
+    atom += " + " + p;
+    atomTree += " || " + p + ")";
+    temporal += " && EF (" + p + ")";
+    temporalTree += " & EF [" + p + "]]";
+  }
+  EXPECT_EQ(one(atom + ";"), atomTree);
+  EXPECT_EQ(one(temporal + ";"), temporalTree);
+  EXPECT_EQ(one(std::string(9000, '!') + "p;"), repeat("! (", 9000) + "p" + std::string(9000, ')'));
+  EXPECT_EQ(one(repeat("AG EF ", 3000) + "(p);"), repeat("AG [EF [", 3000) + "p" + std::string(6000, ']'));
+  EXPECT_EQ(parseError(repeat("AG EF ", 6000) + "(p);"), "memory exhausted (near `AG') on the line 1\n");
+}
+
+TEST(CTLBLReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  std::list<F> formulas;
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(kelvor::ctl_bl::parseManyCTLStr("p; q;", formulas), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_TRUE(formulas.empty());
+  EXPECT_EQ(one("/* the scanner starts anew */ p;"), "p");
+
+  kelvor::test::TempDir dir;
+  try {
+    kelvor::ctl_bl::parseCTLFile(dir.path().c_str(), formulas);
+    ADD_FAILURE();
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "CTL: input in flex scanner failed while reading " + dir.path().string() + "\n");
+  }
+  EXPECT_TRUE(formulas.empty());
+  EXPECT_EQ(one("q;"), "q");
 }

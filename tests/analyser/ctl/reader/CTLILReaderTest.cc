@@ -7,6 +7,7 @@
 
 #include "analyser/ctl/reader/CTLParser.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
@@ -267,4 +268,77 @@ TEST(CTLILReader, ReadsTenThousandFormulasInOrder) {
   EXPECT_EQ(formulas.front().getRep()->toString(), "EF [p0>0]");
   EXPECT_EQ(std::next(formulas.begin(), 4321)->getRep()->toString(), "EF [p4321>2]");
   EXPECT_EQ(formulas.back().getRep()->toString(), "EF [p9999>3]");
+}
+
+namespace {
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+}  // namespace
+
+// Chains of any length read in a parser stack of constant depth, and the
+// trees they make are printed without recursion. The implications group to
+// the right and the prefix operators nest, each level a parser state, up
+// to the parser's 10000 states.
+TEST(CTLILReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  Reader r;
+  for (const char* op : {"|", "&&"}) {
+    SCOPED_TRACE(op);
+    const std::string shown = std::string(op) == "|" ? " | " : " & ";
+    std::string text = "p0 > 0";
+    std::string tree = repeat("[", kTerms - 1) + "p0>0";
+    for (int i = 1; i < kTerms; ++i) {
+      text += std::string(" ") + op + " p" + std::to_string(i) + " > 0";
+      tree += shown + "p" + std::to_string(i) + ">0]";
+    }
+    EXPECT_EQ(r.one(text + ";"), tree);
+  }
+  std::string implications = repeat("p > 0 -> ", 4000) + "q > 0;";
+  EXPECT_EQ(r.one(implications), repeat("[p>0 -> ", 4000) + "q>0" + std::string(4000, ']'));
+  EXPECT_EQ(r.one(std::string(9000, '!') + "true;"), repeat("~ [", 9000) + "true" + std::string(9000, ']'));
+  EXPECT_EQ(r.one(repeat("AG EF ", 3000) + "p > 0;"), repeat("AG [EF [", 3000) + "p>0" + std::string(6000, ']'));
+  EXPECT_EQ(r.syntaxError(repeat("p > 0 -> ", 6000) + "q > 0;"), "CTL parse error in line 1 at token >\n");
+  EXPECT_EQ(r.syntaxError(std::string(10000, '!') + "true;"), "CTL parse error in line 1 at token !\n");
+}
+
+// The pieces of an operand are joined in place; copying the text so far for
+// each piece made an operand of 100000 pieces take minutes.
+TEST(CTLILReader, OperandsOfManyPieces) {
+  Reader r;
+  std::string sum = "p0";
+  std::string shown = "p0";
+  for (int i = 1; i < 100; ++i) {
+    sum += " + p" + std::to_string(i);
+    shown = "(" + shown + " + p" + std::to_string(i) + ")";
+  }
+  EXPECT_EQ(r.one(sum + " >= 1;"), shown + ">=1");
+  std::string longSum = "p0";
+  for (int i = 1; i < 100000; ++i) longSum += " + p" + std::to_string(i);
+  const F f = r.ctl.parseCTLStr(longSum + " >= 1;");
+  EXPECT_EQ(f.getToken(), F::COMPARISON);
+}
+
+TEST(CTLILReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  Reader r;
+  std::list<F> formulas;
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(r.ctl.parseManyCTLStr("p > 0; q > 0;", formulas), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_TRUE(formulas.empty());
+  EXPECT_EQ(r.one("/* the scanner starts anew */ p > 0;"), "p>0");
+
+  kelvor::test::TempDir dir;
+  try {
+    r.ctl.parseCTLFile(dir.path().c_str(), formulas);
+    ADD_FAILURE();
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "CTL: input in flex scanner failed while reading " + dir.path().string() + "\n");
+  }
+  EXPECT_TRUE(formulas.empty());
+  EXPECT_EQ(r.one("q > 0;"), "q>0");
 }

@@ -285,3 +285,18 @@ TEST(NetBuilderDeathTest, UnknownPlacesAndRepeatedTransitionsEndTheRun) {
   EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : : [p + 1]; t : : [q + 1]; }"),
               testing::ExitedWithCode(1), "^ttransition exists!$");
 }
+
+// Markings of many terms: the function texts they make are as long.
+TEST(NetBuilder, LongMarkingsAreRead) {
+  std::string product = "1", difference = "100000", alternating = "2";
+  for (int i = 1; i < 100000; ++i) {
+    product += "*1";
+    difference += "-1";
+    alternating += i % 2 == 1 ? "-1" : "+1";
+  }
+  Functions f;
+  auto net = readAndl(f, "pn [n] { places: p = " + product + "; q = " + difference + "; r = " + alternating + "; }");
+  EXPECT_EQ(net->findPlaceById("p")->getTokens(), 1u);
+  EXPECT_EQ(net->findPlaceById("q")->getTokens(), 1u);
+  EXPECT_EQ(net->findPlaceById("r")->getTokens(), 1u);
+}

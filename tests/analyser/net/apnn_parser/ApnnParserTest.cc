@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,4 +246,50 @@ TEST(Apnn, AnotherFileAfterAFailureStartsClean) {
   auto net = read("\\beginnet{m}\n\\place{p}{\\name{P}}\n\\endnet\n");
   EXPECT_EQ(net->getName(), "m");
   EXPECT_EQ(net->getNrPlaces(), 1u);
+}
+
+// A value of many terms in one chunk is one function text, as long as it is.
+TEST(Apnn, LongValuesAreRead) {
+  std::string product = "1", difference = "100000";
+  for (int i = 1; i < 100000; ++i) {
+    product += "*1";
+    difference += "-1";
+  }
+  auto net = read("\\beginnet{n}\n\\place{p}{\\init{" + product + "}}\n\\place{q}{\\init{" + difference +
+                  "}}\n\\endnet\n");
+  EXPECT_EQ(net->findPlaceById("p")->getTokens(), 1u);
+  EXPECT_EQ(net->findPlaceById("q")->getTokens(), 1u);
+}
+
+// A directory is a file that cannot be read: an error of that file, not
+// the end of the process.
+TEST(Apnn, ADirectoryIsAnErrorOfTheFile) {
+  TempDir dir;
+  const std::string folder = dir.file("net.apnn");
+  std::filesystem::create_directory(folder);
+  Functions f;
+  try {
+    kelvor::ptnet::parseAPNN(&f.parser, folder);
+    FAIL() << "a directory read as a net";
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "In file " + folder + " in line 1 ! APNN: input in flex scanner failed\n");
+  }
+}
+
+// No text holds a NUL byte, a comment neither: the reader stops at the first
+// one, also on a device that yields nothing else.
+TEST(ApnnDeathTest, NulBytesEndTheRead) {
+  const std::string nul("\0", 1);
+  EXPECT_EXIT(read("\\beginnet{n}\n// note " + nul + " more\n\\endnet\n"), testing::ExitedWithCode(1),
+              "^illegal character: ");
+  TempDir dir;
+  const std::string zero = dir.file("zero.apnn");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  EXPECT_EXIT(
+      {
+        alarm(20);
+        Functions f;
+        kelvor::ptnet::parseAPNN(&f.parser, zero);
+      },
+      testing::ExitedWithCode(1), "^illegal character: ");
 }

@@ -10,6 +10,7 @@
 #include "analyser/net/ptnet_order/TransOrders.h"
 #include "common/auxi/OutputToFile.h"
 #include "common/exc/Exc.h"
+#include "support/Bounded.h"
 #include "support/TempDir.h"
 
 using namespace kelvor::ptnet;
@@ -123,4 +124,58 @@ TEST(OrderingFiles, RoundTripThroughFiles) {
     EXPECT_EQ(e.getMsg(), "Could not open file: " + dir.file("missing.ord"));
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A directory, a device or a binary file is no ordering: refused at once, at
+// the first byte no text holds, with nothing reported name by name.
+TEST(OrderingFiles, WhatIsNoTextIsRefused) {
+  kelvor::test::TempDir dir;
+  TestNet n = threePlaces();
+  const std::string nul("\0", 1);
+  kelvor::test::writeFile(dir.file("nul.ord"), "p0\np1 p" + nul + "2\n");
+  kelvor::test::writeFile(dir.file("bell.ord"), "\ap0 p1 p2");
+  struct Case {
+    std::string file;
+    bool places;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir.path().string(), true, "Could not read the place ordering file " + dir.path().string()},
+      {dir.path().string(), false, "Could not read the transition ordering file " + dir.path().string()},
+      {dir.file("nul.ord"), true,
+       "Non-text byte 0x00 after \"p\" on the line 2 of the place ordering file " + dir.file("nul.ord")},
+      {dir.file("bell.ord"), true,
+       "Non-text byte 0x07 on the line 1 of the place ordering file " + dir.file("bell.ord")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing::internal::CaptureStderr();
+    try {
+      if (c.places)
+        readPlOrder(c.file, n.net());
+      else
+        readTrOrder(c.file, n.net());
+      ADD_FAILURE() << "no exception";
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_EQ(e.getMsg(), c.message);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  for (bool places : {true, false}) {
+    const std::string message = kelvor::test::raisedWithin<vesk::exc::Exc>(20, [&] {
+      if (places)
+        readPlOrder("/dev/zero", n.net());
+      else
+        readTrOrder("/dev/zero", n.net());
+    });
+    EXPECT_EQ(message, std::string("Non-text byte 0x00 on the line 1 of the ") + (places ? "place" : "transition") +
+                           " ordering file /dev/zero");
+  }
+  std::istringstream stream("p0 p1" + nul);
+  try {
+    readPlOrder(stream, n.net());
+    ADD_FAILURE() << "no exception";
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_EQ(e.getMsg(), "Non-text byte 0x00 after \"p1\" on the line 1 of the place ordering");
+  }
 }

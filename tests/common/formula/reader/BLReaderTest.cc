@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/formula/reader/BLParser.h"
 #include "support/TempDir.h"
 
@@ -93,4 +94,36 @@ TEST(BLReader, ScannerAndFileErrorsRaise) {
   const std::string good = dir.file("good.bl");
   kelvor::test::writeFile(good, "a &&\n! b\n");
   EXPECT_EQ(vesk::bl::parseBLFile(good.c_str()).getRep()->toString(), "a && ! (b)");
+}
+
+// Chains of any length read in a parser stack of constant depth and print
+// without recursion; negations nest, each a parser state.
+TEST(BLReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  std::string text = "p0";
+  std::string tree = std::string(kTerms - 1, '(') + "p0";
+  for (int i = 1; i < kTerms; ++i) {
+    text += " + p" + std::to_string(i);
+    tree += " || p" + std::to_string(i) + ")";
+  }
+  EXPECT_EQ(read(text), tree);
+  std::string negations;
+  for (int i = 0; i < 9000; ++i) negations += "! (";
+  EXPECT_EQ(read(std::string(9000, '~') + "p"), negations + "p" + std::string(9000, ')'));
+  EXPECT_EQ(parseError(std::string(10000, '!') + "p"), "memory exhausted (near `!') on the line 1\n");
+}
+
+TEST(BLReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(read("a && b"), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(read("/* the scanner starts anew */ a"), "a");
+  kelvor::test::TempDir dir;
+  try {
+    vesk::bl::parseBLFile(dir.path().c_str());
+    ADD_FAILURE();
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "BL: input in flex scanner failed while reading " + dir.path().string() + "\n");
+  }
+  EXPECT_EQ(read("b"), "b");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/formula/reader/ILParser.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
@@ -137,4 +138,51 @@ TEST(ILReader, ScannerAndFileErrorsRaise) {
   const std::string good = dir.file("good.il");
   kelvor::test::writeFile(good, "// a state\np >= 2\n&& q < 1\n");
   EXPECT_EQ(r.il.parseILFile(good.c_str()).getRep()->toString(), "p >= 2 && q < 1");
+}
+
+// Chains of any length read in a parser stack of constant depth and print
+// without recursion; negations nest, each a parser state.
+TEST(ILReader, LongChainsAndDeepNests) {
+  constexpr int kTerms = 100000;
+  Reader r;
+  struct Chain {
+    const char* op;
+    const char* shown;
+    bool brackets;
+  };
+  for (const Chain& c : {Chain{"|", " || ", true}, Chain{"&", " && ", false}, Chain{"->", " -> ", true}}) {
+    SCOPED_TRACE(c.op);
+    std::string text = "p0 >= 1";
+    std::string tree = "p0 >= 1";
+    for (int i = 1; i < kTerms; ++i) {
+      const std::string p = "p" + std::to_string(i);
+      text += std::string(" ") + c.op + " " + p + " >= 1";
+      tree += c.shown + p + " >= 1" + (c.brackets ? ")" : "");
+    }
+    if (c.brackets) tree = std::string(kTerms - 1, '(') + tree;
+    EXPECT_EQ(r.read(text), tree);
+  }
+  std::string negations;
+  for (int i = 0; i < 9000; ++i) negations += "! (";
+  EXPECT_EQ(r.read(std::string(9000, '!') + "p > 1"), negations + "p > 1" + std::string(9000, ')'));
+  // The pieces of a term are joined in place.
+  std::string sum = "1";
+  for (int i = 1; i < 1000; ++i) sum += " + 1";
+  EXPECT_EQ(r.read("p >= " + sum), "p >= 1000");
+}
+
+TEST(ILReader, CtrlCEndsAParseAndADirectoryIsNoFile) {
+  Reader r;
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(r.read("p > 1 && q > 1"), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(r.read("/* the scanner starts anew */ p > 1"), "p > 1");
+  kelvor::test::TempDir dir;
+  try {
+    r.il.parseILFile(dir.path().c_str());
+    ADD_FAILURE();
+  } catch (const vesk::exc::ParseExc& e) {
+    EXPECT_EQ(e.getMsg(), "IL: input in flex scanner failed while reading " + dir.path().string() + "\n");
+  }
+  EXPECT_EQ(r.read("q > 1"), "q > 1");
 }

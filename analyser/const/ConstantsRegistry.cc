@@ -43,8 +43,12 @@ const BasicConstant<T>* valued(const std::string& name) {
 
 }  // namespace
 
-ConstantsRegistry::~ConstantsRegistry() {
+ConstantsRegistry::~ConstantsRegistry() { clear(); }
+
+void ConstantsRegistry::clear() {
   for (Constant* constant : constants_) delete constant;
+  constants_.clear();
+  errorDetected_ = false;
 }
 
 std::string ConstantsRegistry::resolve(std::string text) const {

@@ -25,6 +25,8 @@ class ConstantsRegistry {
   void registerConstant(Constant* constant);
   // The first registered constant of exactly that name, or null.
   Constant* lookUpConstant(const std::string& name) const;
+  // Deletes every constant; a process that reads several nets starts each afresh.
+  void clear();
 
   // One declaration line per constant, in registration order.
   void output(std::ostream& os) const;

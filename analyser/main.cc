@@ -16,7 +16,6 @@
 #include "common/idd/Idd.h"
 #include "common/zbdd/Zbdd.h"
 
-
 namespace {
 
 void greetings(int argc, char** argv) {

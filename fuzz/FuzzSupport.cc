@@ -90,7 +90,9 @@ const std::string& inputFile(const uint8_t* data, size_t size, const std::string
   return path;
 }
 
-std::string inputText(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string inputText(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 void resetRegistries(vesk::functions::AbstractFunctionBuilder& builder) {
   vesk::functions::fReg().clear();

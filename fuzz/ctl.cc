@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::list<kelvor::ctl_bl::Formula> formulas;
     kelvor::fuzz::run([&] { kelvor::ctl_bl::parseCTLFile(path.c_str(), formulas); });
   }
-  kelvor::fuzz::collectFormulas<kelvor::ctl::CTLFormula<vesk::il::ILFormula>, kelvor::ctl::CTLFormula<vesk::bl::BLFormula>,
-                                vesk::il::ILFormula, vesk::bl::BLFormula>();
+  kelvor::fuzz::collectFormulas<kelvor::ctl::CTLFormula<vesk::il::ILFormula>,
+                                kelvor::ctl::CTLFormula<vesk::bl::BLFormula>, vesk::il::ILFormula,
+                                vesk::bl::BLFormula>();
   return 0;
 }

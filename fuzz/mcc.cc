@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = kelvor::fuzz::inputFile(data, size, ".xml");
   readWith<kelvor::mcc::IddMCCParser>(path);
   readWith<kelvor::mcc::ZbddMCCParser>(path);
-  kelvor::fuzz::collectFormulas<kelvor::ctl::CTLFormula<vesk::il::ILFormula>, kelvor::ctl::CTLFormula<vesk::bl::BLFormula>,
-                                vesk::il::ILFormula, vesk::bl::BLFormula>();
+  kelvor::fuzz::collectFormulas<kelvor::ctl::CTLFormula<vesk::il::ILFormula>,
+                                kelvor::ctl::CTLFormula<vesk::bl::BLFormula>, vesk::il::ILFormula,
+                                vesk::bl::BLFormula>();
   return 0;
 }

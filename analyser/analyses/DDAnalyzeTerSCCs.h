@@ -7,13 +7,13 @@
 
 #include <memory>
 
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/witness/BasicSCCObserver.h"
 #include "analyser/witness/LivenessSCCObserver.h"
 #include "analyser/witness/RevSCCObserver.h"
 #include "analyser/witness/TerSCCDecomposer.h"
-#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {
@@ -107,8 +107,8 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
  private:
   // Writes the transitions that `select` picks, in net order, one per line.
   template <class Select, class TransList>
-  static void writeTransFile(const kelvor::options::BasicOption<std::string>& opt, const char* failure, std::ostream& out, Select select,
-                             const TransList& trans) {
+  static void writeTransFile(const kelvor::options::BasicOption<std::string>& opt, const char* failure,
+                             std::ostream& out, Select select, const TransList& trans) {
     if (!opt.hasValue()) return;
     const std::string file = opt.getValue();
     vesk::aux::OutputFile f(file);

@@ -3,10 +3,10 @@
 // (naming either file switches the check on).
 #pragma once
 
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/witness/BasicEUWitnessGen.h"
-#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {

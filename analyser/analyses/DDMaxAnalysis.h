@@ -2,8 +2,8 @@
 // per-place maxima written to a file (naming the file switches it on).
 #pragma once
 
-#include "analyser/options/BasicOption.h"
 #include "analyser/analyses/DDAnalysisOption.h"
+#include "analyser/options/BasicOption.h"
 #include "common/auxi/OutputFile.h"
 
 namespace kelvor::analyses {

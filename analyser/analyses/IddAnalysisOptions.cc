@@ -6,7 +6,8 @@
 #include "analyser/analyses/DDMaxStateAnalysis.h"
 #include "analyser/analyses/DDStateTransitionsAnalysis.h"
 
-template class kelvor::analyses::DDMaxAnalysis<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
+template class kelvor::analyses::DDMaxAnalysis<
+    kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
 template class kelvor::analyses::DDMaxStateAnalysis<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
 template class kelvor::analyses::DDStateTransitionsAnalysis<

@@ -3,13 +3,13 @@
 // variant creates them.
 #pragma once
 
-#include "analyser/net_dd/ZbddNetDDInterface.h"
 #include "analyser/analyses/DDAnalyzeTerSCCs.h"
 #include "analyser/analyses/DDCheckDead.h"
 #include "analyser/analyses/DDCheckRev.h"
 #include "analyser/analyses/DDMaxAnalysis.h"
 #include "analyser/analyses/DDMaxStateAnalysis.h"
 #include "analyser/analyses/DDStateTransitionsAnalysis.h"
+#include "analyser/net_dd/ZbddNetDDInterface.h"
 #include "common/zbdd/Fire.h"
 #include "common/zbdd/Outputs.h"
 #include "common/zbdd/Queries.h"

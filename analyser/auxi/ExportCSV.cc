@@ -30,9 +30,8 @@ void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values) {
 }
 
 template <class T, class V>
-void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values, vesk::aux::DivideBy<double> divide)
-  requires std::is_same_v<V, double>
-{
+void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values,
+                                  vesk::aux::DivideBy<double> divide) requires std::is_same_v<V, double> {
   if (!out_.is_open()) return;
   out_.precision(precision_);
   out_ << time;

@@ -36,8 +36,8 @@ class ExportCSV {
   void writeVector(const T& time, const std::vector<V>& values);
 
   // The time point stays as it is; every value is divided.
-  void writeVector(const T& time, const std::vector<V>& values, vesk::aux::DivideBy<double> divide)
-    requires std::is_same_v<V, double>;
+  void writeVector(const T& time, const std::vector<V>& values,
+                   vesk::aux::DivideBy<double> divide) requires std::is_same_v<V, double>;
 
  private:
   std::string fileName_;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "common/exc/Exc.h"

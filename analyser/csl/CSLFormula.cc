@@ -71,14 +71,14 @@ CSLFormula<Atom> CSLFormula<Atom>::create(TType t, const CSLFormula& f, const CS
 }
 
 template <class Atom>
-CSLFormula<Atom> CSLFormula<Atom>::create(TType t, const CSLFormula& f, const CSLFormula& g, Function* lo,
-                                          Function* hi, Function* rlo, Function* rhi) {
+CSLFormula<Atom> CSLFormula<Atom>::create(TType t, const CSLFormula& f, const CSLFormula& g, Function* lo, Function* hi,
+                                          Function* rlo, Function* rhi) {
   return make<Atom>(t, &f, &g, "", lo, hi, rlo, rhi);
 }
 
 template <class Atom>
-CSLFormula<Atom> CSLFormula<Atom>::create(TType t, const CSLFormula& f, Function* lo, Function* hi,
-                                          Function* rlo, Function* rhi) {
+CSLFormula<Atom> CSLFormula<Atom>::create(TType t, const CSLFormula& f, Function* lo, Function* hi, Function* rlo,
+                                          Function* rhi) {
   return make<Atom>(t, &f, nullptr, "", lo, hi, rlo, rhi);
 }
 

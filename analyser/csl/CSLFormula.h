@@ -85,10 +85,9 @@ class CSLFormula : public vesk::formula::Formula<CSLCfg<Atom>> {
   static CSLFormula create(TType t, const CSLFormula& f, Function* lo);
   static CSLFormula create(TType t, const CSLFormula& f, Function* lo, std::string n);
   static CSLFormula create(TType t, const CSLFormula& f, const CSLFormula& g, Function* lo, Function* hi);
-  static CSLFormula create(TType t, const CSLFormula& f, const CSLFormula& g, Function* lo, Function* hi,
-                           Function* rlo, Function* rhi);
-  static CSLFormula create(TType t, const CSLFormula& f, Function* lo, Function* hi, Function* rlo,
+  static CSLFormula create(TType t, const CSLFormula& f, const CSLFormula& g, Function* lo, Function* hi, Function* rlo,
                            Function* rhi);
+  static CSLFormula create(TType t, const CSLFormula& f, Function* lo, Function* hi, Function* rlo, Function* rhi);
   static CSLFormula create(TType t, const CSLFormula& f, Function* lo, Function* hi);
   static CSLFormula create(TType t, Function* lo, Function* hi);
   static CSLFormula create(TType t, Function* lo);

@@ -36,11 +36,22 @@ void put(std::ostream& out, Function* f) {
 
 bool isBinary(int32_t t) {
   switch (t) {
-    case 3: case 4: case 5: case 6: case 7: case 8: case 16: case 19: case 21: case 22: case 23: case 27:
-    case 28: case 29: case 40:
-      return true;
-    default:
-      return false;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 16:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
+    case 27:
+    case 28:
+    case 29:
+    case 40: return true;
+    default: return false;
   }
 }
 
@@ -69,9 +80,15 @@ const char* comparison(int32_t t) {
 // " F [", " G [", " X [" for the eventually, globally and next families.
 const char* pathOp(int32_t t) {
   switch (t) {
-    case 9: case 12: case 17: return " F [";
-    case 10: case 13: case 18: return " G [";
-    case 11: case 14: case 15: return " X [";
+    case 9:
+    case 12:
+    case 17: return " F [";
+    case 10:
+    case 13:
+    case 18: return " G [";
+    case 11:
+    case 14:
+    case 15: return " X [";
     default: return "";
   }
 }
@@ -117,15 +134,25 @@ template <class Atom>
 void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
   switch (token_) {
     case 2: out << "~ ["; break;
-    case 4: case 5: case 6: case 7: case 8: case 16: case 19: out << " ["; break;
-    case 9: case 10: case 11:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 16:
+    case 19: out << " ["; break;
+    case 9:
+    case 10:
+    case 11:
       out << pathOp(token_);
       put(out, lowerTime_);
       out << ",";
       put(out, upperTime_);
       out << "] [";
       break;
-    case 12: case 13: case 14:
+    case 12:
+    case 13:
+    case 14:
       out << pathOp(token_);
       put(out, lowerTime_);
       out << ",";
@@ -136,18 +163,32 @@ void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
       put(out, upperReward_);
       out << "] [";
       break;
-    case 15: case 17: case 18: out << pathOp(token_); break;
+    case 15:
+    case 17:
+    case 18: out << pathOp(token_); break;
     case 20: out << "P =? ["; break;
     case 23: out << "P{\"" << name_ << "\"} "; break;
     case 24: out << "P{\"" << name_ << "\"}=? [ "; break;
     case 25: out << "S =? ["; break;
-    case 26: case 27: out << "S "; break;
+    case 26:
+    case 27: out << "S "; break;
     case 28: out << "P "; break;
     case 29: out << "R{\"" << name_ << "\"} "; break;
     case 30: out << "R{\"" << name_ << "\"}=? ["; break;
-    case 31: out << "C<="; put(out, lowerTime_); break;
-    case 32: out << "I="; put(out, lowerTime_); break;
-    case 33: case 34: case 35: case 36: case 37: case 38:
+    case 31:
+      out << "C<=";
+      put(out, lowerTime_);
+      break;
+    case 32:
+      out << "I=";
+      put(out, lowerTime_);
+      break;
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
       if (upperTime_ != nullptr) {
         put(out, lowerTime_);
         out << comparison(token_);
@@ -179,7 +220,10 @@ void CSLLabel<Atom>::infixMid(std::ostream& out) const {
       if (atom_ != nullptr && atom_->getRep() != nullptr) atom_->getRep()->output(out);
       break;
     case 3: out << " & "; break;
-    case 4: case 5: case 6: case 7: out << connective(token_); break;
+    case 4:
+    case 5:
+    case 6:
+    case 7: out << connective(token_); break;
     case 8:
       out << " U [";
       put(out, lowerTime_);

@@ -19,8 +19,8 @@ class CSLLabel : public vesk::formula::Label {
   // Takes the atom. Bound functions are shared by reference count: rewrites
   // rebuild labels over the same functions, and the last label to go
   // deletes them.
-  CSLLabel(TType token, Atom* atom, std::string name, Function* lowerTime, Function* upperTime,
-           Function* lowerReward, Function* upperReward);
+  CSLLabel(TType token, Atom* atom, std::string name, Function* lowerTime, Function* upperTime, Function* lowerReward,
+           Function* upperReward);
   ~CSLLabel() override;
 
   bool hasDown() const override;

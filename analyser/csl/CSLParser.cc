@@ -27,8 +27,7 @@ int CSLParser::parseCSLFile(std::string path, std::list<Formula>& formulas) {
   } catch (const vesk::exc::TimeoutExc&) {
     throw;
   } catch (const vesk::exc::Exc& e) {
-    MESSAGE("Error when parsing CSL File: %s at line %d reason:\n%s", path.c_str(), csl_il_LineNr,
-            e.getMsg().c_str());
+    MESSAGE("Error when parsing CSL File: %s at line %d reason:\n%s", path.c_str(), csl_il_LineNr, e.getMsg().c_str());
     ERROR("%s", "");
   }
 }

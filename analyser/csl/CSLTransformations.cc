@@ -18,8 +18,8 @@ using rewrites::rightOf;
 template <class Atom>
 CSLFormula<Atom> rebuild(const CSLFormula<Atom>& f, const CSLFormula<Atom>& down, const CSLFormula<Atom>* right) {
   const auto& l = static_cast<const CSLLabel<Atom>&>(*f.getRep()->getLabel());
-  auto* label = new CSLLabel<Atom>(l.getToken(), nullptr, l.getName(), l.getLowerTimeBound(),
-                                   l.getUpperTimeBound(), l.getLowerRewardBound(), l.getUpperRewardBound());
+  auto* label = new CSLLabel<Atom>(l.getToken(), nullptr, l.getName(), l.getLowerTimeBound(), l.getUpperTimeBound(),
+                                   l.getLowerRewardBound(), l.getUpperRewardBound());
   return CSLFormula<Atom>(
       CSLFormula<Atom>::storage_.create(label, down.getRep(), right == nullptr ? nullptr : right->getRep()));
 }

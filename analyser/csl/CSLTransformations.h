@@ -24,13 +24,13 @@ bool isImpliedBy(const CSLFormula<Atom>& x, const CSLFormula<Atom>& y);
 template <class Atom>
 bool hasFwdOp(const CSLFormula<Atom>& f);
 
-#define KELVOR_CSL_TRANSFORMATIONS(EXT, Atom)                                        \
-  EXT template CSLFormula<Atom> neg(const CSLFormula<Atom>&);                        \
-  EXT template CSLFormula<Atom> normalize(const CSLFormula<Atom>&);                  \
-  EXT template CSLFormula<Atom> remRedundantNeg(const CSLFormula<Atom>&);            \
-  EXT template CSLFormula<Atom> simplify_(const CSLFormula<Atom>&);                  \
-  EXT template CSLFormula<Atom> simplify(const CSLFormula<Atom>&);                   \
-  EXT template bool isImpliedBy(const CSLFormula<Atom>&, const CSLFormula<Atom>&);   \
+#define KELVOR_CSL_TRANSFORMATIONS(EXT, Atom)                                      \
+  EXT template CSLFormula<Atom> neg(const CSLFormula<Atom>&);                      \
+  EXT template CSLFormula<Atom> normalize(const CSLFormula<Atom>&);                \
+  EXT template CSLFormula<Atom> remRedundantNeg(const CSLFormula<Atom>&);          \
+  EXT template CSLFormula<Atom> simplify_(const CSLFormula<Atom>&);                \
+  EXT template CSLFormula<Atom> simplify(const CSLFormula<Atom>&);                 \
+  EXT template bool isImpliedBy(const CSLFormula<Atom>&, const CSLFormula<Atom>&); \
   EXT template bool hasFwdOp(const CSLFormula<Atom>&);
 
 KELVOR_CSL_TRANSFORMATIONS(extern, vesk::il::ILFormula)

@@ -13,10 +13,19 @@ namespace {
 
 bool isBinary(int32_t t) {
   switch (t) {
-    case 3: case 4: case 5: case 6: case 7: case 8: case 11: case 12: case 17: case 18: case 21: case 22:
-      return true;
-    default:
-      return false;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 17:
+    case 18:
+    case 21:
+    case 22: return true;
+    default: return false;
   }
 }
 
@@ -48,9 +57,12 @@ const char* midText(int32_t t) {
     case 6: return " -> ";
     case 7: return " <- ";
     case 8: return " <-> ";
-    case 11: case 12: return " U ";
-    case 17: case 18: return " R ";
-    case 21: case 22: return ", ";
+    case 11:
+    case 12: return " U ";
+    case 17:
+    case 18: return " R ";
+    case 21:
+    case 22: return ", ";
     default: return "";
   }
 }

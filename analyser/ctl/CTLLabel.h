@@ -2,8 +2,8 @@
 // functions it owns.
 #pragma once
 
-#include "analyser/ctl/CTLFormula.h"
 #include "analyser/ctl/AtomLabelOrder.h"
+#include "analyser/ctl/CTLFormula.h"
 #include "common/formula/Label.h"
 
 namespace kelvor::ctl {

@@ -36,8 +36,8 @@ namespace {
 // The normal form of a node over the normal forms a and b of its operands
 // (b only for the binary operators).
 template <class Atom>
-CTLFormula<Atom> normalizeNode(typename CTLFormula<Atom>::TType t, const CTLFormula<Atom>& a,
-                               const CTLFormula<Atom>& b, const CTLFormula<Atom>& f) {
+CTLFormula<Atom> normalizeNode(typename CTLFormula<Atom>::TType t, const CTLFormula<Atom>& a, const CTLFormula<Atom>& b,
+                               const CTLFormula<Atom>& f) {
   using F = CTLFormula<Atom>;
   switch (t) {
     case F::NEG: return neg(a);

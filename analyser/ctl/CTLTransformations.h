@@ -24,12 +24,12 @@ bool isImpliedBy(const CTLFormula<Atom>& x, const CTLFormula<Atom>& y);
 template <class Atom>
 bool hasFwdOp(const CTLFormula<Atom>& f);
 
-#define KELVOR_CTL_TRANSFORMATIONS(EXT, Atom)                              \
-  EXT template CTLFormula<Atom> neg(const CTLFormula<Atom>&);              \
-  EXT template CTLFormula<Atom> normalize(const CTLFormula<Atom>&);        \
-  EXT template CTLFormula<Atom> remRedundantNeg(const CTLFormula<Atom>&);  \
-  EXT template CTLFormula<Atom> simplify_(const CTLFormula<Atom>&);        \
-  EXT template CTLFormula<Atom> simplify(const CTLFormula<Atom>&);         \
+#define KELVOR_CTL_TRANSFORMATIONS(EXT, Atom)                                      \
+  EXT template CTLFormula<Atom> neg(const CTLFormula<Atom>&);                      \
+  EXT template CTLFormula<Atom> normalize(const CTLFormula<Atom>&);                \
+  EXT template CTLFormula<Atom> remRedundantNeg(const CTLFormula<Atom>&);          \
+  EXT template CTLFormula<Atom> simplify_(const CTLFormula<Atom>&);                \
+  EXT template CTLFormula<Atom> simplify(const CTLFormula<Atom>&);                 \
   EXT template bool isImpliedBy(const CTLFormula<Atom>&, const CTLFormula<Atom>&); \
   EXT template bool hasFwdOp(const CTLFormula<Atom>&);
 

@@ -66,7 +66,8 @@ typename Ops::Formula remRedundantNeg(const typename Ops::Formula& f) {
     if (g.getToken() == F::NEG) {
       if (sub != nullptr) return S::done(Ops::neg(*sub));
       const F c = downOf(g);
-      if (c.getToken() == F::ATOM) return S::done(F::create(ctl::atom_ops::simplify(ctl::atom_ops::neg(c.getAtomic()))));
+      if (c.getToken() == F::ATOM)
+        return S::done(F::create(ctl::atom_ops::simplify(ctl::atom_ops::neg(c.getAtomic()))));
       return S::call(Frame{c});
     }
     if (g.getRep()->getDown() == nullptr) return S::done(g);

@@ -29,8 +29,8 @@ class RAlgSat : public ReachAlgoGen<NetDD> {
         singleOpt(singleName, singleHelp, singleDefault, singleHelp) {}
 
   std::string getDesc() const override {
-    return "Saturation-based algorithm, algorithm's specific options\n\tare --" + noOwnOpt.getShortcut() +
-           " and --" + singleOpt.getShortcut();
+    return "Saturation-based algorithm, algorithm's specific options\n\tare --" + noOwnOpt.getShortcut() + " and --" +
+           singleOpt.getShortcut();
   }
   void onRegister(kelvor::options::OptionsRegistry& registry) override {
     registry.registerOption(&noOwnOpt);

@@ -21,7 +21,8 @@ class ReachAlgoGen : public kelvor::options::ChoiceElement {
   using TransOrdering = kelvor::aux::Ordering<const kelvor::ptnet::Trans*>;
 
   // defaultShowIt: the statistics interval when show-it is not given.
-  ReachAlgoGen(const std::string& id, uint32_t defaultShowIt) : kelvor::options::ChoiceElement(id), defaultShowIt(defaultShowIt) {}
+  ReachAlgoGen(const std::string& id, uint32_t defaultShowIt)
+      : kelvor::options::ChoiceElement(id), defaultShowIt(defaultShowIt) {}
 
   uint32_t getDefaultShowIt() const { return defaultShowIt; }
 

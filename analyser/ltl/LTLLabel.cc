@@ -37,11 +37,20 @@ void put(std::ostream& out, Function* f) {
 
 bool isBinary(int32_t t) {
   switch (t) {
-    case 1: case 3: case 4: case 5: case 6: case 7: case 9: case 12: case 14: case 17: case 18: case 20:
-    case 29:
-      return true;
-    default:
-      return false;
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 12:
+    case 14:
+    case 17:
+    case 18:
+    case 20:
+    case 29: return true;
+    default: return false;
   }
 }
 
@@ -52,9 +61,11 @@ const char* midText(int32_t t) {
     case 5: return " -> ";
     case 6: return " <- ";
     case 7: return " <-> ";
-    case 12: case 17: return " R ";
+    case 12:
+    case 17: return " R ";
     case 14: return " U ";
-    case 18: case 20: return " [";
+    case 18:
+    case 20: return " [";
     case 29: return " {";
     default: return "";
   }
@@ -74,9 +85,12 @@ const char* comparison(int32_t t) {
 
 const char* pathOp(int32_t t) {
   switch (t) {
-    case 8: case 13: return " X [";
-    case 10: case 15: return " F [";
-    case 11: case 16: return " G [";
+    case 8:
+    case 13: return " X [";
+    case 10:
+    case 15: return " F [";
+    case 11:
+    case 16: return " G [";
     default: return "";
   }
 }
@@ -113,20 +127,37 @@ template <class Atom>
 void LTLLabel<Atom>::infixBefore(std::ostream& out) const {
   switch (token_) {
     case 2: out << "~ ["; break;
-    case 3: case 4: case 5: case 6: case 7: case 9: case 12: case 14: case 17: out << "["; break;
-    case 8: case 10: case 11:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 12:
+    case 14:
+    case 17: out << "["; break;
+    case 8:
+    case 10:
+    case 11:
       out << pathOp(token_);
       put(out, lowerTime_);
       out << ",";
       put(out, upperTime_);
       out << "] [";
       break;
-    case 13: case 15: case 16: out << pathOp(token_); break;
+    case 13:
+    case 15:
+    case 16: out << pathOp(token_); break;
     case 18: out << "P"; break;
     case 19: out << "P =? ["; break;
     case 20: out << "S"; break;
     case 21: out << "S =? ["; break;
-    case 22: case 23: case 24: case 25: case 26: case 27:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
       if (upperTime_ != nullptr) {
         put(out, lowerTime_);
         out << comparison(token_);

@@ -2,8 +2,8 @@
 // functions (time bounds, or the sides of a comparison).
 #pragma once
 
-#include "analyser/ltl/LTLFormula.h"
 #include "analyser/ctl/AtomLabelOrder.h"
+#include "analyser/ltl/LTLFormula.h"
 #include "common/formula/Label.h"
 
 namespace kelvor::ltl {

@@ -27,8 +27,7 @@ int LTLParser::parseLTLFile(const std::string& path, std::list<Formula>& formula
   } catch (const vesk::exc::TimeoutExc&) {
     throw;
   } catch (const vesk::exc::Exc& e) {
-    MESSAGE("Error when parsing LTL File: %s at line %d reason:\n%s", path.c_str(), ltl_il_LineNr,
-            e.getMsg().c_str());
+    MESSAGE("Error when parsing LTL File: %s at line %d reason:\n%s", path.c_str(), ltl_il_LineNr, e.getMsg().c_str());
     ERROR("%s", "");
   }
 }

@@ -1,8 +1,8 @@
 #include "analyser/ltl/LTLTransformations.h"
 
 #include "analyser/ctl/FormulaRewrites.h"
-#include "common/formula/HeapRecursion.h"
 #include "analyser/ltl/LTLLabel.h"
+#include "common/formula/HeapRecursion.h"
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
 

@@ -24,13 +24,13 @@ bool isImpliedBy(const LTLFormula<Atom>& x, const LTLFormula<Atom>& y);
 template <class Atom>
 bool hasFwdOp(const LTLFormula<Atom>& f);
 
-#define KELVOR_LTL_TRANSFORMATIONS(EXT, Atom)                                        \
-  EXT template LTLFormula<Atom> neg(const LTLFormula<Atom>&);                        \
-  EXT template LTLFormula<Atom> normalize(const LTLFormula<Atom>&);                  \
-  EXT template LTLFormula<Atom> remRedundantNeg(const LTLFormula<Atom>&);            \
-  EXT template LTLFormula<Atom> simplify_(const LTLFormula<Atom>&);                  \
-  EXT template LTLFormula<Atom> simplify(const LTLFormula<Atom>&);                   \
-  EXT template bool isImpliedBy(const LTLFormula<Atom>&, const LTLFormula<Atom>&);   \
+#define KELVOR_LTL_TRANSFORMATIONS(EXT, Atom)                                      \
+  EXT template LTLFormula<Atom> neg(const LTLFormula<Atom>&);                      \
+  EXT template LTLFormula<Atom> normalize(const LTLFormula<Atom>&);                \
+  EXT template LTLFormula<Atom> remRedundantNeg(const LTLFormula<Atom>&);          \
+  EXT template LTLFormula<Atom> simplify_(const LTLFormula<Atom>&);                \
+  EXT template LTLFormula<Atom> simplify(const LTLFormula<Atom>&);                 \
+  EXT template bool isImpliedBy(const LTLFormula<Atom>&, const LTLFormula<Atom>&); \
   EXT template bool hasFwdOp(const LTLFormula<Atom>&);
 
 KELVOR_LTL_TRANSFORMATIONS(extern, vesk::il::ILFormula)

@@ -4,8 +4,8 @@
 #include <exception>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -81,13 +81,16 @@ std::vector<const midi_xml_node*> childrenOf(const midi_xml& e) {
   return out;
 }
 
-const midi_xml* elementOf(const midi_xml_node* n) { return n != nullptr && n->isElement() ? n->element.get() : nullptr; }
+const midi_xml* elementOf(const midi_xml_node* n) {
+  return n != nullptr && n->isElement() ? n->element.get() : nullptr;
+}
 
 // The element's only child element; a text or another number of children
 // is no operand.
 const midi_xml& onlyChild(const midi_xml& e) {
   const auto children = childrenOf(e);
-  if (children.size() != 1) reject("'" + e.name + "' needs exactly one operand, not " + std::to_string(children.size()));
+  if (children.size() != 1)
+    reject("'" + e.name + "' needs exactly one operand, not " + std::to_string(children.size()));
   const midi_xml* c = elementOf(children[0]);
   if (c == nullptr) reject("'" + e.name + "' holds text where an operand is expected");
   return *c;
@@ -95,7 +98,8 @@ const midi_xml& onlyChild(const midi_xml& e) {
 
 std::pair<const midi_xml*, const midi_xml*> twoChildren(const midi_xml& e) {
   const auto children = childrenOf(e);
-  if (children.size() != 2) reject("'" + e.name + "' needs exactly two operands, not " + std::to_string(children.size()));
+  if (children.size() != 2)
+    reject("'" + e.name + "' needs exactly two operands, not " + std::to_string(children.size()));
   const midi_xml* a = elementOf(children[0]);
   const midi_xml* b = elementOf(children[1]);
   if (a == nullptr || b == nullptr) reject("'" + e.name + "' holds text where an operand is expected");
@@ -167,8 +171,7 @@ std::vector<const midi_xml*> listItems(const midi_xml& e, const std::string& exp
   std::vector<const midi_xml*> out;
   for (const midi_xml_node* n : childrenOf(e)) {
     const midi_xml* c = elementOf(n);
-    if (c == nullptr || c->name != expected)
-      reject("'" + e.name + "' may only hold '" + expected + "' elements");
+    if (c == nullptr || c->name != expected) reject("'" + e.name + "' may only hold '" + expected + "' elements");
     out.push_back(c);
   }
   return out;
@@ -338,7 +341,8 @@ struct boolean_formula_visitor {
 };
 
 template <class Atom>
-std::shared_ptr<typename path_formula_visitor<Atom>::F> path_formula_visitor<Atom>::operator()(const midi_xml& e) const {
+std::shared_ptr<typename path_formula_visitor<Atom>::F> path_formula_visitor<Atom>::operator()(
+    const midi_xml& e) const {
   const boolean_formula_visitor<Atom> boolean{w};
   const std::string& n = e.name;
   auto make = [](F f) { return std::make_shared<F>(f); };
@@ -381,7 +385,8 @@ std::string idOf(const std::vector<const midi_xml_node*>& children) {
 template <class Atom>
 kelvor::ctl::CTLFormula<Atom> propertyFormula(Walk& w, const midi_xml& formula) {
   using F = kelvor::ctl::CTLFormula<Atom>;
-  if (formula.name != "formula") reject("the third element of a property must be 'formula', not '" + formula.name + "'");
+  if (formula.name != "formula")
+    reject("the third element of a property must be 'formula', not '" + formula.name + "'");
   const midi_xml& body = onlyChild(formula);
   if (std::shared_ptr<F> f = boolean_formula_visitor<Atom>{w}(body)) return *f;
   return F::create(F::FUNCTION, integer_formula_visitor{w}(body), nullptr);
@@ -395,14 +400,18 @@ void MCCParser<NetDD, Atom>::parseMCCFile(const kelvor::ptnet::PTNet* net, const
   net_ = net;
   vesk::xml::xml_parser xml;
   xml.parse(fileName);
-  std::cout << "parse formulas" << "\n";
+  std::cout << "parse formulas"
+            << "\n";
   try {
     createFormulas(xml.get(), formulas, ids);
-    std::cout << "formulas created successfully" << "\n";
+    std::cout << "formulas created successfully"
+              << "\n";
   } catch (const std::exception& e) {
-    std::cerr << "An error accoured: " << e.what() << "\n" << "\n";
+    std::cerr << "An error accoured: " << e.what() << "\n"
+              << "\n";
   } catch (...) {
-    std::cerr << "An unexpected error occured\n" << "\n";
+    std::cerr << "An unexpected error occured\n"
+              << "\n";
   }
 }
 

@@ -40,7 +40,8 @@ class MccModelChecker : public kelvor::ctl::CtlModelChecker<NetDD, Atom> {
   void check(const Formula& formula, const std::string& id);
 
  private:
-  void answer(const Formula& formula, const std::string& id, bool firstPass, size_t& left, std::vector<bool>::reference done);
+  void answer(const Formula& formula, const std::string& id, bool firstPass, size_t& left,
+              std::vector<bool>::reference done);
   void printInteger(const Formula& formula, const std::string& id);
   void resultLine(const std::string& id, const std::string& verdict);
   void failedLine(const std::string& id);

@@ -50,10 +50,9 @@ class ALBasedNetDDInterface {
     // that n later transitions were merged into.
     uint32_t multiplicity;
 
-    TrDetails(const kelvor::ptnet::Trans* trans, std::unique_ptr<AL> al, std::unique_ptr<AL> revAl,
-              bool revBounded, uint32_t multiplicity)
-        : trans(trans), al(al.release()), revAl(revAl.release()), revBounded(revBounded),
-          multiplicity(multiplicity) {}
+    TrDetails(const kelvor::ptnet::Trans* trans, std::unique_ptr<AL> al, std::unique_ptr<AL> revAl, bool revBounded,
+              uint32_t multiplicity)
+        : trans(trans), al(al.release()), revAl(revAl.release()), revBounded(revBounded), multiplicity(multiplicity) {}
     TrDetails(const TrDetails&) = delete;
     TrDetails& operator=(const TrDetails&) = delete;
     ~TrDetails() {

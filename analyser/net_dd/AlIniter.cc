@@ -25,8 +25,8 @@ void AlIniter::initAl(ALEl& el, const kelvor::ptnet::Place* p, const PlaceOrderi
     const int64_t shift = static_cast<int64_t>(w.post) - static_cast<int64_t>(w.pre);
     // A wrapped shift would silently fire the wrong effect.
     if (shift > std::numeric_limits<int32_t>::max() || shift < std::numeric_limits<int32_t>::min())
-      throw vesk::exc::Exc(VESK_HERE, "the token change of a transition at the place " + p->getName() +
-                                          " does not fit into 32 bits");
+      throw vesk::exc::Exc(
+          VESK_HERE, "the token change of a transition at the place " + p->getName() + " does not fit into 32 bits");
     el.shift = static_cast<int32_t>(shift);
     el.type = shift == 0 ? ALEl::NOP : ALEl::SHIFT;
   }

@@ -92,8 +92,8 @@ bool PTNetIddConfig::equalAL(const AL& a, const AL& b) {
   for (uint32_t i = 0; i < a.size(); ++i) {
     const ALEl& x = a[i];
     const ALEl& y = b[i];
-    if (x.var != y.var || x.lo != y.lo || x.hi != y.hi || x.type != y.type || x.shift != y.shift ||
-        x.alo != y.alo || x.ahi != y.ahi || x.flag != y.flag)
+    if (x.var != y.var || x.lo != y.lo || x.hi != y.hi || x.type != y.type || x.shift != y.shift || x.alo != y.alo ||
+        x.ahi != y.ahi || x.flag != y.flag)
       return false;
   }
   return true;

@@ -65,6 +65,6 @@ class PTNetIddConfig : public kelvor::ptnet_dd::PTNetDDConfig {
 // The largest token count of every place over s (all ones for oo); places
 // no variable names keep their initial tokens.
 std::unique_ptr<kelvor::ptnet::PTNetBasicMarking> makeMaxMarking(const vesk::idd::Idd& s,
-                                                                  const kelvor::ptnet::PTNet& net);
+                                                                 const kelvor::ptnet::PTNet& net);
 
 }  // namespace kelvor::ptnet_idd

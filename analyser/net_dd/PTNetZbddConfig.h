@@ -57,6 +57,6 @@ class PTNetZbddConfig : public kelvor::ptnet_dd::PTNetDDConfig {
 // Per place 1 when some marking of s marks it, else 0; places no variable
 // names keep their initial tokens.
 std::unique_ptr<kelvor::ptnet::PTNetBasicMarking> makeMaxMarking(const vesk::zbdd::Zbdd& s,
-                                                                  const kelvor::ptnet::PTNet& net);
+                                                                 const kelvor::ptnet::PTNet& net);
 
 }  // namespace kelvor::ptnet_zbdd

@@ -9,7 +9,8 @@ vesk::functions::FunctionParser* BisonParserGen::getParser(vesk::functions::Abst
   return new vesk::functions::BisonFunctionParser(builder);
 }
 
-vesk::functions::AbstractFunctionBuilder* SIMFunctionBuilderGen::getBuilder(vesk::functions::FunctionRegistry& registry) {
+vesk::functions::AbstractFunctionBuilder* SIMFunctionBuilderGen::getBuilder(
+    vesk::functions::FunctionRegistry& registry) {
   return new vesk::functions::SIMFunctionBuilder(registry);
 }
 

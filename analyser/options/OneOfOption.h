@@ -111,7 +111,7 @@ class OneOfOption : public Option {
   }
 
   bool onCheck(std::ostream& os, std::vector<Option*>& missing) override {
-    return onCheck_(os, missing, Int2Type<B ? 1 : 0>());
+    return onCheck_(os, missing, Int2Type < B ? 1 : 0 > ());
   }
 
   bool onLastCheck(std::ostream&) override { return true; }

@@ -100,8 +100,7 @@ typename radix_tree<K, T>::node_type* radix_tree<K, T>::leaf_child(node_type* no
 }
 
 template <class K, class T>
-typename radix_tree<K, T>::node_type* radix_tree<K, T>::find_node(const K& key, node_type* node,
-                                                                  std::size_t depth) {
+typename radix_tree<K, T>::node_type* radix_tree<K, T>::find_node(const K& key, node_type* node, std::size_t depth) {
   if (node->m_children.empty()) return node;
   if (depth == key.size()) {
     node_type* leaf = leaf_child(node);
@@ -172,8 +171,8 @@ std::pair<typename radix_tree<K, T>::iterator, bool> radix_tree<K, T>::insert(co
   const K& key = pair.first;
   node_type* n = find_node(key, m_root.get(), 0);
   if (n->m_is_leaf) return {iterator(n), false};
-  node_type* leaf = (n == m_root.get() || continues_with(key, n->m_depth, n->m_key)) ? append(n, pair)
-                                                                                     : prepend(n, pair);
+  node_type* leaf =
+      (n == m_root.get() || continues_with(key, n->m_depth, n->m_key)) ? append(n, pair) : prepend(n, pair);
   ++m_size;
   return {iterator(leaf), true};
 }

@@ -24,7 +24,7 @@ void addQualitativeAnalyses(std::vector<std::shared_ptr<kelvor::analyses::DDAnal
   options.push_back(std::make_shared<DDCheckDead<NetDD>>("dead-check", "Dead-states", "Dead-trace"));
   options.push_back(std::make_shared<DDCheckRev<NetDD>>("rev-check"));
   options.push_back(std::make_shared<DDAnalyzeTerSCCs<NetDD>>("terminal-sccs", "enum-term-sccs", "tsccs-rev-check",
-                                                             "live-net-check", "Live-trans", "Not-live-trans"));
+                                                              "live-net-check", "Live-trans", "Not-live-trans"));
 }
 
 }  // namespace kelvor::process

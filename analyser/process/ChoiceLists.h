@@ -17,8 +17,9 @@ namespace kelvor::process {
 // "1" breadth-first search, "2" chaining, "3" saturation (the default) with
 // its two sub-options under the given names.
 template <class NetDD>
-void addReachAlgoChoices(kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>>, true>& option,
-                         const std::string& noOwnName, const std::string& singleName) {
+void addReachAlgoChoices(
+    kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>>, true>& option,
+    const std::string& noOwnName, const std::string& singleName) {
   option.add(std::make_shared<kelvor::dd_alg::RAlgBFS<NetDD>>("1", 10), false);
   option.add(std::make_shared<kelvor::dd_alg::RAlgChain<NetDD>>("2", 10), false);
   option.add(std::make_shared<kelvor::dd_alg::RAlgSat<NetDD>>(

@@ -80,7 +80,8 @@ void TokensChecker::check(PlaceSet& s, const kelvor::ptnet::PTNetMarking& m0) co
 }
 
 bool checkDuplicateIdenticalTransitions(const PTNet& net, bool incidenceOnly, std::ostream& out) {
-  std::cerr << "check for duplicate identical transitions" << "\n";
+  std::cerr << "check for duplicate identical transitions"
+            << "\n";
   DuplicateGroupMap groups;
   bool found = false;
   for (const Trans* t : net.getTrans()) {
@@ -92,10 +93,12 @@ bool checkDuplicateIdenticalTransitions(const PTNet& net, bool incidenceOnly, st
     if (accu.check(t, incidenceOnly)) found = true;
   }
   if (!found) {
-    std::cerr << "ok" << "\n";
+    std::cerr << "ok"
+              << "\n";
     return true;
   }
-  std::cerr << "found" << "\n";
+  std::cerr << "found"
+            << "\n";
   for (const auto& [hash, list] : groups) {
     for (const auto& g : list) {
       if (g.trans.size() < 2) continue;
@@ -107,7 +110,8 @@ bool checkDuplicateIdenticalTransitions(const PTNet& net, bool incidenceOnly, st
 }
 
 bool checkMaximalUnmarkedSiphon(PTNet& net, const kelvor::ptnet::PTNetMarking& m0, std::ostream& out) {
-  std::cerr << "check for maximal unmarked siphon" << "\n";
+  std::cerr << "check for maximal unmarked siphon"
+            << "\n";
   PlaceSet s(net.getPlaces().begin(), net.getPlaces().end());
   TransSet d(net.getTrans().begin(), net.getTrans().end());
   for (const Trans* t : net.getTrans()) {
@@ -142,22 +146,26 @@ bool checkMaximalUnmarkedSiphon(PTNet& net, const kelvor::ptnet::PTNetMarking& m
     if (s.size() == sizeS && d.size() == sizeD) break;
   }
   if (s.empty() && d.empty()) {
-    std::cerr << "ok" << "\n";
+    std::cerr << "ok"
+              << "\n";
     return true;
   }
-  std::cerr << "found" << "\n";
+  std::cerr << "found"
+            << "\n";
   out << "The net has a maximal unmarked siphon:\n";
   writeNames(out, s);
   out << "\n\nThe net has transition(s) that can never fire:\n";
   writeNames(out, d);
-  out << "\n" << "\n";
+  out << "\n"
+      << "\n";
   for (Place* p : s) p->setFixed(true);
   for (Trans* t : d) t->setDead(true);
   return true;
 }
 
 bool checkConstantPlaces(PTNet& net, const kelvor::ptnet::PTNetMarking&, std::ostream& out) {
-  std::cerr << "check for constant places" << "\n";
+  std::cerr << "check for constant places"
+            << "\n";
   uint32_t count = 0;
   for (Place* p : net.getPlaces()) {
     ConstantPlaces accu;
@@ -180,7 +188,8 @@ bool checkConstantPlaces(PTNet& net, const kelvor::ptnet::PTNetMarking&, std::os
   if (count > 0)
     std::cerr << "found " << count << " constant places\n";
   else
-    std::cerr << "ok" << "\n";
+    std::cerr << "ok"
+              << "\n";
   return true;
 }
 

@@ -32,8 +32,10 @@ IddRSBased::IddRSBased()
       printRates_("print-rates", "prints the rate matrix of the induced CTMC", false, ""),
       printSize_("print-size", "print number states and state transitions", false, ""),
       exportStateDistGnuplot_("export-state-dist-gnuplot", "export of the state distribution to gnuplot", false, ""),
-      exportDistEvolution_("export-dist-evolution", "export the evloution of the distribution of obervers values to gnuplot format"),
-      exportExpEvolution_("export-exp-evolution", "export the evloution of the expection of obervers values to CSV format"),
+      exportDistEvolution_("export-dist-evolution",
+                           "export the evloution of the distribution of obervers values to gnuplot format"),
+      exportExpEvolution_("export-exp-evolution",
+                          "export the evloution of the expection of obervers values to CSV format"),
       singleFile_("single-file", "write the generated data to a single file", false, ""),
       exportResults_("export-results", "export the resuts to a file"),
       writeCache_("write-cache", "print the cache data of all SIDD nodes"),
@@ -43,8 +45,10 @@ IddRSBased::IddRSBased()
       mergeFactor_("merge-factor", "defines the merge factor for independent states sets", 2, ""),
       maxIterations_("max-iterations", "maximal number of iterations", 10000, ""),
       truncationLayer_("truncation-layer", "specify the truncation Layer", 0, ""),
-      cacheAtOnce_("cache-at-once", "cache initialization for all transitions in one pass, requires a lot of memory", false, ""),
-      stepsJointDistribution_("steps-joint-distribution", "number of steps to approximate the joint distribution for CSRL MC"),
+      cacheAtOnce_("cache-at-once", "cache initialization for all transitions in one pass, requires a lot of memory",
+                   false, ""),
+      stepsJointDistribution_("steps-joint-distribution",
+                              "number of steps to approximate the joint distribution for CSRL MC"),
       csrlMarkovianFull_("csrl-markovian-full", "uses the Markovian approximation directly!", true, ""),
       csrlMarkovianReduceBounds_("csrl-markovian-reduce-bounds", "reduces reward bounds!", false, ""),
       csrlMarkovianDelta_("csrl-markovian-delta", "size of a reward discretizatio step!", 0.01, ""),
@@ -87,7 +91,8 @@ IddRSBased::IddRSBased()
       apprEpsilon_("appr-epsilon", "epsilon allowed to drop birth process ", 1e-07, ""),
       apprLambda_("appr-lambda", "assumed maximal exit rate "),
       rewardFile_("reward-file", "file containing rewards specifications"),
-      suppressImplicitRewards_("suppress-implicit-rewards", "no implicit reward structures for places and transitions", false, "") {}
+      suppressImplicitRewards_("suppress-implicit-rewards", "no implicit reward structures for places and transitions",
+                               false, "") {}
 
 IddRSBased::~IddRSBased() = default;
 

@@ -20,9 +20,8 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // The solvers and simulators bring their own choice classes; until then
   // their options take plain choices.
   using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::ChoiceElement>, true>;
-  using FormatterOption =
-      kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::VectorFormatterGen_<kelvor::options::DoubleProbVector>>,
-                                   true>;
+  using FormatterOption = kelvor::options::OneOfOption<
+      std::shared_ptr<kelvor::options::VectorFormatterGen_<kelvor::options::DoubleProbVector>>, true>;
   using SimulatorOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::ChoiceElement>, true>;
 
   IddRSBased();

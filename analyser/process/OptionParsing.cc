@@ -43,7 +43,8 @@ std::vector<std::string> expandArguments(int argc, char** argv) {
   return expanded;
 }
 
-bool parseCommandLine(kelvor::options::OptionsRegistry& registry, int argc, char** argv, const kelvor::options::BasicOption<bool>& help) {
+bool parseCommandLine(kelvor::options::OptionsRegistry& registry, int argc, char** argv,
+                      const kelvor::options::BasicOption<bool>& help) {
   std::vector<std::string> args = expandArguments(argc, argv);
   std::vector<char*> argvNew;
   for (auto& a : args) argvNew.push_back(a.data());

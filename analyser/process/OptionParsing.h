@@ -25,7 +25,8 @@ std::vector<std::string> expandArguments(int argc, char** argv);
 
 // Parses the arguments; false when the run must end (help, a bad argument,
 // an explanation or repeated options), after printing what the case asks.
-bool parseCommandLine(kelvor::options::OptionsRegistry& registry, int argc, char** argv, const kelvor::options::BasicOption<bool>& help);
+bool parseCommandLine(kelvor::options::OptionsRegistry& registry, int argc, char** argv,
+                      const kelvor::options::BasicOption<bool>& help);
 
 // Runs every check of `checked` (all of them, also after a failure), then
 // reports every option of `required` without a value together with what the

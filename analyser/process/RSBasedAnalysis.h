@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/analyses/DDAnalysisOption.h"
 #include "analyser/ctl/CTLFormula.h"
 #include "analyser/dd_alg/NetInterfaces.h"
 #include "analyser/dd_alg/ReachAlgoGen.h"
@@ -30,7 +31,6 @@
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/process/DriverNetChecks.h"
 #include "analyser/process/UnfolderGen.h"
-#include "analyser/analyses/DDAnalysisOption.h"
 #include "common/dd/DDDictionary.h"
 #include "common/longint/LongInt.h"
 

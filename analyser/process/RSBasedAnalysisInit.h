@@ -100,20 +100,11 @@ bool RSBasedAnalysis<Cfg>::doInit() {
   const std::string fileName = netFile_.getValue();
   std::shared_ptr<vesk::andl::Net> common;
   switch (netFileKind(fileName)) {
-    case NetFileKind::apnn:
-      net_ = readApnnNet(fileName);
-      break;
-    case NetFileKind::andl:
-      net_ = readAndlNet(fileName);
-      break;
-    case NetFileKind::candl:
-      common = readCandlNet(fileName);
-      break;
-    case NetFileKind::pnml:
-      common = readPnmlNet(fileName);
-      break;
-    case NetFileKind::unsupported:
-      ERROR("file format not supported!\n");
+    case NetFileKind::apnn: net_ = readApnnNet(fileName); break;
+    case NetFileKind::andl: net_ = readAndlNet(fileName); break;
+    case NetFileKind::candl: common = readCandlNet(fileName); break;
+    case NetFileKind::pnml: common = readPnmlNet(fileName); break;
+    case NetFileKind::unsupported: ERROR("file format not supported!\n");
   }
   if (common) {
     if (exportAndl_.hasValue()) {

@@ -56,9 +56,11 @@ void RSBasedAnalysis<Cfg>::doProcess() {
                                 &constants, &kelvor::constants::ConstantsRegistry::output));
   }
   if (porderWrite_.hasValue())
-    vesk::aux::outputToFile(porderWrite_.getValue(), vesk::aux::MembOut<PlaceOrdering>(plOrder_.get(), &PlaceOrdering::outputNames));
+    vesk::aux::outputToFile(porderWrite_.getValue(),
+                            vesk::aux::MembOut<PlaceOrdering>(plOrder_.get(), &PlaceOrdering::outputNames));
   if (torderWrite_.hasValue())
-    vesk::aux::outputToFile(torderWrite_.getValue(), vesk::aux::MembOut<TransOrdering>(trOrder_.get(), &TransOrdering::outputNames));
+    vesk::aux::outputToFile(torderWrite_.getValue(),
+                            vesk::aux::MembOut<TransOrdering>(trOrder_.get(), &TransOrdering::outputNames));
 
   dict_ = Cfg::NetCfg::genDict(*plOrder_);
   {

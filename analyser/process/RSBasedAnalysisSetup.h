@@ -158,8 +158,7 @@ bool RSBasedAnalysis<Cfg>::checkOptions() {
   // Both would feed one formula list, and the contest checker would then
   // read past its list of identifiers.
   if (ctlFile_.hasValue() && mccFile_.hasValue()) {
-    std::cerr << "--" << ctlFile_.getShortcut() << " and --" << mccFile_.getShortcut()
-              << " can not be used together\n";
+    std::cerr << "--" << ctlFile_.getShortcut() << " and --" << mccFile_.getShortcut() << " can not be used together\n";
     ok = false;
   }
   if (multiplyM0_.getValue() < 0) {

@@ -39,15 +39,15 @@ struct RSBasedPTNetCfg {
   static constexpr bool oneBounded = oneBoundedNets;
 
   static void addMemoryPresets(MemoryOption& option);
-  static void readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName,
-                      CTLFormulaList& formulas);
+  static void readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName, CTLFormulaList& formulas);
   static void readMCC(vesk::functions::FunctionParser& parser, const kelvor::ptnet::PTNet* net,
                       const std::string& fileName, CTLFormulaList& formulas, std::list<std::string>& ids);
   static Atom readFormula(vesk::functions::FunctionParser& parser, const std::string& fileName);
 };
 
 // The default variant: Interval Decision Diagrams and interval-logic atoms.
-using RSBasedPTNetIddCfg = RSBasedPTNetCfg<vesk::idd::Idd, kelvor::ptnet_idd::PTNetIddConfig, vesk::il::ILFormula, false>;
+using RSBasedPTNetIddCfg =
+    RSBasedPTNetCfg<vesk::idd::Idd, kelvor::ptnet_idd::PTNetIddConfig, vesk::il::ILFormula, false>;
 // The variant for 1-bounded nets: zero-suppressed diagrams and boolean atoms.
 using RSBasedPTNetZbddCfg =
     RSBasedPTNetCfg<vesk::zbdd::Zbdd, kelvor::ptnet_zbdd::PTNetZbddConfig, vesk::bl::BLFormula, true>;

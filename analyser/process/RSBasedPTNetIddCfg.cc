@@ -1,14 +1,16 @@
 #include "analyser/process/RSBasedPTNetCfg.h"
 
 #include "analyser/ctl/reader/CTLParser.h"
-#include "analyser/mcc/IddMCCParser.h"
 #include "analyser/dd_memory/IddMemoryPresets.h"
+#include "analyser/mcc/IddMCCParser.h"
 #include "common/formula/reader/ILParser.h"
 
 namespace kelvor::process {
 
 template <>
-void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) { kelvor::dd_memory::addIddMemoryPresets(option); }
+void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) {
+  kelvor::dd_memory::addIddMemoryPresets(option);
+}
 
 template <>
 void RSBasedPTNetIddCfg::readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName,

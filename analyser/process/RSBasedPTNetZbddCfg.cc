@@ -1,14 +1,16 @@
 #include "analyser/process/RSBasedPTNetCfg.h"
 
 #include "analyser/ctl/reader/CTLBLParser.h"
-#include "analyser/mcc/ZbddMCCParser.h"
 #include "analyser/dd_memory/ZbddMemoryPresets.h"
+#include "analyser/mcc/ZbddMCCParser.h"
 #include "common/formula/reader/BLParser.h"
 
 namespace kelvor::process {
 
 template <>
-void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) { kelvor::dd_memory::addZbddMemoryPresets(option); }
+void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) {
+  kelvor::dd_memory::addZbddMemoryPresets(option);
+}
 
 // Boolean formulas name places only, so the function parser is not needed.
 template <>
@@ -19,8 +21,7 @@ void RSBasedPTNetZbddCfg::readCTL(vesk::functions::FunctionParser&, const std::s
 
 template <>
 void RSBasedPTNetZbddCfg::readMCC(vesk::functions::FunctionParser& parser, const kelvor::ptnet::PTNet* net,
-                                  const std::string& fileName, CTLFormulaList& formulas,
-                                  std::list<std::string>& ids) {
+                                  const std::string& fileName, CTLFormulaList& formulas, std::list<std::string>& ids) {
   kelvor::mcc::ZbddMCCParser reader(&parser);
   reader.parseMCCFile(net, fileName, formulas, ids);
 }

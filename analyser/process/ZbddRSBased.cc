@@ -1,5 +1,6 @@
 #include "analyser/process/ZbddRSBased.h"
 
+#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "analyser/ctl/checker/ZbddCtlChecker.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
 #include "analyser/mcc/ZbddMccModelChecker.h"
@@ -7,7 +8,6 @@
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
 #include "analyser/process/RSBasedAnalysisSetup.h"
-#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "common/zbdd/Outputs.h"
 #include "common/zbdd/Queries.h"
 #include "common/zbdd/SetOps.h"

@@ -37,18 +37,10 @@ class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
       SCCObserver<NetDD>* o = *it;
       bool more = true;
       switch (kind) {
-        case SCC:
-          more = o->onSCCFound(set, *this);
-          break;
-        case TRIVIAL_SCCS:
-          more = o->onTrivialSCCsFound(set, *this);
-          break;
-        case TERM_SCC:
-          more = o->onTermSCCFound(set, *this);
-          break;
-        case TRIVIAL_TERM_SCCS:
-          more = o->onTrivialTermSCCsFound(set, *this);
-          break;
+        case SCC: more = o->onSCCFound(set, *this); break;
+        case TRIVIAL_SCCS: more = o->onTrivialSCCsFound(set, *this); break;
+        case TERM_SCC: more = o->onTermSCCFound(set, *this); break;
+        case TRIVIAL_TERM_SCCS: more = o->onTrivialTermSCCsFound(set, *this); break;
       }
       it = more ? std::next(it) : activeObservers.erase(it);
     }

@@ -17,6 +17,7 @@ template class kelvor::witness::TerSCCDecomposer<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
 template class kelvor::witness::BasicSCCObserver<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
-template class kelvor::witness::RevSCCObserver<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
+template class kelvor::witness::RevSCCObserver<
+    kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;
 template class kelvor::witness::LivenessSCCObserver<
     kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;

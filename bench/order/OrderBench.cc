@@ -50,15 +50,27 @@ void run(benchmark::State& state, F make) {
   for (auto _ : state) benchmark::DoNotOptimize(make(n));
 }
 
-void BM_Plain(benchmark::State& s) { run(s, [](BenchNet& n) { return genPlainPlOrder(n.net.net()); }); }
-void BM_AlphaNum(benchmark::State& s) { run(s, [](BenchNet& n) { return genAlphaNumPlOrder(n.net.net()); }); }
-void BM_Quelm(benchmark::State& s) { run(s, [](BenchNet& n) { return genQuelmPlOrder(n.net.net()); }); }
-void BM_Quelm2(benchmark::State& s) { run(s, [](BenchNet& n) { return genQuelmPlOrder2(n.net.net(), *n.m0); }); }
+void BM_Plain(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genPlainPlOrder(n.net.net()); });
+}
+void BM_AlphaNum(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genAlphaNumPlOrder(n.net.net()); });
+}
+void BM_Quelm(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genQuelmPlOrder(n.net.net()); });
+}
+void BM_Quelm2(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genQuelmPlOrder2(n.net.net(), *n.m0); });
+}
 void BM_SpanningTree(benchmark::State& s) {
   run(s, [](BenchNet& n) { return genSpanningTreePlOrder(n.net.net(), *n.m0); });
 }
-void BM_Force(benchmark::State& s) { run(s, [](BenchNet& n) { return genForcePlOrder(n.net.net()); }); }
-void BM_Automatic(benchmark::State& s) { run(s, [](BenchNet& n) { return genAutoPlOrder(n.net.net(), *n.m0); }); }
+void BM_Force(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genForcePlOrder(n.net.net()); });
+}
+void BM_Automatic(benchmark::State& s) {
+  run(s, [](BenchNet& n) { return genAutoPlOrder(n.net.net(), *n.m0); });
+}
 void BM_SaturationTrOrder(benchmark::State& s) {
   auto order = genPlainPlOrder(benchNet().net.net());
   run(s, [&order](BenchNet& n) { return genSaturationTrOrder(n.net.net(), *order); });

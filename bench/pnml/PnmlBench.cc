@@ -61,7 +61,8 @@ const std::string& netFile(int seats) {
   static std::map<int, std::string> files;
   auto& name = files[seats];
   if (name.empty()) {
-    name = (std::filesystem::temp_directory_path() / ("bench-philosophers-" + std::to_string(seats) + ".pnml")).string();
+    name =
+        (std::filesystem::temp_directory_path() / ("bench-philosophers-" + std::to_string(seats) + ".pnml")).string();
     std::ofstream(name) << kelvor::test::philosophersPnml(seats);
   }
   return name;
@@ -93,7 +94,14 @@ void BM_ReadPnml(benchmark::State& state) {
   state.counters["heap_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(bytes);
 }
 
-BENCHMARK(BM_ReadPnml)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReadPnml)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 // One place whose name is a text of the given size: a token many times the
@@ -127,7 +135,12 @@ void BM_ReadLongName(benchmark::State& state) {
   state.SetComplexityN(bytes);
 }
 
-BENCHMARK(BM_ReadLongName)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ReadLongName)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 }  // namespace

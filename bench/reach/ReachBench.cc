@@ -59,7 +59,8 @@ void reach(benchmark::State& state, const std::string& file) {
     }
     vesk::idd::Idd::done();
   }
-  state.counters["seconds"] = benchmark::Counter(1.0, benchmark::Counter::kAvgIterationsRate | benchmark::Counter::kInvert);
+  state.counters["seconds"] =
+      benchmark::Counter(1.0, benchmark::Counter::kAvgIterationsRate | benchmark::Counter::kInvert);
   state.counters["peakMB"] = peakMB();
 }
 

@@ -30,7 +30,9 @@ Update::Update(UpdateType type, const std::string& place, const std::string& val
     : type_(type), place_(place), value_(value), op_(opOf(type)) {}
 
 Transition::Transition(TrType type, const std::string& name)
-    : type_(type), name_(name), conditions_(std::make_unique<ConditionList>()),
+    : type_(type),
+      name_(name),
+      conditions_(std::make_unique<ConditionList>()),
       updates_(std::make_unique<UpdateList>()) {}
 
 Transition::Transition(TrType type, const std::string& name, const std::string& guard, ConditionList* conditions,

@@ -13,8 +13,22 @@ namespace vesk::andl {
 
 // Codes 8 to 15 are the coloured counterparts of 0 to 7, in the same order.
 enum class NetType : int {
-  pn = 0, xpn, spn, gspn, xspn, cpn, hpn, tpn,
-  colpn, colxpn, colspn, colgspn, colxspn, colcpn, colhpn, coltpn
+  pn = 0,
+  xpn,
+  spn,
+  gspn,
+  xspn,
+  cpn,
+  hpn,
+  tpn,
+  colpn,
+  colxpn,
+  colspn,
+  colgspn,
+  colxspn,
+  colcpn,
+  colhpn,
+  coltpn
 };
 
 enum class PlType : int { none = 0, discrete = 1, continuous = 2 };

@@ -52,8 +52,8 @@ void simple_net_builder::addCoarse(std::shared_ptr<Coarse> coarse) {
     }
     const auto it = assignedTo_.find(member);
     if (it != assignedTo_.end()) {
-      throw vesk::exc::ParseExc(VESK_HERE, "coarse '" + name + what + member + "' is already assigned to coarse '" +
-                                               it->second + "'");
+      throw vesk::exc::ParseExc(
+          VESK_HERE, "coarse '" + name + what + member + "' is already assigned to coarse '" + it->second + "'");
     }
     assignedTo_.emplace(member, name);
   }

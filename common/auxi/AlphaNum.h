@@ -10,7 +10,9 @@ inline bool alphanum_isdigit(char c) { return c >= '0' && c <= '9'; }
 int alphanum_impl(const char* l, const char* r);
 }  // namespace impl
 
-inline int alphanum_comp(const std::string& l, const std::string& r) { return impl::alphanum_impl(l.c_str(), r.c_str()); }
+inline int alphanum_comp(const std::string& l, const std::string& r) {
+  return impl::alphanum_impl(l.c_str(), r.c_str());
+}
 inline int alphanum_comp(const std::string& l, const char* r) { return impl::alphanum_impl(l.c_str(), r); }
 inline int alphanum_comp(const char* l, const std::string& r) { return impl::alphanum_impl(l, r.c_str()); }
 inline int alphanum_comp(const char* l, const char* r) { return impl::alphanum_impl(l, r); }

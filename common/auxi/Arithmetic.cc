@@ -30,9 +30,7 @@ double modulus(double a, double b) { return std::fmod(a, b); }
 // Negated in unsigned arithmetic so that the smallest value wraps to itself
 // instead of overflowing.
 int absolute(int value) { return value > 0 ? value : static_cast<int>(0u - static_cast<unsigned>(value)); }
-long absolute(long value) {
-  return value > 0 ? value : static_cast<long>(0ul - static_cast<unsigned long>(value));
-}
+long absolute(long value) { return value > 0 ? value : static_cast<long>(0ul - static_cast<unsigned long>(value)); }
 double absolute(double value) { return std::fabs(value); }
 
 double binomialCoefficient(double n, double k) {

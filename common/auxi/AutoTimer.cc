@@ -4,8 +4,7 @@
 
 namespace vesk::aux {
 
-AutoTimer::AutoTimer(std::ostream& os, const std::string& start, const std::string& before,
-                     const std::string& after)
+AutoTimer::AutoTimer(std::ostream& os, const std::string& start, const std::string& before, const std::string& after)
     : os_(os), start_(start), before_(before), after_(after) {
   os_ << start_;
 }

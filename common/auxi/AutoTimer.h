@@ -11,8 +11,7 @@ namespace vesk::aux {
 
 class AutoTimer {
  public:
-  AutoTimer(std::ostream& os, const std::string& start, const std::string& before,
-            const std::string& after);
+  AutoTimer(std::ostream& os, const std::string& start, const std::string& before, const std::string& after);
   ~AutoTimer();
 
   AutoTimer(const AutoTimer&) = delete;

@@ -7,8 +7,8 @@
 namespace vesk::aux {
 
 template <class C>
-std::ostream& outputRange(std::ostream& os, const C& range, const std::string& separator,
-                          const std::string& opening, const std::string& closing) {
+std::ostream& outputRange(std::ostream& os, const C& range, const std::string& separator, const std::string& opening,
+                          const std::string& closing) {
   if (os.fail()) throw vesk::exc::Exc(VESK_HERE, "Could not write to stream.\n");
   os << opening;
   bool first = true;
@@ -23,9 +23,9 @@ std::ostream& outputRange(std::ostream& os, const C& range, const std::string& s
 
 template std::ostream& outputRange(std::ostream&, const std::vector<std::string>&, const std::string&,
                                    const std::string&, const std::string&);
-template std::ostream& outputRange(std::ostream&, const std::vector<uint64_t>&, const std::string&,
-                                   const std::string&, const std::string&);
-template std::ostream& outputRange(std::ostream&, const std::vector<double>&, const std::string&,
-                                   const std::string&, const std::string&);
+template std::ostream& outputRange(std::ostream&, const std::vector<uint64_t>&, const std::string&, const std::string&,
+                                   const std::string&);
+template std::ostream& outputRange(std::ostream&, const std::vector<double>&, const std::string&, const std::string&,
+                                   const std::string&);
 
 }  // namespace vesk::aux

@@ -12,8 +12,8 @@ namespace vesk::aux {
 // neighbours. A stream that has already failed raises vesk::exc::Exc, so a
 // broken output is not mistaken for an empty list.
 template <class C>
-std::ostream& outputRange(std::ostream& os, const C& range, const std::string& separator,
-                          const std::string& opening, const std::string& closing);
+std::ostream& outputRange(std::ostream& os, const C& range, const std::string& separator, const std::string& opening,
+                          const std::string& closing);
 
 extern template std::ostream& outputRange(std::ostream&, const std::vector<std::string>&, const std::string&,
                                           const std::string&, const std::string&);

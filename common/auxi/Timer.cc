@@ -34,8 +34,8 @@ void outputTime(std::ostream& os, int64_t e) {
   const int64_t minutes = e / 60000000000LL;
   const int64_t seconds = e / 1000000000LL - 60 * minutes;
   const int64_t millis = e / 1000000LL - 1000 * (e / 1000000000LL);
-  os << minutes << "m" << std::setfill(' ') << std::setw(2) << seconds << "." << std::setfill('0')
-     << std::setw(3) << millis << "sec";
+  os << minutes << "m" << std::setfill(' ') << std::setw(2) << seconds << "." << std::setfill('0') << std::setw(3)
+     << millis << "sec";
 }
 
 }  // namespace vesk::aux

@@ -11,7 +11,8 @@ LevelCoefficients levelCoefficients(const DDDictionary& dict, uint32_t varNr,
   LevelCoefficients r{std::vector<int64_t>(varNr, 0), varNr, 0};
   for (const auto& [name, c] : byName) {
     const uint32_t v = dict.getVar(name);
-    if (v >= varNr) throw vesk::exc::Exc(VESK_HERE, "abstract: the variable '" + name + "' has no level in the diagrams");
+    if (v >= varNr)
+      throw vesk::exc::Exc(VESK_HERE, "abstract: the variable '" + name + "' has no level in the diagrams");
     r.coef[v] = c;
     r.minVar = std::min(r.minVar, v);
     r.maxVar = std::max(r.maxVar, v);

@@ -12,7 +12,8 @@ constexpr uint32_t kStartBits = 10;
 
 template <class Entry>
 OpCache<Entry>::OpCache(uint32_t bits)
-    : bits(static_cast<int32_t>(bits)), fullMask_(tableMask(bits)),
+    : bits(static_cast<int32_t>(bits)),
+      fullMask_(tableMask(bits)),
       mask_(tableMask(bits < kStartBits ? bits : kStartBits)),
       mem_((static_cast<std::size_t>(tableMask(bits)) + 1) * sizeof(Entry)) {
   table_ = static_cast<Entry*>(mem_.data());

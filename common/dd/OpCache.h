@@ -217,7 +217,9 @@ class AbstractOpCache : public OpCache<AbstractOpEntry> {
     ++misses;
     return false;
   }
-  void store(uint32_t cmp, uint32_t node, uint32_t result) { at(keyMix(node, cmp)) = AbstractOpEntry{cmp, node, result}; }
+  void store(uint32_t cmp, uint32_t node, uint32_t result) {
+    at(keyMix(node, cmp)) = AbstractOpEntry{cmp, node, result};
+  }
 };
 
 class StatesOpCache : public OpCache<StatesOpEntry> {

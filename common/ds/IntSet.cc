@@ -18,8 +18,8 @@ bool validRange(int lo, int hi) { return lo >= 0 && lo <= hi && hi < IntSet::kEn
 
 void checkRange(int lo, int hi) {
   if (!validRange(lo, hi)) {
-    throw vesk::exc::Exc(VESK_HERE, "invalid range " + std::to_string(lo) + ".." + std::to_string(hi) +
-                                        " for an integer set");
+    throw vesk::exc::Exc(VESK_HERE,
+                         "invalid range " + std::to_string(lo) + ".." + std::to_string(hi) + " for an integer set");
   }
 }
 
@@ -89,11 +89,16 @@ class IntSet::set_operation {
     const bool inB = pb_ % 2 == 0;
     const bool before = covered(inA, inB);
     const bool after = covered(moveA != inA, moveB != inB);
-    if (!before && after) result_.append(static_cast<uint32_t>(at));
-    else if (before && !after) result_.append(static_cast<uint32_t>(at - 1));
-    if (moveA && moveB) stepAB();
-    else if (moveA) stepA();
-    else stepB();
+    if (!before && after)
+      result_.append(static_cast<uint32_t>(at));
+    else if (before && !after)
+      result_.append(static_cast<uint32_t>(at - 1));
+    if (moveA && moveB)
+      stepAB();
+    else if (moveA)
+      stepA();
+    else
+      stepB();
   }
 
   // Copies the rest of one operand once the other one is exhausted.
@@ -122,7 +127,9 @@ class IntSet::set_union : public IntSet::set_operation {
   }
 
  protected:
-  void step() override { event([](bool a, bool b) { return a || b; }); }
+  void step() override {
+    event([](bool a, bool b) { return a || b; });
+  }
   void remaining(ULItor& it, const ULItor& end, uint32_t pos) override { copyRest(it, end, pos); }
 };
 
@@ -135,7 +142,9 @@ class IntSet::set_intsec : public IntSet::set_operation {
   }
 
  protected:
-  void step() override { event([](bool a, bool b) { return a && b; }); }
+  void step() override {
+    event([](bool a, bool b) { return a && b; });
+  }
   void remaining(ULItor&, const ULItor&, uint32_t) override {}
 };
 
@@ -149,7 +158,9 @@ class IntSet::set_diff : public IntSet::set_operation {
   }
 
  protected:
-  void step() override { event([](bool a, bool b) { return a && !b; }); }
+  void step() override {
+    event([](bool a, bool b) { return a && !b; });
+  }
   void remaining(ULItor& it, const ULItor& end, uint32_t pos) override { copyRest(it, end, pos); }
 };
 
@@ -163,9 +174,7 @@ IntSet::IntSet(const std::string& text) { readText(text); }
 IntSet::IntSet(const char* text) { readText(text); }
 
 void IntSet::readText(const std::string& text) {
-  const auto fail = [&text] {
-    throw vesk::exc::ParseExc(VESK_HERE, " while reading IntSet from '" + text + "'");
-  };
+  const auto fail = [&text] { throw vesk::exc::ParseExc(VESK_HERE, " while reading IntSet from '" + text + "'"); };
   if (text.size() < 2 || text.front() != '{' || text.back() != '}') fail();
   std::vector<std::string> items;
   vesk::aux::tokenize(text.substr(1, text.size() - 2), items, ",");
@@ -276,14 +285,18 @@ bool IntSet::insert(int v) {
 
 bool IntSet::insert(int lo, int hi) {
   checkRange(lo, hi);
-  if (bounds.empty()) bounds = rangeList(lo, hi);
-  else *this += IntSet(lo, hi);
+  if (bounds.empty())
+    bounds = rangeList(lo, hi);
+  else
+    *this += IntSet(lo, hi);
   return true;
 }
 
 IntSet::Names& IntSet::ownNames() {
-  if (!names) names = std::make_shared<Names>();
-  else if (names.use_count() > 1) names = std::make_shared<Names>(*names);
+  if (!names)
+    names = std::make_shared<Names>();
+  else if (names.use_count() > 1)
+    names = std::make_shared<Names>(*names);
   return *names;
 }
 
@@ -327,11 +340,15 @@ void IntSet::mergeFlagAndNamesDiff(const IntSet& o) {
 
 IntSet& IntSet::operator+=(const IntSet& o) {
   if (*this == o) return *this;
-  if (bounds.empty()) bounds = o.bounds;
+  if (bounds.empty())
+    bounds = o.bounds;
   else if (o.bounds.empty()) {
-  } else if (bounds.back() < o.bounds.front()) bounds = joined(bounds, o.bounds);
-  else if (o.bounds.back() < bounds.front()) bounds = joined(o.bounds, bounds);
-  else bounds = set_union(bounds, o.bounds)();
+  } else if (bounds.back() < o.bounds.front())
+    bounds = joined(bounds, o.bounds);
+  else if (o.bounds.back() < bounds.front())
+    bounds = joined(o.bounds, bounds);
+  else
+    bounds = set_union(bounds, o.bounds)();
   bounds = reduce(bounds);
   mergeFlagAndNamesUnion(o);
   return *this;

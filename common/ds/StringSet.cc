@@ -181,8 +181,10 @@ void StringSet::readItem(const std::string& item) {
     if (chars.empty()) {
       // A class without characters (such as [z-a]) has only the empty text,
       // and that only when length 0 is allowed.
-      if (minLen == 0) parts.push_back(SubString::fixed(""));
-      else yieldsNothing = true;
+      if (minLen == 0)
+        parts.push_back(SubString::fixed(""));
+      else
+        yieldsNothing = true;
       continue;
     }
     parts.push_back(SubString::charClass(std::move(chars), minLen, maxLen));
@@ -253,8 +255,10 @@ StringSet& StringSet::operator*=(const StringSet& o) {
   const bool log = vesk::aux::loglevel() > 3;
   if (log) logChange(" *= ", toString(), o.toString());
   for (auto it = elems.begin(); it != elems.end();) {
-    if (o.elems.count(*it) == 0) it = elems.erase(it);
-    else ++it;
+    if (o.elems.count(*it) == 0)
+      it = elems.erase(it);
+    else
+      ++it;
   }
   cyclic = cyclic && o.cyclic;
   if (log) vesk::aux::logIt(vesk::aux::logDEBUG1, true) << toString();

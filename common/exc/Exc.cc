@@ -5,12 +5,10 @@
 
 namespace vesk::exc {
 
-Exc::Exc(const FileLine& where, const std::string& msg)
-    : file_(where.file), line_(where.line), msg_(msg) {}
+Exc::Exc(const FileLine& where, const std::string& msg) : file_(where.file), line_(where.line), msg_(msg) {}
 
 // The description is not copied: the copy builds its own at its first what().
-Exc::Exc(const Exc& other)
-    : std::exception(other), file_(other.file_), line_(other.line_), msg_(other.msg_) {}
+Exc::Exc(const Exc& other) : std::exception(other), file_(other.file_), line_(other.line_), msg_(other.msg_) {}
 
 Exc& Exc::operator=(const Exc& other) {
   file_ = other.file_;
@@ -56,8 +54,7 @@ std::string ZeroDivisionExc::getExcName() const { return "Division by zero"; }
 std::string WriteExc::getExcName() const { return "Write exception"; }
 std::string NoFreeDDNodesExc::getExcName() const { return "DD Exception"; }
 
-TimeoutExc::TimeoutExc(const FileLine& where, int seconds)
-    : Exc(where, "after " + std::to_string(seconds) + " sec") {}
+TimeoutExc::TimeoutExc(const FileLine& where, int seconds) : Exc(where, "after " + std::to_string(seconds) + " sec") {}
 
 std::string TimeoutExc::getExcName() const { return "Timeout"; }
 

@@ -47,11 +47,11 @@ class Exc : public std::exception {
 std::ostream& operator<<(std::ostream& os, const Exc& e);
 
 // Declares a subclass that only names its kind.
-#define VESK_EXC_KIND(Name, Base)                                        \
-  class Name : public Base {                                             \
-   public:                                                               \
+#define VESK_EXC_KIND(Name, Base)                                             \
+  class Name : public Base {                                                  \
+   public:                                                                    \
     Name(const FileLine& where, const std::string& msg) : Base(where, msg) {} \
-    std::string getExcName() const override;                             \
+    std::string getExcName() const override;                                  \
   };
 
 VESK_EXC_KIND(ParseExc, Exc)

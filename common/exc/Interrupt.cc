@@ -1,7 +1,7 @@
 #include "common/exc/Interrupt.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include "common/exc/MonotonicClock.h"
 
@@ -29,9 +29,7 @@ void setTimeout(int seconds) {
   TIME_TO_RUN = seconds;
 }
 
-bool timeout() {
-  return (vesk::exc::monotonicNanos() - startTime) / 1000000000 > TIME_TO_RUN;
-}
+bool timeout() { return (vesk::exc::monotonicNanos() - startTime) / 1000000000 > TIME_TO_RUN; }
 
 namespace vesk::exc {
 

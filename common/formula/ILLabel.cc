@@ -51,12 +51,30 @@ void ILLabel::infixMid(std::ostream& out) const {
         out << upper_;
       }
       break;
-    case ILFormula::EQ: writeName(out, name_); out << " == " << value_; break;
-    case ILFormula::NEQ: writeName(out, name_); out << " != " << value_; break;
-    case ILFormula::GE: writeName(out, name_); out << " >= " << value_; break;
-    case ILFormula::LE: writeName(out, name_); out << " <= " << value_; break;
-    case ILFormula::LT: writeName(out, name_); out << " < " << value_; break;
-    case ILFormula::GT: writeName(out, name_); out << " > " << value_; break;
+    case ILFormula::EQ:
+      writeName(out, name_);
+      out << " == " << value_;
+      break;
+    case ILFormula::NEQ:
+      writeName(out, name_);
+      out << " != " << value_;
+      break;
+    case ILFormula::GE:
+      writeName(out, name_);
+      out << " >= " << value_;
+      break;
+    case ILFormula::LE:
+      writeName(out, name_);
+      out << " <= " << value_;
+      break;
+    case ILFormula::LT:
+      writeName(out, name_);
+      out << " < " << value_;
+      break;
+    case ILFormula::GT:
+      writeName(out, name_);
+      out << " > " << value_;
+      break;
     case ILFormula::AND: out << " && "; break;
     case ILFormula::OR: out << " || "; break;
     case ILFormula::IMP: out << " -> "; break;

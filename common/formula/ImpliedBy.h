@@ -14,8 +14,20 @@ namespace vesk::formula {
 template <class F, class IsTrue, class IsFalse>
 bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
   // The stages name the question a frame waits for.
-  enum Stage { START, X_AND_DOWN, X_AND_RIGHT, X_OR, X_OR_DOWN, X_OR_RIGHT, Y_AND, Y_AND_DOWN, Y_AND_RIGHT, Y_OR,
-               Y_OR_DOWN, Y_OR_RIGHT };
+  enum Stage {
+    START,
+    X_AND_DOWN,
+    X_AND_RIGHT,
+    X_OR,
+    X_OR_DOWN,
+    X_OR_RIGHT,
+    Y_AND,
+    Y_AND_DOWN,
+    Y_AND_RIGHT,
+    Y_OR,
+    Y_OR_DOWN,
+    Y_OR_RIGHT
+  };
   struct Frame {
     F x;
     F y;
@@ -86,8 +98,7 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
           if (!*sub) return S::done(false);
           fr.stage = Y_OR_RIGHT;
           return S::call(Frame{a, right(b)});
-        case Y_OR_RIGHT:
-          return S::done(*sub);
+        case Y_OR_RIGHT: return S::done(*sub);
       }
     }
   };

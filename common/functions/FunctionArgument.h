@@ -67,18 +67,14 @@ template <class Base, class Derived>
 class Cloneable : public Base {
  public:
   using Base::Base;
-  FunctionArgument* clone() const override {
-    return new Derived(static_cast<const Derived&>(*this));
-  }
+  FunctionArgument* clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
 };
 
 class VectorBasedFunctionArgument
-    : public Cloneable<FunctionArgumentImpl<VectorBasedFunctionArgument>,
-                       VectorBasedFunctionArgument> {
+    : public Cloneable<FunctionArgumentImpl<VectorBasedFunctionArgument>, VectorBasedFunctionArgument> {
  public:
   VectorBasedFunctionArgument() = default;
-  explicit VectorBasedFunctionArgument(const std::map<std::string, unsigned>& names)
-      : idsByName(names) {}
+  explicit VectorBasedFunctionArgument(const std::map<std::string, unsigned>& names) : idsByName(names) {}
 
   void addImpl(unsigned value, unsigned id) { store(value, id); }
   void clearImpl() { values.clear(); }
@@ -110,12 +106,10 @@ class VectorBasedFunctionArgument
   std::map<std::string, unsigned> idsByName;
 };
 
-class ExtendedFunctionArgument
-    : public Cloneable<VectorBasedFunctionArgument, ExtendedFunctionArgument> {
+class ExtendedFunctionArgument : public Cloneable<VectorBasedFunctionArgument, ExtendedFunctionArgument> {
  public:
   ExtendedFunctionArgument() = default;
-  explicit ExtendedFunctionArgument(const std::map<std::string, unsigned>& names)
-      : Cloneable(names) {}
+  explicit ExtendedFunctionArgument(const std::map<std::string, unsigned>& names) : Cloneable(names) {}
 
   void setTime(double t) { time = t; }
   double getTime() const { return time; }

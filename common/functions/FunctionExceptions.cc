@@ -15,8 +15,7 @@ std::string symbolText(Symbol::TType code) {
 }  // namespace
 
 ParseException::ParseException(const FileLine& where, const std::string& text, unsigned position)
-    : Exc(where, "\nError when parsing function: '" + text + "' at position " +
-                     std::to_string(position) + "\n"),
+    : Exc(where, "\nError when parsing function: '" + text + "' at position " + std::to_string(position) + "\n"),
       text_(text),
       position_(position) {}
 
@@ -27,8 +26,9 @@ InvalidSignatureException::InvalidSignatureException(const FileLine& where)
 
 std::string InvalidSignatureException::getExcName() const { return "InvaliedSignaturException"; }
 
-InvalidParameterListException::InvalidParameterListException(
-    const FileLine& where, const std::vector<std::string>& parameters, unsigned position)
+InvalidParameterListException::InvalidParameterListException(const FileLine& where,
+                                                             const std::vector<std::string>& parameters,
+                                                             unsigned position)
     : InvalidSignatureException(where), parameters_(parameters), position_(position) {}
 
 std::string InvalidParameterListException::getExcName() const { return "InvalidParameterList"; }
@@ -39,56 +39,45 @@ std::string InvalidParameterListException::getMsg() const {
   return msg + ")" + " at position " + std::to_string(position_) + "\n";
 }
 
-InvalidFunctionNameException::InvalidFunctionNameException(const FileLine& where,
-                                                           const std::string& text)
+InvalidFunctionNameException::InvalidFunctionNameException(const FileLine& where, const std::string& text)
     : InvalidSignatureException(where), text_(text) {}
 
-std::string InvalidFunctionNameException::getExcName() const {
-  return "InvalidFunctionNameException";
-}
+std::string InvalidFunctionNameException::getExcName() const { return "InvalidFunctionNameException"; }
 
 std::string InvalidFunctionNameException::getMsg() const {
   return InvalidSignatureException::getMsg() + "\n invalid function name '" + text_ + "'\n";
 }
 
-UnresolvedVariableException::UnresolvedVariableException(const FileLine& where,
-                                                         const std::string& name,
+UnresolvedVariableException::UnresolvedVariableException(const FileLine& where, const std::string& name,
                                                          const std::string& function)
     : Exc(where, ""), name_(name), function_(function) {}
 
 std::string UnresolvedVariableException::getExcName() const { return "UnresolvedVariableException"; }
 
 std::string UnresolvedVariableException::getMsg() const {
-  return "\nError when computing function  '" + function_ + "'!\n" + "variable: " + name_ +
-         " cannot be resolved\n";
+  return "\nError when computing function  '" + function_ + "'!\n" + "variable: " + name_ + " cannot be resolved\n";
 }
 
 ForbiddenOperationException::ForbiddenOperationException(const FileLine& where, Symbol::TType code,
                                                          const std::string& function)
     : Exc(where, ""), code_(code), function_(function) {}
 
-std::string ForbiddenOperationException::getExcName() const {
-  return "UnsupportedOperationException";
-}
+std::string ForbiddenOperationException::getExcName() const { return "UnsupportedOperationException"; }
 
 std::string ForbiddenOperationException::getMsg() const {
-  return "\nForbidden operation in  function '" + function_ + "'!" + " symbol code: '" +
-         symbolText(code_) + "' wrong use in the current context!\n";
+  return "\nForbidden operation in  function '" + function_ + "'!" + " symbol code: '" + symbolText(code_) +
+         "' wrong use in the current context!\n";
 }
 
-InvalidArgumentNumberException::InvalidArgumentNumberException(const FileLine& where,
-                                                               Symbol::TType operation,
+InvalidArgumentNumberException::InvalidArgumentNumberException(const FileLine& where, Symbol::TType operation,
                                                                int available, int required)
     : Exc(where, ""), operation_(operation), available_(available), required_(required) {}
 
-std::string InvalidArgumentNumberException::getExcName() const {
-  return "InvalidArgumentNumberException";
-}
+std::string InvalidArgumentNumberException::getExcName() const { return "InvalidArgumentNumberException"; }
 
 std::string InvalidArgumentNumberException::getMsg() const {
-  return "\n Wrong number of arguments to create operation with symbol code '" +
-         symbolText(operation_) + "', number of available arguments " +
-         std::to_string(available_) + ", but " + std::to_string(required_) +
+  return "\n Wrong number of arguments to create operation with symbol code '" + symbolText(operation_) +
+         "', number of available arguments " + std::to_string(available_) + ", but " + std::to_string(required_) +
          " arguments are required!\n";
 }
 
@@ -97,8 +86,7 @@ InvalidPointerException::InvalidPointerException(const FileLine& where)
 
 std::string InvalidPointerException::getExcName() const { return "InvalidPointerException"; }
 
-CyclicTemplateException::CyclicTemplateException(const FileLine& where,
-                                                 const std::vector<std::string>& chain)
+CyclicTemplateException::CyclicTemplateException(const FileLine& where, const std::vector<std::string>& chain)
     : Exc(where, ""), chain_(chain) {}
 
 std::string CyclicTemplateException::getExcName() const { return "CyclicTemplateException"; }
@@ -141,8 +129,7 @@ std::string NoVariableException::getMsg() const {
   return msg;
 }
 
-DivisionByZeroException::DivisionByZeroException(const FileLine& where)
-    : Exc(where, "Error: division by zero!") {}
+DivisionByZeroException::DivisionByZeroException(const FileLine& where) : Exc(where, "Error: division by zero!") {}
 
 std::string DivisionByZeroException::getExcName() const { return "DivisionByZeroException"; }
 

@@ -30,8 +30,7 @@ class InvalidSignatureException : public vesk::exc::Exc {
 
 class InvalidParameterListException : public InvalidSignatureException {
  public:
-  InvalidParameterListException(const FileLine& where, const std::vector<std::string>& parameters,
-                                unsigned position);
+  InvalidParameterListException(const FileLine& where, const std::vector<std::string>& parameters, unsigned position);
   std::string getExcName() const override;
   std::string getMsg() const override;
   std::vector<std::string> parameter() const { return parameters_; }
@@ -54,8 +53,7 @@ class InvalidFunctionNameException : public InvalidSignatureException {
 
 class UnresolvedVariableException : public vesk::exc::Exc {
  public:
-  UnresolvedVariableException(const FileLine& where, const std::string& name,
-                              const std::string& function);
+  UnresolvedVariableException(const FileLine& where, const std::string& name, const std::string& function);
   std::string getExcName() const override;
   std::string getMsg() const override;
   std::string name() const { return name_; }
@@ -81,8 +79,7 @@ class ForbiddenOperationException : public vesk::exc::Exc {
 
 class InvalidArgumentNumberException : public vesk::exc::Exc {
  public:
-  InvalidArgumentNumberException(const FileLine& where, Symbol::TType operation, int available,
-                                 int required);
+  InvalidArgumentNumberException(const FileLine& where, Symbol::TType operation, int available, int required);
   std::string getExcName() const override;
   std::string getMsg() const override;
   Symbol::TType operation() const { return operation_; }

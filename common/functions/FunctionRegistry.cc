@@ -5,13 +5,11 @@
 
 namespace vesk::functions {
 
-FunctionRegistryEntry::FunctionRegistryEntry(Function* function,
-                                             const std::vector<std::string>& parameters)
+FunctionRegistryEntry::FunctionRegistryEntry(Function* function, const std::vector<std::string>& parameters)
     : function_(function), parameters_(parameters) {}
 
 FunctionRegistryEntry::FunctionRegistryEntry(const FunctionRegistryEntry& other)
-    : function_(other.function_ ? other.function_->copy() : nullptr),
-      parameters_(other.parameters_) {}
+    : function_(other.function_ ? other.function_->copy() : nullptr), parameters_(other.parameters_) {}
 
 FunctionRegistryEntry& FunctionRegistryEntry::operator=(const FunctionRegistryEntry& other) {
   if (this != &other) {
@@ -64,8 +62,8 @@ std::list<Function*>& getFunctionList() {
   return functions;
 }
 
-InstantiationException::InstantiationException(const FileLine& where, const std::string& name,
-                                               unsigned given, const FunctionRegistryEntry& entry)
+InstantiationException::InstantiationException(const FileLine& where, const std::string& name, unsigned given,
+                                               const FunctionRegistryEntry& entry)
     : Exc(where, ""), name_(name), given_(given), entry_(entry) {}
 
 std::string InstantiationException::getExcName() const { return "ParseException"; }

@@ -42,8 +42,7 @@ class FunctionRegistry {
   using Map = std::map<std::string, std::shared_ptr<FunctionRegistryEntry>>;
 
   // Takes ownership of the function and replaces any entry of that name.
-  void registerFunction(const std::string& name, Function* function,
-                        const std::vector<std::string>& parameters);
+  void registerFunction(const std::string& name, Function* function, const std::vector<std::string>& parameters);
   void registerFunction(const std::string& name, Function* function);
   // The entry, still owned by the registry, or null.
   const FunctionRegistryEntry* lookUpFunction(const std::string& name) const;

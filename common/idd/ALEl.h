@@ -13,15 +13,15 @@ struct ALEl {
   enum Type : int32_t { NOP = 0, SHIFT = 1, ASSIGN = 2 };
   static constexpr uint32_t kInf = ~0u;
 
-  uint32_t var = 0;    // ~0u in the closing sentinel
+  uint32_t var = 0;  // ~0u in the closing sentinel
   uint32_t lo = 0;
   uint32_t hi = kInf;  // exclusive; kInf stands for oo
   Type type = NOP;
-  int32_t shift = 0;   // the change of a SHIFT
-  uint32_t alo = 0;    // ASSIGN: the value becomes any of [alo, ahi)
-  uint32_t ahi = 0;    // exclusive; kInf stands for oo
-  bool flag = false;   // the rate function reads var; only copied and hashed
-  uint32_t id = ~0u;   // process-wide unique; keys the firing caches
+  int32_t shift = 0;  // the change of a SHIFT
+  uint32_t alo = 0;   // ASSIGN: the value becomes any of [alo, ahi)
+  uint32_t ahi = 0;   // exclusive; kInf stands for oo
+  bool flag = false;  // the rate function reads var; only copied and hashed
+  uint32_t id = ~0u;  // process-wide unique; keys the firing caches
 
   uint32_t getVar() const { return var; }
   void setVar(uint32_t v) { var = v; }

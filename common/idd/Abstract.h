@@ -193,9 +193,9 @@ Idd Idd::abstract(const Idd& s, const vesk::functions::Function* f1, const vesk:
 
 }  // namespace vesk::idd
 
-#define VESK_IDD_ABSTRACT_EXTERN(CMP)                                                                 \
+#define VESK_IDD_ABSTRACT_EXTERN(CMP)                                                                        \
   extern template vesk::idd::Idd vesk::idd::Idd::abstract<CMP>(const Idd&, const vesk::functions::Function*, \
-                                                                const vesk::functions::Function*);
+                                                               const vesk::functions::Function*);
 VESK_IDD_ABSTRACT_EXTERN(vesk::functions::GE<double>)
 VESK_IDD_ABSTRACT_EXTERN(vesk::functions::G<double>)
 VESK_IDD_ABSTRACT_EXTERN(vesk::functions::LE<double>)

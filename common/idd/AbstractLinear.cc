@@ -147,8 +147,7 @@ class LinearAbstraction : vesk::dd::PartialSumWalk {
       }
       // The verdict changes only where t passes -max or -min of the child.
       const Wide none = upper;
-      Wide end = std::min(nextCrossing(s, k, x, -Wide(r.second), none),
-                          nextCrossing(s, k, x, -Wide(r.first), none));
+      Wide end = std::min(nextCrossing(s, k, x, -Wide(r.second), none), nextCrossing(s, k, x, -Wide(r.first), none));
       end = std::clamp(end, Wide(x + 1), none);
       f.push(v == Verdict::All ? child : Idd::EMPTY);
       f.push(static_cast<uint32_t>(end));
@@ -161,7 +160,8 @@ class LinearAbstraction : vesk::dd::PartialSumWalk {
 
 Idd Idd::abstractLinear(const Idd& s, LinearCmp op, const LinearForm& d) {
   checkOperand_(s);
-  if (!vesk::functions::fitsTokenSums(d)) throw vesk::exc::Exc(VESK_HERE, "abstractLinear: the sums may exceed 64 bits");
+  if (!vesk::functions::fitsTokenSums(d))
+    throw vesk::exc::Exc(VESK_HERE, "abstractLinear: the sums may exceed 64 bits");
   vesk::dd::LevelCoefficients levels = vesk::dd::levelCoefficients(*ddDict_, varNr_, d.coefficients);
   const uint32_t minVar = levels.minVar;
   const uint32_t root = s.getRoot();

@@ -12,4 +12,3 @@
 #include "common/idd/Idd.h"
 
 // Idd::abstractLinear is declared with the package (Idd.h).
-

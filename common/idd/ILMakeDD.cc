@@ -46,8 +46,7 @@ Idd mkIdd_(const ILFormula& f) {
   const ILFormula::TType t = f.getToken();
   auto var = [&] { return Idd::getDDDicitonary()->getVar(f.getName()); };
   switch (t) {
-    case ILFormula::TRUE_:
-      return Idd(Idd::ALL);
+    case ILFormula::TRUE_: return Idd(Idd::ALL);
     case ILFormula::VAR_IN: {
       const Interval in = f.getInterval();
       const uint32_t v = var();
@@ -55,18 +54,12 @@ Idd mkIdd_(const ILFormula& f) {
       const Idd below(Idd::LESS, v, in.upper);
       return intsec(atLeast, below);
     }
-    case ILFormula::EQ:
-      return Idd(Idd::EQUAL, var(), f.getVal());
-    case ILFormula::NEQ:
-      return Idd(Idd::NOT_EQUAL, var(), f.getVal());
-    case ILFormula::GE:
-      return Idd(Idd::GREATER_EQUAL, var(), f.getVal());
-    case ILFormula::LE:
-      return Idd(Idd::LESS_EQUAL, var(), f.getVal());
-    case ILFormula::LT:
-      return Idd(Idd::LESS, var(), f.getVal());
-    case ILFormula::GT:
-      return Idd(Idd::GREATER, var(), f.getVal());
+    case ILFormula::EQ: return Idd(Idd::EQUAL, var(), f.getVal());
+    case ILFormula::NEQ: return Idd(Idd::NOT_EQUAL, var(), f.getVal());
+    case ILFormula::GE: return Idd(Idd::GREATER_EQUAL, var(), f.getVal());
+    case ILFormula::LE: return Idd(Idd::LESS_EQUAL, var(), f.getVal());
+    case ILFormula::LT: return Idd(Idd::LESS, var(), f.getVal());
+    case ILFormula::GT: return Idd(Idd::GREATER, var(), f.getVal());
     case ILFormula::NEG: {
       const Idd a = mkIdd_(down(f));
       return neg(a);
@@ -102,8 +95,7 @@ Idd mkIdd_(const ILFormula& f) {
       const Idd rightSide = unio(a, nb);
       return intsec(left, rightSide);
     }
-    default:
-      return Idd();
+    default: return Idd();
   }
 }
 

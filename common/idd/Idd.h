@@ -41,7 +41,7 @@ namespace vesk::functions {
 class Function;
 struct LinearForm;
 enum class LinearCmp;
-}
+}  // namespace vesk::functions
 
 namespace vesk::idd {
 

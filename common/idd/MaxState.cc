@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace vesk::idd {
 
 using vesk::aux::LongInt;

@@ -5,8 +5,8 @@
 
 namespace vesk::idd {
 
-// Every marking (each variable any natural number) that a does not hold. The result's root is counted; a full table is collected once and the
-// operation run again.
+// Every marking (each variable any natural number) that a does not hold. The result's root is counted; a full table is
+// collected once and the operation run again.
 Idd neg(const Idd& a);
 
 }  // namespace vesk::idd

@@ -33,8 +33,8 @@ vesk::dd::UnaryOpCache* Idd::unaryOpCache_ = nullptr;
 vesk::dd::AbstractOpCache* Idd::abstractOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Idd::statesOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Idd::maxstateOpCache_ = nullptr;
-const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_, basicOpCache_, unaryOpCache_, abstractOpCache_,
-                                          statesOpCache_, maxstateOpCache_};
+const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_,     basicOpCache_,  unaryOpCache_,
+                                          abstractOpCache_, statesOpCache_, maxstateOpCache_};
 
 namespace {
 
@@ -98,9 +98,9 @@ void Idd::grow_() {
 void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   if (isInited_) done();
   if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "no variable dictionary given");
-  vesk::dd::checkPresetLimits(preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits,
-                                                   preset.unaryOpCacheBits, preset.statesOpCacheBits,
-                                                   preset.maxStateOpCacheBits});
+  vesk::dd::checkPresetLimits(
+      preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
+                          preset.statesOpCacheBits, preset.maxStateOpCacheBits});
   UList::setChunkSize(preset.listChunkSize);
   UList::setLimit(preset.listLimit);
 
@@ -112,8 +112,8 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
     // Zero bytes are fresh records: empty lists, level 0, next 0, spare 0.
     nodeMem_ = new vesk::dd::ZeroedTable(static_cast<std::size_t>(nodesNr_) * sizeof(Node));
     uniqueMem_ = new vesk::dd::ZeroedTable((static_cast<std::size_t>(1) << uniqueHBitNr_) * sizeof(uint32_t));
-    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
-                     preset.statesOpCacheBits, preset.maxStateOpCacheBits);
+    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits, preset.statesOpCacheBits,
+                     preset.maxStateOpCacheBits);
   } catch (const std::bad_alloc&) {
     freeTables_();
     ddDict_ = nullptr;

@@ -1,6 +1,5 @@
 #include "common/idd/StateNr.h"
 
-
 namespace vesk::idd {
 
 using vesk::aux::LongInt;

@@ -84,8 +84,7 @@ LongInt& LongInt::operator-=(const LongInt& other) {
 
 LongInt& LongInt::operator-=(unsigned value) {
   if (value == 0) return *this;
-  if (!hasNumber_ || mpz_cmp_ui(number_, value) < 0)
-    throw vesk::exc::Exc(VESK_HERE, "count would fall below zero");
+  if (!hasNumber_ || mpz_cmp_ui(number_, value) < 0) throw vesk::exc::Exc(VESK_HERE, "count would fall below zero");
   mpz_sub_ui(number_, number_, value);
   return *this;
 }

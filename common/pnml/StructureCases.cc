@@ -88,8 +88,8 @@ std::string arc(const midi_xml_visitor& v, const midi_xml& e) {
   const auto to = lookupTrans.find(target);
   if (from != lookupTrans.end() && to != lookupTrans.end()) {
     // Would become an update naming a transition as its place.
-    throw vesk::exc::ParseExc(VESK_HERE, "error creating arc " + getAttrValue(e.attributes, "id") + " from " +
-                                             source + " to " + target + ": both ends are transitions");
+    throw vesk::exc::ParseExc(VESK_HERE, "error creating arc " + getAttrValue(e.attributes, "id") + " from " + source +
+                                             " to " + target + ": both ends are transitions");
   }
   if (from != lookupTrans.end()) {
     from->second->addUpdate(target, inscription, vesk::andl::UpdateType::increase);

@@ -24,7 +24,7 @@ std::string namedsort(const midi_xml_visitor& v, const midi_xml& e) {
     bool cyclic;
   };
   static const Kind kinds[] = {
-      {"DOT_T", 0, false},   {"INT_T", 1, false},    {"CYCLIC_ENUM_T", 2, true},
+      {"DOT_T", 0, false},         {"INT_T", 1, false},    {"CYCLIC_ENUM_T", 2, true},
       {"FINITE_ENUM_T", 2, false}, {"STRING_T", 3, false},
   };
   auto set = std::make_shared<vesk::andl::Colorset>();

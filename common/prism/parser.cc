@@ -4,8 +4,8 @@
 #include <exception>
 #include <iostream>
 
-#include "common/prism/prism_globals.h"
 #include "common/auxi/ScannerInput.h"
+#include "common/prism/prism_globals.h"
 
 namespace vesk::prism {
 

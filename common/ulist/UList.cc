@@ -102,8 +102,10 @@ void UList::clear() noexcept {
 void UList::putList() noexcept {
   if (first_ == nullptr) return;
   const uint32_t count = last_->val;
-  if (count <= 1) returnCells();
-  else decRef();
+  if (count <= 1)
+    returnCells();
+  else
+    decRef();
   first_ = last_ = nullptr;
 }
 
@@ -262,15 +264,16 @@ bool operator==(UList& a, UList& b) {
     ++UList::lengthNotEqual_;
     return false;
   }
-  for (const Node *x = a.first_->next, *y = b.first_->next; x != nullptr && y != nullptr;
-       x = x->next, y = y->next) {
+  for (const Node *x = a.first_->next, *y = b.first_->next; x != nullptr && y != nullptr; x = x->next, y = y->next) {
     if (x->val != y->val) {
       ++UList::notEqual_;
       return false;
     }
   }
-  if (a.last_->val < b.last_->val) a = b;
-  else b = a;
+  if (a.last_->val < b.last_->val)
+    a = b;
+  else
+    b = a;
   ++UList::slowEqual_;
   return true;
 }

@@ -28,7 +28,7 @@ struct midi_xml_node {
   bool isElement() const { return kind == 0; }
   bool isText() const { return kind == 1; }
 
-  int32_t kind;                      // 0 element, 1 text
+  int32_t kind;                       // 0 element, 1 text
   std::shared_ptr<midi_xml> element;  // set for kind 0
   std::shared_ptr<std::string> text;  // set for kind 1
 };
@@ -36,7 +36,7 @@ struct midi_xml_node {
 struct midi_xml {
   midi_xml(std::string name, std::vector<midi_xml_attribute> attributes, std::vector<midi_xml_node> children);
 
-  std::string name;  // as written; never contains ":"
+  std::string name;                            // as written; never contains ":"
   std::vector<midi_xml_attribute> attributes;  // duplicates allowed
   std::vector<midi_xml_node> children;
 };

@@ -11,7 +11,7 @@
 extern FILE* xml_in;
 extern int xml_LineNr;
 extern int xml_column;
-extern std::string xml_last_token;  // lexeme of the token returned last
+extern std::string xml_last_token;                   // lexeme of the token returned last
 extern std::shared_ptr<vesk::xml::midi_xml> ptRoot;  // root of the last completed document
 // The message of the first syntax error of the current parse; empty if none.
 extern std::string xml_error_message;

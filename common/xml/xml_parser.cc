@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "common/auxi/ScannerInput.h"
 #include "common/exc/Exc.h"
 #include "common/xml/xml_globals.h"
-#include "common/auxi/ScannerInput.h"
 
 namespace vesk::xml {
 

@@ -16,12 +16,12 @@ struct ALEl {
   enum Type : int32_t { NOP = 0, SET = 1 };
   static constexpr uint32_t kUnset = ~0u;
 
-  uint32_t var_ = 0;  // all ones in the closing sentinel
+  uint32_t var_ = 0;   // all ones in the closing sentinel
   bool may0_ = false;  // enabled when the variable is 0
   bool may1_ = false;  // enabled when the variable is 1
   Type type_ = NOP;
-  bool set0_ = false;  // SET: may be 0 after firing
-  bool set1_ = false;  // SET: may be 1 after firing
+  bool set0_ = false;     // SET: may be 0 after firing
+  bool set1_ = false;     // SET: may be 1 after firing
   uint32_t id_ = kUnset;  // keys the fire cache
 
   uint32_t getVar() const { return var_; }

@@ -137,23 +137,22 @@ Zbdd Zbdd::abstract(const Zbdd& s, const vesk::functions::Function* f1, const ve
   std::set<std::string> names;
   f1->getVariables(names);
   f2->getVariables(names);
-  return abstract<Cmp, vesk::functions::Evaluator<int>, vesk::functions::FunctionArgument>(s, e1, *a1, e2, *a2,
-                                                                                           names);
+  return abstract<Cmp, vesk::functions::Evaluator<int>, vesk::functions::FunctionArgument>(s, e1, *a1, e2, *a2, names);
 }
 
-#define VESK_ZBDD_ABSTRACT(Cmp, Ext)                                                                     \
-  Ext template Zbdd Zbdd::abstract<Cmp>(const Zbdd&, const vesk::functions::Function*,                     \
-                                        const vesk::functions::Function*);                                \
+#define VESK_ZBDD_ABSTRACT(Cmp, Ext)                                                                         \
+  Ext template Zbdd Zbdd::abstract<Cmp>(const Zbdd&, const vesk::functions::Function*,                       \
+                                        const vesk::functions::Function*);                                   \
   Ext template Zbdd Zbdd::abstract<Cmp, vesk::functions::Evaluator<int>, vesk::functions::FunctionArgument>( \
-      const Zbdd&, const vesk::functions::Evaluator<int>&, vesk::functions::FunctionArgument&,             \
+      const Zbdd&, const vesk::functions::Evaluator<int>&, vesk::functions::FunctionArgument&,               \
       const vesk::functions::Evaluator<int>&, vesk::functions::FunctionArgument&, const std::set<std::string>&);
 
-#define VESK_ZBDD_ABSTRACT_ALL(Ext)                        \
-  VESK_ZBDD_ABSTRACT(vesk::functions::GE<double>, Ext)     \
-  VESK_ZBDD_ABSTRACT(vesk::functions::G<double>, Ext)      \
-  VESK_ZBDD_ABSTRACT(vesk::functions::LE<double>, Ext)     \
-  VESK_ZBDD_ABSTRACT(vesk::functions::L<double>, Ext)      \
-  VESK_ZBDD_ABSTRACT(vesk::functions::EQ<double>, Ext)     \
+#define VESK_ZBDD_ABSTRACT_ALL(Ext)                    \
+  VESK_ZBDD_ABSTRACT(vesk::functions::GE<double>, Ext) \
+  VESK_ZBDD_ABSTRACT(vesk::functions::G<double>, Ext)  \
+  VESK_ZBDD_ABSTRACT(vesk::functions::LE<double>, Ext) \
+  VESK_ZBDD_ABSTRACT(vesk::functions::L<double>, Ext)  \
+  VESK_ZBDD_ABSTRACT(vesk::functions::EQ<double>, Ext) \
   VESK_ZBDD_ABSTRACT(vesk::functions::NE<double>, Ext)
 
 VESK_ZBDD_ABSTRACT_ALL(extern)

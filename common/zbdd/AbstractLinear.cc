@@ -54,7 +54,8 @@ class LinearAbstraction : vesk::dd::PartialSumWalk {
 
 Zbdd Zbdd::abstractLinear(const Zbdd& s, LinearCmp op, const LinearForm& d) {
   checkOperand_(s);
-  if (!vesk::functions::fitsTokenSums(d)) throw vesk::exc::Exc(VESK_HERE, "abstractLinear: the sums may exceed 64 bits");
+  if (!vesk::functions::fitsTokenSums(d))
+    throw vesk::exc::Exc(VESK_HERE, "abstractLinear: the sums may exceed 64 bits");
   if (d.coefficients.empty()) return vesk::functions::holds(op, d.constant) ? s : Zbdd();
   LinearAbstraction walk(op, vesk::dd::levelCoefficients(*ddDict_, varNr_, d.coefficients));
   // The table may grow in the collection of a retry: ranges hold indices

@@ -28,15 +28,10 @@ uint32_t Zbdd::getExtRefsSize() { return static_cast<uint32_t>(extRefs_->size())
 
 Zbdd::Zbdd(Const c) : root_(EMPTY) {
   switch (c) {
-    case EMPTY:
-      return;
-    case BASE:
-      root_ = 1;
-      return;
-    case ALL:
-      break;
-    default:
-      throw vesk::exc::Exc(VESK_HERE, "no constant set " + std::to_string(static_cast<uint32_t>(c)));
+    case EMPTY: return;
+    case BASE: root_ = 1; return;
+    case ALL: break;
+    default: throw vesk::exc::Exc(VESK_HERE, "no constant set " + std::to_string(static_cast<uint32_t>(c)));
   }
   requireInited_();
   root_ = withRetry_([] {

@@ -11,7 +11,6 @@
 
 namespace vesk::zbdd {
 
-
 Node* Zbdd::nodes_ = nullptr;
 vesk::dd::FireOpCache* Zbdd::fireOpCache_ = nullptr;
 vesk::dd::BasicOpCache* Zbdd::basicOpCache_ = nullptr;
@@ -19,8 +18,8 @@ vesk::dd::UnaryOpCache* Zbdd::unaryOpCache_ = nullptr;
 vesk::dd::AbstractOpCache* Zbdd::abstractOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Zbdd::statesOpCache_ = nullptr;
 vesk::dd::StatesOpCache* Zbdd::maxstateOpCache_ = nullptr;
-const vesk::dd::OpCacheSet Zbdd::opCaches_{fireOpCache_, basicOpCache_, unaryOpCache_, abstractOpCache_,
-                                          statesOpCache_, maxstateOpCache_};
+const vesk::dd::OpCacheSet Zbdd::opCaches_{fireOpCache_,     basicOpCache_,  unaryOpCache_,
+                                           abstractOpCache_, statesOpCache_, maxstateOpCache_};
 vesk::dd::ZeroedTable* Zbdd::nodeMem_ = nullptr;
 vesk::dd::ZeroedTable* Zbdd::uniqueMem_ = nullptr;
 uint32_t Zbdd::nodesNr_ = 0;
@@ -67,9 +66,9 @@ void Zbdd::grow_(uint64_t nodes) {
 void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   if (isInited_) done();
   if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "no variable dictionary given");
-  vesk::dd::checkPresetLimits(preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits,
-                                                   preset.unaryOpCacheBits, preset.statesOpCacheBits,
-                                                   preset.maxStateOpCacheBits});
+  vesk::dd::checkPresetLimits(
+      preset.maxNodesNr, {preset.uniqueHBitNr, preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
+                          preset.statesOpCacheBits, preset.maxStateOpCacheBits});
   ddDict_ = dict;
   varNr_ = dict->getVarNr();
   maxNodesNr_ = preset.maxNodesNr;
@@ -77,8 +76,8 @@ void Zbdd::init(const vesk::dd::DDDictionary* dict, const ZbddInit& preset) {
   uniqueHBitNr_ = preset.uniqueHBitNr;
   try {
     uniqueMem_ = new vesk::dd::ZeroedTable((static_cast<std::size_t>(1) << uniqueHBitNr_) * sizeof(uint32_t));
-    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits,
-                     preset.statesOpCacheBits, preset.maxStateOpCacheBits);
+    opCaches_.create(preset.fireOpCacheBits, preset.basicOpCacheBits, preset.unaryOpCacheBits, preset.statesOpCacheBits,
+                     preset.maxStateOpCacheBits);
     // Zero bytes are free records: zero children, level 0, next 0.
     nodeMem_ = new vesk::dd::ZeroedTable(static_cast<std::size_t>(nodesNr_) * sizeof(Node));
   } catch (const std::bad_alloc&) {
@@ -187,8 +186,8 @@ uint32_t Zbdd::insert(uint32_t level, uint32_t low, uint32_t high) {
       throw vesk::exc::Exc(VESK_HERE, "insert: no such node " + std::to_string(c));
     }
     if (nodes_[c].level <= level) {
-      throw vesk::exc::Exc(VESK_HERE, "insert: child " + std::to_string(c) + " is not below level " +
-                                          std::to_string(level));
+      throw vesk::exc::Exc(VESK_HERE,
+                           "insert: child " + std::to_string(c) + " is not below level " + std::to_string(level));
     }
   }
   return insert_(level, low, high);

@@ -1,6 +1,5 @@
 #include "common/zbdd/VarOps.h"
 
-
 namespace vesk::zbdd {
 
 namespace {

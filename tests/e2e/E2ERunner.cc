@@ -95,8 +95,10 @@ std::vector<Case> readCases() {
       };
       Expect::Kind kind = Expect::Line;
       std::string stream = key;
-      if (!key.empty() && key.back() == '~') kind = Expect::Contains, stream.pop_back();
-      else if (!key.empty() && key.back() == '!') kind = Expect::Absent, stream.pop_back();
+      if (!key.empty() && key.back() == '~')
+        kind = Expect::Contains, stream.pop_back();
+      else if (!key.empty() && key.back() == '!')
+        kind = Expect::Absent, stream.pop_back();
       if (key == "args") {
         std::istringstream words(value);
         for (std::string w; words >> w;) c.args.push_back(w);
@@ -123,7 +125,8 @@ const std::vector<Case>& allCases() {
 
 std::string substitute(std::string s, const std::string& tmp) {
   for (auto [var, value] : {std::pair<std::string, std::string>{"${EXAMPLES}", KELVOR_EXAMPLES},
-                            {"${FIXTURES}", KELVOR_E2E_FIXTURES}, {"${TMP}", tmp}}) {
+                            {"${FIXTURES}", KELVOR_E2E_FIXTURES},
+                            {"${TMP}", tmp}}) {
     for (size_t pos; (pos = s.find(var)) != std::string::npos;) s.replace(pos, var.size(), value);
   }
   return s;
@@ -145,8 +148,8 @@ void check(const std::string& what, const std::string& text, const std::vector<E
     if (e.kind == Expect::Line) {
       size_t i = next;
       while (i < lines.size() && lines[i] != want) ++i;
-      EXPECT_LT(i, lines.size()) << what << " lacks the line (in order): \"" << want << "\"\n--- " << what
-                                 << " ---\n" << text;
+      EXPECT_LT(i, lines.size()) << what << " lacks the line (in order): \"" << want << "\"\n--- " << what << " ---\n"
+                                 << text;
       if (i < lines.size()) next = i + 1;
     } else {
       bool found = text.find(want) != std::string::npos;

@@ -86,9 +86,8 @@ class CtlModelChecker {
   // The reachable markings that satisfy a normalised formula. Operands are
   // checked down first, then right, with the pending nodes on the heap.
   DD check(const Formula& f) {
-    return vesk::formula::recurseOnHeap<DD>(CheckFrame{f}, [this](CheckFrame& fr, const DD* sub) {
-      return checkStep(fr, sub);
-    });
+    return vesk::formula::recurseOnHeap<DD>(CheckFrame{f},
+                                            [this](CheckFrame& fr, const DD* sub) { return checkStep(fr, sub); });
   }
 
   // The reachable markings that satisfy a comparison node (tokens 23 to 28).
@@ -231,9 +230,7 @@ class CtlModelChecker {
         case Formula::EU: return CheckStep::call(CheckFrame{down(f)});
         case Formula::DEADLOCK: return CheckStep::done(deadStates());
         case Formula::IS_FIREABLE: return CheckStep::done(fireable(f));
-        default:
-          std::cout << "type: " << token << "\n";
-          throw UnsupportedFormulaExc(VESK_HERE, token);
+        default: std::cout << "type: " << token << "\n"; throw UnsupportedFormulaExc(VESK_HERE, token);
       }
     }
     switch (token) {

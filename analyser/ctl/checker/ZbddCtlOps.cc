@@ -54,9 +54,8 @@ Zbdd CtlDDOps<Zbdd>::atomDD(const Atom& a) {
     if (f.getRep() == nullptr) return S::done(vesk::bl::mkZbdd_(f));
     const BLFormula down(f.getRep()->getDown());
     const BLFormula::TType t = f.getToken();
-    const bool connective =
-        (t == BLFormula::NEG && down.getRep() != nullptr && down.getToken() != BLFormula::VAR) || t == BLFormula::AND ||
-        t == BLFormula::OR;
+    const bool connective = (t == BLFormula::NEG && down.getRep() != nullptr && down.getToken() != BLFormula::VAR) ||
+                            t == BLFormula::AND || t == BLFormula::OR;
     if (!connective) return S::done(vesk::bl::mkZbdd_(f));
     if (sub == nullptr) return S::call(Frame{down});
     if (t == BLFormula::NEG) return S::done(vesk::zbdd::neg(*sub));

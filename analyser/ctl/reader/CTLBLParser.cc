@@ -82,8 +82,7 @@ class Session {
 }  // namespace
 
 int parseCTLFile(const char* path, std::list<Formula>& formulas) {
-  FILE* file =
-      vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_bl", 377}, "Could not open the fble ");
+  FILE* file = vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_bl", 377}, "Could not open the fble ");
   Session session(formulas, file, path);
   ctl_bl_in = file;
   return session.run();

@@ -88,8 +88,7 @@ class Session {
 }  // namespace
 
 int CTLParser::parseCTLFile(const char* path, std::list<Formula>& formulas) {
-  FILE* file =
-      vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_il", 635}, "Could not open the file ");
+  FILE* file = vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"ctl_il", 635}, "Could not open the file ");
   Session session(parser_, formulas, file, path);
   ctl_il_in = file;
   return session.run();

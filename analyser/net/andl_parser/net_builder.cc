@@ -115,8 +115,8 @@ void net_builder::registerConstant(const std::string& name, const std::string& t
   if (registry.lookUpConstant(name) != c) delete c;
 
   std::unique_ptr<vesk::functions::Function> head(functionBuilder_->createVariable(name, false));
-  functionBuilder_->registerFunctionTemplate(head.get(), functionBuilder_->createConstantFunction(static_cast<double>(v)),
-                                             false);
+  functionBuilder_->registerFunctionTemplate(head.get(),
+                                             functionBuilder_->createConstantFunction(static_cast<double>(v)), false);
 }
 
 template void net_builder::registerConstant<int>(const std::string&, const std::string&);

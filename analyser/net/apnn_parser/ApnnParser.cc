@@ -5,9 +5,9 @@
 
 #include "analyser/net/apnn_parser/apnn_globals.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "common/auxi/ScannerInput.h"
 #include "common/exc/Exc.h"
 #include "common/functions/parser/FunctionParser.h"
-#include "common/auxi/ScannerInput.h"
 
 namespace kelvor::net {
 
@@ -25,8 +25,8 @@ void ApnnParser::parse(const std::string& path) {
   try {
     apnn_parse();
   } catch (const vesk::exc::Exc& e) {
-    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " +
-                                             e.getMsg() + "\n");
+    throw vesk::exc::ParseExc(
+        VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " + e.getMsg() + "\n");
   }
 }
 

@@ -44,8 +44,8 @@ bool Firing::doFire(PTNetMarking& m) const {
     if (a < w->pre) throw vesk::exc::Exc(VESK_HERE, "Not enough token on place " + p->getName());
     const uint64_t n = static_cast<uint64_t>(w->reset ? 0 : a - w->pre) + w->post;
     if (n > 4294967295u) {
-      throw vesk::exc::Exc(VESK_HERE, "Too many token on place " + p->getName() + ": " + std::to_string(n) +
-                                          " exceeds 4294967295");
+      throw vesk::exc::Exc(
+          VESK_HERE, "Too many token on place " + p->getName() + ": " + std::to_string(n) + " exceeds 4294967295");
     }
     next.emplace_back(p, static_cast<uint32_t>(n));
   }

@@ -38,7 +38,9 @@ void PTNetBasicMarking::output(std::ostream& os) const {
   std::vector<std::pair<const Place*, uint32_t>> entries(tokens_.begin(), tokens_.end());
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return NetOrderLess<Place>()(a.first, b.first); });
-  for (const auto& [p, n] : entries) os << p->getName() << " (" << p->getId() << ")" << " : " << n << "\n";
+  for (const auto& [p, n] : entries)
+    os << p->getName() << " (" << p->getId() << ")"
+       << " : " << n << "\n";
 }
 
 }  // namespace kelvor::ptnet

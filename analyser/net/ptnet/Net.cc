@@ -30,8 +30,7 @@ typename M::mapped_type lookUp(const M& map, const std::string& key) {
 }
 
 template <class M>
-std::pair<typename M::const_iterator, typename M::const_iterator> prefixRange(const M& map,
-                                                                             const std::string& prefix) {
+std::pair<typename M::const_iterator, typename M::const_iterator> prefixRange(const M& map, const std::string& prefix) {
   auto first = map.lower_bound(prefix);
   auto last = first;
   while (last != map.end() && last->first.compare(0, prefix.size(), prefix) == 0) ++last;

@@ -24,8 +24,8 @@ const char* arcTypeWord(PTArc::ArcType type) {
 std::ostream& PTArc::apnnOutput(std::ostream& os) const {
   const std::string& from = place_ ? place_->getId() : placeId_;
   const std::string& to = trans_ ? trans_->getId() : transId_;
-  return os << "\\arc{" << id_ << "}{\\from{" << from << "} \\to{" << to << "} \\weight{" << weight_
-            << "} \\type{" << arcTypeWord(type_) << "}}\n";
+  return os << "\\arc{" << id_ << "}{\\from{" << from << "} \\to{" << to << "} \\weight{" << weight_ << "} \\type{"
+            << arcTypeWord(type_) << "}}\n";
 }
 
 std::ostream& PTArc::infoOutput(std::ostream& os) const { return apnnOutput(os); }

@@ -56,9 +56,13 @@ class PTArc {
 };
 
 template <>
-inline Place* PTArc::get<Place>() const { return place_; }
+inline Place* PTArc::get<Place>() const {
+  return place_;
+}
 template <>
-inline Trans* PTArc::get<Trans>() const { return trans_; }
+inline Trans* PTArc::get<Trans>() const {
+  return trans_;
+}
 
 // The listing word of a type: "unknown" for equal, modifier and other values.
 const char* arcTypeWord(PTArc::ArcType type);

@@ -43,9 +43,13 @@ class TPArc {
 };
 
 template <>
-inline Place* TPArc::get<Place>() const { return place_; }
+inline Place* TPArc::get<Place>() const {
+  return place_;
+}
 template <>
-inline Trans* TPArc::get<Trans>() const { return trans_; }
+inline Trans* TPArc::get<Trans>() const {
+  return trans_;
+}
 
 std::ostream& operator<<(std::ostream& os, const TPArc& a);
 

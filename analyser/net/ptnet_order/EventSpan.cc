@@ -87,8 +87,8 @@ double calcWeightedEventSpan(const PTNet& net, const PlaceOrdering& ordering) {
   for (const Trans* t : net.getTrans()) {
     if (!eventOf(net, t, ordering, e)) continue;
     const double span = static_cast<double>(e.hi - e.lo + 1);
-    const double refs[4] = {static_cast<double>(e.lo), static_cast<double>(e.hi),
-                            e.sum / static_cast<double>(e.size), medianOf(e.positions)};
+    const double refs[4] = {static_cast<double>(e.lo), static_cast<double>(e.hi), e.sum / static_cast<double>(e.size),
+                            medianOf(e.positions)};
     for (int x = 0; x < 3; ++x)
       for (int r = 0; r < 4; ++r) sums[x][r] += span * positionWeight(refs[r], n, x);
   }

@@ -24,9 +24,8 @@ void sort_by(std::vector<unsigned long>& positions, const std::vector<double>& v
   auto key = [&](unsigned long i) { return values[i] > 0 ? values[i] : DBL_MAX; };
   // The tolerant comparison is not a strict weak order, which std::sort may
   // not be given; the merge sort is safe with it.
-  std::stable_sort(permutation.begin(), permutation.end(), [&](unsigned long a, unsigned long b) {
-    return vesk::functions::L<double>::op(key(a), key(b));
-  });
+  std::stable_sort(permutation.begin(), permutation.end(),
+                   [&](unsigned long a, unsigned long b) { return vesk::functions::L<double>::op(key(a), key(b)); });
   for (size_t r = 0; r < N; ++r) positions[permutation[r]] = r;
 }
 
@@ -126,7 +125,8 @@ void genForceOrder::operator()(const PTNet& net, bool) {
       if (auto post = net.getPostArcs(p))
         for (const PTArc* a : *post) members[a->getTrans()->getIdx()] += a->getWeight() * tf[a->getTrans()->getIdx()];
       if (auto pre = net.getPreArcs(p))
-        for (const TPArc* a : *pre) members[a->getTrans()->getIdx()] += 2.0 * a->getWeight() * tf[a->getTrans()->getIdx()];
+        for (const TPArc* a : *pre)
+          members[a->getTrans()->getIdx()] += 2.0 * a->getWeight() * tf[a->getTrans()->getIdx()];
       placeLists[p->getIdx()] = toEdge(members);
     }
     for (const Trans* t : transitions) {
@@ -134,7 +134,8 @@ void genForceOrder::operator()(const PTNet& net, bool) {
       if (auto pre = net.getPreArcs(t))
         for (const PTArc* a : *pre) members[a->getPlace()->getIdx()] += a->getWeight() * pf[a->getPlace()->getIdx()];
       if (auto post = net.getPostArcs(t))
-        for (const TPArc* a : *post) members[a->getPlace()->getIdx()] += 2.0 * a->getWeight() * pf[a->getPlace()->getIdx()];
+        for (const TPArc* a : *post)
+          members[a->getPlace()->getIdx()] += 2.0 * a->getWeight() * pf[a->getPlace()->getIdx()];
       transLists[t->getIdx()] = toEdge(members);
     }
   }

@@ -42,7 +42,8 @@ PlaceOrderingPtr reversed(PlaceOrderingPtr ordering) {
 
 AutoPlOrderMaker::AutoPlOrderMaker() : PlaceOrderMakerBase("0") {}
 std::string AutoPlOrderMaker::getDesc() const { return "Select place order with smallest weighted event span."; }
-PlaceOrderingPtr AutoPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr AutoPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                            const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genAutoPlOrder(net, marking(m0));
@@ -52,7 +53,8 @@ bool AutoPlOrderMaker::requiresTrOrder() const { return false; }
 
 PlainPlOrderMaker::PlainPlOrderMaker() : PlaceOrderMakerBase("1") {}
 std::string PlainPlOrderMaker::getDesc() const { return "Plain order (as read)"; }
-PlaceOrderingPtr PlainPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr PlainPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genPlainPlOrder(net);
@@ -62,7 +64,8 @@ bool PlainPlOrderMaker::requiresTrOrder() const { return false; }
 
 RevPlOrderMaker::RevPlOrderMaker() : PlaceOrderMakerBase("2") {}
 std::string RevPlOrderMaker::getDesc() const { return "Reversed order (from read)"; }
-PlaceOrderingPtr RevPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr RevPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                           const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return reversed(genPlainPlOrder(net));
@@ -72,7 +75,8 @@ bool RevPlOrderMaker::requiresTrOrder() const { return false; }
 
 RandomPlOrderMaker::RandomPlOrderMaker() : PlaceOrderMakerBase("3") {}
 std::string RandomPlOrderMaker::getDesc() const { return "Random order"; }
-PlaceOrderingPtr RandomPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr RandomPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                              const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genRandomPlOrder(net);
@@ -82,7 +86,8 @@ bool RandomPlOrderMaker::requiresTrOrder() const { return false; }
 
 QuelmPlOrderMaker::QuelmPlOrderMaker() : PlaceOrderMakerBase("4") {}
 std::string QuelmPlOrderMaker::getDesc() const { return "Calculated after [Qlm99]"; }
-PlaceOrderingPtr QuelmPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr QuelmPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genQuelmPlOrder(net);
@@ -92,7 +97,8 @@ bool QuelmPlOrderMaker::requiresTrOrder() const { return false; }
 
 QuelmPlOrderMaker2::QuelmPlOrderMaker2() : PlaceOrderMakerBase("5") {}
 std::string QuelmPlOrderMaker2::getDesc() const { return "Calculated like in [Qlm99]"; }
-PlaceOrderingPtr QuelmPlOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr QuelmPlOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                              const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genQuelmPlOrder2(net, marking(m0));
@@ -102,7 +108,8 @@ bool QuelmPlOrderMaker2::requiresTrOrder() const { return false; }
 
 TrOBasedPlOrderMaker::TrOBasedPlOrderMaker() : PlaceOrderMakerBase("6") {}
 std::string TrOBasedPlOrderMaker::getDesc() const { return "Simple algorithm that uses transition ordering"; }
-PlaceOrderingPtr TrOBasedPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr TrOBasedPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                                const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genPlOrderUsingTro(net, required(trOrdering, "transition"));
@@ -112,7 +119,8 @@ bool TrOBasedPlOrderMaker::requiresTrOrder() const { return true; }
 
 LexPlOrderMaker::LexPlOrderMaker() : PlaceOrderMakerBase("8") {}
 std::string LexPlOrderMaker::getDesc() const { return "Lexicographic order"; }
-PlaceOrderingPtr LexPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr LexPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                           const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genLexPlOrder(net);
@@ -122,7 +130,8 @@ bool LexPlOrderMaker::requiresTrOrder() const { return false; }
 
 AlphaNumPlOrderMaker::AlphaNumPlOrderMaker() : PlaceOrderMakerBase("9") {}
 std::string AlphaNumPlOrderMaker::getDesc() const { return "Natural alpha-numeric order"; }
-PlaceOrderingPtr AlphaNumPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+PlaceOrderingPtr AlphaNumPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                                const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genAlphaNumPlOrder(net);
@@ -131,8 +140,11 @@ bool AlphaNumPlOrderMaker::requiresM0() const { return false; }
 bool AlphaNumPlOrderMaker::requiresTrOrder() const { return false; }
 
 ForcePlOrderMaker::ForcePlOrderMaker() : PlaceOrderMakerBase("98") {}
-std::string ForcePlOrderMaker::getDesc() const { return "Calculated using FORCE algorithm for heuristic variable ordering"; }
-PlaceOrderingPtr ForcePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+std::string ForcePlOrderMaker::getDesc() const {
+  return "Calculated using FORCE algorithm for heuristic variable ordering";
+}
+PlaceOrderingPtr ForcePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genForcePlOrder(net);
@@ -141,8 +153,11 @@ bool ForcePlOrderMaker::requiresM0() const { return true; }
 bool ForcePlOrderMaker::requiresTrOrder() const { return false; }
 
 SpanningTreePlOrderMaker::SpanningTreePlOrderMaker() : PlaceOrderMakerBase("99") {}
-std::string SpanningTreePlOrderMaker::getDesc() const { return "Calculated using Prim's algorithm for minimum spanning tree"; }
-PlaceOrderingPtr SpanningTreePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const TransOrdering* trOrdering) {
+std::string SpanningTreePlOrderMaker::getDesc() const {
+  return "Calculated using Prim's algorithm for minimum spanning tree";
+}
+PlaceOrderingPtr SpanningTreePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                                    const TransOrdering* trOrdering) {
   (void)m0;
   (void)trOrdering;
   return genSpanningTreePlOrder(net, marking(m0));
@@ -152,7 +167,8 @@ bool SpanningTreePlOrderMaker::requiresTrOrder() const { return false; }
 
 PlainTrOrderMaker::PlainTrOrderMaker() : TransOrderMakerBase("1") {}
 std::string PlainTrOrderMaker::getDesc() const { return "Plain order (as read)"; }
-TransOrderingPtr PlainTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr PlainTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genPlainTrOrder(net);
@@ -162,7 +178,8 @@ bool PlainTrOrderMaker::requiresPlOrder() const { return false; }
 
 RandomTrOrderMaker::RandomTrOrderMaker() : TransOrderMakerBase("2") {}
 std::string RandomTrOrderMaker::getDesc() const { return "Random order"; }
-TransOrderingPtr RandomTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr RandomTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                              const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genRandomTrOrder(net);
@@ -172,7 +189,8 @@ bool RandomTrOrderMaker::requiresPlOrder() const { return false; }
 
 QuelmTrOrderMaker::QuelmTrOrderMaker() : TransOrderMakerBase("3") {}
 std::string QuelmTrOrderMaker::getDesc() const { return "Calculated after [Qlm99]"; }
-TransOrderingPtr QuelmTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr QuelmTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genQuelmTrOrder(net, marking(m0));
@@ -182,7 +200,8 @@ bool QuelmTrOrderMaker::requiresPlOrder() const { return false; }
 
 QuelmTrOrderMaker2::QuelmTrOrderMaker2() : TransOrderMakerBase("4") {}
 std::string QuelmTrOrderMaker2::getDesc() const { return "Modification of the algorithm from [Qlm99]"; }
-TransOrderingPtr QuelmTrOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr QuelmTrOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                              const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genQuelmTrOrder2(net, marking(m0));
@@ -192,7 +211,8 @@ bool QuelmTrOrderMaker2::requiresPlOrder() const { return false; }
 
 SatTrOrderMaker::SatTrOrderMaker() : TransOrderMakerBase("5") {}
 std::string SatTrOrderMaker::getDesc() const { return "Computation like in the saturation-based algorithm [Zev07]"; }
-TransOrderingPtr SatTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr SatTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                           const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genSaturationTrOrder(net, required(plOrdering, "place"));
@@ -202,7 +222,8 @@ bool SatTrOrderMaker::requiresPlOrder() const { return true; }
 
 LexTrOrderMaker::LexTrOrderMaker() : TransOrderMakerBase("7") {}
 std::string LexTrOrderMaker::getDesc() const { return "Lexicographic order"; }
-TransOrderingPtr LexTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr LexTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                           const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genLexTrOrder(net);
@@ -212,7 +233,8 @@ bool LexTrOrderMaker::requiresPlOrder() const { return false; }
 
 AlphaNumTrOrderMaker::AlphaNumTrOrderMaker() : TransOrderMakerBase("8") {}
 std::string AlphaNumTrOrderMaker::getDesc() const { return "Natural alpha-numeric order"; }
-TransOrderingPtr AlphaNumTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+TransOrderingPtr AlphaNumTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                                const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genAlphaNumTrOrder(net);
@@ -221,8 +243,11 @@ bool AlphaNumTrOrderMaker::requiresM0() const { return false; }
 bool AlphaNumTrOrderMaker::requiresPlOrder() const { return false; }
 
 ForceTrOrderMaker::ForceTrOrderMaker() : TransOrderMakerBase("98") {}
-std::string ForceTrOrderMaker::getDesc() const { return "Calculated using FORCE algorithm for heuristic variable ordering"; }
-TransOrderingPtr ForceTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0, const PlaceOrdering* plOrdering) {
+std::string ForceTrOrderMaker::getDesc() const {
+  return "Calculated using FORCE algorithm for heuristic variable ordering";
+}
+TransOrderingPtr ForceTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
+                                             const PlaceOrdering* plOrdering) {
   (void)m0;
   (void)plOrdering;
   return genForceTrOrder(net);
@@ -256,7 +281,8 @@ PlaceOrderingPtr ReadPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMa
   return readPlOrder(file_.getValue(), net);
 }
 
-ReadTrOrderMaker::ReadTrOrderMaker() : TransOrderMakerBase("6"), file_("torder-read", "file to read transition ordering") {}
+ReadTrOrderMaker::ReadTrOrderMaker()
+    : TransOrderMakerBase("6"), file_("torder-read", "file to read transition ordering") {}
 
 std::string ReadTrOrderMaker::getDesc() const {
   return "Read transition ordering from a file. Please define the\n\tfile to read using the option --" +

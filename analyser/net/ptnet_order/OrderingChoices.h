@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "analyser/net/ptnet/PTNetFwd.h"
+#include "analyser/net/ptnet_order/OrderMakers.h"
 #include "analyser/net/ptnet_order/Orderings.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OneOfOption.h"
-#include "analyser/net/ptnet_order/OrderMakers.h"
 
 namespace kelvor::ptnet {
 class PTNetBasicMarking;
@@ -19,12 +19,10 @@ class PTNetBasicMarking;
 
 namespace kelvor::ptnet {
 
-using PlaceOrderMakerBase =
-    PlaceOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering, kelvor::ptnet::TransOrdering,
-                    kelvor::ptnet::PTNetBasicMarking>;
-using TransOrderMakerBase =
-    TransOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering, kelvor::ptnet::TransOrdering,
-                    kelvor::ptnet::PTNetBasicMarking>;
+using PlaceOrderMakerBase = PlaceOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering,
+                                            kelvor::ptnet::TransOrdering, kelvor::ptnet::PTNetBasicMarking>;
+using TransOrderMakerBase = TransOrderMaker<kelvor::ptnet::PTNet, kelvor::ptnet::PlaceOrdering,
+                                            kelvor::ptnet::TransOrdering, kelvor::ptnet::PTNetBasicMarking>;
 using PlaceOrderOption = kelvor::options::OneOfOption<std::shared_ptr<PlaceOrderMakerBase>, true>;
 using TransOrderOption = kelvor::options::OneOfOption<std::shared_ptr<TransOrderMakerBase>, true>;
 

@@ -79,9 +79,8 @@ const Texts kTransTexts = {"the transition ordering",
 
 // fileName: the file is read from, or empty.
 template <class T, class Find>
-std::unique_ptr<kelvor::aux::Ordering<T const*>> readOrder(std::istream& is, const std::vector<T*>& elements,
-                                                           Find find, const Texts& texts,
-                                                           const std::string& fileName) {
+std::unique_ptr<kelvor::aux::Ordering<T const*>> readOrder(std::istream& is, const std::vector<T*>& elements, Find find,
+                                                           const Texts& texts, const std::string& fileName) {
   // Read whole first: a file that is no text (a device, a directory) is
   // refused before any name is looked at.
   std::istringstream words(
@@ -122,13 +121,13 @@ std::ifstream openOrderFile(const std::string& fileName) {
 
 PlaceOrderingPtr readPlaces(std::istream& is, const PTNet& net, const std::string& fileName) {
   // Duplicate names: the place added last is the one the name finds.
-  return readOrder(is, net.getPlaces(), [&net](const std::string& w) { return net.findPlaceByName(w); },
-                   kPlaceTexts, fileName);
+  return readOrder(
+      is, net.getPlaces(), [&net](const std::string& w) { return net.findPlaceByName(w); }, kPlaceTexts, fileName);
 }
 
 TransOrderingPtr readTransitions(std::istream& is, const PTNet& net, const std::string& fileName) {
-  return readOrder(is, net.getTrans(), [&net](const std::string& w) { return net.findTransByName(w); },
-                   kTransTexts, fileName);
+  return readOrder(
+      is, net.getTrans(), [&net](const std::string& w) { return net.findTransByName(w); }, kTransTexts, fileName);
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ PlaceOrderingPtr genGenWeightOrder(const PTNet& net, WeightFunction& wf) {
     if (chosen == 0 && best == 0.0f) {
       while (assigned[chosen]) ++chosen;
     }
-    if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "use place " << chosen << " " << places[chosen]->getName();
+    if (logging)
+      vesk::aux::logIt(vesk::aux::logDEBUG, true) << "use place " << chosen << " " << places[chosen]->getName();
     const uint32_t position = n - 1 - s;
     ordering->assign(position, places[chosen]);
     assigned[chosen] = true;

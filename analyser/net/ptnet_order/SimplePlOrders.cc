@@ -17,9 +17,7 @@ struct PlaceLexCmp {
 };
 
 struct PlaceAlphaNumCmp {
-  bool operator()(const Place* a, const Place* b) const {
-    return zimq::alphanum_comp(a->getName(), b->getName()) < 0;
-  }
+  bool operator()(const Place* a, const Place* b) const { return zimq::alphanum_comp(a->getName(), b->getName()) < 0; }
 };
 
 PlaceOrderingPtr fromList(const std::vector<Place*>& places) {

@@ -17,9 +17,7 @@ struct TransLexCmp {
 };
 
 struct TransAlphaNumCmp {
-  bool operator()(const Trans* a, const Trans* b) const {
-    return zimq::alphanum_comp(a->getName(), b->getName()) < 0;
-  }
+  bool operator()(const Trans* a, const Trans* b) const { return zimq::alphanum_comp(a->getName(), b->getName()) < 0; }
 };
 
 struct TrLevels {
@@ -51,8 +49,7 @@ void markFrom(std::map<const Place*, bool>& marked, const PTNet& net, const PTNe
 }
 
 // The unplaced transitions follow in net order.
-void fillRest(TransOrdering& ordering, const std::vector<Trans*>& transitions, std::vector<bool>& placed,
-              uint32_t& p) {
+void fillRest(TransOrdering& ordering, const std::vector<Trans*>& transitions, std::vector<bool>& placed, uint32_t& p) {
   for (uint32_t k = 0; k < transitions.size(); ++k) {
     if (placed[k]) continue;
     ordering.assign(p++, transitions[k]);

@@ -139,8 +139,8 @@ class Leakage {
   // would wrap around and merge unrelated tracks.
   Label newTrack(Label l, Label c, const Place& at) const {
     if (l > (std::numeric_limits<Label>::max() - c) / 2)
-      throw vesk::exc::Exc(VESK_HERE, "Analysis failed: track labels exceed 64 bits, please check '" + at.getName() +
-                                          "'\n");
+      throw vesk::exc::Exc(VESK_HERE,
+                           "Analysis failed: track labels exceed 64 bits, please check '" + at.getName() + "'\n");
     return 2 * l + c;
   }
 

@@ -15,11 +15,11 @@ extern vesk::andl::builder* andl_builder;
 extern FILE* andl_in;  // the scanner's input
 extern int andl_LineNr;
 extern int andl_column;
-extern int andl_net_type;       // kind code, set at the kind keyword
-extern int andl_place_type;     // 0 unset, 1 discrete, 2 continuous
-extern int andl_trans_type;     // 0 unset, else a transition kind code
-extern int andl_observer_type;  // 2 unset, 0 place, 1 transition
-extern int andl_coarse_type;    // 2 unset, 0 place, 1 transition
+extern int andl_net_type;            // kind code, set at the kind keyword
+extern int andl_place_type;          // 0 unset, 1 discrete, 2 continuous
+extern int andl_trans_type;          // 0 unset, else a transition kind code
+extern int andl_observer_type;       // 2 unset, 0 place, 1 transition
+extern int andl_coarse_type;         // 2 unset, 0 place, 1 transition
 extern std::string andl_last_token;  // text of the token read last
 extern std::string andl_file_name;
 

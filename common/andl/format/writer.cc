@@ -46,11 +46,13 @@ void writeHeader(std::ostream& out, const Net& net) {
 
 void writeFunctions(std::ostream& out, const Net& net) {
   if (net.functions_.empty()) return;
-  out << "functions" << ":\n";
+  out << "functions"
+      << ":\n";
   for (const auto& f : net.functions_) {
     if (f->name_.empty()) fail("Function::output - name_ is empty!");
     if (f->body_.empty()) fail("Function::output - body_ is empty!");
-    out << kIndent << f->name_ << "(" << f->params_ << ")" << " = " << f->body_ << ";\n";
+    out << kIndent << f->name_ << "(" << f->params_ << ")"
+        << " = " << f->body_ << ";\n";
   }
   out << "\n";
 }
@@ -92,7 +94,8 @@ void writeConstants(std::ostream& out, const Net& net) {
 
 void writePlaces(std::ostream& out, const Net& net) {
   if (net.places_.empty()) return;
-  out << "places" << ":\n";
+  out << "places"
+      << ":\n";
   KindLines kinds({nullptr, "discrete", "continuous"});
   for (const auto& p : net.places_) {
     kinds.before(out, static_cast<int>(p->type_));
@@ -107,7 +110,8 @@ void writePlaces(std::ostream& out, const Net& net) {
 
 void writeObservers(std::ostream& out, const Net& net) {
   if (net.observers_.empty()) return;
-  out << "observers" << ":\n";
+  out << "observers"
+      << ":\n";
   KindLines kinds({"place", "transition"});
   for (const auto& o : net.observers_) {
     kinds.before(out, o->type_);
@@ -148,7 +152,8 @@ void writeUpdate(std::ostream& out, const Update& u) {
 
 void writeTransitions(std::ostream& out, const Net& net) {
   if (net.transitions_.empty()) return;
-  out << "transitions" << ":\n";
+  out << "transitions"
+      << ":\n";
   KindLines kinds({nullptr, "stochastic", "immediate", "scheduled", "deterministic", "continuous"});
   for (const auto& t : net.transitions_) {
     kinds.before(out, static_cast<int>(t->type_));
@@ -182,7 +187,8 @@ void writeTransitions(std::ostream& out, const Net& net) {
 
 void writeCoarse(std::ostream& out, const Net& net) {
   if (net.coarse_.empty()) return;
-  out << "coarse" << ":\n";
+  out << "coarse"
+      << ":\n";
   KindLines kinds({"place", "transition"});
   for (const auto& c : net.coarse_) {
     kinds.before(out, c->type_);

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "common/andl/format/andl_parser.h"
+#include "common/exc/Exc.h"
 #include "common/pnml/parser.h"
 #include "common/prism/parser.h"
-#include "common/exc/Exc.h"
 
 namespace vesk::andl {
 
@@ -42,8 +42,8 @@ bool reader::operator()(const std::string& fileName) {
   for (const Format& format : kFormats) {
     if (!endsWith(fileName, format.suffix)) continue;
     if (!format.parser) {
-      throw vesk::exc::Exc(VESK_HERE, "reading " + fileName + ": " + format.description +
-                                          " net files are not supported yet");
+      throw vesk::exc::Exc(VESK_HERE,
+                           "reading " + fileName + ": " + format.description + " net files are not supported yet");
     }
     return format.parser(builder_, fileName);
   }

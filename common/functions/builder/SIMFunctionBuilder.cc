@@ -23,8 +23,7 @@ RFDAGS leaf(Symbol::TType type) { return RFDAGS(type); }
 
 }  // namespace
 
-SIMFunctionBuilder::SIMFunctionBuilder(FunctionRegistry& registry)
-    : AbstractFunctionBuilder(registry) {}
+SIMFunctionBuilder::SIMFunctionBuilder(FunctionRegistry& registry) : AbstractFunctionBuilder(registry) {}
 
 SIMFunctionBuilder::~SIMFunctionBuilder() = default;
 
@@ -146,8 +145,7 @@ void SIMFunctionBuilder::processFunctionTemplate(const std::string& name) {
 void SIMFunctionBuilder::registerFunctionTemplate(Function* signature, Function* body, bool overwrite) {
   std::unique_ptr<Function> owned(body);
   auto* sig = dynamic_cast<SimulatorFunction*>(signature);
-  if (sig == nullptr)
-    throw InvalidFunctionNameException(VESK_HERE, signature ? signature->toString() : "");
+  if (sig == nullptr) throw InvalidFunctionNameException(VESK_HERE, signature ? signature->toString() : "");
   const RFDAGS& root = sig->getRoot();
   if (!overwrite && registry().lookUpFunction(root.name) != nullptr) return;
   if (root.type != Symbol::FUNCTION && root.type != Symbol::IDENT)
@@ -184,8 +182,7 @@ Function* SIMFunctionBuilder::composeFunctions(std::vector<Function*>&, Symbol::
 
 void SIMFunctionBuilder::checkArgumentNumber(Symbol::TType code, unsigned n) const {
   if (nodes_.size() < n)
-    throw InvalidArgumentNumberException(VESK_HERE, code, static_cast<int>(nodes_.size()),
-                                         static_cast<int>(n));
+    throw InvalidArgumentNumberException(VESK_HERE, code, static_cast<int>(nodes_.size()), static_cast<int>(n));
 }
 
 void SIMFunctionBuilder::createOperation(Symbol::TType code) {

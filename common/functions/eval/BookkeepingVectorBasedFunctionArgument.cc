@@ -63,10 +63,8 @@ unsigned BookkeepingVectorBasedFunctionArgument::value(unsigned x, unsigned y) {
 
 unsigned BookkeepingVectorBasedFunctionArgument::value(const std::vector<int>& coordinates) {
   if (coordinates.size() != 2)
-    throw vesk::exc::Exc(VESK_HERE, "a grid cell has two coordinates, not " +
-                                        std::to_string(coordinates.size()));
-  if (coordinates[0] < 0 || coordinates[1] < 0)
-    throw vesk::exc::Exc(VESK_HERE, "negative grid coordinate");
+    throw vesk::exc::Exc(VESK_HERE, "a grid cell has two coordinates, not " + std::to_string(coordinates.size()));
+  if (coordinates[0] < 0 || coordinates[1] < 0) throw vesk::exc::Exc(VESK_HERE, "negative grid coordinate");
   return value(static_cast<unsigned>(coordinates[0]), static_cast<unsigned>(coordinates[1]));
 }
 

@@ -11,9 +11,7 @@ namespace vesk::functions {
 
 namespace {
 
-unsigned idOf(const RFDAGS& n) {
-  return n.type == Symbol::IDENT || n.type == Symbol::VARREF ? n.id : RFDAGS::UNBOUND;
-}
+unsigned idOf(const RFDAGS& n) { return n.type == Symbol::IDENT || n.type == Symbol::VARREF ? n.id : RFDAGS::UNBOUND; }
 
 void keepSmallest(std::map<unsigned, unsigned>& m, unsigned key, unsigned v) {
   auto [it, fresh] = m.emplace(key, v);
@@ -22,8 +20,7 @@ void keepSmallest(std::map<unsigned, unsigned>& m, unsigned key, unsigned v) {
 
 }  // namespace
 
-bool COUNTXYBookKeepingEvaluator::fitsGrid(unsigned a, unsigned b, unsigned c, unsigned d, unsigned e,
-                                           unsigned f) {
+bool COUNTXYBookKeepingEvaluator::fitsGrid(unsigned a, unsigned b, unsigned c, unsigned d, unsigned e, unsigned f) {
   for (unsigned id : {c, d, e, f})
     if (id == RFDAGS::UNBOUND) return false;
   if (c > d || e > f || d - c != f - e) return false;

@@ -21,7 +21,7 @@ bool truth(double v) { return v != 0 || std::isnan(v); }
 
 }  // namespace
 
-#define VESK_EVALUATOR_BASE \
+#define VESK_EVALUATOR_BASE                                                   \
   template <class Concrete, class Value, class Arg, class Func, bool Raising> \
   Value EvaluatorBase<Concrete, Value, Arg, Func, Raising>
 
@@ -31,8 +31,7 @@ void EvaluatorBase<Concrete, Value, Arg, Func, Raising>::forbidden(const RFDAGS&
 }
 
 VESK_EVALUATOR_BASE::variable(unsigned id, const RFDAGS& node, const Arg* a) const {
-  if (a == nullptr)
-    throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
+  if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
   return static_cast<Value>(a->get(id));
 }
 
@@ -382,7 +381,6 @@ VESK_EVALUATOR_BASE::op_SUCC(const RFDAGS& node, const Arg*) const { forbidden(n
 
 #undef VESK_EVALUATOR_BASE
 
-template class EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument, SimulatorFunction,
-                             true>;
+template class EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument, SimulatorFunction, true>;
 
 }  // namespace vesk::functions

@@ -20,9 +20,8 @@ void Grid::print(std::ostream& out) const {
 }
 
 void Grid::outside(unsigned x, unsigned y) const {
-  throw vesk::exc::Exc(VESK_HERE, "cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                                      ") lies outside the " + std::to_string(width) + "x" +
-                                      std::to_string(height) + " grid");
+  throw vesk::exc::Exc(VESK_HERE, "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
+                                      std::to_string(width) + "x" + std::to_string(height) + " grid");
 }
 
 std::ostream& operator<<(std::ostream& out, const Grid& grid) {

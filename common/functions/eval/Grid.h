@@ -2,8 +2,8 @@
 // on the cell.
 #pragma once
 
-#include <iosfwd>
 #include <cstddef>
+#include <iosfwd>
 #include <vector>
 
 namespace vesk::functions {

@@ -8,8 +8,8 @@
 
 namespace vesk::functions {
 
-GridBasedBookkeeper::GridBasedBookkeeper(unsigned xStart, unsigned yStart, unsigned xLength,
-                                         unsigned yLength, unsigned width, unsigned height)
+GridBasedBookkeeper::GridBasedBookkeeper(unsigned xStart, unsigned yStart, unsigned xLength, unsigned yLength,
+                                         unsigned width, unsigned height)
     : BookKeeper(2),
       xFirst(xStart),
       xLast(xStart + xLength),
@@ -17,7 +17,8 @@ GridBasedBookkeeper::GridBasedBookkeeper(unsigned xStart, unsigned yStart, unsig
       yLast(yStart + yLength),
       offset(static_cast<int>(yStart - xStart)),
       grid(width, height) {
-  std::cout << "creating " << width << "x" << height << " grid " << "offset " << offset << "\n";
+  std::cout << "creating " << width << "x" << height << " grid "
+            << "offset " << offset << "\n";
 }
 
 const std::vector<unsigned>& GridBasedBookkeeper::dependencies(unsigned id) {
@@ -52,8 +53,7 @@ BookKeeper* GridBasedBookkeeper::clone() const {
 void GridBasedBookkeeper::print() const { grid.print(std::cout); }
 
 unsigned GridBasedBookkeeper::valueAt(const std::vector<unsigned>& values, unsigned id) {
-  if (id >= values.size())
-    throw vesk::exc::Exc(VESK_HERE, "grid coordinate " + std::to_string(id) + " has no value");
+  if (id >= values.size()) throw vesk::exc::Exc(VESK_HERE, "grid coordinate " + std::to_string(id) + " has no value");
   return values[id];
 }
 

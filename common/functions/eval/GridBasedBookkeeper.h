@@ -11,12 +11,10 @@ class GridBasedBookkeeper : public BookKeeper {
  public:
   // The lengths are the last ids minus the first ones; announces the grid on
   // standard output.
-  GridBasedBookkeeper(unsigned xStart, unsigned yStart, unsigned xLength, unsigned yLength,
-                      unsigned width, unsigned height);
+  GridBasedBookkeeper(unsigned xStart, unsigned yStart, unsigned xLength, unsigned yLength, unsigned width,
+                      unsigned height);
 
-  bool affectsId(unsigned id) const override {
-    return (id >= xFirst && id <= xLast) || (id >= yFirst && id <= yLast);
-  }
+  bool affectsId(unsigned id) const override { return (id >= xFirst && id <= xLast) || (id >= yFirst && id <= yLast); }
   // vesk::exc::Exc for an id of no entity.
   const std::vector<unsigned>& dependencies(unsigned id) override;
   void update() override;
@@ -26,9 +24,7 @@ class GridBasedBookkeeper : public BookKeeper {
   unsigned get() const override { return grid.at(position[0], position[1]); }
   void incV(const std::vector<unsigned>& values) override { ++grid.at(xOf(values), yOf(values)); }
   void decrV(const std::vector<unsigned>& values) override { --grid.at(xOf(values), yOf(values)); }
-  unsigned getByVar(const std::vector<unsigned>& values) const override {
-    return grid.at(xOf(values), yOf(values));
-  }
+  unsigned getByVar(const std::vector<unsigned>& values) const override { return grid.at(xOf(values), yOf(values)); }
   void reset() override { grid.reset(); }
   void print() const override;
 

@@ -81,8 +81,7 @@ bool formOf(const RFDAGS& root, Form& result) {
       case PROD:
       case MINUS:
       case UMINUS:
-        if (c.empty() || (n->type == MINUS && c.size() != 2) || (n->type == UMINUS && c.size() != 1))
-          return false;
+        if (c.empty() || (n->type == MINUS && c.size() != 2) || (n->type == UMINUS && c.size() != 1)) return false;
         stack.push_back({n, 1, Form(), 1, false});
         n = &c[0];
         continue;

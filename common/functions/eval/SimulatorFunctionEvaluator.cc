@@ -7,8 +7,8 @@
 
 namespace vesk::functions {
 
-const ExtendedFunctionArgument& SimulatorFunctionEvaluator<double>::extended(
-    const RFDAGS& node, const FunctionArgument* a) const {
+const ExtendedFunctionArgument& SimulatorFunctionEvaluator<double>::extended(const RFDAGS& node,
+                                                                             const FunctionArgument* a) const {
   const auto* e = dynamic_cast<const ExtendedFunctionArgument*>(a);
   if (e == nullptr) forbidden(node);
   return *e;

@@ -18,8 +18,7 @@ class SimulatorFunctionEvaluator;
 
 template <>
 class SimulatorFunctionEvaluator<double>
-    : public EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument, SimulatorFunction,
-                           true> {
+    : public EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument, SimulatorFunction, true> {
  public:
   // The function is not owned; placeIds maps every place name of the net to
   // its variable id.
@@ -44,7 +43,7 @@ class SimulatorFunctionEvaluator<double>
   std::map<std::string, unsigned> placeIds;
 };
 
-extern template class EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument,
-                                    SimulatorFunction, true>;
+extern template class EvaluatorBase<SimulatorFunctionEvaluator<double>, double, FunctionArgument, SimulatorFunction,
+                                    true>;
 
 }  // namespace vesk::functions

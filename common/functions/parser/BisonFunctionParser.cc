@@ -39,8 +39,7 @@ bool parsing = false;
 // Releases the scanner and restores the builder however the parse ends.
 class ParseSession {
  public:
-  explicit ParseSession(AbstractFunctionBuilder& builder)
-      : builder_(builder), stackMode_(builder.stackMode()) {
+  explicit ParseSession(AbstractFunctionBuilder& builder) : builder_(builder), stackMode_(builder.stackMode()) {
     parsing = true;
   }
   ~ParseSession() {
@@ -65,8 +64,7 @@ Function* parseFunctionString(FunctionParser& parser, const std::string& text) {
 }
 
 void BisonFunctionParser::parse(const std::string& text) {
-  if (parsing)
-    throw vesk::exc::Exc(VESK_HERE, "a function text may not be parsed while another is parsed: " + text);
+  if (parsing) throw vesk::exc::Exc(VESK_HERE, "a function text may not be parsed while another is parsed: " + text);
   function_LineNr = 0;
   function_CharNr = 0;
   function = text;
@@ -88,8 +86,7 @@ void BisonFunctionParser::parse(const std::string& text) {
     std::rethrow_exception(error);
   }
   // A text without an expression (empty, blanks or a comment) builds nothing.
-  if (rc != 0 || !builder_.hasFunction())
-    throw ParseException(VESK_HERE, text, static_cast<unsigned>(function_CharNr));
+  if (rc != 0 || !builder_.hasFunction()) throw ParseException(VESK_HERE, text, static_cast<unsigned>(function_CharNr));
   function_ = builder_.getFunction();
   symbol_ = builder_.lastSymbol();
 }
@@ -98,8 +95,8 @@ void BisonFunctionParser::parse(const std::string& text) {
 
 void function_error(const char*, ...) {
   using namespace vesk::functions;
-  parse_detail::fail(std::make_exception_ptr(
-      ParseException(VESK_HERE, function, static_cast<unsigned>(function_CharNr))));
+  parse_detail::fail(
+      std::make_exception_ptr(ParseException(VESK_HERE, function, static_cast<unsigned>(function_CharNr))));
 }
 
 void function_lexerr(const char* format, ...) {
@@ -113,6 +110,5 @@ void function_lexerr(const char* format, ...) {
   std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
   if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
   va_end(again);
-  parse_detail::fail(std::make_exception_ptr(
-      ParseException(VESK_HERE, text, static_cast<unsigned>(function_CharNr))));
+  parse_detail::fail(std::make_exception_ptr(ParseException(VESK_HERE, text, static_cast<unsigned>(function_CharNr))));
 }

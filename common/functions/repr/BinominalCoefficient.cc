@@ -19,8 +19,8 @@ uint64_t binominal_coefficient(unsigned n, unsigned k) {
   for (unsigned i = 2; i <= k; ++i) {
     r = r * (n - i + 1) / i;
     if (r > std::numeric_limits<uint64_t>::max())
-      throw vesk::exc::Exc(VESK_HERE, "binomial coefficient " + std::to_string(n) + " over " +
-                                          std::to_string(k) + " does not fit into 64 bits");
+      throw vesk::exc::Exc(VESK_HERE, "binomial coefficient " + std::to_string(n) + " over " + std::to_string(k) +
+                                          " does not fit into 64 bits");
   }
   return static_cast<uint64_t>(r);
 }

@@ -53,8 +53,8 @@ bool countToCountXY::checkNrVar() const {
 
 bool countToCountXY::checkBooleanExpression() const {
   const RFDAGS& condition = count_->children.back();
-  return condition.type == Symbol::AND && condition.children.size() == 2 &&
-         condition.children[0].type == Symbol::EQ && condition.children[1].type == Symbol::EQ;
+  return condition.type == Symbol::AND && condition.children.size() == 2 && condition.children[0].type == Symbol::EQ &&
+         condition.children[1].type == Symbol::EQ;
 }
 
 bool countToCountXY::checkVariableRange() {

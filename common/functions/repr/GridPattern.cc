@@ -65,8 +65,7 @@ bool GridPattern::operator()(const std::string& name) {
   if (state == 4) state = 5;
   if (state != 5) return false;
   uint64_t nx = 0, ny = 0;
-  if (!readNumber(name, firstBegin, firstEnd, nx) || !readNumber(name, secondBegin, secondEnd, ny))
-    return false;
+  if (!readNumber(name, firstBegin, firstEnd, nx) || !readNumber(name, secondBegin, secondEnd, ny)) return false;
   x = nx;
   y = ny;
   return true;

@@ -12,8 +12,7 @@ class varIdSetter;
 
 class lookUpToMove2Grid {
  public:
-  lookUpToMove2Grid(const RFDAGS& lookup, const varIdSetter& binding)
-      : lookup_(&lookup), binding_(&binding) {}
+  lookUpToMove2Grid(const RFDAGS& lookup, const varIdSetter& binding) : lookup_(&lookup), binding_(&binding) {}
 
   // The GRIDLOOKUP holder, or nothing when the lookup is no grid lookup;
   // a rewrite is announced on standard output.

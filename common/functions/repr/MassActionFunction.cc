@@ -11,8 +11,7 @@ namespace vesk::functions {
 
 const MassActionFunctionArgument& MassActionFunction::factorsOf(const FunctionArgument* argument) {
   const auto* m = dynamic_cast<const MassActionFunctionArgument*>(argument);
-  if (m == nullptr)
-    throw vesk::exc::Exc(VESK_HERE, "a mass-action rate needs a mass-action argument");
+  if (m == nullptr) throw vesk::exc::Exc(VESK_HERE, "a mass-action rate needs a mass-action argument");
   return *m;
 }
 
@@ -56,9 +55,7 @@ Function* MassActionFunction::setConstants(FunctionArgument* argument) const {
   return new MassActionFunction(r);
 }
 
-FunctionArgument* MassActionFunction::createFunctionArgument() const {
-  return new MassActionFunctionArgument();
-}
+FunctionArgument* MassActionFunction::createFunctionArgument() const { return new MassActionFunctionArgument(); }
 
 void MassActionFunction::print(std::ostream& out) const { out << "MassAction(" << rate_ << ")\n"; }
 

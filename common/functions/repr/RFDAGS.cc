@@ -166,9 +166,7 @@ bool split(const RFDAGS& node, std::string& text, std::vector<Piece>& pieces) {
       list(out, node, ", ");
       out << ")";
       break;
-    case UMINUS:
-      out << "(-" << children.at(0) << ")";
-      break;
+    case UMINUS: out << "(-" << children.at(0) << ")"; break;
     case BIOLEVEL:
       out << "LevelInterpretation(";
       fixed(out, node, 2);
@@ -184,9 +182,7 @@ bool split(const RFDAGS& node, std::string& text, std::vector<Piece>& pieces) {
       fixed(out, node, 2);
       out << ")";
       break;
-    case NOT:
-      out << "!" << children.at(0);
-      break;
+    case NOT: out << "!" << children.at(0); break;
     case XOR:
       // No visible form: the language has no operator for it.
       break;
@@ -200,17 +196,13 @@ bool split(const RFDAGS& node, std::string& text, std::vector<Piece>& pieces) {
       fixed(out, node, 6);
       out << ")";
       break;
-    case TIME:
-      text += "time";
-      return true;
+    case TIME: text += "time"; return true;
     case SCHEDULED:
       out << "ScheduledFiring(";
       fixed(out, node, 3);
       out << ")";
       break;
-    case REGEX:
-      text += "@{" + node.name + "}@";
-      return true;
+    case REGEX: text += "@{" + node.name + "}@"; return true;
     case VARDEF:
       out << node.name.c_str() << " = { ";
       list(out, node, ", ");
@@ -230,9 +222,7 @@ bool split(const RFDAGS& node, std::string& text, std::vector<Piece>& pieces) {
       list(out, node, ",");
       out << ")";
       break;
-    case SUFFIX:
-      out << children.at(0) << ":" << children.at(1);
-      break;
+    case SUFFIX: out << children.at(0) << ":" << children.at(1); break;
     default:
       out << "error";
       for (const auto& c : children) out << c;

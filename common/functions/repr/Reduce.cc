@@ -157,8 +157,7 @@ void reduceCommutativeOP_(std::vector<RFDAGS>& out, int& slot, std::vector<RFDAG
 }
 
 template <class Tag>
-void reduceNonCommutativeOP_(std::vector<RFDAGS>& out, int& slot,
-                             std::vector<RFDAGS>::const_iterator first,
+void reduceNonCommutativeOP_(std::vector<RFDAGS>& out, int& slot, std::vector<RFDAGS>::const_iterator first,
                              std::vector<RFDAGS>::const_iterator last) {
   collectNonCommutative<Tag>(out, slot, first, last);
 }

@@ -20,8 +20,7 @@ template <class Tag>
 void reduceCommutativeOP_(std::vector<RFDAGS>& out, int& slot, std::vector<RFDAGS>::const_iterator first,
                           std::vector<RFDAGS>::const_iterator last);
 template <class Tag>
-void reduceNonCommutativeOP_(std::vector<RFDAGS>& out, int& slot,
-                             std::vector<RFDAGS>::const_iterator first,
+void reduceNonCommutativeOP_(std::vector<RFDAGS>& out, int& slot, std::vector<RFDAGS>::const_iterator first,
                              std::vector<RFDAGS>::const_iterator last);
 template <class Tag>
 void reduceCommutativeOP(RFDAGS& node);

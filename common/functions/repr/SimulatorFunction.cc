@@ -123,13 +123,11 @@ class parameterBinder {
 
  private:
   bool bind(RFDAGS& node) const {
-    if (node.type != Symbol::IDENT && node.type != Symbol::VARREF && node.type != Symbol::FUNCTION)
-      return false;
+    if (node.type != Symbol::IDENT && node.type != Symbol::VARREF && node.type != Symbol::FUNCTION) return false;
     auto it = std::find(parameters_.begin(), parameters_.end(), node.name);
     if (it == parameters_.end()) return false;
     if (!node.children.empty())
-      throw InvalidArgumentNumberException(VESK_HERE, node.type,
-                                           static_cast<int>(node.children.size()), 0);
+      throw InvalidArgumentNumberException(VESK_HERE, node.type, static_cast<int>(node.children.size()), 0);
     node = arguments_[static_cast<size_t>(it - parameters_.begin())];
     return true;
   }
@@ -148,12 +146,9 @@ SimulatorFunction::SimulatorFunction(double x) : root_(valueNode(x)) {}
 
 SimulatorFunction* createSimulatorFunction(const RFDAGS& root) { return new SimulatorFunction(root); }
 
-SimulatorFunction* createSimulatorFunction(RFDAGS&& root) {
-  return new SimulatorFunction(std::move(root));
-}
+SimulatorFunction* createSimulatorFunction(RFDAGS&& root) { return new SimulatorFunction(std::move(root)); }
 
-void bindParameters(RFDAGS& body, const std::vector<std::string>& parameters,
-                    const std::vector<RFDAGS>& arguments) {
+void bindParameters(RFDAGS& body, const std::vector<std::string>& parameters, const std::vector<RFDAGS>& arguments) {
   parameterBinder(parameters, arguments).walk(body);
 }
 
@@ -244,8 +239,7 @@ void SimulatorFunction::getVariables(std::set<std::string>& names) const {
   walk(root_);
 }
 
-void SimulatorFunction::setVariableIds(const std::map<std::string, unsigned>& ids,
-                                       convertOptions options) {
+void SimulatorFunction::setVariableIds(const std::map<std::string, unsigned>& ids, convertOptions options) {
   varIdSetter bind(ids, options);
   visitor<varIdSetter> walk(bind);
   walk(root_);
@@ -264,9 +258,7 @@ void SimulatorFunction::processRegularExpressions(const std::vector<std::string>
   walk(root_);
 }
 
-bool SimulatorFunction::isValue() const {
-  return root_.type == Symbol::VALUE || root_.type == Symbol::ENUM;
-}
+bool SimulatorFunction::isValue() const { return root_.type == Symbol::VALUE || root_.type == Symbol::ENUM; }
 
 bool SimulatorFunction::isVariable() const { return isVar(root_); }
 
@@ -285,8 +277,7 @@ bool SimulatorFunction::considersVarId(unsigned id) { return considers(root_, id
 unsigned SimulatorFunction::maximalVarId() const { return maximalId(root_); }
 
 bool SimulatorFunction::substituter::expand(RFDAGS& node) {
-  if (node.type != Symbol::FUNCTION && node.type != Symbol::IDENT && node.type != Symbol::VARREF)
-    return false;
+  if (node.type != Symbol::FUNCTION && node.type != Symbol::IDENT && node.type != Symbol::VARREF) return false;
   const FunctionRegistryEntry* entry = registry_->lookUpFunction(node.name);
   if (entry == nullptr) return false;
   const Function* f = entry->function();

@@ -63,8 +63,8 @@ class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
   double MassAction(double, FunctionArgument*) const;
   double LevelInterpretation(double, double, FunctionArgument*) const;
   double BinomialCoefficient(double n, double k) const;
-  double CountXY(unsigned x, unsigned y, const RFDAGS& xFirst, const RFDAGS& xLast,
-                 const RFDAGS& yFirst, const RFDAGS& yLast, const FunctionArgument* argument) const;
+  double CountXY(unsigned x, unsigned y, const RFDAGS& xFirst, const RFDAGS& xLast, const RFDAGS& yFirst,
+                 const RFDAGS& yLast, const FunctionArgument* argument) const;
 
   // The corners of the grid that every Move2DGrid of this function moves on:
   // the first place's id and the coordinates its name and the last place's
@@ -120,7 +120,6 @@ SimulatorFunction* createSimulatorFunction(RFDAGS&& root);
 
 // Replaces, in one simultaneous step, every parameter name in body by a copy
 // of its argument; arguments are not searched again for parameter names.
-void bindParameters(RFDAGS& body, const std::vector<std::string>& parameters,
-                    const std::vector<RFDAGS>& arguments);
+void bindParameters(RFDAGS& body, const std::vector<std::string>& parameters, const std::vector<RFDAGS>& arguments);
 
 }  // namespace vesk::functions

@@ -20,8 +20,7 @@ namespace {
 bool truth(double v) { return v != 0 || std::isnan(v); }
 
 unsigned readVariable(unsigned id, const RFDAGS& node, const FunctionArgument* a) {
-  if (a == nullptr)
-    throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
+  if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
   return a->get(id);
 }
 
@@ -216,9 +215,7 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
 
 }  // namespace
 
-double SimulatorFunction::compute(FunctionArgument* argument, unsigned) const {
-  return compute_(root_, argument);
-}
+double SimulatorFunction::compute(FunctionArgument* argument, unsigned) const { return compute_(root_, argument); }
 
 double SimulatorFunction::compute_(const RFDAGS& root, FunctionArgument* a) const {
   using namespace Symbol;
@@ -259,8 +256,7 @@ double SimulatorFunction::compute_(const RFDAGS& root, FunctionArgument* a) cons
 }
 
 double SimulatorFunction::LinLog(double v, const FunctionArgument* a) const {
-  if (params_.empty() || params_.size() % 3 != 0)
-    throw vesk::exc::Exc(VESK_HERE, "linlog not initialized correctly!");
+  if (params_.empty() || params_.size() % 3 != 0) throw vesk::exc::Exc(VESK_HERE, "linlog not initialized correctly!");
   double s = 1;
   for (size_t i = 0; i < params_.size(); i += 3) {
     if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument for linlog");
@@ -283,13 +279,10 @@ double SimulatorFunction::LevelInterpretation(double, double, FunctionArgument*)
   throw ForbiddenOperationException(VESK_HERE, Symbol::BIOLEVEL, toString());
 }
 
-double SimulatorFunction::BinomialCoefficient(double n, double k) const {
-  return vesk::aux::binomialCoefficient(n, k);
-}
+double SimulatorFunction::BinomialCoefficient(double n, double k) const { return vesk::aux::binomialCoefficient(n, k); }
 
 double SimulatorFunction::CountXY(unsigned x, unsigned y, const RFDAGS& xFirst, const RFDAGS& xLast,
-                                  const RFDAGS& yFirst, const RFDAGS& yLast,
-                                  const FunctionArgument* a) const {
+                                  const RFDAGS& yFirst, const RFDAGS& yLast, const FunctionArgument* a) const {
   if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument for CountXY");
   double count = 0;
   for (uint64_t i = xFirst.id, j = yFirst.id; i <= xLast.id && j <= yLast.id; ++i, ++j) {

@@ -33,8 +33,7 @@ const RFDAGS* firstMove(const RFDAGS& root) {
 
 }  // namespace
 
-SimulatorFunction::GridDescriptor SimulatorFunction::InitMove2DGrid(const RFDAGS& first,
-                                                                    const RFDAGS& last) {
+SimulatorFunction::GridDescriptor SimulatorFunction::InitMove2DGrid(const RFDAGS& first, const RFDAGS& last) {
   GridDescriptor d;
   GridPattern corner;
   if (!corner(first.name)) {
@@ -60,8 +59,7 @@ void SimulatorFunction::prepareGrid() {
   grid_ = InitMove2DGrid(move->children[2], move->children[3]);
 }
 
-unsigned SimulatorFunction::Move2DGrid(unsigned x, unsigned y, const RFDAGS& first,
-                                       const RFDAGS& last) const {
+unsigned SimulatorFunction::Move2DGrid(unsigned x, unsigned y, const RFDAGS& first, const RFDAGS& last) const {
   // A function evaluated without being bound has no descriptor yet: use the
   // corners at hand, without keeping them.
   const GridDescriptor d = grid_.state == GridDescriptor::State::Empty ? InitMove2DGrid(first, last) : grid_;
@@ -69,11 +67,10 @@ unsigned SimulatorFunction::Move2DGrid(unsigned x, unsigned y, const RFDAGS& fir
   if (x < d.xMin || x > d.xMax || y < d.yMin || y > d.yMax)
     throw vesk::exc::Exc(VESK_HERE, "Move2DGrid: index out of bounds\n");
   // In 128 bits: corner coordinates may be as large as 64 bits.
-  const unsigned __int128 id = static_cast<unsigned __int128>(d.base) +
-                               static_cast<unsigned __int128>(x - d.xMin) * (static_cast<unsigned __int128>(d.yMax) - d.yMin + 1) +
-                               (y - d.yMin);
-  if (id >= std::numeric_limits<unsigned>::max())
-    throw vesk::exc::Exc(VESK_HERE, "Move2DGrid: index out of bounds\n");
+  const unsigned __int128 id =
+      static_cast<unsigned __int128>(d.base) +
+      static_cast<unsigned __int128>(x - d.xMin) * (static_cast<unsigned __int128>(d.yMax) - d.yMin + 1) + (y - d.yMin);
+  if (id >= std::numeric_limits<unsigned>::max()) throw vesk::exc::Exc(VESK_HERE, "Move2DGrid: index out of bounds\n");
   return static_cast<unsigned>(id);
 }
 

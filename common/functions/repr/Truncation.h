@@ -15,14 +15,11 @@ inline int32_t truncateToInt32(double v) {
 }
 
 inline int64_t truncateToInt64(double v) {
-  if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0))
-    throw DomainErrorException(VESK_HERE);
+  if (!(v >= -9223372036854775808.0 && v < 9223372036854775808.0)) throw DomainErrorException(VESK_HERE);
   return static_cast<int64_t>(v);
 }
 
 // Truncation toward zero to 64 bits, then the low 32 bits (-1 gives 4294967295).
-inline uint32_t truncateToLow32(double v) {
-  return static_cast<uint32_t>(static_cast<uint64_t>(truncateToInt64(v)));
-}
+inline uint32_t truncateToLow32(double v) { return static_cast<uint32_t>(static_cast<uint64_t>(truncateToInt64(v))); }
 
 }  // namespace vesk::functions

@@ -36,9 +36,7 @@ void varIdSetter::bindSubtree(RFDAGS& node) {
 }
 
 void varIdSetter::bindLookup(RFDAGS& lookup) {
-  if (!options_.convertLookup || lookup.children.empty() ||
-      lookup.children.back().type == Symbol::GRIDLOOKUP)
-    return;
+  if (!options_.convertLookup || lookup.children.empty() || lookup.children.back().type == Symbol::GRIDLOOKUP) return;
   lookUpToMove2Grid rewrite(lookup, *this);
   if (auto grid = rewrite()) lookup.children.push_back(std::move(*grid));
 }

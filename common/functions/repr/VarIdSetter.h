@@ -12,8 +12,7 @@ namespace vesk::functions {
 
 class varIdSetter {
  public:
-  varIdSetter(const std::map<std::string, unsigned>& ids, convertOptions options)
-      : ids_(&ids), options_(options) {}
+  varIdSetter(const std::map<std::string, unsigned>& ids, convertOptions options) : ids_(&ids), options_(options) {}
   // UnresolvedVariableException for a name without id.
   void operator()(RFDAGS& node);
   // A count's own children name count variables, not places: only its

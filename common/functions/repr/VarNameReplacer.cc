@@ -27,13 +27,11 @@ void enumerateCombinations(const RFDAGS& count, varNameReplacer& replacer, unsig
   const RFDAGS& var = count.children[k];
   for (const auto& value : var.children) {
     if (value.name.empty() || (value.type != Symbol::IDENT && value.type != Symbol::VARREF))
-      throw vesk::exc::Exc(VESK_HERE, "count variable " + var.name + " ranges over " +
-                                          value.toString() + ", which is not a place name");
+      throw vesk::exc::Exc(
+          VESK_HERE, "count variable " + var.name + " ranges over " + value.toString() + ", which is not a place name");
     for (size_t later = k; later < count.children.size(); ++later)
-      if (count.children[later].type == Symbol::VARDEF)
-        replacer.removeReplacement(count.children[later].name);
-    if (replacer.registerReplacement(var.name, value.name))
-      enumerateCombinations(count, replacer, k + 1, complete);
+      if (count.children[later].type == Symbol::VARDEF) replacer.removeReplacement(count.children[later].name);
+    if (replacer.registerReplacement(var.name, value.name)) enumerateCombinations(count, replacer, k + 1, complete);
   }
 }
 

@@ -45,7 +45,7 @@ class visitor {
 
  private:
   bool descends(const RFDAGS& node) const {
-    if constexpr (requires(Op& o, const RFDAGS& n) { o.descends(n); })
+    if constexpr (requires(Op & o, const RFDAGS& n) { o.descends(n); })
       return op_->descends(node);
     else
       return true;

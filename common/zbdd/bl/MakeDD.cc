@@ -39,10 +39,8 @@ vesk::zbdd::Zbdd mkZbdd_(const BLFormula& f) {
   if (f.getRep() == nullptr) return Zbdd(Zbdd::EMPTY);
   const BLFormula down(f.getRep()->getDown());
   switch (f.getToken()) {
-    case BLFormula::TRUE_:
-      return Zbdd(Zbdd::ALL);
-    case BLFormula::VAR:
-      return Zbdd(dictionary().getVar(f.getName()), true);
+    case BLFormula::TRUE_: return Zbdd(Zbdd::ALL);
+    case BLFormula::VAR: return Zbdd(dictionary().getVar(f.getName()), true);
     case BLFormula::NEG:
       if (down.getRep() != nullptr && down.getToken() == BLFormula::VAR) {
         return Zbdd(dictionary().getVar(down.getName()), false);
@@ -56,8 +54,7 @@ vesk::zbdd::Zbdd mkZbdd_(const BLFormula& f) {
       const Zbdd left = mkZbdd_(down);
       return vesk::zbdd::unio(left, mkZbdd_(BLFormula(f.getRep()->getRight())));
     }
-    default:
-      return Zbdd(Zbdd::EMPTY);
+    default: return Zbdd(Zbdd::EMPTY);
   }
 }
 

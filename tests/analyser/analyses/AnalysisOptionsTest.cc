@@ -3,15 +3,15 @@
 #include <functional>
 #include <sstream>
 
-#include "analyser/witness/AnalysedNet.h"
-#include "analyser/witness/NetTexts.h"
-#include "analyser/options/OptionsRegistry.h"
 #include "analyser/analyses/DDAnalyzeTerSCCs.h"
 #include "analyser/analyses/DDCheckDead.h"
 #include "analyser/analyses/DDCheckRev.h"
 #include "analyser/analyses/DDMaxAnalysis.h"
 #include "analyser/analyses/DDMaxStateAnalysis.h"
 #include "analyser/analyses/DDStateTransitionsAnalysis.h"
+#include "analyser/options/OptionsRegistry.h"
+#include "analyser/witness/AnalysedNet.h"
+#include "analyser/witness/NetTexts.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/StateNr.h"
 #include "support/TempDir.h"

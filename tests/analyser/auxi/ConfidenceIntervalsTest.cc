@@ -48,7 +48,7 @@ TEST(ConfidenceIntervals, UnboundedSampleSizeRaises) {
 
 TEST(ConfidenceIntervals, VarianceFromSums) {
   EXPECT_DOUBLE_EQ(kst::variance(10, 30, 4), 5.0 / 3);  // samples 1, 2, 3, 4
-  EXPECT_EQ(kst::variance(6, 18, 2), 0);                 // samples 3, 3
+  EXPECT_EQ(kst::variance(6, 18, 2), 0);                // samples 3, 3
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ namespace {
 
 using kelvor::aux::ExportCSV;
 using kelvor::aux::Ordering;
-using kelvor::test::TempDir;
 using kelvor::test::readFile;
+using kelvor::test::TempDir;
 using kelvor::test::writeFile;
 using vesk::aux::DivideBy;
 

@@ -23,12 +23,12 @@ TEST(ExpressionEvaluator, SelectsNamesAndPatternsInItemOrder) {
   const std::vector<Case> cases = {
       {"A:@{R.*}@:Z", {"A", "Ra", "Rb"}, {"Z"}},
       {"@{R.*}@:A", {"Ra", "Rb", "A"}, {}},
-      {"::A:::Ra:", {"A", "Ra"}, {}},                 // empty items vanish
-      {"A:A:@{[AR]a?}@", {"A", "A", "A", "Ra"}, {}},  // duplicates stay
-      {"@{R}@", {}, {}},                              // whole names only
+      {"::A:::Ra:", {"A", "Ra"}, {}},                          // empty items vanish
+      {"A:A:@{[AR]a?}@", {"A", "A", "A", "Ra"}, {}},           // duplicates stay
+      {"@{R}@", {}, {}},                                       // whole names only
       {"@{x}@:@{}:{R.*}@:@{@", {}, {"@{}", "{R.*}@", "@{@"}},  // split at ":" first
       {"", {}, {}},
-      {"a:ra", {}, {"a", "ra"}},                      // names are case-sensitive
+      {"a:ra", {}, {"a", "ra"}},  // names are case-sensitive
   };
   for (const auto& c : cases) {
     ExpressionEvaluator ev(table, c.list);

@@ -21,8 +21,8 @@ using Predicate = base_functor<bool, std::shared_ptr<int>, double, double, bool>
 TEST(Functor, CallsTheOwnersMemberThroughTheBase) {
   Checker checker;
   std::unique_ptr<Predicate> f =
-      std::make_unique<derived_functor<Checker, bool, std::shared_ptr<int>, double, double, bool>>(
-          &checker, &Checker::check);
+      std::make_unique<derived_functor<Checker, bool, std::shared_ptr<int>, double, double, bool>>(&checker,
+                                                                                                   &Checker::check);
   auto marking = std::make_shared<int>(1);
   EXPECT_TRUE((*f)(marking, 1, 0, false));
   EXPECT_FALSE((*f)(marking, 1, 0, true));

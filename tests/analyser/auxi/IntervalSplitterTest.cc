@@ -18,15 +18,15 @@ TEST(IntervalSplitter, SplitsByPattern) {
   const std::vector<Case> cases = {
       {10, "4", {2.5, 2.5, 2.5, 2.5}},
       {10, "2:4,3", {2, 2, 2, 2, 2}},
-      {10, "2:4", {2, 2, 6}},                // the rest as one step
-      {10, "5:20", {2, 2, 2, 2, 2}},         // a bound beyond T is cut to T
-      {10, "5:20,3", {2, 2, 2, 2, 2}},       // ... and ends the pattern
-      {10, "2:10,3", {5, 5}},                // items left at T are ignored
+      {10, "2:4", {2, 2, 6}},           // the rest as one step
+      {10, "5:20", {2, 2, 2, 2, 2}},    // a bound beyond T is cut to T
+      {10, "5:20,3", {2, 2, 2, 2, 2}},  // ... and ends the pattern
+      {10, "2:10,3", {5, 5}},           // items left at T are ignored
       {10, "", {10}},
-      {10, ",,2:4,,", {2, 2, 6}},            // empty items vanish
-      {10, "1::4", {4, 6}},                  // so do empty parts
-      {10, "0:4,2", {3, 3}},                 // count 0 still moves to the bound
-      {10, "0", {}},                         // ... and with no bound to T
+      {10, ",,2:4,,", {2, 2, 6}},  // empty items vanish
+      {10, "1::4", {4, 6}},        // so do empty parts
+      {10, "0:4,2", {3, 3}},       // count 0 still moves to the bound
+      {10, "0", {}},               // ... and with no bound to T
       {10, "2:4,0:6", {2, 2, 4}},
       {0, "2:4", {}},
   };

@@ -13,8 +13,8 @@ namespace {
 using kelvor::aux::FileStreamWrapper;
 using kelvor::aux::StandardStreamWrapper;
 using kelvor::aux::StreamWrapper;
-using kelvor::test::TempDir;
 using kelvor::test::readFile;
+using kelvor::test::TempDir;
 
 TEST(StreamWrapper, StandardWrapperIsStandardOutput) {
   StandardStreamWrapper w;
@@ -29,8 +29,8 @@ TEST(StreamWrapper, FileNameGetsCsvUnlessItEndsSo) {
     std::string opened;
   };
   const std::vector<Case> cases = {
-      {"a", "a.csv"},          {"res.csv", "res.csv"}, {"res.CSV", "res.CSV.csv"},
-      {"x.csvz", "x.csvz.csv"}, {".csv", ".csv"},      {"sv", "sv.csv"},
+      {"a", "a.csv"},           {"res.csv", "res.csv"}, {"res.CSV", "res.CSV.csv"},
+      {"x.csvz", "x.csvz.csv"}, {".csv", ".csv"},       {"sv", "sv.csv"},
   };
   for (const auto& c : cases) {
     {

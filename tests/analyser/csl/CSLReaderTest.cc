@@ -90,11 +90,11 @@ TEST(CSLReader, QueriesAndBoundsOfEveryKind) {
     texts.push_back(str(f));
     tokens.push_back(f.getToken());
   }
-  const std::vector<int> expected = {F::PROB_QUERY,        F::PROB_BOUND,   F::PROB_QUERY,   F::STEADY_QUERY,
-                                     F::STEADY_BOUND,      F::PROB_REWARD_QUERY, F::PROB_REWARD_BOUND,
-                                     F::QUANTILE,          F::REWARD_QUERY, F::REWARD_BOUND, F::REWARD_QUERY,
-                                     F::REWARD_QUERY,      F::AND,          F::PROB_QUERY,   F::PROB_QUERY,
-                                     F::PROB_QUERY,        F::PROB_QUERY,   F::FILTER};
+  const std::vector<int> expected = {
+      F::PROB_QUERY,        F::PROB_BOUND,        F::PROB_QUERY, F::STEADY_QUERY, F::STEADY_BOUND,
+      F::PROB_REWARD_QUERY, F::PROB_REWARD_BOUND, F::QUANTILE,   F::REWARD_QUERY, F::REWARD_BOUND,
+      F::REWARD_QUERY,      F::REWARD_QUERY,      F::AND,        F::PROB_QUERY,   F::PROB_QUERY,
+      F::PROB_QUERY,        F::PROB_QUERY,        F::FILTER};
   EXPECT_EQ(tokens, expected);
   EXPECT_EQ(texts[0], "P =? [ F [p1>0]]");
   EXPECT_EQ(texts[1], "P >=0.9[ [p1>0 U [0,10] p2>0]]");
@@ -154,9 +154,16 @@ TEST(CSLReader, IntervalAtomsHonourTheirOperators) {
     uint32_t lower, upper;
   };
   const Case cases[] = {
-      {"2 <= p < 5", 2, 5},  {"2 < p <= 5", 3, 6},  {"2 <= p <= 5", 2, 6}, {"2 < p < 5", 3, 5},
-      {"5 >= p >= 2", 2, 6}, {"5 > p > 2", 3, 5},   {"5 >= p > 2", 3, 6},  {"5 > p >= 2", 2, 5},
-      {"0 <= p < 1e12", 0, 4294967295u}, {"1 <= p <= 4294967294.0", 1, 4294967295u},
+      {"2 <= p < 5", 2, 5},
+      {"2 < p <= 5", 3, 6},
+      {"2 <= p <= 5", 2, 6},
+      {"2 < p < 5", 3, 5},
+      {"5 >= p >= 2", 2, 6},
+      {"5 > p > 2", 3, 5},
+      {"5 >= p > 2", 3, 6},
+      {"5 > p >= 2", 2, 5},
+      {"0 <= p < 1e12", 0, 4294967295u},
+      {"1 <= p <= 4294967294.0", 1, 4294967295u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -280,7 +287,10 @@ TEST(CSLReader, LongChainsAndDeepNests) {
 
   std::string sum = "p0";
   for (int i = 1; i < 100; ++i) sum += " + p" + std::to_string(i);
-  EXPECT_EQ(str(r.first(sum + " > 0")), std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() + ">0");
+  EXPECT_EQ(
+      str(r.first(sum + " > 0")),
+      std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() +
+          ">0");
   for (int i = 100; i < kTerms; ++i) sum += " * p" + std::to_string(i);
   EXPECT_EQ(r.first(sum + " > 0").getToken(), F::COMPARISON);
 }

@@ -32,7 +32,9 @@ struct Functions {
   vesk::functions::BisonFunctionParser parser{builder};
   vesk::functions::Function* var(const std::string& name) { return builder.createVariable(name, false); }
   vesk::functions::Function* num(double v) { return builder.createConstantFunction(v); }
-  vesk::functions::Function* parse(const std::string& text) { return vesk::functions::parseFunctionString(parser, text); }
+  vesk::functions::Function* parse(const std::string& text) {
+    return vesk::functions::parseFunctionString(parser, text);
+  }
 };
 
 F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
@@ -90,7 +92,8 @@ TEST(CTLFormula, PrintsEveryToken) {
       {F::create(F::NEQ, fn.var("a"), fn.var("b")), "a!=b"},
       {F::create(F::DEADLOCK, nullptr, nullptr), "DEADLOCK"},
       {F::create(F::IS_FIREABLE, fn.var("t"), nullptr), "IS_FIREABLE [t]"},
-      {F::create(F::FUNCTION, fn.parse("p1+2"), nullptr), std::unique_ptr<vesk::functions::Function>(fn.parse("p1+2"))->toString()},
+      {F::create(F::FUNCTION, fn.parse("p1+2"), nullptr),
+       std::unique_ptr<vesk::functions::Function>(fn.parse("p1+2"))->toString()},
       {F::create(true), "true"},
       {F::create(F::AG, F::create(F::OR, bottom, top)), "AG [[true | false]]"},
   };

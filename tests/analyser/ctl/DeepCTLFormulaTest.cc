@@ -50,9 +50,9 @@ struct UnaryCase {
 };
 
 const UnaryCase kUnary[] = {
-    {F::NEG, "~ [", false}, {F::EX, "EX [", false}, {F::AX, "AX [", false}, {F::EF, "EF [", false},
-    {F::AF, "AF [", false}, {F::EG, "EG [", false}, {F::AG, "AG [", false}, {F::EY, "EY [", true},
-    {F::EH, "EH [", true},
+    {F::NEG, "~ [", false}, {F::EX, "EX [", false}, {F::AX, "AX [", false},
+    {F::EF, "EF [", false}, {F::AF, "AF [", false}, {F::EG, "EG [", false},
+    {F::AG, "AG [", false}, {F::EY, "EY [", true},  {F::EH, "EH [", true},
 };
 
 std::string repeat(const std::string& s, int n) {

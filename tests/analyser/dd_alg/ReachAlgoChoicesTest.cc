@@ -29,7 +29,7 @@ struct Choices {
     option.add(std::make_shared<kelvor::dd_alg::RAlgBFS<IddNetDD>>("1", 10), false);
     option.add(std::make_shared<kelvor::dd_alg::RAlgChain<IddNetDD>>("2", 10), false);
     sat = std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, prefix + "sat-rs-noown", kNoOwnHelp, false,
-                                                               prefix + "sat-single", kSingleHelp, true);
+                                                              prefix + "sat-single", kSingleHelp, true);
     option.add(sat, true);
     registry.registerOption(&option);
   }
@@ -114,8 +114,9 @@ TEST(ReachAlgoChoices, AlgorithmsAndOrderings) {
     Choices s;
     s.parseAndCheck({"--rs-algorithm=2"});
     EXPECT_EQ(s.option.getValue()->getDesc(), "Transition chaining algorithm");
-    EXPECT_NE(dynamic_cast<kelvor::dd_alg::ChainReach<IddNetDD>*>(s.option.getValue()->getReachAlgorithm(netDD, 1).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<kelvor::dd_alg::ChainReach<IddNetDD>*>(s.option.getValue()->getReachAlgorithm(netDD, 1).get()),
+        nullptr);
   }
   testing::internal::GetCapturedStderr();
 }

@@ -182,8 +182,8 @@ TEST(LTLReader, SyntaxErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
-                "^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " +
-                    std::to_string(c.line) + " near < ");
+                "^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " + std::to_string(c.line) +
+                    " near < ");
   }
   EXPECT_EXIT(Reader().read(""), testing::ExitedWithCode(1),
               "^syntax error, unexpected \\$endLTL parse error on the line 1 near <  > \n$");
@@ -253,7 +253,10 @@ TEST(LTLReader, LongChainsAndDeepNests) {
 
   std::string sum = "p0";
   for (int i = 1; i < 100; ++i) sum += " + p" + std::to_string(i);
-  EXPECT_EQ(str(r.first(sum + " > 0;")), std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() + " > 0");
+  EXPECT_EQ(
+      str(r.first(sum + " > 0;")),
+      std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(r.parser, sum))->toString() +
+          " > 0");
   for (int i = 100; i < kTerms; ++i) sum += " * p" + std::to_string(i);
   EXPECT_EQ(r.first(sum + " > 0;").getToken(), F::GT);
 }

@@ -54,15 +54,16 @@ TEST(MCCParser, FormulaShapesAndOrderByNamedNodes) {
   FormulaList formulas;
   IdList ids;
   testing::internal::CaptureStdout();
-  w.read(propertySet(property("A", "<all-paths><globally>" + le(tokens("p q"), tokens("r")) + "</globally></all-paths>") +
-                     property("B", "<exists-path><finally>" + fireable("kill") + "</finally></exists-path>") +
-                     property("C", "<exists-path><finally><deadlock/></finally></exists-path>") +
-                     property("D", "<all-paths><next><negation>" + le(constant(1), tokens("q")) +
-                                       "</negation></next></all-paths>") +
-                     property("E", "<all-paths><until><before>" + fireable("t1") + "</before><reach>" +
-                                       fireable("t2") + "</reach></until></all-paths>") +
-                     property("F", "<is-fireable></is-fireable>")),
-         formulas, ids);
+  w.read(
+      propertySet(property("A", "<all-paths><globally>" + le(tokens("p q"), tokens("r")) + "</globally></all-paths>") +
+                  property("B", "<exists-path><finally>" + fireable("kill") + "</finally></exists-path>") +
+                  property("C", "<exists-path><finally><deadlock/></finally></exists-path>") +
+                  property("D", "<all-paths><next><negation>" + le(constant(1), tokens("q")) +
+                                    "</negation></next></all-paths>") +
+                  property("E", "<all-paths><until><before>" + fireable("t1") + "</before><reach>" + fireable("t2") +
+                                    "</reach></until></all-paths>") +
+                  property("F", "<is-fireable></is-fireable>")),
+      formulas, ids);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "parse formulas\nformulas created successfully\n");
   // Counts: A 3, B 1, C 0, D 1, E 2, F 0; equal counts keep file order.
@@ -98,8 +99,9 @@ TEST(MCCParser, IsFireableOfSeveralTransitionsIsTheirDisjunction) {
   MccWorld w(kNet);
   FormulaList formulas;
   IdList ids;
-  w.read(propertySet(property("X", "<is-fireable><transition>t1</transition><transition>t2</transition>"
-                                   "<transition>kill</transition></is-fireable>")),
+  w.read(propertySet(property("X",
+                              "<is-fireable><transition>t1</transition><transition>t2</transition>"
+                              "<transition>kill</transition></is-fireable>")),
          formulas, ids);
   ASSERT_EQ(formulas.size(), 1u);
   EXPECT_EQ(text(formulas.front()), "[[IS_FIREABLE [t1] | IS_FIREABLE [t2]] | IS_FIREABLE [kill]]");
@@ -108,13 +110,15 @@ TEST(MCCParser, IsFireableOfSeveralTransitionsIsTheirDisjunction) {
 // The zero-suppressed reader builds the same formulas over boolean atoms;
 // "is-fireable" of no transition is the boolean false.
 TEST(MCCParser, ZbddReaderStartsFromTheBooleanFalse) {
-  ZbddMccWorld w("pn [s] {\nplaces:\n  a = 1; b = 0;\ntransitions:\n"
-                 "  t1 : [a >= 1] : [a - 1] & [b + 1];\n  t2 : [b >= 1] : [b - 1] & [a + 1];\n}\n");
+  ZbddMccWorld w(
+      "pn [s] {\nplaces:\n  a = 1; b = 0;\ntransitions:\n"
+      "  t1 : [a >= 1] : [a - 1] & [b + 1];\n  t2 : [b >= 1] : [b - 1] & [a + 1];\n}\n");
   ZbddMccWorld::Formulas formulas;
   IdList ids;
   w.read(propertySet(property("none", "<is-fireable></is-fireable>") +
-                     property("both", "<is-fireable><transition>t1</transition><transition>t2</transition>"
-                                      "</is-fireable>")),
+                     property("both",
+                              "<is-fireable><transition>t1</transition><transition>t2</transition>"
+                              "</is-fireable>")),
          formulas, ids);
   ASSERT_EQ(idsOf(ids), (std::vector<std::string>{"none", "both"}));
   const ZbddMccWorld::Formula none = formulas.front();
@@ -136,9 +140,9 @@ TEST(MCCParser, PlaceBoundRegisteredOnceAndSwitchesRestored) {
   IdList ids;
   const std::string bound = "<place-bound><place>p</place><place>q</place></place-bound>";
   testing::internal::CaptureStderr();
-  w.read(propertySet(property("U1", bound) + property("bad", le(tokens("nowhere"), constant(1))) +
-                     property("U2", bound)),
-         formulas, ids);
+  w.read(
+      propertySet(property("U1", bound) + property("bad", le(tokens("nowhere"), constant(1))) + property("U2", bound)),
+      formulas, ids);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"U1", "U2"}));
   EXPECT_TRUE(w.builder.immediateSubstitution());
@@ -191,9 +195,9 @@ TEST(MCCParser, MalformedPropertiesAreDroppedWithTheirMessage) {
     IdList ids;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    w.read(propertySet(property("good1", fireable("t1")) + property("bad", c.formula) +
-                       property("good2", "<deadlock/>")),
-           formulas, ids);
+    w.read(
+        propertySet(property("good1", fireable("t1")) + property("bad", c.formula) + property("good2", "<deadlock/>")),
+        formulas, ids);
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "parse formulas\n" + failedLine("bad") + "formulas created successfully\n");
@@ -247,9 +251,9 @@ TEST(MCCParser, IsFireableUpToTheBoundIsRead) {
   MccWorld w(kNet);
   FormulaList formulas;
   IdList ids;
-  w.read(propertySet(property("X", "<is-fireable>" + repeated("<transition>t1</transition>", 10000) +
-                                       "</is-fireable>")),
-         formulas, ids);
+  w.read(
+      propertySet(property("X", "<is-fireable>" + repeated("<transition>t1</transition>", 10000) + "</is-fireable>")),
+      formulas, ids);
   EXPECT_EQ(idsOf(ids), (std::vector<std::string>{"X"}));
 }
 
@@ -270,16 +274,17 @@ TEST(MCCParser, ColouredNameDenotesItsUnfoldedPlacesOnly) {
     for (auto& p : net.places_)
       if (p->name_ == "cp_a" || p->name_ == "cp_b") p->prefix_ = 2;
   };
-  MccWorld w("pn [c] {\nplaces:\n  cp_a = 1; cp_b = 0; cpx = 3;\ntransitions:\n"
-             "  t : [cp_a >= 1] : [cp_a - 1] & [cp_b + 1];\n}\n",
-             false, "0", edit);
+  MccWorld w(
+      "pn [c] {\nplaces:\n  cp_a = 1; cp_b = 0; cpx = 3;\ntransitions:\n"
+      "  t : [cp_a >= 1] : [cp_a - 1] & [cp_b + 1];\n}\n",
+      false, "0", edit);
   FormulaList formulas;
   IdList ids;
   w.read(propertySet(property("sum", le(tokens("cp"), constant(1))) + property("one", le(tokens("cpx"), constant(3)))),
          formulas, ids);
   ASSERT_EQ(idsOf(ids), (std::vector<std::string>{"one", "sum"}));
-  const auto& label = static_cast<const kelvor::ctl::CTLLabel<vesk::il::ILFormula>&>(
-      *formulas.back().getRep()->getDown()->getLabel());
+  const auto& label =
+      static_cast<const kelvor::ctl::CTLLabel<vesk::il::ILFormula>&>(*formulas.back().getRep()->getDown()->getLabel());
   std::set<std::string> names;
   label.getLeftFunction()->getVariables(names);
   EXPECT_EQ(names, (std::set<std::string>{"cp_a", "cp_b"}));

@@ -88,11 +88,11 @@ TEST(MccModelChecker, VerdictsOfEveryPropertyKind) {
       property("tokens", tokens("p"))));
   const std::string err = testing::internal::GetCapturedStderr();
   // Ordered by the names each property holds, then by file order.
-  EXPECT_EQ(results(out), (std::vector<std::string>{
-                              "dead-reachable TRUE ", "never-dead FALSE ", "kill-now FALSE ", "kill-later TRUE ",
-                              "d-at-most-1 TRUE ", "next TRUE ", "stay TRUE ", "bound-p 2", "bound-d 1",
-                              "difference -4", "tokens CANNOT_COMPUTE", "until TRUE ", "bound-pq 2", "bound-qd 2",
-                              "sum 3", "invariant FALSE "}));
+  EXPECT_EQ(results(out),
+            (std::vector<std::string>{"dead-reachable TRUE ", "never-dead FALSE ", "kill-now FALSE ",
+                                      "kill-later TRUE ", "d-at-most-1 TRUE ", "next TRUE ", "stay TRUE ", "bound-p 2",
+                                      "bound-d 1", "difference -4", "tokens CANNOT_COMPUTE", "until TRUE ",
+                                      "bound-pq 2", "bound-qd 2", "sum 3", "invariant FALSE "}));
   EXPECT_NE(err.find("is not a Value"), std::string::npos) << err;
 }
 
@@ -112,8 +112,8 @@ TEST(MccModelChecker, ZbddVerdictsAgreeWithTheIntervalVariant) {
       property("exclusive", ag(le(tokens("crit1 crit2"), constant(1)))) +
       property("crit-le", ag(le(tokens("crit1"), tokens("crit2")))) +
       property("two-tokens", ef(le(constant(2), tokens("crit1")))) +
-      property("spare-empty", ag(le(tokens("spare"), constant(0)))) + property("until", until) +
-      property("next", ex) + property("ax", ax) + property("stay", eg(le(tokens("done"), constant(0)))) +
+      property("spare-empty", ag(le(tokens("spare"), constant(0)))) + property("until", until) + property("next", ex) +
+      property("ax", ax) + property("stay", eg(le(tokens("done"), constant(0)))) +
       property("stuck", ef(eg(le(constant(1), tokens("done"))))) +
       property("eg-mutex", eg(le(constant(1), tokens("mutex")))) + property("bound-crit1", bound("crit1")) +
       property("bound-spare", bound("spare")) + property("bound-crits", bound("crit1 crit2")) +
@@ -122,13 +122,30 @@ TEST(MccModelChecker, ZbddVerdictsAgreeWithTheIntervalVariant) {
       property("difference", "<integer-difference>" + bound("crit1") + constant(5) + "</integer-difference>") +
       property("tokens", tokens("crit1")));
   // By the number of names, then by file order.
-  const std::vector<std::string> expected{
-      "dead-reachable TRUE ", "never-dead FALSE ", "none FALSE ", "not-none TRUE ",
-      "stop-now TRUE ", "leave-now FALSE ", "two-tokens FALSE ", "spare-empty TRUE ", "next TRUE ", "ax TRUE ",
-      "stay TRUE ", "stuck TRUE ", "eg-mutex FALSE ", "bound-crit1 1", "bound-spare 0", "difference -4",
-      "tokens CANNOT_COMPUTE",
-      "exclusive TRUE ", "crit-le FALSE ", "until TRUE ", "bound-crits 1", "bound-mixed 2", "sum 2",
-      "bound-idle 3"};
+  const std::vector<std::string> expected{"dead-reachable TRUE ",
+                                          "never-dead FALSE ",
+                                          "none FALSE ",
+                                          "not-none TRUE ",
+                                          "stop-now TRUE ",
+                                          "leave-now FALSE ",
+                                          "two-tokens FALSE ",
+                                          "spare-empty TRUE ",
+                                          "next TRUE ",
+                                          "ax TRUE ",
+                                          "stay TRUE ",
+                                          "stuck TRUE ",
+                                          "eg-mutex FALSE ",
+                                          "bound-crit1 1",
+                                          "bound-spare 0",
+                                          "difference -4",
+                                          "tokens CANNOT_COMPUTE",
+                                          "exclusive TRUE ",
+                                          "crit-le FALSE ",
+                                          "until TRUE ",
+                                          "bound-crits 1",
+                                          "bound-mixed 2",
+                                          "sum 2",
+                                          "bound-idle 3"};
   testing::internal::CaptureStderr();
   const std::string zbdd = ZbddMccWorld(kMutexNet).answer(xml);
   const std::string err = testing::internal::GetCapturedStderr();
@@ -199,8 +216,9 @@ TEST(MccModelChecker, ListsOfDifferentLengthAreRefused) {
 
 TEST(PlaceBounds, SingleAndSummedBoundsAndOtherEntriesLeftAlone) {
   // Up to 3 tokens move between a and b; c holds 5 for ever.
-  MccWorld w("pn [b] {\nplaces:\n  a = 3; b = 0; c = 5;\ntransitions:\n"
-             "  ab : [a >= 1] : [a - 1] & [b + 1];\n  ba : [b >= 1] : [b - 1] & [a + 1];\n}\n");
+  MccWorld w(
+      "pn [b] {\nplaces:\n  a = 3; b = 0; c = 5;\ntransitions:\n"
+      "  ab : [a >= 1] : [a - 1] & [b + 1];\n  ba : [b >= 1] : [b - 1] & [a + 1];\n}\n");
   auto& reg = vesk::functions::fReg();
   for (const char* name : {"place_bound(a)", "place_bound(a,b)", "place_bound(b,c,b)", "place_bound()", "other(a)"})
     reg.registerFunction(name, w.builder.createConstantFunction(0));
@@ -259,12 +277,11 @@ TEST(ContestBudget, LimitPerProperty) {
     int limit;
   };
   const Case cases[] = {
-      {10, 16, 224},   // (3600 - 10) / 16
-      {0, 2, 1800},
-      {3590, 16, 1},   // less than a second each: still one second
-      {3600, 4, 1},    // spent
-      {7200, 4, 1},    // far past the hour: no wrap-around
-      {-5, 3, 1200},   // a start-up after now counts as now
+      {10, 16, 224},                 // (3600 - 10) / 16
+      {0, 2, 1800},  {3590, 16, 1},  // less than a second each: still one second
+      {3600, 4, 1},                  // spent
+      {7200, 4, 1},                  // far past the hour: no wrap-around
+      {-5, 3, 1200},                 // a start-up after now counts as now
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kelvor::mcc::propertyTimeLimit(c.elapsed, c.left), c.limit) << c.elapsed << " " << c.left;

@@ -15,6 +15,8 @@
 #include "analyser/dd_alg/NetInterfaces.h"
 #include "analyser/dd_alg/RAlgSat.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
+#include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "analyser/mcc/IddMCCParser.h"
 #include "analyser/mcc/IddMccModelChecker.h"
 #include "analyser/mcc/MccStep.h"
@@ -27,8 +29,6 @@
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_dd/PTNetZbddConfig.h"
-#include "analyser/dd_memory/IddMemoryPresets.h"
-#include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "common/andl/reader/reader.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/functions/FunctionRegistry.h"
@@ -77,7 +77,7 @@ auto preset(const char* id) {
 template <class NetDD = IddNetDD>
 std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<NetDD>> saturation() {
   return std::make_shared<kelvor::dd_alg::RAlgSat<NetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
-                                                            "single firing", false);
+                                                          "single firing", false);
 }
 
 // One property file around the given property elements.

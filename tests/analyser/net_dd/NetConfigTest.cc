@@ -24,14 +24,14 @@ TEST(NetConfig, ActionListElementsFromArcs) {
     uint32_t alo, ahi;
   };
   const Case cases[] = {
-      {"read 3 and ordinary 1", [](TestNet& n) { n.in("p", "t", 3, PTArc::readArc).in("p", "t", 1); }, 1, 3,
-       ALEl::kInf, ALEl::SHIFT, -1, 0, 0},
+      {"read 3 and ordinary 1", [](TestNet& n) { n.in("p", "t", 3, PTArc::readArc).in("p", "t", 1); }, 1, 3, ALEl::kInf,
+       ALEl::SHIFT, -1, 0, 0},
       {"reset, ordinary 1 and output 2",
        [](TestNet& n) { n.in("p", "t", 0, PTArc::resetArc).in("p", "t", 1).out("t", "p", 2); }, 1, 1, ALEl::kInf,
        ALEl::ASSIGN, 0, 2, 3},
       {"inhibitor 4 alone", [](TestNet& n) { n.in("p", "t", 4, PTArc::inhibitorArc); }, 1, 0, 4, ALEl::NOP, 0, 0, 0},
-      {"weights 2 in, 5 out", [](TestNet& n) { n.in("p", "t", 2).out("t", "p", 5); }, 1, 2, ALEl::kInf, ALEl::SHIFT,
-       3, 0, 0},
+      {"weights 2 in, 5 out", [](TestNet& n) { n.in("p", "t", 2).out("t", "p", 5); }, 1, 2, ALEl::kInf, ALEl::SHIFT, 3,
+       0, 0},
       {"inhibitor 2 and ordinary 2 never fire",
        [](TestNet& n) { n.in("p", "t", 2, PTArc::inhibitorArc).in("p", "t", 2); }, 0, 0, 0, ALEl::NOP, 0, 0, 0},
       {"no arcs", [](TestNet&) {}, 0, 0, 0, ALEl::NOP, 0, 0, 0},

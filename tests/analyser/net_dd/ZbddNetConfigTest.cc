@@ -6,9 +6,9 @@
 #include <set>
 #include <vector>
 
+#include <cstddef>
 #include "analyser/net_dd/TestNets.h"
 #include "analyser/net_dd/ZbddNetDDInterface.h"
-#include <cstddef>
 
 #include "common/zbdd/Queries.h"
 #include "common/zbdd/SetOps.h"
@@ -96,8 +96,8 @@ TEST(ZbddNetConfig, ActionListElementsFromArcs) {
       {"reset and output arc", [](TestNet& n) { n.in("p", "t", 0, PTArc::resetArc).out("t", "p"); }, 1, true, true,
        ALEl::SET, false, true},
       {"no arcs", [](TestNet&) {}, 0, false, false, ALEl::NOP, false, false},
-      {"inhibitor 1 and input 1 never fire", [](TestNet& n) { n.in("p", "t", 1, PTArc::inhibitorArc).in("p", "t"); },
-       0, false, false, ALEl::NOP, false, false},
+      {"inhibitor 1 and input 1 never fire", [](TestNet& n) { n.in("p", "t", 1, PTArc::inhibitorArc).in("p", "t"); }, 0,
+       false, false, ALEl::NOP, false, false},
   };
   for (const Case& c : cases) {
     TestNet n;

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "analyser/net/ptnet/PTNet.h"
-#include "analyser/net_functions/NetFunctions.h"
 #include "analyser/net/ptnet_order/SimplePlOrders.h"
 #include "analyser/net/ptnet_order/TransOrders.h"
+#include "analyser/net_functions/NetFunctions.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "common/functions/FunctionArgument.h"
@@ -41,7 +41,7 @@ struct Fixture {
     places = genPlainPlOrder(net);
     transitions = genPlainTrOrder(net);
     nfi = std::make_unique<kelvor::net_functions::NetFunctionInterface<Model, Function>>(net, *places, *transitions,
-                                                                                          builder);
+                                                                                         builder);
   }
   void pt(const char* p, const char* t, uint32_t w, PTArc::ArcType type = PTArc::ordinaryArc) {
     net.add(new PTArc(PTNet::generateId(), p, t, type, w));

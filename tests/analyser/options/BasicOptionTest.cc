@@ -30,8 +30,8 @@ TEST(BasicOption, SwitchTexts) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {nullptr, true}, {"", true}, {"false", false}, {"0", false},
-      {"FALSE", true}, {"no", true}, {"00", true},   {"1", true},
+      {nullptr, true}, {"", true},   {"false", false}, {"0", false},
+      {"FALSE", true}, {"no", true}, {"00", true},     {"1", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OptionsTraits<bool>::fromCStr(c.text), c.expected) << (c.text ? c.text : "<null>");

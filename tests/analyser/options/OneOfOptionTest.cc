@@ -9,8 +9,8 @@
 
 #include "ArgList.h"
 #include "TestChoices.h"
-#include "analyser/options/BasicOption.h"
 #include "analyser/dd_memory/DDInitParams.h"
+#include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "common/exc/Exc.h"
 

@@ -39,7 +39,8 @@ std::string messageOf(F&& f) {
 struct ParseSetup {
   ParseSetup() {
     oReg(&reg);
-    for (Option* option : std::vector<Option*>{&hiddenOptions, &transOrder, &transient, &netFile, &sw, &count, &secret}) {
+    for (Option* option :
+         std::vector<Option*>{&hiddenOptions, &transOrder, &transient, &netFile, &sw, &count, &secret}) {
       reg.registerOption(option);
     }
     hiddenOptions.hideOption(true);
@@ -129,10 +130,9 @@ TEST(OptionsRegistryParse, ArgumentTable) {
       {{"--count=1", "--count=2", "--trans-order=3", "--trans-order=4"},
        false,
        true,
-       kRepeated +
-           "--trans-order=   transition ordering (default: 5, set: 4)\n"
-           "--count=         a count (set: 2)\n"
-           "\n\n",
+       kRepeated + "--trans-order=   transition ordering (default: 5, set: 4)\n"
+                   "--count=         a count (set: 2)\n"
+                   "\n\n",
        [](ParseSetup& s) {
          EXPECT_EQ(s.count.getValue(), 2);
          EXPECT_EQ(s.transOrder.getValue(), 4);

@@ -20,8 +20,7 @@ namespace kelvor::mult {
 template <>
 class VectorPrinter_<testvec::Vector> {
  public:
-  VectorPrinter_(std::shared_ptr<kelvor::aux::StreamWrapper> stream, bool enabled, unsigned precision,
-                 unsigned offset)
+  VectorPrinter_(std::shared_ptr<kelvor::aux::StreamWrapper> stream, bool enabled, unsigned precision, unsigned offset)
       : stream(std::move(stream)), enabled(enabled), precision(precision), offset(offset) {}
   virtual ~VectorPrinter_() = default;
   virtual std::string kind() const = 0;

@@ -86,19 +86,20 @@ TEST(DriverNetChecks, SiphonWithoutTransitionsKeepsEveryPlace) {
 TEST(DriverNetChecks, SiphonFindsNeverFiringTransitionsInNetOrder) {
   // t1 needs the empty place e, which only t2 fills, which needs e as well;
   // u moves tokens between s and d, so they leave the siphon.
-  NetSpec spec{{{"s", 1}, {"e", 0}, {"d", 0}},
-               {"u", "t2", "t1"},
-               {{"s", "u", PTArc::ordinaryArc, 1}, {"e", "t2", PTArc::ordinaryArc, 1},
-                {"e", "t1", PTArc::ordinaryArc, 1}},
-               {{"u", "d", 1}, {"t2", "e", 1}}};
+  NetSpec spec{
+      {{"s", 1}, {"e", 0}, {"d", 0}},
+      {"u", "t2", "t1"},
+      {{"s", "u", PTArc::ordinaryArc, 1}, {"e", "t2", PTArc::ordinaryArc, 1}, {"e", "t1", PTArc::ordinaryArc, 1}},
+      {{"u", "d", 1}, {"t2", "e", 1}}};
   auto net = makeNet(spec);
   kelvor::ptnet::PTNetBasicMarking m0(*net);
   std::ostringstream out;
   testing::internal::CaptureStderr();
   kelvor::process::checkMaximalUnmarkedSiphon(*net, m0, out);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out.str(), "The net has a maximal unmarked siphon:\ne\n\nThe net has transition(s) that can never fire:\n"
-                       "t2\nt1\n\n");
+  EXPECT_EQ(out.str(),
+            "The net has a maximal unmarked siphon:\ne\n\nThe net has transition(s) that can never fire:\n"
+            "t2\nt1\n\n");
   EXPECT_TRUE(net->findTransByName("t1")->isDead());
   EXPECT_FALSE(net->findTransByName("u")->isDead());
   EXPECT_FALSE(net->findPlaceByName("s")->isFixed());

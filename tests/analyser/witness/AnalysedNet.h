@@ -182,11 +182,8 @@ class AnalysedNet {
           case PTArc::inhibitorArc:
             if (m[i] >= w) return false;
             break;
-          case PTArc::resetArc:
-            reset.insert(i);
-            break;
-          default:
-            break;
+          case PTArc::resetArc: reset.insert(i); break;
+          default: break;
         }
       }
       for (const PTArc* a : *pre)

@@ -4,10 +4,10 @@
 
 #include "AnalysedNet.h"
 #include "NetTexts.h"
+#include "analyser/analyses/DDCheckDead.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/witness/BasicEUWitnessGen.h"
 #include "analyser/witness/Witness.h"
-#include "analyser/analyses/DDCheckDead.h"
 #include "common/idd/PrintStates.h"
 #include "support/TempDir.h"
 

@@ -4,9 +4,9 @@
 
 #include "AnalysedNet.h"
 #include "NetTexts.h"
+#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "analyser/dd_alg/ZbddReachAlgos.h"
 #include "analyser/options/OptionsRegistry.h"
-#include "analyser/analyses/ZbddAnalysisOptions.h"
 #include "common/zbdd/Zbdd.h"
 #include "support/TempDir.h"
 
@@ -73,7 +73,7 @@ TEST(ZbddVariant, AnalysesAgreeWithTheOracle) {
     std::vector<Option*> missing;
     std::ostringstream err;
     t.onCheck(err, missing);
-    EXPECT_EQ(z.run(t), dead                      ? "-> not live: dead states are reachable\n\n"
+    EXPECT_EQ(z.run(t), dead                        ? "-> not live: dead states are reachable\n\n"
                         : n->notLiveTrans().empty() ? "-> the net is live\n\n"
                                                     : "-> the net is not live\n\n");
   }

@@ -68,8 +68,7 @@ TEST(AndlParser, BuilderCallsFollowTheFile) {
   const std::vector<CallCase> cases = {
       {"pn [my-net.2] { }", {"setType 0", "setName my-net.2"}},
       {"spn [n] { places: p = 1; transitions: t : [p >= 1] : [p - 1] : k + p; }",
-       {"place p kind=0 marking=1", "transition t kind=1 cond=[p,1,4] upd=[p,1,2,-] fn=k+p", "setType 2",
-        "setName n"}},
+       {"place p kind=0 marking=1", "transition t kind=1 cond=[p,1,4] upd=[p,1,2,-] fn=k+p", "setType 2", "setName n"}},
       {"pn [a] { transitions: t1 : : ; immediate: t2 : : ; t3 : [p] : ; stochastic : t4 : : [p = 0] : 1; }",
        {"transition t1 kind=0 cond=absent upd=absent fn=", "transition t2 kind=2 cond=absent upd=absent fn=",
         "transition t3 kind=2 cond=[p,,0] upd=absent fn=", "transition t4 kind=1 cond=absent upd=[p,0,0,=] fn=1",
@@ -79,21 +78,24 @@ TEST(AndlParser, BuilderCallsFollowTheFile) {
         "transition t kind=5 cond=absent upd=absent fn=", "setType 5", "setName c"}},
       {"hpn [h] { places: a = 1; continuous: b = 0; transitions: t : : ; deterministic: u : : ; scheduled: w : : ; }",
        {"place a kind=1 marking=1", "place b kind=2 marking=0", "transition t kind=1 cond=absent upd=absent fn=",
-        "transition u kind=4 cond=absent upd=absent fn=", "transition w kind=3 cond=absent upd=absent fn=",
-        "setType 6", "setName h"}},
+        "transition u kind=4 cond=absent upd=absent fn=", "transition w kind=3 cond=absent upd=absent fn=", "setType 6",
+        "setName h"}},
       {"gspn [g] { transitions: t : : ; immediate: u : : ; continuous: v : : ; }",
        {"transition t kind=1 cond=absent upd=absent fn=", "transition u kind=2 cond=absent upd=absent fn=",
         "transition v kind=5 cond=absent upd=absent fn=", "setType 3", "setName g"}},
-      {"xpn [x] { transitions: t : : ; } ", {"transition t kind=0 cond=absent upd=absent fn=", "setType 1", "setName x"}},
-      {"xspn [x] { transitions: t : : ; }", {"transition t kind=1 cond=absent upd=absent fn=", "setType 4", "setName x"}},
+      {"xpn [x] { transitions: t : : ; } ",
+       {"transition t kind=0 cond=absent upd=absent fn=", "setType 1", "setName x"}},
+      {"xspn [x] { transitions: t : : ; }",
+       {"transition t kind=1 cond=absent upd=absent fn=", "setType 4", "setName x"}},
       {"tpn [x] { places: p = 0; transitions: t : : ; }",
        {"place p kind=0 marking=0", "transition t kind=0 cond=absent upd=absent fn=", "setType 7", "setName x"}},
       // Constants: value sets, named values, groups persisting.
       {"pn [n] { constants: valuesets[a:b] int N = [a = 1 : b = 2]; int M = [b = 7]; "
        "g: double D = 2.5; int E; all: int F = 1; }",
-       {"valueset a", "valueset b", "constant N type=0 group=all values=2:1|2", "constant M type=0 group=all values=2:|7",
-        "group g", "constant D type=1 group=g values=1:2.5", "constant E type=0 group=g values=0:", "group all",
-        "constant F type=0 group=all values=1:1", "setType 0", "setName n"}},
+       {"valueset a", "valueset b", "constant N type=0 group=all values=2:1|2",
+        "constant M type=0 group=all values=2:|7", "group g", "constant D type=1 group=g values=1:2.5",
+        "constant E type=0 group=g values=0:", "group all", "constant F type=0 group=all values=1:1", "setType 0",
+        "setName n"}},
       // A later named entry for the same position replaces an earlier one;
       // an unregistered name means position 0.
       {"pn [n] { constants: valuesets[a:b] int N = [b = 1 : b = 2]; int M = [zz = 3]; }",
@@ -103,8 +105,8 @@ TEST(AndlParser, BuilderCallsFollowTheFile) {
        {"observer o1 kind=0 fn=p+1", "observer o2 kind=0 fn=q", "observer o3 kind=1 fn=t", "setType 0", "setName n"}},
       {"pn [n] { places: p1 = 1; p2 = 1; p3 = 1; coarse: place: c1 = [p1 : p2]; c2 = p3; c3; transition: c4 = x; }",
        {"place p1 kind=0 marking=1", "place p2 kind=0 marking=1", "place p3 kind=0 marking=1",
-        "coarse c1 kind=0 members=p1|p2", "coarse c2 kind=0 members=p3", "coarse c3 kind=0 members=",
-        "coarse c4 kind=1 members=x", "setType 0", "setName n"}},
+        "coarse c1 kind=0 members=p1|p2", "coarse c2 kind=0 members=p3",
+        "coarse c3 kind=0 members=", "coarse c4 kind=1 members=x", "setType 0", "setName n"}},
       {"pn [n] { functions: f(a, b) = a * b; g() = MassAction( 0.5 ); }",
        {"function f(a,b)=a*b", "function g()=MassAction(0.5)", "setType 0", "setName n"}},
       // Flags, and expression texts made of the bare tokens.
@@ -120,9 +122,9 @@ TEST(AndlParser, BuilderCallsFollowTheFile) {
 
 TEST(AndlParser, BracketedConstantValues) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"[5]", "1:[5]"},       {"[5:6]", "2:5|6"},    {"[]", "1:"},        {"[5 : v = 1]", "2:5|v=1"},
-      {"[:]", "2:|"},         {"[1::3]", "3:1||3"},  {"[5] + 1", "1:[5]+1"}, {"[(a:b)]", ""},
-      {"[x = 1]", "1:1"},   {"[x]", "1:[x]"},      {"3", "1:3"},
+      {"[5]", "1:[5]"},   {"[5:6]", "2:5|6"},   {"[]", "1:"},           {"[5 : v = 1]", "2:5|v=1"},
+      {"[:]", "2:|"},     {"[1::3]", "3:1||3"}, {"[5] + 1", "1:[5]+1"}, {"[(a:b)]", ""},
+      {"[x = 1]", "1:1"}, {"[x]", "1:[x]"},     {"3", "1:3"},
   };
   for (const auto& [value, values] : cases) {
     const std::string text = "pn [n] { constants: valuesets[x] int N = " + value + "; }";
@@ -140,10 +142,11 @@ TEST(AndlParser, BracketedConstantValues) {
 
 TEST(AndlParser, SkippedCharactersAndTokens) {
   const std::vector<CallCase> cases = {
-      {"pn [n] { places: p = p$1 \"q\\` 1.5e-3 .5 1. 007 1e; }", {"place p kind=0 marking=p1q1.5e-3.51.0071e",
-                                                                  "setType 0", "setName n"}},
+      {"pn [n] { places: p = p$1 \"q\\` 1.5e-3 .5 1. 007 1e; }",
+       {"place p kind=0 marking=p1q1.5e-3.51.0071e", "setType 0", "setName n"}},
       {"/* a { ~ \n */ pn // x ~\n[n] /* unterminated } ~", {}},
-      {"pn [n] /* places: */ { // a comment ~\n places: p = 0; }", {"place p kind=0 marking=0", "setType 0", "setName n"}},
+      {"pn [n] /* places: */ { // a comment ~\n places: p = 0; }",
+       {"place p kind=0 marking=0", "setType 0", "setName n"}},
   };
   EXPECT_EQ(callsFor(cases[0].text), cases[0].calls);
   EXPECT_EQ(failureFor(cases[1].text).message, parseError(3, 4, ""));

@@ -30,8 +30,8 @@ std::string describe(const Constant& c) {
 }
 
 std::string describe(const Place& p) {
-  return "place " + p.name_ + " kind=" + std::to_string(static_cast<int>(p.type_)) +
-         (p.fixed_ ? " fix" : "") + " marking=" + p.marking_ + (p.colorset_.empty() ? "" : " cs=" + p.colorset_) +
+  return "place " + p.name_ + " kind=" + std::to_string(static_cast<int>(p.type_)) + (p.fixed_ ? " fix" : "") +
+         " marking=" + p.marking_ + (p.colorset_.empty() ? "" : " cs=" + p.colorset_) +
          (p.prefix_ ? " prefix=" + std::to_string(p.prefix_) : "");
 }
 

@@ -40,8 +40,7 @@ TEST(Reader, ChoosesTheParserByTheExactSuffix) {
 
 TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
   TempDir dir;
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"net.candl", "coloured ANDL"}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"net.candl", "coloured ANDL"}};
   for (const auto& [name, format] : cases) {
     // The file is a valid ANDL net: the coloured suffix must not reach the ANDL parser.
     kelvor::test::writeFile(dir.file(name), kNet);
@@ -58,10 +57,11 @@ TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
 
 TEST(Reader, PnmlFilesReachThePnmlParser) {
   TempDir dir;
-  kelvor::test::writeFile(dir.file("n.pnml"),
-                          "<?xml version=\"1.0\"?><pnml><net id=\"n1\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">"
-                          "<page id=\"g\"><place id=\"p1\"/><transition id=\"t1\"/>"
-                          "<arc id=\"a1\" source=\"p1\" target=\"t1\"/></page></net></pnml>");
+  kelvor::test::writeFile(
+      dir.file("n.pnml"),
+      "<?xml version=\"1.0\"?><pnml><net id=\"n1\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">"
+      "<page id=\"g\"><place id=\"p1\"/><transition id=\"t1\"/>"
+      "<arc id=\"a1\" source=\"p1\" target=\"t1\"/></page></net></pnml>");
   reader r;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -114,8 +114,8 @@ TEST(Reader, ExampleNetsRead) {
     size_t places, transitions, constants;
   };
   const std::vector<Example> examples = {
-      {"philosophers3.andl", NetType::pn, 9, 6, 0},  {"philosophers5.andl", NetType::pn, 20, 15, 0},
-      {"token_ring.andl", NetType::pn, 8, 12, 0},    {"kanban.andl", NetType::spn, 16, 16, 1},
+      {"philosophers3.andl", NetType::pn, 9, 6, 0}, {"philosophers5.andl", NetType::pn, 20, 15, 0},
+      {"token_ring.andl", NetType::pn, 8, 12, 0},   {"kanban.andl", NetType::spn, 16, 16, 1},
       {"server.andl", NetType::gspn, 4, 3, 3},
   };
   for (const auto& e : examples) {

@@ -9,9 +9,7 @@ using namespace vesk::andl;
 
 namespace {
 
-std::shared_ptr<Place> place(const std::string& name) {
-  return std::make_shared<Place>(PlType::none, name, "1", "");
-}
+std::shared_ptr<Place> place(const std::string& name) { return std::make_shared<Place>(PlType::none, name, "1", ""); }
 
 std::shared_ptr<Coarse> coarse(int type, const std::string& name, std::vector<std::string> members) {
   return std::make_shared<Coarse>(Coarse{type, name, std::move(members)});

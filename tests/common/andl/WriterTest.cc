@@ -121,16 +121,24 @@ TEST(Writer, MalformedElementsRaiseWhereTheyAreReached) {
 
   const std::vector<std::pair<std::function<void(Net&)>, std::string>> cases = {
       {[](Net& n) { n.name_.clear(); }, "Net::output - name_ is empty!"},
-      {[](Net& n) { n.functions_.push_back(std::make_shared<Function>(Function{"", "", "1"})); },
+      {[](Net& n) {
+         n.functions_.push_back(std::make_shared<Function>(Function{"", "", "1"}));
+       },
        "Function::output - name_ is empty!"},
-      {[](Net& n) { n.functions_.push_back(std::make_shared<Function>(Function{"f", "", ""})); },
+      {[](Net& n) {
+         n.functions_.push_back(std::make_shared<Function>(Function{"f", "", ""}));
+       },
        "Function::output - body_ is empty!"},
       {[](Net& n) { n.constants_.front()->name_.clear(); }, "Constant::output - name_ is empty!"},
       {[](Net& n) { n.constants_.front()->type_ = static_cast<ConstType>(2); }, "Constant::output - type_ is wrong!"},
       {[](Net& n) { n.places_.front()->name_.clear(); }, "Place::output - name_ is empty!"},
-      {[](Net& n) { n.observers_.push_back(std::make_shared<Observer>(Observer{0, "", "1"})); },
+      {[](Net& n) {
+         n.observers_.push_back(std::make_shared<Observer>(Observer{0, "", "1"}));
+       },
        "Observer::output - name_ is empty!"},
-      {[](Net& n) { n.observers_.push_back(std::make_shared<Observer>(Observer{0, "o", ""})); },
+      {[](Net& n) {
+         n.observers_.push_back(std::make_shared<Observer>(Observer{0, "o", ""}));
+       },
        "Observer::output - function_ is empty!"},
       {[](Net& n) { n.transitions_.front()->name_.clear(); }, "Transition::output - name_ is empty!"},
       {[](Net& n) { n.transitions_.front()->conditions_->front()->place_.clear(); },
@@ -139,7 +147,9 @@ TEST(Writer, MalformedElementsRaiseWhereTheyAreReached) {
        "Condition::output - type_ is wrong!"},
       {[](Net& n) { n.transitions_.front()->updates_->front()->place_.clear(); }, "Update::output - place_ is empty!"},
       {[](Net& n) { n.transitions_.front()->updates_->front()->value_.clear(); }, "Update::output - value_ is empty!"},
-      {[](Net& n) { n.coarse_.push_back(std::make_shared<Coarse>(Coarse{0, "", {}})); },
+      {[](Net& n) {
+         n.coarse_.push_back(std::make_shared<Coarse>(Coarse{0, "", {}}));
+       },
        "Coarse::output - name_ is empty!"},
   };
   for (const auto& [spoil, message] : cases) {

@@ -16,12 +16,24 @@ TEST(AlphaNum, NaturalOrder) {
     bool exact;
   };
   const Case cases[] = {
-      {"a2", "a10", -1, false},       {"a10", "a2", 1, false},     {"x", "x", 0, false},
-      {"", "a", -1, true},            {"a", "", 1, true},          {"", "", 0, true},
-      {"a01", "a1", 0, true},         {"007", "7", 0, true},       {"1", "a", -1, true},
-      {"a", "1", 1, true},            {"t1_2", "t1_10", -1, false}, {"A", "a", -32, true},
-      {"abc", "abd", -1, true},       {"a1", "a1b", -1, true},     {"p10x", "p10", 1, true},
-      {"12", "12a", -1, true},        {"a99999999999", "a1", 1, false}, {"a1", "a99999999999", -1, false},
+      {"a2", "a10", -1, false},
+      {"a10", "a2", 1, false},
+      {"x", "x", 0, false},
+      {"", "a", -1, true},
+      {"a", "", 1, true},
+      {"", "", 0, true},
+      {"a01", "a1", 0, true},
+      {"007", "7", 0, true},
+      {"1", "a", -1, true},
+      {"a", "1", 1, true},
+      {"t1_2", "t1_10", -1, false},
+      {"A", "a", -32, true},
+      {"abc", "abd", -1, true},
+      {"a1", "a1b", -1, true},
+      {"p10x", "p10", 1, true},
+      {"12", "12a", -1, true},
+      {"a99999999999", "a1", 1, false},
+      {"a1", "a99999999999", -1, false},
       {"\x80", "a", -225, true},
   };
   for (const auto& c : cases) {

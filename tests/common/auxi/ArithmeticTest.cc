@@ -42,9 +42,8 @@ TEST(BinomialCoefficient, Values) {
   const struct {
     double n, k, r;
   } cases[] = {
-      {5, 2, 10},  {5, 7, 0},   {4.5, 1, 4.5}, {5, 0, 1},     {5, 5, 1},
-      {-1, 0, 0},  {5, -1, 0},  {10, 3, 120},  {10, 7, 120},  {52, 5, 2598960},
-      {4.5, 2, 7.875},
+      {5, 2, 10}, {5, 7, 0},    {4.5, 1, 4.5}, {5, 0, 1},        {5, 5, 1},       {-1, 0, 0},
+      {5, -1, 0}, {10, 3, 120}, {10, 7, 120},  {52, 5, 2598960}, {4.5, 2, 7.875},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(binomialCoefficient(c.n, c.k), c.r) << c.n << " " << c.k;
   // Far beyond double range: infinite, and found without walking every factor.

@@ -6,8 +6,8 @@
 
 namespace {
 
-using kelvor::test::TempDir;
 using kelvor::test::readFile;
+using kelvor::test::TempDir;
 using kelvor::test::writeFile;
 using vesk::aux::MembOut;
 using vesk::aux::outputToFile;

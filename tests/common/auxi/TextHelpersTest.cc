@@ -14,14 +14,9 @@ TEST(TextTests, Classification) {
     const char* text;
     bool uint, alnum, extAlnum, quot;
   } cases[] = {
-      {"", false, true, true, false},
-      {"0123", true, true, true, false},
-      {"+1", false, false, false, true},
-      {"1 ", false, false, false, true},
-      {"abC9", false, true, true, false},
-      {"a_b", false, false, true, true},
-      {"a-b", false, false, false, true},
-      {"\"x\"", false, false, false, true},
+      {"", false, true, true, false},     {"0123", true, true, true, false},    {"+1", false, false, false, true},
+      {"1 ", false, false, false, true},  {"abC9", false, true, true, false},   {"a_b", false, false, true, true},
+      {"a-b", false, false, false, true}, {"\"x\"", false, false, false, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isUInt(c.text), c.uint) << c.text;
@@ -48,8 +43,8 @@ TEST(CaseILess, IgnoresCaseAndOrdersPrefixesFirst) {
 }
 
 TEST(NormalizeString, MakesIdentifiers) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"1a-b", "_1a_b"}, {"a_b", "a_b"}, {"", ""}, {"p[1].x y", "p_1__x_y"}, {"_1", "_1"}, {"9", "_9"}};
+  const std::pair<std::string, std::string> cases[] = {{"1a-b", "_1a_b"},        {"a_b", "a_b"}, {"", ""},
+                                                       {"p[1].x y", "p_1__x_y"}, {"_1", "_1"},   {"9", "_9"}};
   for (const auto& [in, out] : cases) {
     std::string s = in;
     normalizeString(s);

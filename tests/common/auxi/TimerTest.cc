@@ -38,12 +38,9 @@ TEST(TimeFormat, FieldsAreTruncatedAndPadded) {
     int64_t nanos;
     const char* text;
   } cases[] = {
-      {0, "0m 0.000sec"},
-      {500000000, "0m 0.500sec"},
-      {65042700000, "1m 5.042sec"},
-      {754300000000, "12m34.300sec"},
-      {59999999999, "0m59.999sec"},
-      {60000000000, "1m 0.000sec"},
+      {0, "0m 0.000sec"},           {500000000, "0m 0.500sec"},
+      {65042700000, "1m 5.042sec"}, {754300000000, "12m34.300sec"},
+      {59999999999, "0m59.999sec"}, {60000000000, "1m 0.000sec"},
   };
   for (const auto& c : cases) EXPECT_EQ(timeText(c.nanos), c.text) << c.nanos;
 }

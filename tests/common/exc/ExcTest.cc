@@ -31,7 +31,10 @@ TEST(Exc, WhatNamesFileLineKindAndMessage) {
       {[] { throw NoFreeDDNodesExc(kAt, "m"); }, "x.icc:129: DD Exception: m"},
       {[] { throw vesk::functions::DomainErrorException(kAt); },
        "x.icc:129: DomainErrorException: Error: argument out of function's domain"},
-      {[] { throw Exc({"f.cc", -3}, ""); }, "f.cc:-3: Exception: "},
+      {[] {
+         throw Exc({"f.cc", -3}, "");
+       },
+       "f.cc:-3: Exception: "},
   };
   for (const auto& c : cases) {
     try {

@@ -100,7 +100,7 @@ const ChainCase kChains[] = {
 // Every chain of the logic, grown both ways: printed, checked, normalised,
 // with its negations pushed, and its names looked up.
 template <class F>
-void checkChains(int (ChainCase::*token), const std::function<F(int)>& atom,
+void checkChains(int(ChainCase::*token), const std::function<F(int)>& atom,
                  const std::function<std::string(int)>& atomText) {
   for (const ChainCase& c : kChains) {
     for (bool leftDeep : {true, false}) {
@@ -140,7 +140,8 @@ TEST(DeepFormula, IntervalChainsOfEveryConnective) {
 
 TEST(DeepFormula, BooleanChainsOfEveryConnective) {
   using T = BLFormula;
-  checkChains<T>(&ChainCase::bl, [](int i) { return T::createVar(place(i)); }, [](int i) { return place(i); });
+  checkChains<T>(
+      &ChainCase::bl, [](int i) { return T::createVar(place(i)); }, [](int i) { return place(i); });
 }
 
 TEST(DeepFormula, NestedNegationsCancelInPairs) {

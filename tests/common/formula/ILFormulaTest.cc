@@ -95,7 +95,7 @@ TEST(ILFormula, LabelOrder) {
   EXPECT_TRUE(ILLabel(T::TRUE_, "", 0, 0).checkLess(base));
   EXPECT_TRUE(ILLabel(T::VAR_IN, "z", 0, 9).checkLess(base));  // value before upper before name
   EXPECT_TRUE(ILLabel(T::VAR_IN, "z", 1, 4).checkLess(base));
-  EXPECT_TRUE(ILLabel(T::VAR_IN, "", 1, 5).checkLess(base));   // a prefix first
+  EXPECT_TRUE(ILLabel(T::VAR_IN, "", 1, 5).checkLess(base));  // a prefix first
   EXPECT_FALSE(ILLabel(T::VAR_IN, "p", 1, 5).checkLess(base));
 }
 

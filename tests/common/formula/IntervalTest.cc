@@ -36,8 +36,8 @@ TEST(Interval, IntersectionAndUnion) {
     Interval sec;
   };
   const Case cases[] = {
-      {{0, 3}, {3, 5}, false, {0, 0}},    {{2, oo}, {0, 10}, true, {2, 10}}, {{0, 5}, {3, 10}, true, {3, 5}},
-      {{3, 10}, {0, 5}, true, {3, 5}},    {{4, 4}, {0, 10}, false, {0, 0}},  {{0, 10}, {2, 3}, true, {2, 3}},
+      {{0, 3}, {3, 5}, false, {0, 0}},   {{2, oo}, {0, 10}, true, {2, 10}}, {{0, 5}, {3, 10}, true, {3, 5}},
+      {{3, 10}, {0, 5}, true, {3, 5}},   {{4, 4}, {0, 10}, false, {0, 0}},  {{0, 10}, {2, 3}, true, {2, 3}},
       {{0, oo}, {0, oo}, true, {0, oo}},
   };
   for (const Case& c : cases) {
@@ -63,7 +63,7 @@ TEST(Interval, Complements) {
     Interval first, second;
   };
   const Case cases[] = {
-      {{5, oo}, true, {0, 5}, {oo, oo}}, {{0, 5}, true, {0, 0}, {5, oo}}, {{0, oo}, true, {0, 0}, {0, 0}},
+      {{5, oo}, true, {0, 5}, {oo, oo}}, {{0, 5}, true, {0, 0}, {5, oo}},  {{0, oo}, true, {0, 0}, {0, 0}},
       {{3, 3}, true, {0, oo}, {0, 0}},   {{2, 5}, false, {0, 2}, {5, oo}},
   };
   for (const Case& c : cases) {

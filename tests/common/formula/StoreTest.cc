@@ -114,9 +114,9 @@ TEST(FormulaStore, IntegrityNamesTheFirstFault) {
       {store().create(new TestLabel(1, ""), a.getRep(), a.getRep()), "Extra right subgraph"},
       {store().create(new TestLabel(0, "bad"), nullptr, nullptr), "bad label"},
       // A fault deep along the right spine.
-      {store().create(new TestLabel(2, "*"), a.getRep(),
-                      store().create(new TestLabel(1, ""), store().create(new TestLabel(0, "bad"), nullptr, nullptr),
-                                     nullptr)),
+      {store().create(
+           new TestLabel(2, "*"), a.getRep(),
+           store().create(new TestLabel(1, ""), store().create(new TestLabel(0, "bad"), nullptr, nullptr), nullptr)),
        "bad label"},
   };
   for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST(FormulaHandle, CountsHandlesOnlyAndFreesNothing) {
     copy = b;
     EXPECT_EQ(rep->refs(), 1u);
   }
-  EXPECT_EQ(rep->refs(), 1u);  // the parent does not count
+  EXPECT_EQ(rep->refs(), 1u);                    // the parent does not count
   EXPECT_EQ(sum.getRep()->toString(), "(a+b)");  // b's last handle is gone
 }
 

@@ -62,7 +62,7 @@ TEST(GridBookkeeping, CellsOutsideTheGridRaise) {
   testing::internal::CaptureStdout();
   auto a = threeEntities();
   EXPECT_THROW(a->set(3, 10), vesk::exc::Exc);  // x below the width 3 only
-  EXPECT_EQ(a->get(10), 1u);                     // the entity stays where it stood
+  EXPECT_EQ(a->get(10), 1u);                    // the entity stays where it stood
   EXPECT_EQ(a->value(1, 0), 2u);
   EXPECT_THROW(a->value(0, 4), vesk::exc::Exc);
   EXPECT_THROW(a->value({1, 0, 0}), vesk::exc::Exc);

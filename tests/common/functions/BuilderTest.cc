@@ -59,7 +59,7 @@ TEST(FunctionBuilder, TooFewNodesAndUnbuiltCodes) {
   b.setParam(3);
   EXPECT_THROW(b.createOperation(Symbol::SUM), InvalidArgumentNumberException);
   const std::vector<Symbol::TType> rejected = {Symbol::BIOLEVEL, Symbol::VALUE, Symbol::IDENT,
-                                               Symbol::TIME, Symbol::NOT, Symbol::XOR};
+                                               Symbol::TIME,     Symbol::NOT,   Symbol::XOR};
   for (auto code : rejected) EXPECT_THROW(b.createOperation(code), ForbiddenOperationException);
   EXPECT_EQ(b.lastSymbol(), Symbol::XOR);
   std::vector<Function*> none;
@@ -128,8 +128,10 @@ TEST(FunctionBuilder, WrongArgumentCountRaisesInstantiationException) {
     } catch (const InstantiationException& e) {
       EXPECT_EQ(e.availableParam(), c.given);
       EXPECT_EQ(e.name(), "f");
-      EXPECT_EQ(e.getMsg(), "\nError when instantiating function template 'f' with (x, y) = (x + y)\n"
-                            "avaibale paramater: " + std::to_string(c.given) + ", expecting 2\n");
+      EXPECT_EQ(e.getMsg(),
+                "\nError when instantiating function template 'f' with (x, y) = (x + y)\n"
+                "avaibale paramater: " +
+                    std::to_string(c.given) + ", expecting 2\n");
       EXPECT_EQ(e.getExcName(), "ParseException");
     }
   }

@@ -101,8 +101,7 @@ TEST(EvaluationPaths, DirectAndSimulationDiffer) {
       {"min(NaN, 1)", list(Symbol::MIN, {value(nan), value(1)}), nan, nan},
       {"max(NaN, 1)", list(Symbol::MAX, {value(nan), value(1)}), nan, nan},
       {"max(2, NaN)", list(Symbol::MAX, {value(2), value(nan)}), 2.0, 2.0},
-      {"divisor first", RFDAGS(Symbol::DIV, parsed("log(-1)"), parsed("1/0")), nan,
-       Raises::DivisionByZero},
+      {"divisor first", RFDAGS(Symbol::DIV, parsed("log(-1)"), parsed("1/0")), nan, Raises::DivisionByZero},
       {"time", parsed("time"), Raises::Forbidden, Raises::Forbidden},
       {"PRED", list(Symbol::PRED, {value(1)}), Raises::Forbidden, Raises::Forbidden},
   };
@@ -335,7 +334,13 @@ TEST(BinomialCoefficient, ExactAndBounded) {
     uint64_t want;
   };
   const std::vector<Case> cases = {
-      {6, 3, 20}, {2, 3, 0}, {5, 2, 10}, {5, 4, 5}, {5, 5, 1}, {3, 5, 0}, {7, 0, 1},
+      {6, 3, 20},
+      {2, 3, 0},
+      {5, 2, 10},
+      {5, 4, 5},
+      {5, 5, 1},
+      {3, 5, 0},
+      {7, 0, 1},
       // The largest central coefficient that fits; the old product overflowed here.
       {66, 33, 7219428434016265740ull},
       {100000, 3, 166661666700000ull},

@@ -16,8 +16,7 @@ struct FunctionKit {
   vesk::functions::BisonFunctionParser parser{builder};
 
   std::unique_ptr<vesk::functions::Function> parse(const std::string& text) {
-    return std::unique_ptr<vesk::functions::Function>(
-        vesk::functions::parseFunctionString(parser, text));
+    return std::unique_ptr<vesk::functions::Function>(vesk::functions::parseFunctionString(parser, text));
   }
   std::string print(const std::string& text) { return parse(text)->toString(); }
   // Registers name = body text, with parameters when signature has them.

@@ -69,12 +69,12 @@ TEST(LinearComparison, VerdictsOverARangeOfRemainders) {
     Verdict want;
   };
   const Case cases[] = {
-      {LinearCmp::LE, -5, 0, 5, Verdict::All},   {LinearCmp::LE, -5, 0, 6, Verdict::Some},
-      {LinearCmp::LE, -5, 6, 9, Verdict::None},  {LinearCmp::LT, -5, 0, 5, Verdict::Some},
-      {LinearCmp::GT, 1, 0, 3, Verdict::All},    {LinearCmp::GE, -1, 0, 3, Verdict::Some},
-      {LinearCmp::EQ, -2, 2, 2, Verdict::All},   {LinearCmp::EQ, -2, 0, 4, Verdict::Some},
-      {LinearCmp::EQ, -2, 3, 4, Verdict::None},  {LinearCmp::NE, -2, 3, 4, Verdict::All},
-      {LinearCmp::NE, -2, 2, 2, Verdict::None},  {LinearCmp::NE, -2, 0, 4, Verdict::Some},
+      {LinearCmp::LE, -5, 0, 5, Verdict::All},  {LinearCmp::LE, -5, 0, 6, Verdict::Some},
+      {LinearCmp::LE, -5, 6, 9, Verdict::None}, {LinearCmp::LT, -5, 0, 5, Verdict::Some},
+      {LinearCmp::GT, 1, 0, 3, Verdict::All},   {LinearCmp::GE, -1, 0, 3, Verdict::Some},
+      {LinearCmp::EQ, -2, 2, 2, Verdict::All},  {LinearCmp::EQ, -2, 0, 4, Verdict::Some},
+      {LinearCmp::EQ, -2, 3, 4, Verdict::None}, {LinearCmp::NE, -2, 3, 4, Verdict::All},
+      {LinearCmp::NE, -2, 2, 2, Verdict::None}, {LinearCmp::NE, -2, 0, 4, Verdict::Some},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fn::verdict(c.op, c.s, c.lo, c.hi), c.want) << int(c.op) << " " << c.s << " " << c.lo << " " << c.hi;

@@ -37,8 +37,7 @@ const SimulatorFunction& simulator(const Function& f) { return dynamic_cast<cons
 
 // Reads, copies, compares, binds, prints, evaluates on both paths, freezes
 // and releases the text; x is 2.
-void expectWholeLife(FunctionKit& kit, const std::string& text, size_t nodes, const std::string& bound,
-                     double value) {
+void expectWholeLife(FunctionKit& kit, const std::string& text, size_t nodes, const std::string& bound, double value) {
   auto f = kit.parse(text);
   EXPECT_EQ(f->size(), nodes);
   std::unique_ptr<Function> copy(f->copy());
@@ -82,8 +81,7 @@ TEST(LongChains, FlatChainsOfEveryOperator) {
       {"/", chain("x", "/", "1", n), 2 * n - 1, "x", 2},
       {"%", chain("x", "%", "3", n), 2 * n - 1, deepMod, 2},
       {"- and + in turn", "x" + repeated("-1+1", pairs), 4 * pairs + 1, alternating, 2},
-      {"calls", chain("abs(x)", "+", "abs(x)", n), 3 * n - 1, "(" + chain("abs(x)", " + ", "abs(x)", n) + ")",
-       2.0 * n},
+      {"calls", chain("abs(x)", "+", "abs(x)", n), 3 * n - 1, "(" + chain("abs(x)", " + ", "abs(x)", n) + ")", 2.0 * n},
       {"calls of a defined function", chain("twice(x)", "+", "twice(x)", n), 4 * n - 1,
        "(" + chain("(2 * x)", " + ", "(2 * x)", n) + ")", 4.0 * n},
   };

@@ -58,8 +58,8 @@ TEST(MassAction, ArithmeticPrintingAndEquality) {
     double a, b;
     bool equal;
   };
-  for (const Case c : {Case{1.0, 1.0 + 1e-17, true}, Case{1.0, 1.0001, false}, Case{0, 0, true},
-                       Case{1e-300, 0, true}, Case{0, 1e-300, false}}) {
+  for (const Case c : {Case{1.0, 1.0 + 1e-17, true}, Case{1.0, 1.0001, false}, Case{0, 0, true}, Case{1e-300, 0, true},
+                       Case{0, 1e-300, false}}) {
     MassActionFunction x(c.a), y(c.b);
     EXPECT_EQ(x.equals(&y), c.equal) << c.a << " vs " << c.b;
   }

@@ -69,9 +69,14 @@ TEST(FunctionParser, NumbersAndTruthValues) {
     double value;
   };
   const std::vector<ValueCase> cases = {
-      {"oo", DBL_MAX},       {"INFINITY", 2147483647.0}, {"\\infty", 2147483647.0},
-      {"TRUE", 1},           {"fAlSe", 0},               {"2147483647", 2147483647.0},
-      {"0.1", 0.1},          {"7", 7},
+      {"oo", DBL_MAX},
+      {"INFINITY", 2147483647.0},
+      {"\\infty", 2147483647.0},
+      {"TRUE", 1},
+      {"fAlSe", 0},
+      {"2147483647", 2147483647.0},
+      {"0.1", 0.1},
+      {"7", 7},
   };
   FunctionKit kit;
   for (const auto& c : cases) {

@@ -76,15 +76,9 @@ TEST(FunctionRegistry, SubstitutionResolvesNamesAndFolds) {
     std::string substituted;
   };
   const std::vector<Case> cases = {
-      {"k + x", "(3 + x)"},
-      {"2 + x + 3", "(5 + x)"},
-      {"x * 1", "x"},
-      {"1 * x", "(1 * x)"},
-      {"a + k", "(b + 3)"},
-      {"f(y + 1, 2)", "((y + 1)-2)"},
-      {"f(y, x)", "(y-x)"},
-      {"f(x, y)", "(x-y)"},
-      {"sq(f(k, 1))", "4"},
+      {"k + x", "(3 + x)"}, {"2 + x + 3", "(5 + x)"}, {"x * 1", "x"},
+      {"1 * x", "(1 * x)"}, {"a + k", "(b + 3)"},     {"f(y + 1, 2)", "((y + 1)-2)"},
+      {"f(y, x)", "(y-x)"}, {"f(x, y)", "(x-y)"},     {"sq(f(k, 1))", "4"},
       {"g(k)", "g(3)"},
   };
   for (const auto& c : cases) {

@@ -82,13 +82,26 @@ TEST(Reduction, FoldsAndFlattens) {
     std::string reduced;
   };
   const std::vector<Case> cases = {
-      {"2 + 3", "5"},          {"sum(1, 2, 3)", "6"},    {"2 + x + 3", "(5 + x)"},
-      {"x * 1", "x"},          {"1 * x", "(1 * x)"},     {"x + 0", "x"},
-      {"0 + x", "(0 + x)"},    {"max(x, 3, 5)", "max(x, 5)"}, {"min(x, oo)", "x"},
-      {"max(2, 7)", "7"},      {"x - 0", "x"},           {"0 - x", "(0-x)"},
-      {"6 / 2", "3"},          {"x / 1", "x"},           {"1 / x", "(1/x)"},
-      {"a - b - c", "((a-b)-c)"}, {"pow(2, 3)", "pow(2,3)"}, {"5 / 0", "oo"},
-      {"sum(x)", "x"},         {"a + sum(b, c)", "(a + sum(b, c))"},
+      {"2 + 3", "5"},
+      {"sum(1, 2, 3)", "6"},
+      {"2 + x + 3", "(5 + x)"},
+      {"x * 1", "x"},
+      {"1 * x", "(1 * x)"},
+      {"x + 0", "x"},
+      {"0 + x", "(0 + x)"},
+      {"max(x, 3, 5)", "max(x, 5)"},
+      {"min(x, oo)", "x"},
+      {"max(2, 7)", "7"},
+      {"x - 0", "x"},
+      {"0 - x", "(0-x)"},
+      {"6 / 2", "3"},
+      {"x / 1", "x"},
+      {"1 / x", "(1/x)"},
+      {"a - b - c", "((a-b)-c)"},
+      {"pow(2, 3)", "pow(2,3)"},
+      {"5 / 0", "oo"},
+      {"sum(x)", "x"},
+      {"a + sum(b, c)", "(a + sum(b, c))"},
       {"(a + 2) * (b * 3) * 2", "((a + 2) * b * 6)"},
   };
   FunctionKit kit;
@@ -187,10 +200,22 @@ TEST(Evaluation, ComputesOnTokenCountsByVariableId) {
     double value;
   };
   const std::vector<Case> cases = {
-      {"x + 2*y", 11},     {"x - y", -1},           {"x / y", 0.75},     {"7.5 % 2", 1},
-      {"-7 % 3", -1},      {"x ^ 2", 9},            {"sqr(y)", 16},      {"sqrt(y)", 2},
-      {"binomial(y, 2)", 6}, {"min(3, x, y)", 3},   {"max(x, y)", 4},    {"#(x, y, 1)", 3},
-      {"abs(-x)", 3},      {"floor(2.7) + ceil(2.2)", 5}, {"sum(x, y, 1)", 8}, {"prod(x, y)", 12},
+      {"x + 2*y", 11},
+      {"x - y", -1},
+      {"x / y", 0.75},
+      {"7.5 % 2", 1},
+      {"-7 % 3", -1},
+      {"x ^ 2", 9},
+      {"sqr(y)", 16},
+      {"sqrt(y)", 2},
+      {"binomial(y, 2)", 6},
+      {"min(3, x, y)", 3},
+      {"max(x, y)", 4},
+      {"#(x, y, 1)", 3},
+      {"abs(-x)", 3},
+      {"floor(2.7) + ceil(2.2)", 5},
+      {"sum(x, y, 1)", 8},
+      {"prod(x, y)", 12},
       {"1/0", std::numeric_limits<double>::infinity()},
   };
   for (const auto& c : cases) {

@@ -122,7 +122,8 @@ TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
       {"q", "2", q, [](const Marking&) { return 2; }},
       {"3 * p - 2 * q", "r - 4", [&](const Marking& m) { return 3 * p(m) - 2 * q(m); },
        [&](const Marking& m) { return r(m) - 4; }},
-      {"-(p + r)", "-q * 2", [&](const Marking& m) { return -(p(m) + r(m)); }, [&](const Marking& m) { return -2 * q(m); }},
+      {"-(p + r)", "-q * 2", [&](const Marking& m) { return -(p(m) + r(m)); },
+       [&](const Marking& m) { return -2 * q(m); }},
       {"p + q - p", "r", q, r},  // p drops out
       {"p * q", "r + 1", [&](const Marking& m) { return p(m) * q(m); }, [&](const Marking& m) { return r(m) + 1; }},
       {"max(p, r)", "q + 1", [&](const Marking& m) { return std::max(p(m), r(m)); },

@@ -140,15 +140,9 @@ TEST_F(Fire, EdgeCases) {
     const auto al = makeAL(c.al);
     Idd out;
     switch (c.op) {
-      case FIRE:
-        out = vesk::idd::fireAL(s, al.get());
-        break;
-      case UNIO:
-        out = vesk::idd::fireUnioAL(s, valueSet(c.r), al.get());
-        break;
-      case FIXP:
-        out = vesk::idd::fireFixpAL(s, al.get());
-        break;
+      case FIRE: out = vesk::idd::fireAL(s, al.get()); break;
+      case UNIO: out = vesk::idd::fireUnioAL(s, valueSet(c.r), al.get()); break;
+      case FIXP: out = vesk::idd::fireFixpAL(s, al.get()); break;
     }
     EXPECT_EQ(valuesOf(out), c.expected) << c.what;
     EXPECT_EQ(out.getRoot(), valueSet(c.expected).getRoot()) << c.what;
@@ -182,8 +176,9 @@ TEST_F(Fire, UnboundedInputsThrow) {
   EXPECT_NE(message([&] { vesk::idd::fireFixpAL(s, al.get()); }).find("unbounded place met in fireFixpAL: 1 \n"),
             std::string::npos);
   // The terminal 1 while elements remain.
-  EXPECT_NE(message([&] { vesk::idd::fireUnioAL(Idd(Idd::ALL), Idd(), al.get()); })
-                .find("unbounded place met in fireUnioAL:1 root1:1 root2:0\n"),
+  EXPECT_NE(message([&] {
+              vesk::idd::fireUnioAL(Idd(Idd::ALL), Idd(), al.get());
+            }).find("unbounded place met in fireUnioAL:1 root1:1 root2:0\n"),
             std::string::npos);
 }
 

@@ -45,8 +45,8 @@ TEST(FullTable, NoNodesAtAll) {
 TEST(FullTable, EveryOperationRetriesOnce) {
   vesk::dd::BasicDictionary dict(2);
   Idd::init(&dict, kelvor::test::smallPreset(6));
-  const Idd a(Idd::EQUAL, 0, 2);     // 1 node
-  const Idd b(Idd::LESS, 1, 4);      // 1 node
+  const Idd a(Idd::EQUAL, 0, 2);  // 1 node
+  const Idd b(Idd::LESS, 1, 4);   // 1 node
   // Unreferenced nodes until the table is full (insert never collects).
   auto fillWithGarbage = [] {
     try {

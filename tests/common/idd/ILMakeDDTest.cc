@@ -8,8 +8,8 @@
 
 namespace {
 
-using kelvor::test::explicitOf;
 using kelvor::test::Explicit;
+using kelvor::test::explicitOf;
 using kelvor::test::Marking;
 using vesk::idd::Idd;
 using vesk::il::ILFormula;
@@ -56,8 +56,7 @@ TEST_F(ILMakeDD, AtomsAndConnectives) {
       {"&&", ILFormula::createBinary(ILFormula::AND, p2, q3), [](const Marking& m) { return m[0] >= 2 && m[1] < 3; }},
       {"||", ILFormula::createBinary(ILFormula::OR, p2, q3), [](const Marking& m) { return m[0] >= 2 || m[1] < 3; }},
       {"->", ILFormula::createBinary(ILFormula::IMP, p2, q3), [](const Marking& m) { return m[0] < 2 || m[1] < 3; }},
-      {"<-", ILFormula::createBinary(ILFormula::RIMP, p2, q3),
-       [](const Marking& m) { return m[0] >= 2 || m[1] >= 3; }},
+      {"<-", ILFormula::createBinary(ILFormula::RIMP, p2, q3), [](const Marking& m) { return m[0] >= 2 || m[1] >= 3; }},
       {"<->", ILFormula::createBinary(ILFormula::EQV, p2, q3),
        [](const Marking& m) { return (m[0] >= 2) == (m[1] < 3); }},
       // oo is above every count

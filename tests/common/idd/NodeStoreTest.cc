@@ -32,7 +32,8 @@ struct Leaves {
 };
 
 Leaves leaves() {
-  return {Idd::insert(2, mk({1, 0}), mk({1})), Idd::insert(2, mk({1, 0}), mk({2})), Idd::insert(2, mk({1, 0}), mk({3}))};
+  return {Idd::insert(2, mk({1, 0}), mk({1})), Idd::insert(2, mk({1, 0}), mk({2})),
+          Idd::insert(2, mk({1, 0}), mk({3}))};
 }
 
 TEST_F(NodeStore, InsertReductions) {
@@ -95,11 +96,10 @@ TEST_F(NodeStore, OneVariableSets) {
     std::vector<uint32_t> children, bounds;
   };
   const Case cases[] = {
-      {Idd::EQUAL, 3, {0, 1, 0}, {3, 4}},       {Idd::NOT_EQUAL, 3, {1, 0, 1}, {3, 4}},
-      {Idd::LESS, 3, {1, 0}, {3}},              {Idd::GREATER, 3, {0, 1}, {4}},
-      {Idd::GREATER_EQUAL, 3, {0, 1}, {3}},     {Idd::LESS_EQUAL, 3, {1, 0}, {4}},
-      {Idd::EQUAL, 0, {1, 0}, {1}},             {Idd::NOT_EQUAL, 0, {0, 1}, {1}},
-      {Idd::LESS_EQUAL, 0, {1, 0}, {1}},        {Idd::GREATER, 0, {0, 1}, {1}},
+      {Idd::EQUAL, 3, {0, 1, 0}, {3, 4}}, {Idd::NOT_EQUAL, 3, {1, 0, 1}, {3, 4}}, {Idd::LESS, 3, {1, 0}, {3}},
+      {Idd::GREATER, 3, {0, 1}, {4}},     {Idd::GREATER_EQUAL, 3, {0, 1}, {3}},   {Idd::LESS_EQUAL, 3, {1, 0}, {4}},
+      {Idd::EQUAL, 0, {1, 0}, {1}},       {Idd::NOT_EQUAL, 0, {0, 1}, {1}},       {Idd::LESS_EQUAL, 0, {1, 0}, {1}},
+      {Idd::GREATER, 0, {0, 1}, {1}},
   };
   for (const Case& c : cases) {
     Idd s(c.t, 1, c.c);
@@ -113,9 +113,9 @@ TEST_F(NodeStore, OneVariableSets) {
   EXPECT_EQ(Idd(Idd::GREATER_EQUAL, 0, 0).getRoot(), Idd::ALL);
   EXPECT_THROW(Idd(Idd::EQUAL, 3, 1), vesk::exc::Exc);  // no such variable
   // All ones is oo, above every count: no wrapped bound c + 1.
-  const std::pair<Idd::EqType, uint32_t> oo[] = {{Idd::EQUAL, Idd::EMPTY},       {Idd::NOT_EQUAL, Idd::ALL},
-                                                 {Idd::LESS, Idd::ALL},          {Idd::GREATER, Idd::EMPTY},
-                                                 {Idd::GREATER_EQUAL, Idd::EMPTY}, {Idd::LESS_EQUAL, Idd::ALL}};
+  const std::pair<Idd::EqType, uint32_t> oo[] = {
+      {Idd::EQUAL, Idd::EMPTY},   {Idd::NOT_EQUAL, Idd::ALL},       {Idd::LESS, Idd::ALL},
+      {Idd::GREATER, Idd::EMPTY}, {Idd::GREATER_EQUAL, Idd::EMPTY}, {Idd::LESS_EQUAL, Idd::ALL}};
   for (const auto& [t, root] : oo) EXPECT_EQ(Idd(t, 0, ~0u).getRoot(), root) << t;
 }
 

@@ -55,8 +55,7 @@ class Outputs : public ::testing::Test {
 TEST_F(Outputs, StatesAndFormulas) {
   // {p = 0, q = 1} and {p = 2, q = 1}, and p = 1 with q in [0, 2)
   const Idd two = vesk::idd::unio(kelvor::test::singleMarking({0, 1}), kelvor::test::singleMarking({2, 1}));
-  const Idd mixed =
-      vesk::idd::unio(two, vesk::idd::intsec(Idd(Idd::EQUAL, 0, 1), Idd(Idd::LESS, 1, 2)));
+  const Idd mixed = vesk::idd::unio(two, vesk::idd::intsec(Idd(Idd::EQUAL, 0, 1), Idd(Idd::LESS, 1, 2)));
   struct Case {
     const char* what;
     Idd set;

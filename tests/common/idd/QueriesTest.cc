@@ -49,8 +49,8 @@ TEST_F(Queries, HundredIndependentVariables) {
 TEST_F(Queries, BoxOfTwoVariables) {
   init(2);
   // p in {0, 1, 2}, q in [3, 5)
-  const Idd s = vesk::idd::intsec(Idd(Idd::LESS, 0, 3),
-                                  vesk::idd::intsec(Idd(Idd::GREATER_EQUAL, 1, 3), Idd(Idd::LESS, 1, 5)));
+  const Idd s =
+      vesk::idd::intsec(Idd(Idd::LESS, 0, 3), vesk::idd::intsec(Idd(Idd::GREATER_EQUAL, 1, 3), Idd(Idd::LESS, 1, 5)));
   EXPECT_EQ(text(vesk::idd::getStateNr(s)), "6");
   EXPECT_EQ(text(vesk::idd::getMaxState(s)), "6");
   EXPECT_EQ(text(vesk::idd::getMaxState(s, {false, true})), "4");

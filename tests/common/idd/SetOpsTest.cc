@@ -72,10 +72,14 @@ TEST_F(SetOps, RandomisedAgainstExplicitSets) {
     const Idd i = vesk::idd::intsec(a, b);
     const Idd d = vesk::idd::diff(a, b);
     const Idd n = vesk::idd::neg(a);
-    expectSet(u, [&](const Marking& m) { return inA(m) || inB(m); }, "union");
-    expectSet(i, [&](const Marking& m) { return inA(m) && inB(m); }, "intersection");
-    expectSet(d, [&](const Marking& m) { return inA(m) && !inB(m); }, "difference");
-    expectSet(n, [&](const Marking& m) { return !inA(m); }, "complement");
+    expectSet(
+        u, [&](const Marking& m) { return inA(m) || inB(m); }, "union");
+    expectSet(
+        i, [&](const Marking& m) { return inA(m) && inB(m); }, "intersection");
+    expectSet(
+        d, [&](const Marking& m) { return inA(m) && !inB(m); }, "difference");
+    expectSet(
+        n, [&](const Marking& m) { return !inA(m); }, "complement");
     // Canonical: equal sets, however built, are one root.
     EXPECT_EQ(vesk::idd::neg(n).getRoot(), a.getRoot());
     EXPECT_EQ(vesk::idd::neg(vesk::idd::intsec(vesk::idd::neg(a), vesk::idd::neg(b))).getRoot(), u.getRoot());
@@ -87,7 +91,8 @@ TEST_F(SetOps, RandomisedAgainstExplicitSets) {
       testing::internal::CaptureStdout();
       Idd::gc();
       testing::internal::GetCapturedStdout();
-      expectSet(u, [&](const Marking& m) { return inA(m) || inB(m); }, "union after gc");
+      expectSet(
+          u, [&](const Marking& m) { return inA(m) || inB(m); }, "union after gc");
       EXPECT_EQ(vesk::idd::unio(a, b).getRoot(), u.getRoot());
     }
   }
@@ -123,7 +128,7 @@ TEST_F(SetOps, HandlesAfterDoneAndSetUpAgain) {
   Idd kept(Idd::EQUAL, 0, 2);
   const uint32_t r = kept.getRoot();
   Idd::done();
-  Idd::done();  // harmless twice
+  Idd::done();                                         // harmless twice
   EXPECT_THROW(vesk::idd::neg(kept), vesk::exc::Exc);  // the table is gone
   Idd::init(&dict_, kelvor::test::smallPreset());
   // A stale root is ignored by the collection and its release still works.

@@ -123,9 +123,7 @@ TEST(LongInt, LargeArithmetic) {
 }
 
 TEST(LongInt, DivisionRoundsUp) {
-  const struct {
-    unsigned a, b, q;
-  } cases[] = {{7, 2, 4}, {6, 4, 2}, {8, 4, 2}, {1, 1000, 1}, {0, 3, 0}};
+  const struct { unsigned a, b, q; } cases[] = {{7, 2, 4}, {6, 4, 2}, {8, 4, 2}, {1, 1000, 1}, {0, 3, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(LongInt(c.a) / LongInt(c.b), LongInt(c.q)) << c.a << "/" << c.b;
     LongInt v(c.a);

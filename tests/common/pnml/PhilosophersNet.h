@@ -10,19 +10,22 @@ namespace kelvor::test {
 inline std::string philosophersPnml(int n) {
   std::string out =
       "<?xml version=\"1.0\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
-      "  <net id=\"Philosophers-PT-" + std::to_string(n) +
+      "  <net id=\"Philosophers-PT-" +
+      std::to_string(n) +
       "\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">\n    <page id=\"page0\">\n"
       "      <name>\n        <text>DefaultPage</text>\n      </name>\n";
   auto name = [](const std::string& id) {
     return "        <name>\n          <graphics>\n            <offset x=\"0\" y=\"0\"/>\n          </graphics>\n"
-           "          <text>" + id + "</text>\n        </name>\n";
+           "          <text>" +
+           id + "</text>\n        </name>\n";
   };
   auto place = [&](const std::string& id, bool marked) {
     out += "      <place id=\"" + id + "\">\n" + name(id) +
            "        <graphics>\n          <position x=\"100\" y=\"100\"/>\n        </graphics>\n";
     if (marked) {
-      out += "        <initialMarking>\n          <graphics>\n            <offset x=\"0\" y=\"0\"/>\n"
-             "          </graphics>\n          <text>1</text>\n        </initialMarking>\n";
+      out +=
+          "        <initialMarking>\n          <graphics>\n            <offset x=\"0\" y=\"0\"/>\n"
+          "          </graphics>\n          <text>1</text>\n        </initialMarking>\n";
     }
     out += "      </place>\n";
   };

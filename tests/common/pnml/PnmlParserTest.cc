@@ -36,12 +36,12 @@ class RecordingBuilder : public vesk::andl::builder {
   void addConstant(std::shared_ptr<vesk::andl::Constant>) override { log.push_back("constant"); }
   void addObserver(std::shared_ptr<vesk::andl::Observer>) override { log.push_back("observer"); }
   void addPlace(std::shared_ptr<vesk::andl::Place> p) override {
-    log.push_back("place " + p->name_ + " type=" + std::to_string(static_cast<int>(p->type_)) + " marking=" +
-                  p->marking_ + " colorset=" + p->colorset_);
+    log.push_back("place " + p->name_ + " type=" + std::to_string(static_cast<int>(p->type_)) +
+                  " marking=" + p->marking_ + " colorset=" + p->colorset_);
   }
   void addTransition(std::shared_ptr<vesk::andl::Transition> t) override {
-    log.push_back("transition " + t->name_ + " type=" + std::to_string(static_cast<int>(t->type_)) + " guard=" +
-                  t->guard_ + updates(*t));
+    log.push_back("transition " + t->name_ + " type=" + std::to_string(static_cast<int>(t->type_)) +
+                  " guard=" + t->guard_ + updates(*t));
     transitions.push_back(t);
   }
   void addCoarse(std::shared_ptr<vesk::andl::Coarse> c) override {
@@ -107,36 +107,38 @@ Read read(const std::string& text) {
 }
 
 TEST(PnmlParser, PlaceTransitionExample) {
-  const Read r = read(doc(ptType,
-                          "<page id=\"g\">"
-                          "<place id=\"p1\"><name><text>P one</text></name>"
-                          "<initialMarking><graphics><offset x=\"0\" y=\"0\"/></graphics><text>3</text></initialMarking>"
-                          "</place>"
-                          "<transition id=\"t1\"><name><text>t1</text></name></transition>"
-                          "<arc id=\"a1\" source=\"p1\" target=\"t1\"/>"
-                          "</page>"));
+  const Read r =
+      read(doc(ptType,
+               "<page id=\"g\">"
+               "<place id=\"p1\"><name><text>P one</text></name>"
+               "<initialMarking><graphics><offset x=\"0\" y=\"0\"/></graphics><text>3</text></initialMarking>"
+               "</place>"
+               "<transition id=\"t1\"><name><text>t1</text></name></transition>"
+               "<arc id=\"a1\" source=\"p1\" target=\"t1\"/>"
+               "</page>"));
   EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(r.calls, (Log{"setName N_1", "setType 0", "place p1 type=1 marking=3 colorset=",
-                          "transition t1 type=0 guard="}));
+  EXPECT_EQ(r.calls,
+            (Log{"setName N_1", "setType 0", "place p1 type=1 marking=3 colorset=", "transition t1 type=0 guard="}));
   EXPECT_EQ(r.arcs, (Log{"t1 -p1:1"}));
   EXPECT_EQ(r.out, "parse successfull\nnet created successfully\n");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(PnmlParser, ArcsReachTheTransitionsOfTheirPage) {
-  const Read r = read(doc(ptType,
-                          "<page id=\"g\">"
-                          "<arc id=\"a0\" source=\"t.2\" target=\"1-a\"><inscription><text> 2 </text></inscription></arc>"
-                          "<place id=\"1-a\"/>"
-                          "<transition id=\"t.2\"/>"
-                          "<arc id=\"a1\" source=\"1-a\" target=\"t.2\"/>"
-                          "</page>"
-                          "<transition id=\"t3\"/><place id=\"q\"><initialMarking><text>5</text></initialMarking></place>"
-                          "<arc id=\"a3\" source=\"q\" target=\"t.2\"/>"));
+  const Read r =
+      read(doc(ptType,
+               "<page id=\"g\">"
+               "<arc id=\"a0\" source=\"t.2\" target=\"1-a\"><inscription><text> 2 </text></inscription></arc>"
+               "<place id=\"1-a\"/>"
+               "<transition id=\"t.2\"/>"
+               "<arc id=\"a1\" source=\"1-a\" target=\"t.2\"/>"
+               "</page>"
+               "<transition id=\"t3\"/><place id=\"q\"><initialMarking><text>5</text></initialMarking></place>"
+               "<arc id=\"a3\" source=\"q\" target=\"t.2\"/>"));
   EXPECT_EQ(r.failure, "");
-  EXPECT_EQ(r.calls, (Log{"setName N_1", "setType 0", "place _1_a type=1 marking=0 colorset=",
-                          "transition t_2 type=0 guard=", "place q type=1 marking=5 colorset=",
-                          "transition t3 type=0 guard="}));
+  EXPECT_EQ(r.calls,
+            (Log{"setName N_1", "setType 0", "place _1_a type=1 marking=0 colorset=", "transition t_2 type=0 guard=",
+                 "place q type=1 marking=5 colorset=", "transition t3 type=0 guard="}));
   EXPECT_EQ(r.arcs, (Log{"t_2 +_1_a:2 -_1_a:1 -q:1", "t3"}));
 }
 
@@ -171,15 +173,18 @@ INSTANTIATE_TEST_SUITE_P(
     Nets, PnmlRejected,
     testing::Values(
         Bad{"transition in a later page",
-            doc(ptType, "<page id=\"a\"><place id=\"p\"/><arc id=\"x\" source=\"p\" target=\"t\"/></page>"
-                        "<page id=\"b\"><transition id=\"t\"/></page>"),
+            doc(ptType,
+                "<page id=\"a\"><place id=\"p\"/><arc id=\"x\" source=\"p\" target=\"t\"/></page>"
+                "<page id=\"b\"><transition id=\"t\"/></page>"),
             "error creating arc from p to t"},
         Bad{"arc between two places",
-            doc(ptType, "<page id=\"a\"><place id=\"p\"/><place id=\"q\"/><arc id=\"x\" source=\"p\" target=\"q\"/></page>"),
+            doc(ptType,
+                "<page id=\"a\"><place id=\"p\"/><place id=\"q\"/><arc id=\"x\" source=\"p\" target=\"q\"/></page>"),
             "error creating arc from p to q"},
         Bad{"arc between two transitions",
-            doc(ptType, "<page id=\"a\"><transition id=\"t\"/><transition id=\"u-1\"/>"
-                        "<arc id=\"x-1\" source=\"t\" target=\"u-1\"/></page>"),
+            doc(ptType,
+                "<page id=\"a\"><transition id=\"t\"/><transition id=\"u-1\"/>"
+                "<arc id=\"x-1\" source=\"t\" target=\"u-1\"/></page>"),
             "error creating arc x-1 from t to u_1: both ends are transitions"}),
     [](const testing::TestParamInfo<Bad>& info) {
       std::string name = std::to_string(info.index) + "_";
@@ -211,19 +216,18 @@ TEST(PnmlParser, NetKindFollowsTheTypeAttribute) {
 }
 
 TEST(PnmlParser, NupnUnitsBecomeCoarsePlaces) {
-  const Read r = read(doc(
-      ptType,
-      "<page id=\"g\"><place id=\"p1\"/><place id=\"p-2\"/></page>"
-      "<toolspecific tool=\"other\"><structure><unit id=\"x\"><places>p1</places></unit></structure></toolspecific>"
-      "<toolspecific tool=\" nupn \" version=\"1.1\"><size places=\"2\" transitions=\"0\" arcs=\"0\"/>"
-      "<structure units=\"2\" root=\"u1\" safe=\"true\">"
-      "<unit id=\"u1\"><subunits>u.2</subunits><places>p1 p-2</places></unit>"
-      "<unit id=\"u.2\"><places/><subunits/></unit>"
-      "</structure></toolspecific>"));
+  const Read r = read(
+      doc(ptType,
+          "<page id=\"g\"><place id=\"p1\"/><place id=\"p-2\"/></page>"
+          "<toolspecific tool=\"other\"><structure><unit id=\"x\"><places>p1</places></unit></structure></toolspecific>"
+          "<toolspecific tool=\" nupn \" version=\"1.1\"><size places=\"2\" transitions=\"0\" arcs=\"0\"/>"
+          "<structure units=\"2\" root=\"u1\" safe=\"true\">"
+          "<unit id=\"u1\"><subunits>u.2</subunits><places>p1 p-2</places></unit>"
+          "<unit id=\"u.2\"><places/><subunits/></unit>"
+          "</structure></toolspecific>"));
   EXPECT_EQ(r.failure, "");
   EXPECT_EQ(r.calls, (Log{"setName N_1", "setType 0", "place p1 type=1 marking=0 colorset=",
-                          "place p_2 type=1 marking=0 colorset=", "coarse u1 type=0 p1 p_2 u_2",
-                          "coarse u_2 type=0"}));
+                          "place p_2 type=1 marking=0 colorset=", "coarse u1 type=0 p1 p_2 u_2", "coarse u_2 type=0"}));
 }
 
 TEST(PnmlParser, SecondNetGoesToTheSameBuilder) {

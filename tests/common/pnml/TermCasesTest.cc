@@ -54,15 +54,18 @@ INSTANTIATE_TEST_SUITE_P(
              "<add>" + sub(numberof(sub(num(1)) + sub(op("a")))) + sub(numberof(sub(num(2)) + sub(op("b")))) + "</add>",
              "((1)`(a))++((2)`(b))"},
         Term{"subtract", "<subtract>" + sub(var("x")) + sub(var("y")) + sub(var("z")) + "</subtract>", "(x)--(y)--(z)"},
-        Term{"guard of an equality", "<condition><text>x==y</text><structure><equality>" + sub(var("x")) +
-                                         sub(var("y")) + "</equality></structure></condition>",
+        Term{"guard of an equality",
+             "<condition><text>x==y</text><structure><equality>" + sub(var("x")) + sub(var("y")) +
+                 "</equality></structure></condition>",
              "(x)==(y)"},
         Term{"all ignores its sort", numberof(sub(num(1)) + sub("<all><usersort declaration=\"s\"/></all>")),
              "(1)`(all)"},
-        Term{"tuple", "<tuple>" + sub(var("x")) + sub("<dotconstant/>") + sub(op("c-1")) + "</tuple>", "((x),(dot),(c_1))"},
+        Term{"tuple", "<tuple>" + sub(var("x")) + sub("<dotconstant/>") + sub(op("c-1")) + "</tuple>",
+             "((x),(dot),(c_1))"},
         Term{"boolean operators",
-             "<or>" + sub("<and>" + sub("<not>" + sub("<booleanconstant value=\" true \"/>") + "</not>") +
-                      sub("<imply>" + sub(var("a")) + sub(var("b")) + "</imply>") + "</and>") +
+             "<or>" +
+                 sub("<and>" + sub("<not>" + sub("<booleanconstant value=\" true \"/>") + "</not>") +
+                     sub("<imply>" + sub(var("a")) + sub(var("b")) + "</imply>") + "</and>") +
                  sub("<inequality>" + sub(var("x")) + sub(var("y")) + "</inequality>") + "</or>",
              "((!(true))&&((a)->(b)))||((x)!=(y))"},
         Term{"comparisons, both spellings",
@@ -72,14 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                  sub("<greaterthan>" + sub(var("a")) + sub(var("b")) + "</greaterthan>") +
                  sub("<greaterthanorequal>" + sub(var("a")) + sub(var("b")) + "</greaterthanorequal>") + "</tuple>",
              "(((a)<(b)),((a)<(b)),((a)<=(b)),((a)>(b)),((a)>=(b)))"},
-        Term{"arithmetic", "<addition>" + sub("<mult>" + sub(num(2)) + sub(var("x")) + "</mult>") +
-                               sub("<mod>" + sub("<div>" + sub(var("y")) + sub(num(3)) + "</div>") + sub(num(4)) +
-                                   "</mod>") +
-                               "</addition>",
+        Term{"arithmetic",
+             "<addition>" + sub("<mult>" + sub(num(2)) + sub(var("x")) + "</mult>") +
+                 sub("<mod>" + sub("<div>" + sub(var("y")) + sub(num(3)) + "</div>") + sub(num(4)) + "</mod>") +
+                 "</addition>",
              "((2)*(x))+(((y)/(3))%(4))"},
         Term{"subtraction", "<subtraction>" + sub(var("x")) + sub(num(1)) + "</subtraction>", "(x)-(1)"},
-        Term{"successor and predecessor", "<tuple>" + sub("<successor>" + sub(var("x")) + "</successor>") +
-                                              sub("<predecessor>" + sub(var("x")) + "</predecessor>") + "</tuple>",
+        Term{"successor and predecessor",
+             "<tuple>" + sub("<successor>" + sub(var("x")) + "</successor>") +
+                 sub("<predecessor>" + sub(var("x")) + "</predecessor>") + "</tuple>",
              "(((+(x))),((-(x))))"},
         Term{"sorts", "<productsort><usersort declaration=\"A\"/><usersort declaration=\"B-1\"/></productsort>",
              "PROD(A,B_1)"},
@@ -168,8 +172,8 @@ TEST(PnmlSymmetricNet, DeclarationsPlacesGuardsAndInscriptions) {
   for (const auto& c : net->colorsets_) {
     sets.push_back(c->name_ + " " + c->definition_ + " " + std::to_string(c->type_) + (c->cyclic_ ? " cyclic" : ""));
   }
-  EXPECT_EQ(sets, (std::vector<std::string>{"C {a,b,c} 2 cyclic", "F {f1} 2", "D {dot} 0",
-                                            "B BOOL_T{false, true} 1", "P PROD(C,D) 1"}));
+  EXPECT_EQ(sets, (std::vector<std::string>{"C {a,b,c} 2 cyclic", "F {f1} 2", "D {dot} 0", "B BOOL_T{false, true} 1",
+                                            "P PROD(C,D) 1"}));
   std::vector<std::string> vars;
   for (const auto& v : net->variables_) vars.push_back(v->name_ + ":" + v->colorset_);
   EXPECT_EQ(vars, (std::vector<std::string>{"x:C", "y:C"}));

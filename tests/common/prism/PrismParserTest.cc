@@ -40,8 +40,8 @@ Outcome read(const std::string& text) {
 Lines dump(const Net& net) {
   Lines out;
   for (const auto& c : net.constants_) {
-    std::string line = "const " + std::to_string(static_cast<int>(c->type_)) + " " + c->name_ + " group=" + c->group_ +
-                       " values=";
+    std::string line =
+        "const " + std::to_string(static_cast<int>(c->type_)) + " " + c->name_ + " group=" + c->group_ + " values=";
     for (const auto& v : c->values_) line += "[" + v + "]";
     out.push_back(line);
   }

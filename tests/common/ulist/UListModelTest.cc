@@ -141,9 +141,7 @@ class UListModel {
         EXPECT_EQ(otherBefore, models_[j]);
         break;
       }
-      case 13:
-        compare(i, j);
-        break;
+      case 13: compare(i, j); break;
     }
   }
 

@@ -147,18 +147,60 @@ TEST(UListTest, ChangingOperations) {
       {"delValue second of two equal", {3, 3}, [](UList& l) { l.delValue(3); }, {3}},
       {"delValue never looks at the first", {3, 4}, [](UList& l) { l.delValue(3); }, {3, 4}},
       {"delValue absent", {1, 2}, [](UList& l) { l.delValue(7); }, {1, 2}},
-      {"delValue last then append", {1, 2, 3}, [](UList& l) { l.delValue(3); l.append(9); }, {1, 2, 9}},
+      {"delValue last then append",
+       {1, 2, 3},
+       [](UList& l) {
+         l.delValue(3);
+         l.append(9);
+       },
+       {1, 2, 9}},
       {"delFirst", {1, 2, 3}, [](UList& l) { l.delFirst(); }, {2, 3}},
       {"delFirst of one value", {8}, [](UList& l) { l.delFirst(); }, {}},
-      {"prepend", {2}, [](UList& l) { l.prepend(1); l.append(3); }, {1, 2, 3}},
+      {"prepend",
+       {2},
+       [](UList& l) {
+         l.prepend(1);
+         l.append(3);
+       },
+       {1, 2, 3}},
       {"prepend to empty", {}, [](UList& l) { l.prepend(4); }, {4}},
       {"shift wraps", {0, 5}, [](UList& l) { l.shift(-1); }, {4294967295u, 4}},
       {"shift back", {4294967295u}, [](UList& l) { l.shift(1); }, {0}},
-      {"merge", {1, 3, 5}, [](UList& l) { UList o = makeList({2, 3, 6}); l.merge(o); }, {1, 2, 3, 5, 6}},
-      {"merge meets once", {1, 1}, [](UList& l) { UList o(1); l.merge(o); }, {1, 1}},
-      {"merge into empty", {}, [](UList& l) { UList o = makeList({4, 5}); l.merge(o); }, {4, 5}},
-      {"merge with empty", {4}, [](UList& l) { UList o; l.merge(o); }, {4}},
-      {"merge longer rest", {7}, [](UList& l) { UList o = makeList({1, 2, 9, 10}); l.merge(o); }, {1, 2, 7, 9, 10}},
+      {"merge",
+       {1, 3, 5},
+       [](UList& l) {
+         UList o = makeList({2, 3, 6});
+         l.merge(o);
+       },
+       {1, 2, 3, 5, 6}},
+      {"merge meets once",
+       {1, 1},
+       [](UList& l) {
+         UList o(1);
+         l.merge(o);
+       },
+       {1, 1}},
+      {"merge into empty",
+       {},
+       [](UList& l) {
+         UList o = makeList({4, 5});
+         l.merge(o);
+       },
+       {4, 5}},
+      {"merge with empty",
+       {4},
+       [](UList& l) {
+         UList o;
+         l.merge(o);
+       },
+       {4}},
+      {"merge longer rest",
+       {7},
+       [](UList& l) {
+         UList o = makeList({1, 2, 9, 10});
+         l.merge(o);
+       },
+       {1, 2, 7, 9, 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,8 +238,7 @@ TEST(UListTest, EqualListsComeToShareOneHead) {
   UList e1, e2;
   EXPECT_TRUE(e1 == e2);
   EXPECT_FALSE(e1 == a);
-  EXPECT_EQ(UList::fastEqualCount() + UList::slowEqualCount() + UList::notEqualCount() +
-                UList::lengthNotEqualCount(),
+  EXPECT_EQ(UList::fastEqualCount() + UList::slowEqualCount() + UList::notEqualCount() + UList::lengthNotEqualCount(),
             5u);
 }
 

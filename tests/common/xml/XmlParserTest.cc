@@ -65,8 +65,8 @@ std::string failure(const std::string& text, const std::string& name = "doc.xml"
 }
 
 std::string parseError(int line, int column, const std::string& token) {
-  return " in line " + std::to_string(line) + " ! XML: Parse error on the line " + std::to_string(line) +
-         " column " + std::to_string(column) + " near \"" + token + "\"\n\n";
+  return " in line " + std::to_string(line) + " ! XML: Parse error on the line " + std::to_string(line) + " column " +
+         std::to_string(column) + " near \"" + token + "\"\n\n";
 }
 
 struct Accepted {
@@ -111,12 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"declaration, comment, root", "<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>", "a"},
         Accepted{"full declaration, single quotes, any case of xml",
                  "<?XmL version='1.10' encoding=\"UTF-8\" standalone='no' ?><a/>", "a"},
-        Accepted{"byte-order mark and blanks before the declaration",
-                 "\xEF\xBB\xBF  <?xml version = \"1.0\"?><a/>", "a"},
+        Accepted{"byte-order mark and blanks before the declaration", "\xEF\xBB\xBF  <?xml version = \"1.0\"?><a/>",
+                 "a"},
         Accepted{"one line end after the root", "<a>t</a>\n", "a{\"t\"}"},
         Accepted{"carriage return and line end after the root", "<a/>\r\n", "a"},
-        Accepted{"bytes above 0x7f in names", "<\xC3\xA9t\xC3\xA9 \xC3\xA0=\"1\"/>",
-                 "\xC3\xA9t\xC3\xA9(\xC3\xA0=1)"},
+        Accepted{"bytes above 0x7f in names", "<\xC3\xA9t\xC3\xA9 \xC3\xA0=\"1\"/>", "\xC3\xA9t\xC3\xA9(\xC3\xA0=1)"},
         Accepted{"mixed content in order", "<a>x<b y=\"z\">w</b>v<c/></a>", "a{\"x\",b(y=z){\"w\"},\"v\",c}"}),
     caseName<Accepted>);
 
@@ -137,20 +136,19 @@ TEST_P(XmlRejected, RaisesTheParseError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Documents, XmlRejected,
-    testing::Values(
-        Rejected{"comment before the declaration", "<!-- c --><?xml version=\"1.0\"?><a/>", 1, 15, "<?xml"},
-        Rejected{"version must begin with 1.", "<?xml version=\"2.0\"?><a/>", 1, 21, "?>"},
-        Rejected{"declaration without version", "<?xml encoding=\"UTF-8\"?><a/>", 1, 22, "encoding=\"UTF-8\""},
-        Rejected{"document type declaration", "<!DOCTYPE a SYSTEM \"x.dtd\"><a/>", 1, 9, "DOCTYPE"},
-        Rejected{"two line ends after the root", "<a/>\n\n", 3, 0, "\n\n"},
-        Rejected{"a blank after the root", "<a/> ", 1, 5, " "},
-        Rejected{"text after the root", "<a/>\nx", 2, 1, "\nx"},
-        Rejected{"second root", "<a/><b/>", 1, 6, "b"},
-        Rejected{"prefixed end tag reads as two names", "<p:net></p:net>", 1, 14, "net"},
-        Rejected{"unclosed element", "<a>\n<b>", 2, 3, ""},
-        Rejected{"empty document", "", 1, 0, ""},
-        Rejected{"end tag after the root, position after the token", "<a>\n  </a></a>", 2, 8, "</"},
-        Rejected{"tab stops in the column", "<a>\t</a>\t<b/>", 1, 16, "\t"}),
+    testing::Values(Rejected{"comment before the declaration", "<!-- c --><?xml version=\"1.0\"?><a/>", 1, 15, "<?xml"},
+                    Rejected{"version must begin with 1.", "<?xml version=\"2.0\"?><a/>", 1, 21, "?>"},
+                    Rejected{"declaration without version", "<?xml encoding=\"UTF-8\"?><a/>", 1, 22,
+                             "encoding=\"UTF-8\""},
+                    Rejected{"document type declaration", "<!DOCTYPE a SYSTEM \"x.dtd\"><a/>", 1, 9, "DOCTYPE"},
+                    Rejected{"two line ends after the root", "<a/>\n\n", 3, 0, "\n\n"},
+                    Rejected{"a blank after the root", "<a/> ", 1, 5, " "},
+                    Rejected{"text after the root", "<a/>\nx", 2, 1, "\nx"},
+                    Rejected{"second root", "<a/><b/>", 1, 6, "b"},
+                    Rejected{"prefixed end tag reads as two names", "<p:net></p:net>", 1, 14, "net"},
+                    Rejected{"unclosed element", "<a>\n<b>", 2, 3, ""}, Rejected{"empty document", "", 1, 0, ""},
+                    Rejected{"end tag after the root, position after the token", "<a>\n  </a></a>", 2, 8, "</"},
+                    Rejected{"tab stops in the column", "<a>\t</a>\t<b/>", 1, 16, "\t"}),
     caseName<Rejected>);
 
 TEST(XmlParser, ThousandNestedElementsRead) {
@@ -202,8 +200,7 @@ TEST(XmlParser, ExternalEntitiesAreNeverRead) {
   TempDir dir;
   const std::string secret = dir.file("secret.txt");
   writeFile(secret, "SECRET");
-  const std::string message =
-      failure("<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n<a>&x;</a>");
+  const std::string message = failure("<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + secret + "\">]>\n<a>&x;</a>");
   EXPECT_NE(message, "");
   EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
   EXPECT_EQ(parsed("<a>&x;</a>"), "a{\"x;\"}");

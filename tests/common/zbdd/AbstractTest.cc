@@ -95,18 +95,23 @@ TEST_F(ZbddAbstract, MatchBruteForceForEveryComparison) {
     const int c = round % 3;
     const auto k = parse(std::to_string(c));
     const Value kv = [c](uint32_t) { return c; };
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(s, f.get(), k.get())), byHand<fn::GE<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(s, f.get(), k.get())),
+              byHand<fn::GE<double>>(ms, fc.value, kv));
     EXPECT_EQ(markingsOf(Zbdd::abstract<fn::G<double>>(s, f.get(), k.get())), byHand<fn::G<double>>(ms, fc.value, kv));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), k.get())), byHand<fn::LE<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), k.get())),
+              byHand<fn::LE<double>>(ms, fc.value, kv));
     EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, f.get(), k.get())), byHand<fn::L<double>>(ms, fc.value, kv));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::EQ<double>>(s, f.get(), k.get())), byHand<fn::EQ<double>>(ms, fc.value, kv));
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::NE<double>>(s, f.get(), k.get())), byHand<fn::NE<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::EQ<double>>(s, f.get(), k.get())),
+              byHand<fn::EQ<double>>(ms, fc.value, kv));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::NE<double>>(s, f.get(), k.get())),
+              byHand<fn::NE<double>>(ms, fc.value, kv));
     // Swapped operands: the constant on the left.
     EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, k.get(), f.get())), byHand<fn::G<double>>(ms, fc.value, kv));
     // Two functions of places against each other.
     const Case& gc = functions[(round + 1) % kFunctions];
     const auto g = parse(gc.text);
-    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), g.get())), byHand<fn::LE<double>>(ms, fc.value, gc.value))
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f.get(), g.get())),
+              byHand<fn::LE<double>>(ms, fc.value, gc.value))
         << fc.text << " <= " << gc.text;
   }
 }

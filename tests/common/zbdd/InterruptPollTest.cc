@@ -55,8 +55,10 @@ TEST_F(ZbddInterrupt, LongOperationsStopOnTheFlag) {
   Markings unio = a, intsec, diff, fired;
   unio.insert(b.begin(), b.end());
   for (uint32_t m : a) {
-    if (b.count(m)) intsec.insert(m);
-    else diff.insert(m);
+    if (b.count(m))
+      intsec.insert(m);
+    else
+      diff.insert(m);
     if (((m >> (kVars - 1)) & 1u) == 0) fired.insert(m | 1u << (kVars - 1));
   }
   struct Case {

@@ -113,8 +113,8 @@ const Case kCases[] = {
 std::shared_ptr<kelvor::dd_alg::ReachAlgoGen<IddNetDD>> choice(int which) {
   if (which == 1) return std::make_shared<kelvor::dd_alg::RAlgBFS<IddNetDD>>("1", 10);
   if (which == 2) return std::make_shared<kelvor::dd_alg::RAlgChain<IddNetDD>>("2", 10);
-  return std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false,
-                                                               "single", "single firing", false);
+  return std::make_shared<kelvor::dd_alg::RAlgSat<IddNetDD>>("3", 100000, "no-own", "keep ordering", false, "single",
+                                                             "single firing", false);
 }
 
 std::string verdictOf(const std::string& report) {
@@ -199,13 +199,14 @@ TEST(CtlModelChecker, ReportPerFormula) {
   const std::string exCase =
       "checking: EX [p>1]\nnormalized: EX [p>1]\n\nabstracting:  (p>1)\nstates: 1\n.-> the formula is FALSE\n"
       "MC time: T\n\n";
-  EXPECT_EQ(withoutTimes(out.str()),
-            exCase +
-                "checking: EG [true]\nnormalized: EG [true]\n\n\nEG iterations: 0\n-> the formula is TRUE\n"
-                "MC time: T\n\n"
-                "checking: AG [(((p + q) + r) + (2 * d))=2]\nnormalized: ~ [E [true U ~ [(((p + q) + r) + (2 * d))=2]]]\n\n"
-                "abstracting:  ((((p + q) + r) + (2 * d))=2)\nstates: " +
-                std::to_string(w.all.size()) + "\n-> the formula is TRUE\nMC time: T\n\n" + exCase);
+  EXPECT_EQ(
+      withoutTimes(out.str()),
+      exCase +
+          "checking: EG [true]\nnormalized: EG [true]\n\n\nEG iterations: 0\n-> the formula is TRUE\n"
+          "MC time: T\n\n"
+          "checking: AG [(((p + q) + r) + (2 * d))=2]\nnormalized: ~ [E [true U ~ [(((p + q) + r) + (2 * d))=2]]]\n\n"
+          "abstracting:  ((((p + q) + r) + (2 * d))=2)\nstates: " +
+          std::to_string(w.all.size()) + "\n-> the formula is TRUE\nMC time: T\n\n" + exCase);
 }
 
 TEST(CtlModelChecker, EGPrintsProgressEveryInterval) {
@@ -311,8 +312,8 @@ TEST(CtlStep, ModelCheckRunsTheCheckerOnTheChoicesInterface) {
   // Saturation brings its own transition ordering.
   kelvor::dd_alg::NetInterfaces<IddNetDD> netDDs(*w.net, *w.plOrder, *w.trOrder, w.builder);
   kelvor::ctl::modelCheckCTL<IddNetDD, vesk::il::ILFormula>(*choice(3), netDDs.forChoice(*choice(3)), 100000, w.m0(),
-                                                             rs, {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")},
-                                                             out);
+                                                            rs, {w.parse("EF DEADLOCK;"), w.parse("AF DEADLOCK;")},
+                                                            out);
   const std::string report = out.str();
   const auto first = report.find("-> the formula is TRUE");
   ASSERT_NE(first, std::string::npos);

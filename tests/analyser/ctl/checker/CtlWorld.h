@@ -13,6 +13,7 @@
 #include "analyser/ctl/CTLFormula.h"
 #include "analyser/ctl/CTLLabel.h"
 #include "analyser/ctl/reader/CTLParser.h"
+#include "analyser/dd_memory/IddMemoryPresets.h"
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
@@ -22,7 +23,6 @@
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_functions/NetFunctions.h"
-#include "analyser/dd_memory/IddMemoryPresets.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/Function.h"
@@ -50,8 +50,7 @@ inline vesk::idd::IDDInit smallPreset() {
 
 class CtlWorld {
  public:
-  explicit CtlWorld(const std::string& andl)
-      : builder(vesk::functions::fReg()), parser(builder), ctlParser(&parser) {
+  explicit CtlWorld(const std::string& andl) : builder(vesk::functions::fReg()), parser(builder), ctlParser(&parser) {
     const std::string path = dir.file("net.andl");
     writeFile(path, andl);
     net.reset(kelvor::ptnet::parseANDL(&parser, path));
@@ -69,7 +68,8 @@ class CtlWorld {
   }
   vesk::idd::Idd asDD(const States& states) const {
     vesk::idd::Idd s;
-    for (const Marking& m : states) s = vesk::idd::unio(s, kelvor::ptnet_idd::PTNetIddConfig::makeDD(marking(m), *net, 1));
+    for (const Marking& m : states)
+      s = vesk::idd::unio(s, kelvor::ptnet_idd::PTNetIddConfig::makeDD(marking(m), *net, 1));
     return s;
   }
   F parse(const std::string& text) { return ctlParser.parseCTLStr(text); }

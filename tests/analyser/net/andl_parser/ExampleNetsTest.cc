@@ -37,8 +37,8 @@ TEST(ExampleNets, AndlExamplesBuild) {
     unsigned places, transitions, arcs;
   };
   const Case cases[] = {
-      {"kanban.andl", 16, 16, 60},      {"philosophers3.andl", 9, 6, 36}, {"philosophers5.andl", 20, 15, 75},
-      {"server.andl", 4, 3, 12},        {"token_ring.andl", 8, 12, 36},
+      {"kanban.andl", 16, 16, 60}, {"philosophers3.andl", 9, 6, 36}, {"philosophers5.andl", 20, 15, 75},
+      {"server.andl", 4, 3, 12},   {"token_ring.andl", 8, 12, 36},
   };
   for (const Case& c : cases) {
     vesk::functions::SIMFunctionBuilder builder(vesk::functions::fReg());
@@ -81,7 +81,8 @@ TEST(ExampleNets, ContestPTNetsBuild) {
 
     const std::string text = kelvor::test::readFile(file);
     auto count = [&](const std::regex& r) {
-      return static_cast<unsigned>(std::distance(std::sregex_iterator(text.begin(), text.end(), r), std::sregex_iterator()));
+      return static_cast<unsigned>(
+          std::distance(std::sregex_iterator(text.begin(), text.end(), r), std::sregex_iterator()));
     };
     std::set<std::pair<std::string, std::string>> pairs;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), arc); it != std::sregex_iterator(); ++it)

@@ -282,8 +282,8 @@ TEST(NetBuilderDeathTest, UnknownPlacesAndRepeatedTransitionsEndTheRun) {
   EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : [q >= 1] : ; }"), testing::ExitedWithCode(1),
               "qplace not found!");
   // The second t ends the run before any of its arcs is made.
-  EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : : [p + 1]; t : : [q + 1]; }"),
-              testing::ExitedWithCode(1), "^ttransition exists!$");
+  EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : : [p + 1]; t : : [q + 1]; }"), testing::ExitedWithCode(1),
+              "^ttransition exists!$");
 }
 
 // Markings of many terms: the function texts they make are as long.

@@ -210,9 +210,12 @@ TEST(ApnnDeathTest, ErrorsEndTheRunWithTheirTexts) {
       {"\\arc{a}{\\from{x} \\to{t}}", "false id: x\nAPNN - ERROR on the line 4, near `}'\n"},
       {"\\arc{a}{\\from{p} \\to{t}}\n\\arc{b}{\\type{equal}}",
        "false arc type: \"equal\"\nAPNN - ERROR on the line 5, near `}'\n"},
-      {"\n\\place{p}{}", "id p was previosly defined for the place on the line 2\nAPNN - ERROR on the line 5, near `}'\n"},
-      {"\\transition{p}{}", "id p was previosly defined for the place on the line 2\nAPNN - ERROR on the line 4, near `}'\n"},
-      {"\\place{t}{}", "id t was previosly defined for the transition on the line 3\nAPNN - ERROR on the line 4, near `}'\n"},
+      {"\n\\place{p}{}",
+       "id p was previosly defined for the place on the line 2\nAPNN - ERROR on the line 5, near `}'\n"},
+      {"\\transition{p}{}",
+       "id p was previosly defined for the place on the line 2\nAPNN - ERROR on the line 4, near `}'\n"},
+      {"\\place{t}{}",
+       "id t was previosly defined for the transition on the line 3\nAPNN - ERROR on the line 4, near `}'\n"},
       {"\\place{q}{\n\\name{P}}",
        "name P was previosly defined for the place on the line 2\nAPNN - ERROR on the line 5, near `}'\n"},
       {"\\transition{u}{\\name{T}}",
@@ -255,8 +258,8 @@ TEST(Apnn, LongValuesAreRead) {
     product += "*1";
     difference += "-1";
   }
-  auto net = read("\\beginnet{n}\n\\place{p}{\\init{" + product + "}}\n\\place{q}{\\init{" + difference +
-                  "}}\n\\endnet\n");
+  auto net =
+      read("\\beginnet{n}\n\\place{p}{\\init{" + product + "}}\n\\place{q}{\\init{" + difference + "}}\n\\endnet\n");
   EXPECT_EQ(net->findPlaceById("p")->getTokens(), 1u);
   EXPECT_EQ(net->findPlaceById("q")->getTokens(), 1u);
 }

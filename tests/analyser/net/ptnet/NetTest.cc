@@ -192,10 +192,10 @@ TEST(NetDeathTest, ArcsToUnknownNodesEndTheRun) {
     net.add(new Trans("t", "t", "", 0));
     addArc(net);
   };
-  EXPECT_EXIT(run([](PTNet& n) { n.add(new PTArc("a", "q", "t", PTArc::ordinaryArc, 1)); }),
-              testing::ExitedWithCode(1), "^qplace not found!\n$");
-  EXPECT_EXIT(run([](PTNet& n) { n.add(new PTArc("a", "p", "u", PTArc::ordinaryArc, 1)); }),
-              testing::ExitedWithCode(1), "^utransition not found!\n$");
+  EXPECT_EXIT(run([](PTNet& n) { n.add(new PTArc("a", "q", "t", PTArc::ordinaryArc, 1)); }), testing::ExitedWithCode(1),
+              "^qplace not found!\n$");
+  EXPECT_EXIT(run([](PTNet& n) { n.add(new PTArc("a", "p", "u", PTArc::ordinaryArc, 1)); }), testing::ExitedWithCode(1),
+              "^utransition not found!\n$");
   // Transition-to-place arcs are checked at both ends as well.
   EXPECT_EXIT(run([](PTNet& n) { n.add(new TPArc("a", "t", "q", 1)); }), testing::ExitedWithCode(1),
               "^qplace not found!\n$");

@@ -87,10 +87,9 @@ TEST(NetChecks, DriverReports) {
        plTr + "ok\n" + woPre + "ok\n" + enabled + "ok\n" + never +
            "The net has transition(s) that can never fire:\ndead (dead)\ndead2 (dead2)\n\n\n",
        ""},
-      {"safe net", true, good,
-       plTr + "ok\n" + woPre + "ok\n" + safety + "ok\n" + enabled + "ok\n" + never + "ok\n\n", ""},
-      {"two tokens stop before the arcs", true,
-       "places: p = 2; q = 3; r = 1; transitions: t : : [p - 2] & [q + 2] ; ",
+      {"safe net", true, good, plTr + "ok\n" + woPre + "ok\n" + safety + "ok\n" + enabled + "ok\n" + never + "ok\n\n",
+       ""},
+      {"two tokens stop before the arcs", true, "places: p = 2; q = 3; r = 1; transitions: t : : [p - 2] & [q + 2] ; ",
        plTr + "ok\n" + woPre + "ok\n" + safety +
            "The net has place(s) with more than one token in m0:\np (p)\nq (q)\n\n",
        failedOn(safety)},
@@ -160,8 +159,9 @@ TEST(NetChecks, NonCriticalFailureLetsLaterChecksRun) {
 // t2's arc from a opens a set of its own; its arc from b then joins t2 to
 // t1's set and the two merge. The inhibitor arc of t3 makes no set.
 TEST(NetChecks, ConflictSetsAreCountedAndPure) {
-  auto n = net("places: b = 1; a = 1; q = 0; transitions: t1 : : [b - 1] ; t2 : : [a - 1] & [b - 1] ; "
-               "t3 : [q < 1] : [q + 1] ; ");
+  auto n =
+      net("places: b = 1; a = 1; q = 0; transitions: t1 : : [b - 1] ; t2 : : [a - 1] & [b - 1] ; "
+          "t3 : [q < 1] : [q + 1] ; ");
   PTNetBasicMarking m0(*n);
   kelvor::ptnet::NPECSCheck check(false);
   EXPECT_EQ(check.getDesc(), "check if there are conflicts between transitions with different priority");

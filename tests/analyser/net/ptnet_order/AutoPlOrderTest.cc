@@ -11,8 +11,8 @@
 #include "analyser/net/ptnet_order/EventSpan.h"
 #include "analyser/net/ptnet_order/ForceOrder.h"
 #include "analyser/net/ptnet_order/QuelmWeight.h"
-#include "analyser/net/ptnet_order/SpanningTreeOrder.h"
 #include "analyser/net/ptnet_order/SimplePlOrders.h"
+#include "analyser/net/ptnet_order/SpanningTreeOrder.h"
 #include "analyser/net/ptnet_order/TransOrders.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
@@ -93,7 +93,8 @@ TEST(AutoPlOrder, PicksTheSmallestWeightedSpan) {
   std::vector<std::string> numberLines, expected;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line.find(',') == std::string::npos && line != "weighted event span") numberLines.push_back(line);
+    if (!line.empty() && line.find(',') == std::string::npos && line != "weighted event span")
+      numberLines.push_back(line);
   for (double s : spans) {
     std::ostringstream text;
     text << s;

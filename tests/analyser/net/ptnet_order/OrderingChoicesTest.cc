@@ -68,41 +68,41 @@ TEST(OrderingChoices, IdsDescriptionsAndRequirements) {
   std::ostringstream help;
   c.placeOrder.explain(help);
   c.transOrder.explain(help);
-  EXPECT_EQ(help.str(),
-            "--place-order=\tplace ordering algorithm\n"
-            "0\tSelect place order with smallest weighted event span.\n"
-            "1\tPlain order (as read)\n"
-            "2\tReversed order (from read)\n"
-            "3\tRandom order\n"
-            "4\tCalculated after [Qlm99]\n"
-            "5\tCalculated like in [Qlm99]\t// default\n"
-            "6\tSimple algorithm that uses transition ordering\n"
-            "7\tRead place ordering from a file. Define the file\n\tto read using the option --porder-read\n"
-            "8\tLexicographic order\n"
-            "9\tNatural alpha-numeric order\n"
-            "98\tCalculated using FORCE algorithm for heuristic variable ordering\n"
-            "99\tCalculated using Prim's algorithm for minimum spanning tree\n"
-            "\n\n"
-            "--trans-order=\ttransition ordering algorithm\n"
-            "1\tPlain order (as read)\n"
-            "2\tRandom order\n"
-            "3\tCalculated after [Qlm99]\n"
-            "4\tModification of the algorithm from [Qlm99]\n"
-            "5\tComputation like in the saturation-based algorithm [Zev07]\t// default\n"
-            "6\tRead transition ordering from a file. Please define the\n\tfile to read using the option --torder-read\n"
-            "7\tLexicographic order\n"
-            "8\tNatural alpha-numeric order\n"
-            "98\tCalculated using FORCE algorithm for heuristic variable ordering\n"
-            "\n\n");
+  EXPECT_EQ(
+      help.str(),
+      "--place-order=\tplace ordering algorithm\n"
+      "0\tSelect place order with smallest weighted event span.\n"
+      "1\tPlain order (as read)\n"
+      "2\tReversed order (from read)\n"
+      "3\tRandom order\n"
+      "4\tCalculated after [Qlm99]\n"
+      "5\tCalculated like in [Qlm99]\t// default\n"
+      "6\tSimple algorithm that uses transition ordering\n"
+      "7\tRead place ordering from a file. Define the file\n\tto read using the option --porder-read\n"
+      "8\tLexicographic order\n"
+      "9\tNatural alpha-numeric order\n"
+      "98\tCalculated using FORCE algorithm for heuristic variable ordering\n"
+      "99\tCalculated using Prim's algorithm for minimum spanning tree\n"
+      "\n\n"
+      "--trans-order=\ttransition ordering algorithm\n"
+      "1\tPlain order (as read)\n"
+      "2\tRandom order\n"
+      "3\tCalculated after [Qlm99]\n"
+      "4\tModification of the algorithm from [Qlm99]\n"
+      "5\tComputation like in the saturation-based algorithm [Zev07]\t// default\n"
+      "6\tRead transition ordering from a file. Please define the\n\tfile to read using the option --torder-read\n"
+      "7\tLexicographic order\n"
+      "8\tNatural alpha-numeric order\n"
+      "98\tCalculated using FORCE algorithm for heuristic variable ordering\n"
+      "\n\n");
 
   struct Flags {
     const char* id;
     bool m0, other;
   };
-  const std::vector<Flags> place = {{"0", true, false},  {"1", false, false}, {"2", false, false},
-                                    {"3", false, false}, {"4", false, false}, {"5", true, false},
-                                    {"6", false, true},  {"7", false, false}, {"8", false, false},
-                                    {"9", false, false}, {"98", true, false}, {"99", true, false}};
+  const std::vector<Flags> place = {{"0", true, false},  {"1", false, false}, {"2", false, false}, {"3", false, false},
+                                    {"4", false, false}, {"5", true, false},  {"6", false, true},  {"7", false, false},
+                                    {"8", false, false}, {"9", false, false}, {"98", true, false}, {"99", true, false}};
   for (const auto& f : place) {
     c.parse({std::string("--place-order=") + f.id});
     auto maker = c.placeOrder.getValue();

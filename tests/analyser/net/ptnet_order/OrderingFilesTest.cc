@@ -96,15 +96,18 @@ TEST(OrderingFiles, RoundTripThroughFiles) {
   places->reverseOrdering();
   auto transitions = genLexTrOrder(n.net());
   transitions->reverseOrdering();
-  vesk::aux::outputToFile(dir.file("p.ord"), vesk::aux::MembOut<PlaceOrdering>(places.get(), &PlaceOrdering::outputNames));
-  vesk::aux::outputToFile(dir.file("t.ord"), vesk::aux::MembOut<TransOrdering>(transitions.get(), &TransOrdering::outputNames));
+  vesk::aux::outputToFile(dir.file("p.ord"),
+                          vesk::aux::MembOut<PlaceOrdering>(places.get(), &PlaceOrdering::outputNames));
+  vesk::aux::outputToFile(dir.file("t.ord"),
+                          vesk::aux::MembOut<TransOrdering>(transitions.get(), &TransOrdering::outputNames));
   EXPECT_EQ(kelvor::test::readFile(dir.file("t.ord")), "t2\nt1\n");
   EXPECT_EQ(*readPlOrder(dir.file("p.ord"), n.net()), *places);
   EXPECT_EQ(*readTrOrder(dir.file("t.ord"), n.net()), *transitions);
 
   TestNet empty;
   auto none = genPlainPlOrder(empty.net());
-  vesk::aux::outputToFile(dir.file("e.ord"), vesk::aux::MembOut<PlaceOrdering>(none.get(), &PlaceOrdering::outputNames));
+  vesk::aux::outputToFile(dir.file("e.ord"),
+                          vesk::aux::MembOut<PlaceOrdering>(none.get(), &PlaceOrdering::outputNames));
   EXPECT_EQ(kelvor::test::readFile(dir.file("e.ord")), "");
 
   // The name map runs in byte order of the names.

@@ -162,9 +162,7 @@ TEST(QuelmWeight, FirstStepWeights) {
          n.tp("t", "q");
        },
        "f", kUntied, kUntied},
-      {"place without arcs",
-       [](TestNet& n) { n.place("lonely"); },
-       "lonely", kUntied, kUntied},
+      {"place without arcs", [](TestNet& n) { n.place("lonely"); }, "lonely", kUntied, kUntied},
   };
   for (const auto& c : cases) {
     TestNet n;

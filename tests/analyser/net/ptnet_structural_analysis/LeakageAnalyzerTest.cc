@@ -44,15 +44,17 @@ std::string analyze(const PTNet& n, std::string* failure = nullptr) {
   try {
     EXPECT_TRUE(analyzer.analyzeNet(n, m0));
   } catch (const vesk::exc::Exc& e) {
-    if (!failure) ADD_FAILURE() << e.what();
-    else *failure = e.getMsg();
+    if (!failure)
+      ADD_FAILURE() << e.what();
+    else
+      *failure = e.getMsg();
   }
   return testing::internal::GetCapturedStdout();
 }
 
-const std::string chainBody = "places: A_INIT = 1; B = 0; C = 0; D_FINAL = 1; transitions: " +
-                              step("stepShort1", "A_INIT", "B") + step("stepShort2", "B", "C") +
-                              step("stepShort3", "C", "D_FINAL");
+const std::string chainBody =
+    "places: A_INIT = 1; B = 0; C = 0; D_FINAL = 1; transitions: " + step("stepShort1", "A_INIT", "B") +
+    step("stepShort2", "B", "C") + step("stepShort3", "C", "D_FINAL");
 
 }  // namespace
 
@@ -101,15 +103,14 @@ TEST(LeakageAnalyzer, TwoSuccessorsOfANormalPlace) {
     std::string labels, types;
   };
   const std::string head = "places: S_INIT = 1; F_FORK = 1; A = 0; B = 0; X = 0; ";
-  const std::string fork = step("stepShort1", "S_INIT", "F_FORK") + step("stepShort2", "F_FORK", "A") +
-                           step("stepShort3", "F_FORK", "B");
+  const std::string fork =
+      step("stepShort1", "S_INIT", "F_FORK") + step("stepShort2", "F_FORK", "A") + step("stepShort3", "F_FORK", "B");
   const std::vector<Case> cases = {
       {"leak into an unforked track",
        head + "Y = 0; END_FINAL = 1; transitions: " + fork + step("stepShort4", "A", "X") +
            step("stepShort5", "B", "X") + step("stepShort6", "B", "Y") +
            "meet : : [X - 1] & [Y - 1] & [END_FINAL + 1] ; twin : : [A - 1] & [X - 1] & [END_FINAL + 1] ; ",
-       "S_INIT = 1\nF_FORK = 1\nA = 2\nB = 3\nX = 2\nY = 3\nEND_FINAL = 0\n",
-       "meet = leak\ntwin = track\n"},
+       "S_INIT = 1\nF_FORK = 1\nA = 2\nB = 3\nX = 2\nY = 3\nEND_FINAL = 0\n", "meet = leak\ntwin = track\n"},
       {"forked successors",
        head + "J_JOIN = 1; END_FINAL = 1; transitions: " + fork + step("stepShort4", "A", "X") +
            step("stepShort5", "A", "J_JOIN") + step("stepShort6", "B", "X") + step("stepShort7", "B", "J_JOIN") +
@@ -188,8 +189,7 @@ TEST(LeakageAnalyzer, NamesAndMarkings) {
 // 64 bits the labels would wrap and merge unrelated tracks.
 TEST(LeakageAnalyzer, GrowingLabelsStopTheAnalysis) {
   std::string body = "places: I_INIT = 1; E_FINAL = 1; ";
-  for (const char* f : {"1", "2", "3"})
-    body += std::string("F") + f + "_FORK = 1; A" + f + " = 0; B" + f + " = 0; ";
+  for (const char* f : {"1", "2", "3"}) body += std::string("F") + f + "_FORK = 1; A" + f + " = 0; B" + f + " = 0; ";
   body += "transitions: " + step("stepShortI", "I_INIT", "F1_FORK");
   for (const char* f : {"1", "2", "3"}) {
     const std::string fork = std::string("F") + f + "_FORK";

@@ -31,16 +31,11 @@ struct Case {
 
 TEST(BLReader, BuildsTreesWithTheirBinding) {
   const Case cases[] = {
-      {"a || b && c", "(a || b && c)"},
-      {"a + b * c", "(a || b && c)"},
-      {"! a && b", "! (a) && b"},
-      {"~ (a && b)", "! (a && b)"},
-      {"a -> b -> c", "((a -> b) -> c)"},
-      {"a -> b <- c", "(a -> (b <- c))"},
-      {"a <-> b <- c", "((a <-> b) <- c)"},
-      {"3 && _x && True1", "3 && \"_x\" && True1"},
-      {"TRUE || false", "(true || false)"},
-      {"\"p-1\" && \"a\\\"b\"", "\"p-1\" && \"a\\\"b\""},
+      {"a || b && c", "(a || b && c)"},     {"a + b * c", "(a || b && c)"},
+      {"! a && b", "! (a) && b"},           {"~ (a && b)", "! (a && b)"},
+      {"a -> b -> c", "((a -> b) -> c)"},   {"a -> b <- c", "(a -> (b <- c))"},
+      {"a <-> b <- c", "((a <-> b) <- c)"}, {"3 && _x && True1", "3 && \"_x\" && True1"},
+      {"TRUE || false", "(true || false)"}, {"\"p-1\" && \"a\\\"b\"", "\"p-1\" && \"a\\\"b\""},
       {"/* c\n */ a // note", "a"},
   };
   for (const Case& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;

@@ -57,12 +57,8 @@ TEST(ILReader, BuildsTreesWithTheirBinding) {
 
 TEST(ILReader, IntervalAtomsHonourTheirComparisons) {
   const Case cases[] = {
-      {"0 <= p <= 5", "0<=p<6"},
-      {"2 <= p < 5", "2<=p<5"},
-      {"2 < p <= 5", "3<=p<6"},
-      {"5 >= p >= 2", "2<=p<6"},
-      {"5 > p > 2", "3<=p<5"},
-      {"1 <= p < oo", "1<=p<oo"},
+      {"0 <= p <= 5", "0<=p<6"}, {"2 <= p < 5", "2<=p<5"}, {"2 < p <= 5", "3<=p<6"},
+      {"5 >= p >= 2", "2<=p<6"}, {"5 > p > 2", "3<=p<5"},  {"1 <= p < oo", "1<=p<oo"},
   };
   for (const Case& c : cases) {
     Reader r;
@@ -102,7 +98,8 @@ TEST(ILReader, SyntaxErrorsEndTheRun) {
   };
   for (const Case& c : cases) EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1), c.expected) << c.text;
   const std::string deep = std::string(20000, '[') + "p > 0" + std::string(20000, ']');
-  EXPECT_EXIT(Reader().read(deep), testing::ExitedWithCode(1), "^memory exhaustedIL parse error in line 1 near \\[ \n$");
+  EXPECT_EXIT(Reader().read(deep), testing::ExitedWithCode(1),
+              "^memory exhaustedIL parse error in line 1 near \\[ \n$");
 }
 
 TEST(ILReader, ScannerAndFileErrorsRaise) {

@@ -146,14 +146,32 @@ void logChange(const char* op, const std::string& a, const std::string& b) {
   vesk::aux::logIt(vesk::aux::logDEBUG1, true) << a << op << b;
 }
 
-}  // namespace
-
-StringSet::StringSet(const std::string& text) {
+// The items of a text form: the comma-separated pieces inside the braces.
+std::vector<std::string> textItems(const std::string& text) {
   std::string inner = text;
   if (text.size() >= 2 && text.front() == '{' && text.back() == '}') inner = text.substr(1, text.size() - 2);
   std::vector<std::string> items;
   vesk::aux::tokenize(inner, items, ",");
-  for (const std::string& item : items) readItem(item);
+  return items;
+}
+
+}  // namespace
+
+StringSet::StringSet(const std::string& text) {
+  for (const std::string& item : textItems(text)) readItem(item);
+}
+
+bool StringSet::readsWhole(const std::string& text) {
+  const boost::sregex_iterator end;
+  for (const std::string& item : textItems(text)) {
+    const size_t first = item.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    const std::string trimmed = item.substr(first, item.find_last_not_of(" \t") - first + 1);
+    std::string read;
+    for (boost::sregex_iterator m(trimmed.begin(), trimmed.end(), partPattern()); m != end; ++m) read += m->str();
+    if (read != trimmed) return false;
+  }
+  return true;
 }
 
 void StringSet::readItem(const std::string& item) {

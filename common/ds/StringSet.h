@@ -27,6 +27,10 @@ class StringSet {
   // Copies the other's names; the flag becomes the AND of both flags.
   StringSet& operator=(const StringSet& o);
 
+  // Whether the text form reads every character of the text: true when no
+  // part of an item is skipped (blanks around items aside).
+  static bool readsWhole(const std::string& text);
+
   uint64_t size() const { return elems.size(); }
   bool member(const std::string& name) const { return elems.count(name) != 0; }
   // The set must not be empty.
@@ -43,6 +47,9 @@ class StringSet {
 
   bool isCyclic() const { return cyclic; }
   void setCyclic(bool c) { cyclic = c; }
+
+  // Adds the name as it is, generators and all; false when it was a member.
+  bool insert(const std::string& name) { return elems.insert(name).second; }
 
   StringSet& operator+=(const StringSet& o);
   StringSet& operator*=(const StringSet& o);

@@ -53,6 +53,31 @@ TEST(StringSetTest, ReadsNamesAndGenerators) {
   EXPECT_THROW(StringSet(std::string("{[ab](99999999999)}")), std::out_of_range);
 }
 
+// A text is read whole when no character of an item is skipped.
+TEST(StringSetTest, ReadsWholeTellsSkippedCharacters) {
+  const std::pair<const char*, bool> cases[] = {
+      {"{a,b}", true},      {"p[1-3]", true}, {"{ a , b }", true}, {"{p[1-2]_q[x-y]}", true},
+      {"[a-c](1:2)", true}, {"", true},       {"{a,,b}", true},    {"{a-b}", false},
+      {"{1x}", false},      {"{123}", false}, {"a b", false},      {"{[ab](2}", false},
+      {"p[1-3", false},     {"{a", false},    {"a.b[1]", false},   {"x[ab](2)y", true},
+  };
+  for (const auto& [text, whole] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(StringSet::readsWhole(text), whole);
+  }
+}
+
+TEST(StringSetTest, InsertTakesTheNameAsItIs) {
+  StringSet s(std::string("{b}"));
+  EXPECT_TRUE(s.insert("a-b"));
+  EXPECT_TRUE(s.insert("p[1-2]"));
+  EXPECT_TRUE(s.insert("1"));
+  EXPECT_FALSE(s.insert("b"));
+  EXPECT_EQ(s.toString(), "{1,a-b,b,p[1-2]}");
+  EXPECT_TRUE(s.member("a-b"));
+  EXPECT_EQ(s.succ("a-b"), "b");
+}
+
 TEST(StringSetTest, NeighboursAndPositions) {
   StringSet s(std::string("{c,a,b}"));
   EXPECT_EQ(s.size(), 3u);

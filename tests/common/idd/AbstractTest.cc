@@ -4,11 +4,16 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "IddTestSupport.h"
+#include "common/ds/IntSet.h"
+#include "common/ds/StringSet.h"
+#include "common/functions/FunctionArgument.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/eval/ColExprEvaluator.h"
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/idd/Abstract.h"
 #include "common/idd/StateNr.h"
@@ -82,6 +87,54 @@ TEST_F(Abstract, ValuesAboveDecideBelow) {
   const auto q = parse("q");
   const Idd eq = Idd::abstract<fn::EQ<double>>(buildSet(e), p.get(), q.get());
   EXPECT_EQ(explicitOf(eq.getRoot(), 3, 4), (Explicit{{0, 0, 1}, {1, 1, 1}, {2, 2, 1}}));
+}
+
+// Guard comparisons over colour values: p holds an integer colour, q the
+// index of a string colour of {a, b, c}.
+TEST_F(Abstract, ColorValuesOfGuards) {
+  struct Environment {
+    std::map<std::string, uint32_t> variablePositions{{"p", 0}, {"q", 1}};
+    vesk::ds::IntSet ps{0, 4};
+    vesk::ds::StringSet qs{"a,b,c"};
+    bool isIntVariable(const std::string& name) const { return name == "p"; }
+    bool isStringVariable(const std::string& name) const { return name == "q"; }
+    const vesk::ds::IntSet& getIntVarColorset(const std::string&) const { return ps; }
+    const vesk::ds::StringSet& getStringVarColorset(const std::string&) const { return qs; }
+  } environment;
+  Explicit box;
+  for (uint32_t p = 0; p < 5; ++p)
+    for (uint32_t q = 0; q < 3; ++q) box.insert({p, q, 0});
+  const Idd s = buildSet(box);
+  auto where = [&](const std::function<bool(uint32_t, uint32_t)>& holds) {
+    Explicit e;
+    for (const Marking& m : box)
+      if (holds(m[0], m[1])) e.insert(m);
+    return e;
+  };
+  auto kept = [&](auto cmp, const std::string& left, const std::string& right) {
+    const auto f1 = parse(left);
+    const auto f2 = parse(right);
+    fn::ColExprEvaluator e1(&dynamic_cast<const fn::SimulatorFunction&>(*f1));
+    fn::ColExprEvaluator e2(&dynamic_cast<const fn::SimulatorFunction&>(*f2));
+    e1.init(environment);
+    e2.init(environment);
+    fn::VectorBasedFunctionArgument a1;
+    fn::VectorBasedFunctionArgument a2;
+    std::set<std::string> names;
+    f1->getVariables(names);
+    f2->getVariables(names);
+    return explicitOf(Idd::abstract<decltype(cmp)>(s, e1, a1, e2, a2, names).getRoot(), 3, 5);
+  };
+  using V = fn::ColorValue;
+  EXPECT_EQ(kept(fn::L<V>{}, "p", "2"), where([](uint32_t p, uint32_t) { return p < 2; }));
+  EXPECT_EQ(kept(fn::EQ<V>{}, "q", "\"b\""), where([](uint32_t, uint32_t q) { return q == 1; }));
+  EXPECT_EQ(kept(fn::EQ<V>{}, "SUCC(p)", "0"), where([](uint32_t p, uint32_t) { return p == 4; }));
+  EXPECT_EQ(kept(fn::LE<V>{}, "CONCAT(q, q)", "\"bb\""), where([](uint32_t, uint32_t q) { return q <= 1; }));
+  EXPECT_EQ(kept(fn::GE<V>{}, "p + 1", "p * 2"), where([](uint32_t p, uint32_t) { return p <= 1; }));
+  // A string is above every int and equal to none.
+  EXPECT_EQ(kept(fn::G<V>{}, "q", "p"), box);
+  EXPECT_EQ(kept(fn::NE<V>{}, "q", "p"), box);
+  EXPECT_TRUE(kept(fn::EQ<V>{}, "q", "p").empty());
 }
 
 TEST_F(Abstract, UnboundedReadVariableThrows) {

@@ -1,13 +1,17 @@
 #include "analyser/process/DriverInit.h"
 
+#include <iostream>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "analyser/const/ConstantsRegistry.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "analyser/process/UnfolderGen.h"
 #include "common/andl/Net.h"
 #include "common/andl/reader/reader.h"
 #include "common/auxi/TextHelpers.h"
+#include "common/auxi/Timer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/functions/FunctionRegistry.h"
@@ -55,19 +59,44 @@ NetFileKind netFileKind(const std::string& fileName) {
   return NetFileKind::unsupported;
 }
 
-std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName) {
+namespace {
+
+std::shared_ptr<vesk::andl::Net> readInterchangeNet(const std::string& fileName) {
   vesk::andl::reader read;
   // A net read only in part must not be analysed as if it were the net.
   if (!read(fileName)) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
   auto net = read.get();
   if (!net) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
-  if (net->type_ == vesk::andl::NetType::colpn)
-    throw vesk::exc::Exc(VESK_HERE, "unfolding of coloured nets is not supported yet: " + fileName);
   return net;
 }
 
-std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName) {
-  throw vesk::exc::Exc(VESK_HERE, "coloured ANDL nets (.candl) are not supported yet: " + fileName);
+std::shared_ptr<vesk::andl::Net> unfold(std::shared_ptr<vesk::andl::Net> coloured, const UnfolderGen& engine,
+                                        const vesk::aux::Timer& timer) {
+  std::unique_ptr<vesk::unfolding::net_unfolder_base> unfolder(
+      engine.getUnfolder(std::move(coloured), vesk::functions::fReg()));
+  (*unfolder)(false, false);
+  auto plain = unfolder->result();
+  unsigned transitions = 0;
+  for (const auto& t : plain->transitions_)
+    if (t) ++transitions;
+  std::cout << "\nUnfolding complete |P|=" << plain->places_.size() << "|T|=" << transitions
+            << "|A|=" << plain->nrArcs() << "\n";
+  std::cout << "Time for unfolding: " << timer << "\n";
+  return plain;
+}
+
+}  // namespace
+
+std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const UnfolderGen& engine) {
+  auto net = readInterchangeNet(fileName);
+  if (net->type_ != vesk::andl::NetType::colpn) return net;
+  const vesk::aux::Timer timer;
+  return unfold(std::move(net), engine, timer);
+}
+
+std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine) {
+  const vesk::aux::Timer timer;
+  return unfold(readInterchangeNet(fileName), engine, timer);
 }
 
 void printNetSummary(const kelvor::ptnet::PTNet& net) {

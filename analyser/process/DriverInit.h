@@ -19,6 +19,8 @@ class FunctionParser;
 
 namespace kelvor::process {
 
+class UnfolderGen;
+
 // "oo" stands for plus infinity in net and formula files.
 void registerInfinity(vesk::functions::AbstractFunctionBuilder& builder);
 
@@ -30,11 +32,12 @@ void assignConstantValues(std::string text, vesk::functions::FunctionParser& par
 enum class NetFileKind { apnn, andl, candl, pnml, unsupported };
 NetFileKind netFileKind(const std::string& fileName);
 
-// Reads a PNML file into the interchange net. A file that could not be read
-// completely, and coloured nets (no unfolder yet), raise exceptions.
-std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName);
-// Coloured ANDL needs the unfolder, which is not there yet: raises.
-std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName);
+// Reads a PNML file into the interchange net and unfolds a coloured one with
+// the engine. A file that could not be read completely raises.
+std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const UnfolderGen& engine);
+// Reads a coloured ANDL file and unfolds it with the engine; reports the
+// numbers of the plain net and the time taken, reading included.
+std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine);
 
 // "\nNet: <name>\n(NrP: <p>  NrTr: <t> NrArc: <a>)\n\n" on standard output.
 void printNetSummary(const kelvor::ptnet::PTNet& net);

@@ -35,12 +35,12 @@ std::unique_ptr<typename RSBasedAnalysis<Cfg>::Net> RSBasedAnalysis<Cfg>::readAn
 
 template <class Cfg>
 std::shared_ptr<vesk::andl::Net> RSBasedAnalysis<Cfg>::readCandlNet(const std::string& fileName) const {
-  return readCandlFile(fileName);
+  return readCandlFile(fileName, *unfolder_.getValue());
 }
 
 template <class Cfg>
 std::shared_ptr<vesk::andl::Net> RSBasedAnalysis<Cfg>::readPnmlNet(const std::string& fileName) const {
-  return readPnmlFile(fileName);
+  return readPnmlFile(fileName, *unfolder_.getValue());
 }
 
 template <class Cfg>

@@ -1,0 +1,145 @@
+#include "common/unfolding/NetDeclarations.h"
+
+#include <memory>
+#include <vector>
+
+#include "common/auxi/TextHelpers.h"
+#include "common/colexpr/SetEvaluation.h"
+#include "common/colexpr/TreeWalks.h"
+#include "common/colexpr/TypeInference.h"
+#include "common/exc/Exc.h"
+#include "common/exc/LogIt.h"
+#include "common/functions/Function.h"
+#include "common/functions/parser/FunctionParser.h"
+
+namespace vesk::unfolding {
+
+namespace {
+
+bool logs(int level) { return aux::loglevel() > level - 1; }
+
+void log3(const std::string& text) {
+  if (logs(3)) aux::logIt(aux::logDEBUG, true) << text;
+}
+
+void registerConstants(const DeclarationContext& ctx) {
+  for (const auto& c : ctx.net.constants_) {
+    if (!c) continue;
+    const std::string text = ctx.out.constantValue(c);
+    log3(c->name_ + " = " + text);
+    std::unique_ptr<functions::Function> parsed(functions::parseFunctionString(ctx.functionParser, text));
+    if (const auto* known = ctx.registry.lookUpFunction(c->name_)) {
+      // A value given before the run (--const) wins.
+      c->values_.assign(1, known->function()->toString());
+    } else {
+      ctx.registry.registerFunction(c->name_, parsed.release());
+    }
+    ctx.out.addConstant(std::shared_ptr<andl::Constant>(c->copy()));
+  }
+}
+
+// The elements of an enumeration get 0, 1, 2 ... in their order.
+std::map<int, std::string> registerEnumeration(const DeclarationContext& ctx, const andl::Colorset& cs) {
+  std::vector<std::string> elements;
+  aux::tokenize(cs.definition_, elements, "{,}");
+  std::map<int, std::string> names;
+  int i = 0;
+  for (const auto& e : elements) {
+    if (ctx.env.registry.lookUpFunction(e) != nullptr) {
+      throw exc::Exc(exc::Exc::FileLine{"net_unfolding", __LINE__},
+                     "cannot create enum type <" + cs.name_ + ">! element <" + e + "> is already defined!");
+    }
+    if (logs(3)) aux::logIt(aux::logDEBUG, true) << "enum:" << e << " = " << i;
+    names[i] = e;
+    ctx.functionBuilder.processEnum(i);
+    ctx.env.registry.registerFunction(e, ctx.functionBuilder.getFunction());
+    ++i;
+  }
+  return names;
+}
+
+void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
+  log3("checking colorset <" + cs.name_ + ">");
+  std::map<int, std::string> enumNames;
+  if (cs.type_ == 2) enumNames = registerEnumeration(ctx, cs);
+  const colexpr::colexpr_node tree = parseColourExpression(ctx.exprParser, ctx.exprBuilder, cs.definition_);
+  colexpr::col_expr_descriptor_generator typing(ctx.env);
+  misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> typeWalk(typing);
+  const colexpr::element_descriptor d = typeWalk.visit_(tree).descriptor;
+  if (logs(3)) aux::logIt(aux::logDEBUG, true) << cs.definition_ << " --> " << d.toString();
+  const bool oneType = d.type == colexpr::element_descriptor::SET && d.types.size() == 1;
+  if (oneType && d.types.toString() == "<n>") {
+    log3("IntSet");
+    colexpr::col_expr_intset_generator eval(ctx.env);
+    misc::visitor_complete_tree<colexpr::col_expr_intset_generator> walk(eval);
+    ds::IntSet set = walk.visit_(tree).set;
+    set.setCyclic(cs.cyclic_);
+    for (const auto& [value, name] : enumNames) set.addEnum(value, name);
+    ctx.env.registerIntColorset(cs.name_, set);
+    if (logs(3)) aux::logIt(aux::logDEBUG, true) << set;
+  } else if (oneType && d.types.toString() == "<s>") {
+    log3("StringSet");
+    colexpr::col_expr_stringset_generator eval(ctx.env);
+    misc::visitor_complete_tree<colexpr::col_expr_stringset_generator> walk(eval);
+    ds::StringSet set = walk.visit_(tree).set;
+    set.setCyclic(cs.cyclic_);
+    ctx.env.registerStringColorset(cs.name_, set);
+    if (logs(3)) aux::logIt(aux::logDEBUG, true) << set;
+  } else {
+    if (d.type == colexpr::element_descriptor::CONSTRAINED_SET && logs(3))
+      aux::logIt(aux::logDEBUG, true) << "subset " << cs.name_ << " " << d.toString();
+    colexpr::element_descriptor copy = d;
+    ctx.env.registerColorset(cs.name_, copy, d.text);
+  }
+}
+
+}  // namespace
+
+colexpr::colexpr_node parseColourExpression(colexpr::parser& parser, colexpr::builder& builder,
+                                            const std::string& text) {
+  parser.parse(text);
+  colexpr::colexpr_node tree = builder.node();
+  builder.clear();
+  builder.resetParam();
+  return tree;
+}
+
+void registerDeclarations(const DeclarationContext& ctx) {
+  for (const auto& name : ctx.net.valuesets_) ctx.out.registerValueSet(name);
+  log3("--------------------------");
+  log3("checking the constant defintions\n");
+  registerConstants(ctx);
+  ctx.env.registry = ctx.registry;
+  log3("--------------------------");
+  log3("checking the colorset defintions\n");
+  for (const auto& cs : ctx.net.colorsets_)
+    if (cs) registerColorset(ctx, *cs);
+  log3("--------------------------");
+  log3("checking the variables \n");
+  for (const auto& v : ctx.net.variables_) {
+    if (!v) continue;
+    log3(v->name_ + " --> " + v->colorset_);
+    ctx.env.registerVariable(v->name_, v->colorset_);
+  }
+  for (const auto& f : ctx.net.colorfunctions_)
+    if (f) ctx.env.registerColorFunction(f);
+}
+
+void finishPlainNet(const andl::Net& coloured, andl::simple_net_builder& out, const UnfoldedPlaces& places) {
+  out.setName(coloured.name_);
+  const int kind = static_cast<int>(coloured.type_);
+  // The plain kind of every coloured kind lies 8 below it.
+  if (kind >= 8 && kind <= 15) out.setType(static_cast<andl::NetType>(kind - 8));
+  unsigned isolated = 0;
+  for (const auto& [name, p] : places) {
+    if (p.arcCount != 0) {
+      out.addPlace(p.place);
+    } else {
+      ++isolated;
+      log3("ilosated place " + name);
+    }
+  }
+  if (logs(3)) aux::logIt(aux::logDEBUG, true) << isolated << " ilosated places removed";
+}
+
+}  // namespace vesk::unfolding

@@ -72,7 +72,15 @@ void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
     log3("IntSet");
     colexpr::col_expr_intset_generator eval(ctx.env);
     misc::visitor_complete_tree<colexpr::col_expr_intset_generator> walk(eval);
-    ds::IntSet set = walk.visit_(tree).set;
+    ds::IntSet set;
+    try {
+      set = walk.visit_(tree).set;
+    } catch (const exc::ZeroDivisionExc&) {
+      throw;
+    } catch (const exc::Exc& e) {
+      // Name the colour set: the evaluation only knows the values.
+      throw exc::Exc(exc::Exc::FileLine{"net_unfolding", __LINE__}, "colorset <" + cs.name_ + ">: " + e.getMsg());
+    }
     set.setCyclic(cs.cyclic_);
     for (const auto& [value, name] : enumNames) set.addEnum(value, name);
     ctx.env.registerIntColorset(cs.name_, set);

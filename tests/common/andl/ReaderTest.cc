@@ -38,21 +38,24 @@ TEST(Reader, ChoosesTheParserByTheExactSuffix) {
   EXPECT_FALSE(r(dir.file("missing.andl")));
 }
 
-TEST(Reader, FormatsWithoutAReaderRaiseNamingTheFile) {
+TEST(Reader, ColouredAndlFilesReachTheColouredAndlParser) {
   TempDir dir;
-  const std::vector<std::pair<std::string, std::string>> cases = {{"net.candl", "coloured ANDL"}};
-  for (const auto& [name, format] : cases) {
-    // The file is a valid ANDL net: the coloured suffix must not reach the ANDL parser.
-    kelvor::test::writeFile(dir.file(name), kNet);
-    reader r;
-    try {
-      r(dir.file(name));
-      ADD_FAILURE() << name << " accepted";
-    } catch (const vesk::exc::Exc& e) {
-      EXPECT_EQ(e.getMsg(), "reading " + dir.file(name) + ": " + format + " net files are not supported yet");
-    }
-    EXPECT_TRUE(r.get()->places_.empty());
-  }
+  kelvor::test::writeFile(dir.file("net.candl"),
+                          "colpn [c] { colorsets: C = {1..2}; variables: C : x; places: C p = all; }");
+  reader r;
+  EXPECT_TRUE(r(dir.file("net.candl")));
+  const auto net = r.get();
+  EXPECT_EQ(net->type_, NetType::colpn);
+  EXPECT_EQ(net->name_, "c");
+  ASSERT_EQ(net->colorsets_.size(), 1U);
+  EXPECT_EQ(net->colorsets_.front()->definition_, "{1..2}");
+  ASSERT_EQ(net->places_.size(), 1U);
+  EXPECT_EQ(net->places_.front()->colorset_, "C");
+
+  // A plain ANDL text under the coloured suffix is no coloured net.
+  kelvor::test::writeFile(dir.file("plain.candl"), kNet);
+  reader plain;
+  EXPECT_THROW(plain(dir.file("plain.candl")), vesk::exc::ParseExc);
 }
 
 TEST(Reader, PnmlFilesReachThePnmlParser) {

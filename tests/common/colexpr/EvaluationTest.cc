@@ -5,6 +5,7 @@
 
 #include <boost/variant/get.hpp>
 
+#include "common/colexpr/Parser.h"
 #include "common/colexpr/SetEvaluation.h"
 #include "common/colexpr/ValueEvaluation.h"
 #include "common/exc/Exc.h"
@@ -358,6 +359,48 @@ TEST(Evaluation, StringValues) {
                {"x", ident("x"), "Exception", "accessing unspecified value for variable: x\n"},
                {"STRING holding an int", leaf(S::STRING), "bad_get", ""},
            });
+}
+
+// The same evaluations over texts of the language.
+TEST(Evaluation, Texts) {
+  const auto tree = [](const char* text) { return col_expr_parser()(text); };
+  const environment env = sample(5, 1, "c", "c");
+  const std::pair<const char*, const char*> intSets[] = {
+      {"{1, 3..5, 2}", "{1..5}"}, {"{false, true}", "{0,1}"}, {"A - {3}", "{1,2,4,5}"},
+      {"A * B", "{3..5}"},        {"{5..1}", "{1..5}"},       {"{K..x, red}", "{2..5}"},
+  };
+  for (const auto& [text, expected] : intSets) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(eval<col_expr_intset_generator>(tree(text), env).toString(), expected);
+  }
+  const std::pair<const char*, const char*> nameSets[] = {
+      {"{\"a\", \"b\"} + {\"c\"}", "{a,b,c}"},
+      {"{\"p[1-3]\"}", "{p1,p2,p3}"},
+      {"{\"x-y\", t}", "{c,x-y}"},
+  };
+  for (const auto& [text, expected] : nameSets) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(eval<col_expr_stringset_generator>(tree(text), env).toString(), expected);
+  }
+  const std::pair<const char*, int> values[] = {
+      {"7 / 2", 3}, {"(0 - 7) / 2", -3}, {"(0 - 7) % 2", -1}, {"2 ^ (0 - 1)", 0}, {"2 ^ 10", 1024}, {"+x", 1},
+      {"-x", 4},    {"- -x", 3},         {"-y", -1},          {"+y", 2},          {"K * x", 15},    {"x - K - 1", 1},
+  };
+  for (const auto& [text, expected] : values) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(eval<col_expr_int_generator>(tree(text), env).value, expected);
+  }
+  const std::pair<const char*, const char*> strings[] = {
+      {"CONCAT(s, \"x\")", "abx"}, {"+t", "a"}, {"- -t", "a"}, {"+u", ""}, {"\"x-y\"", "x-y"},
+  };
+  for (const auto& [text, expected] : strings) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(eval<col_expr_string_generator>(tree(text), env).value, expected);
+  }
+  for (const char* text : {"1 / 0", "1 % 0"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(eval<col_expr_int_generator>(tree(text), env), vesk::exc::ZeroDivisionExc);
+  }
 }
 
 }  // namespace

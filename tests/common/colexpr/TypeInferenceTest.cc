@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/colexpr/Parser.h"
 #include "common/colexpr/TypeInference.h"
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
@@ -122,6 +123,50 @@ TEST(TypeInference, Descriptors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(typeOf(c.tree, env).toString(), c.descriptor);
+  }
+}
+
+TEST(TypeInference, DescriptorsOfTexts) {
+  const environment env = sample();
+  const struct {
+    const char* text;
+    const char* descriptor;
+    D::TType kind;
+    const char* constraint;
+  } cases[] = {
+      {"{1, 2, 5..7}", "s<n>", D::SET, ""},
+      {"{1, \"a\"}", "invalid", D::INVALID, ""},
+      {"x + 1", "e<n>", D::ELEMENT, ""},
+      {"x + \"a\"", "invalid", D::INVALID, ""},
+      {"a == 3", "guard", D::GUARD, ""},
+      {"x \\in C", "guard", D::GUARD, ""},
+      {"C[x > 1]", "s<n>", D::CONSTRAINED_SET, "(x>1)"},
+      {"CS[x < 3]", "s<n>", D::CONSTRAINED_SET, "(x>1)&(x<3)"},
+      {"PROD(C, B)", "s<C,B>", D::SET, ""},
+      {"PROD(C, CS)", "s<C,n>", D::CONSTRAINED_SET, "(x>1)"},
+      {"(x, y)", "e<n,n>", D::ELEMENT, ""},
+      {"(x, (y, s))", "e<n,<n,s>>", D::ELEMENT, ""},
+      {"x ++ s", "e<n>++e<s>", D::LIST, ""},
+      {"[x > 1] 2`s", "e<s>", D::ELEMENT, ""},
+      {"- -x", "e<n>", D::ELEMENT, ""},
+      {"!(x == y) && s == \"a\"", "guard", D::GUARD, ""},
+      {"{dot}", "s<d>", D::SET, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const D d = typeOf(col_expr_parser()(c.text), env);
+    EXPECT_EQ(d.toString(), c.descriptor);
+    EXPECT_EQ(d.type, c.kind);
+    EXPECT_EQ(d.constraint, c.constraint);
+  }
+  for (const auto& [text, kind] : {std::pair{"SUM(a, b)", "SUM"}, std::pair{"f(x)", "Symbol::FUNCTION_CALL"}}) {
+    SCOPED_TRACE(text);
+    try {
+      typeOf(col_expr_parser()(text), env);
+      ADD_FAILURE() << "no error";
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_EQ(e.getMsg(), std::string("illegal operator in descriptor_result::put <") + kind + ">\n");
+    }
   }
 }
 

@@ -46,26 +46,34 @@ ds::StringSet literalNames(const std::string& literal) {
   }
 }
 
-}  // namespace
-
-void intset_result::put(const intset_result& child) {
-  if (!has_value) {
-    set = child.set;
-    has_value = true;
+// The set operations of both set evaluations; SUBRANGE joins its bounds
+// only for integers.
+template <class Result>
+void combine(Result& r, const Result& child, bool subrange, int line, const char* where) {
+  if (!r.has_value) {
+    r.set = child.set;
+    r.has_value = true;
     return;
   }
-  switch (kind) {
-    case S::COLORSET_DEFINITION:
+  switch (r.kind) {
     case S::SUBRANGE:
+      if (!subrange) break;
+      [[fallthrough]];
+    case S::COLORSET_DEFINITION:
     case S::PLUS:
-    case S::UNION: set += child.set; break;
+    case S::UNION: r.set += child.set; return;
     case S::TIMES:
-    case S::INTERSECTION: set *= child.set; break;
+    case S::INTERSECTION: r.set *= child.set; return;
     case S::MINUS:
-    case S::DIFFERENCE: set -= child.set; break;
-    default: throw exc::Exc(exc::Exc::FileLine{"eval", 618}, "illegal operator in intset_result::put");
+    case S::DIFFERENCE: r.set -= child.set; return;
+    default: break;
   }
+  throw exc::Exc(exc::Exc::FileLine{"eval", line}, std::string("illegal operator in ") + where + "::put");
 }
+
+}  // namespace
+
+void intset_result::put(const intset_result& child) { combine(*this, child, true, 618, "intset_result"); }
 
 void intset_result::finish(const intset_result& /*post*/) {
   if (kind != S::SUBRANGE || set.size() == 0) return;
@@ -75,23 +83,7 @@ void intset_result::finish(const intset_result& /*post*/) {
   set = whole;
 }
 
-void stringset_result::put(const stringset_result& child) {
-  if (!has_value) {
-    set = child.set;
-    has_value = true;
-    return;
-  }
-  switch (kind) {
-    case S::COLORSET_DEFINITION:
-    case S::PLUS:
-    case S::UNION: set += child.set; break;
-    case S::TIMES:
-    case S::INTERSECTION: set *= child.set; break;
-    case S::MINUS:
-    case S::DIFFERENCE: set -= child.set; break;
-    default: throw exc::Exc(exc::Exc::FileLine{"eval", 899}, "illegal operator in stringset_result::put");
-  }
-}
+void stringset_result::put(const stringset_result& child) { combine(*this, child, false, 899, "stringset_result"); }
 
 void stringset_result::finish(const stringset_result& /*post*/) {}
 

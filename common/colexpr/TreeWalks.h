@@ -18,6 +18,17 @@ using colexpr_expression = expression<colexpr::colexpr_node>;
 // Operations without an environment.
 struct no_environment {};
 
+// The environment that a parameterised operation, check or modifier reads.
+template <class Env>
+class with_environment {
+ public:
+  using environment_type = Env;
+
+ protected:
+  explicit with_environment(Env& env) : env_(env) {}
+  Env& env_;
+};
+
 template <class R, class N = colexpr::colexpr_node>
 class const_operation {
  public:
@@ -31,13 +42,10 @@ class const_operation {
 };
 
 template <class R, class Env, class N = colexpr::colexpr_node>
-class const_parameterized_operation : public const_operation<R, N> {
+class const_parameterized_operation : public const_operation<R, N>, public with_environment<Env> {
  public:
   using environment_type = Env;
-  explicit const_parameterized_operation(Env& env) : env_(env) {}
-
- protected:
-  Env& env_;
+  explicit const_parameterized_operation(Env& env) : with_environment<Env>(env) {}
 };
 
 template <class E>
@@ -51,13 +59,10 @@ class const_check {
 };
 
 template <class E, class Env>
-class const_parameterized_check : public const_check<E> {
+class const_parameterized_check : public const_check<E>, public with_environment<Env> {
  public:
   using environment_type = Env;
-  explicit const_parameterized_check(Env& env) : env_(env) {}
-
- protected:
-  Env& env_;
+  explicit const_parameterized_check(Env& env) : with_environment<Env>(env) {}
 };
 
 template <class E>
@@ -72,13 +77,10 @@ class modifier {
 };
 
 template <class E, class Env>
-class parameterized_modifier : public modifier<E> {
+class parameterized_modifier : public modifier<E>, public with_environment<Env> {
  public:
   using environment_type = Env;
-  explicit parameterized_modifier(Env& env) : env_(env) {}
-
- protected:
-  Env& env_;
+  explicit parameterized_modifier(Env& env) : with_environment<Env>(env) {}
 };
 
 // Result of operations that work by side effect.

@@ -38,6 +38,14 @@ void descriptor_generator::put(const descriptor_generator& child) {
                                      << " ?= " << Symbol::name(child.node.kind) << "(" << c.toString() << ")";
   }
   if (p.type == D::INVALID) return;
+  // The first child fitting `adopt` gives the type; later ones must not clash.
+  const auto fold = [&](bool adopt, bool clash) {
+    if (p.type == D::UNSPECIFIED) {
+      if (adopt) p = c;
+    } else if (clash) {
+      setInvalid();
+    }
+  };
   switch (node.kind) {
     case S::PLUSPLUS:
     case S::MINUSMINUS:
@@ -110,55 +118,27 @@ void descriptor_generator::put(const descriptor_generator& child) {
     case S::DIFFERENCE:
     case S::SUBSTR:
     case S::CONCAT:
-    case S::LENGTH:
-      if (p.type == D::UNSPECIFIED) {
-        p = c;
-      } else if (c != p) {
-        setInvalid();
-      }
-      break;
+    case S::LENGTH: fold(true, c != p); break;
     case S::PRED:
     case S::SUCC:
     case S::ALL:
-    case S::AUTO:
-      if (p.type == D::UNSPECIFIED) {
-        if (c.type == D::ELEMENT) p = c;
-      } else if (!isSet(c) || c.types != p.types) {
-        setInvalid();
-      }
-      break;
+    case S::AUTO: fold(c.type == D::ELEMENT, !isSet(c) || c.types != p.types); break;
     case S::EQUAL:
     case S::NOT_EQUAL:
     case S::LESS_EQUAL:
     case S::GREATER_EQUAL:
     case S::LESS:
-    case S::GREATER:
-      if (p.type == D::UNSPECIFIED) {
-        if (c.type == D::ELEMENT) p = c;
-      } else if (c != p) {
-        setInvalid();
-      }
-      break;
+    case S::GREATER: fold(c.type == D::ELEMENT, c != p); break;
     case S::NOT:
     case S::AND:
     case S::OR:
     case S::XOR:
     case S::IMPLIES:
     case S::IMPLIED_BY:
-    case S::EQUIVALENT:
-      if (p.type == D::UNSPECIFIED) {
-        if (c.type == D::GUARD) p = c;
-      } else if (c != p) {
-        setInvalid();
-      }
-      break;
+    case S::EQUIVALENT: fold(c.type == D::GUARD, c != p); break;
     case S::ELEM:
       // Membership: the component types are not compared.
-      if (p.type == D::UNSPECIFIED) {
-        if (c.type == D::ELEMENT) p = c;
-      } else if (!isSet(c)) {
-        setInvalid();
-      }
+      fold(c.type == D::ELEMENT, !isSet(c));
       break;
     default:
       throw exc::Exc(exc::Exc::FileLine{"eval", 337},

@@ -80,13 +80,15 @@ void ColExprEvaluator::unknownSetType(const std::string& name) {
   throw Exc(VESK_COLEVAL_HERE, "unknown set type for variable '" + name + "'\n");
 }
 
-ColExprEvaluator::Value ColExprEvaluator::op_PRED_visitor::operator()(int v) const { return at(intSets, id)->pred(v); }
-ColExprEvaluator::Value ColExprEvaluator::op_PRED_visitor::operator()(const std::string& v) const {
-  return at(stringSets, id)->pred(v);
+template <bool Successor>
+ColExprEvaluator::Value ColExprEvaluator::neighbour_visitor<Successor>::operator()(int v) const {
+  const auto& set = *at(intSets, id);
+  return Successor ? set.succ(v) : set.pred(v);
 }
-ColExprEvaluator::Value ColExprEvaluator::op_SUCC_visitor::operator()(int v) const { return at(intSets, id)->succ(v); }
-ColExprEvaluator::Value ColExprEvaluator::op_SUCC_visitor::operator()(const std::string& v) const {
-  return at(stringSets, id)->succ(v);
+template <bool Successor>
+ColExprEvaluator::Value ColExprEvaluator::neighbour_visitor<Successor>::operator()(const std::string& v) const {
+  const auto& set = *at(stringSets, id);
+  return Successor ? set.succ(v) : set.pred(v);
 }
 
 ColExprEvaluator::Value ColExprEvaluator::op_IDENT(const RFDAGS& node, const FunctionArgument* a) const {

@@ -89,8 +89,9 @@ class ColExprEvaluator {
   // The neighbour of a value in the colour set held under a position; a
   // bool counts as the int 0 or 1. A position the map of the value's kind
   // lacks raises std::out_of_range.
-  struct op_PRED_visitor : boost::static_visitor<Value> {
-    op_PRED_visitor(const IntSets& intSets, const StringSets& stringSets, unsigned id)
+  template <bool Successor>
+  struct neighbour_visitor : boost::static_visitor<Value> {
+    neighbour_visitor(const IntSets& intSets, const StringSets& stringSets, unsigned id)
         : intSets(intSets), stringSets(stringSets), id(id) {}
     Value operator()(int v) const;
     Value operator()(const std::string& v) const;
@@ -98,15 +99,8 @@ class ColExprEvaluator {
     const StringSets& stringSets;
     unsigned id;
   };
-  struct op_SUCC_visitor : boost::static_visitor<Value> {
-    op_SUCC_visitor(const IntSets& intSets, const StringSets& stringSets, unsigned id)
-        : intSets(intSets), stringSets(stringSets), id(id) {}
-    Value operator()(int v) const;
-    Value operator()(const std::string& v) const;
-    const IntSets& intSets;
-    const StringSets& stringSets;
-    unsigned id;
-  };
+  using op_PRED_visitor = neighbour_visitor<false>;
+  using op_SUCC_visitor = neighbour_visitor<true>;
 
   const SimulatorFunction* function;
 

@@ -2,7 +2,6 @@
 
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/NetUnfolder.h"
-#include "common/unfolding/UnbuiltGuardEngine.h"
 #include "common/unfolding/gecode/GecodeGuardRepresentation.h"
 
 namespace kelvor::process {

@@ -2,7 +2,7 @@
 
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/NetUnfolder.h"
-#include "common/unfolding/UnbuiltGuardEngine.h"
+#include "common/unfolding/gecode/GecodeGuardRepresentation.h"
 
 namespace kelvor::process {
 
@@ -13,8 +13,7 @@ vesk::unfolding::net_unfolder_base* IDD_based_unfolding::getUnfolder(
 
 vesk::unfolding::net_unfolder_base* Gecode_based_unfolding::getUnfolder(
     std::shared_ptr<vesk::andl::Net> net, vesk::functions::FunctionRegistry& registry) const {
-  using Engine = vesk::unfolding::unbuilt_guard_representation<vesk::unfolding::GecodeEngineName>;
-  return new vesk::unfolding::net_unfolder<Engine>(std::move(net), registry);
+  return new vesk::unfolding::net_unfolder<vesk::unfolding::gecode_guard_representation>(std::move(net), registry);
 }
 
 }  // namespace kelvor::process

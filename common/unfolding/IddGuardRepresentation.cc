@@ -19,7 +19,9 @@ using idd::Idd;
 
 // A fixed table for the unfolding: a full one is answered by collection
 // and one retry, not by growth. The unary bits size the abstraction cache.
-const idd::IDDInit kPreset{500000, 9, 9, 7, 7, 6, 6, 524288, 32};
+// Caches of 2^16 entries (a few MB): with 2^7 an intersection recomputes
+// its paths, and chains of comparisons over eight variables take seconds.
+const idd::IDDInit kPreset{500000, 16, 16, 16, 16, 12, 12, 524288, 32};
 
 const char* const kRule = "----------------------------------------";
 

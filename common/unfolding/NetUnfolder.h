@@ -4,21 +4,31 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "common/andl/Net.h"
 #include "common/andl/simple_net_builder.h"
 #include "common/auxi/AlphaNum.h"
+#include "common/colexpr/DefaultExpressionCreator.h"
 #include "common/colexpr/Environment.h"
 #include "common/colexpr/Parser.h"
 #include "common/colexpr/TreeBuilder.h"
+#include "common/colexpr/VariableCollector.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/LogIt.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
+#include "common/unfolding/ArcInfo.h"
+#include "common/unfolding/ExpressionRewrites.h"
 #include "common/unfolding/NetDeclarations.h"
 #include "common/unfolding/NetUnfolderBase.h"
+#include "common/unfolding/PlaceUnfolding.h"
 #include "common/unfolding/UnfoldedPlace.h"
 
 namespace vesk::unfolding {
@@ -62,15 +72,173 @@ class net_unfolder : public net_unfolder_base {
   std::map<std::string, std::string> placeColorsets;
   std::map<std::string, std::shared_ptr<andl::Transition>, zimq::alphanum_less> transitions;
 
+  // The plain places of one coloured place, entered into `places`; returns
+  // their number.
+  int unfoldPlace(const std::shared_ptr<andl::Place>& place, bool resolveConstants) {
+    if (!place) return 0;
+    placeColorsets.emplace(place->name_, place->colorset_);
+    const place_terms p = preparePlace(PlaceContext{exprParser, exprBuilder, env}, *place);
+    place_marking marking(p, env);
+    std::vector<misc::colexpr_expression> placeGuards;
+    std::set<std::string> placeVariables = p.implicitVariables;
+    if (p.negatedGuard) placeGuards.push_back(*p.negatedGuard);
+    for (const auto& term : p.terms) {
+      const std::set<std::string> own = colexpr::collectVarNames(term, env);
+      std::set<std::string> variables = own;
+      variables.insert(p.implicitVariables.begin(), p.implicitVariables.end());
+      std::vector<misc::colexpr_expression> guards;
+      if (p.implicitGuard) guards.push_back(*p.implicitGuard);
+      if (term.guard.root().kind != colexpr::Symbol::NONE) {
+        guards.push_back(term.guard);
+        placeGuards.push_back(term.guard);
+      }
+      placeVariables.insert(variables.begin(), variables.end());
+      std::vector<std::string> names(variables.begin(), variables.end());
+      R representation(guards, env, names, false);
+      // The constraint's variables only decide whether a colour belongs to
+      // the set: a term counts once per binding of its own variables.
+      std::optional<std::vector<std::string>> counted;
+      if (own.size() < variables.size()) counted.emplace(own.begin(), own.end());
+      createPlaces(representation, p, marking, term, counted, resolveConstants);
+    }
+    if (marking.size() == 0) log3("the marking expression does not define any valid places !");
+
+    log3("check whether all guards define disjoint solutions sets!");
+    if (placeGuards.size() >= 2 && aux::loglevel() > 2) {
+      std::vector<std::string> names(placeVariables.begin(), placeVariables.end());
+      R representation(placeGuards, env, names, false);
+      if (release(representation, representation.next())) log3("throw exception, non disjoint guards");
+    }
+
+    log3("create  the remaining places with 0 tokens");
+    createRemainingPlaces(p, marking);
+    if (placeVariables.empty()) env.removeAuxilaryVariables();
+
+    const int count = marking.enter(places, placeOrigins);
+    if (aux::loglevel() > 2) aux::logIt(aux::logDEBUG, true) << p.name << " unfolded to " << count << " places\n";
+    return count;
+  }
+
+  // Adds the term's tokens for every binding of `representation`; with
+  // `counted`, once per binding of those variables only. Returns the number
+  // of plain places the term added.
+  int createPlaces(R& representation, const place_terms& place, place_marking& marking, const marking_term& term,
+                   const std::optional<std::vector<std::string>>& counted, bool resolveConstants) {
+    const std::set<std::string> inMultiplicity = colexpr::collectVarNames(term.multiplicity, env);
+    const std::set<std::string> bound = colexpr::collectVarNames(term.color, env, inMultiplicity);
+    if (aux::loglevel() > 2)
+      aux::logIt(aux::logDEBUG, true) << "place " << place.name << " --> " << term.color.root().toString();
+    const std::size_t before = marking.size();
+    std::set<std::vector<int>> seen;
+    // A multiplicity without variables is printed once.
+    std::optional<std::string> tokens;
+    forEachBinding(representation, [&](auto& binding) {
+      if (counted) {
+        std::vector<int> values;
+        for (const auto& name : *counted) values.push_back(binding.getValue(name));
+        if (!seen.insert(std::move(values)).second) return;
+      }
+      bind(binding, bound);
+      if (!tokens || !inMultiplicity.empty()) tokens = marking.tokens(term, resolveConstants);
+      marking.addTerm(term, *tokens);
+    });
+    return static_cast<int>(marking.size() - before);
+  }
+
+  void substituteColorFunctions(misc::colexpr_expression& e) { unfolding::substituteColorFunctions(e, env); }
+  void flatExpression(misc::colexpr_expression& e, const std::string& colorset) {
+    unfolding::flatExpression(e, colorset, env);
+  }
+
+  // One record per arc of the list; the arcs' colour sets and variables are
+  // added to the two sets.
+  template <class ArcList, class Arc, class Records>
+  void unfoldArcs(ArcList& arcs, Records& records, std::set<std::string>& arcColorsets,
+                  std::set<std::string>& arcVariables) {
+    const ArcContext ctx{exprParser, exprBuilder, env, placeColorsets};
+    for (const std::shared_ptr<Arc>& arc : *arcs) {
+      if (!arc) continue;
+      auto parts = prepareArc(ctx, arc->place_, arc->value_, arcColorsets, arcVariables);
+      records.push_back({arc->place_, arc->type_, std::move(parts)});
+    }
+  }
+
  private:
   static void log3(const char* text) {
     if (aux::loglevel() > 2) aux::logIt(aux::logDEBUG, true) << text;
   }
 
-  unsigned unfoldPlace(const std::shared_ptr<andl::Place>& place, bool /*resolveConstants*/) {
-    throw exc::Exc(VESK_HERE, "unfolding of coloured places is not supported yet: " + place->name_);
+  // Every colour of the set, within its constraint, that no term gave a
+  // place gets one with no tokens.
+  void createRemainingPlaces(const place_terms& place, place_marking& marking) {
+    // The constraint's variables stand for the components they restrict.
+    std::vector<std::string> preset(place.implicitVariables.begin(), place.implicitVariables.end());
+    colexpr::DefaultExpressionCreator creator(env, preset);
+    const std::string text = creator(place.colorset);
+    if (text.empty()) return;
+    const colexpr::colexpr_node colour = parseColourExpression(exprParser, exprBuilder, text);
+    const std::set<std::string> bound = colexpr::collectVarNames(misc::colexpr_expression(colour), env);
+    std::set<std::string> variables = bound;
+    variables.insert(place.implicitVariables.begin(), place.implicitVariables.end());
+    std::vector<std::string> names(variables.begin(), variables.end());
+    std::vector<misc::colexpr_expression> guards;
+    if (place.implicitGuard) guards.push_back(*place.implicitGuard);
+    R representation(guards, env, names, false);
+    forEachBinding(representation, [&](auto& binding) {
+      bind(binding, bound);
+      marking.addColour(colour);
+    });
   }
 
+  // A binding the engine hands over as an object of its own is released
+  // once it is read; the engine's own state is not. Returns whether there
+  // was one.
+  template <class Binding>
+  static bool release(const R& representation, Binding* binding) {
+    if (binding != nullptr && static_cast<const void*>(binding) != static_cast<const void*>(&representation))
+      delete binding;
+    return binding != nullptr;
+  }
+  template <class Binding>
+  static bool release(const R& /*representation*/, Binding binding) {
+    return static_cast<bool>(binding);
+  }
+
+  template <class F>
+  void forEachBinding(R& representation, F&& use) {
+    for (;;) {
+      auto binding = representation.next();
+      if (!binding) return;
+      if constexpr (std::is_pointer_v<decltype(binding)>) {
+        using Solution = std::remove_pointer_t<decltype(binding)>;
+        const bool own = static_cast<const void*>(binding) != static_cast<const void*>(&representation);
+        std::unique_ptr<Solution> owned(own ? binding : nullptr);
+        VESK_POLL_INTERRUPT();
+        use(*binding);
+      } else {
+        VESK_POLL_INTERRUPT();
+        use(*binding);
+      }
+    }
+  }
+
+  // String variables are bound by element number.
+  template <class Binding>
+  void bind(Binding& binding, const std::set<std::string>& names) {
+    for (const auto& name : names) {
+      const int value = binding.getValue(name);
+      if (env.isIntVariable(name)) {
+        env.setIntVarValue(name, value);
+      } else {
+        env.setStringVarValue(name, value);
+      }
+    }
+  }
+
+  // The coloured place and colour of every plain place.
+  std::map<std::string, PlaceOrigin> placeOrigins;
+
+ public:
   unsigned unfoldTransition(const std::shared_ptr<andl::Transition>& transition, bool /*resolveConstants*/) {
     throw exc::Exc(VESK_HERE, "unfolding of coloured transitions is not supported yet: " + transition->name_);
   }

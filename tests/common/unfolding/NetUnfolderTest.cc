@@ -22,6 +22,8 @@ using vesk::andl::NetType;
 struct NoEngine {
   NoEngine(std::vector<vesk::misc::expression<vesk::colexpr::colexpr_node>>&, vesk::colexpr::environment&,
            std::vector<std::string>&, bool) {}
+  NoEngine* next() { return nullptr; }
+  int getValue(const std::string&) const { return 0; }
 };
 using Unfolder = vesk::unfolding::net_unfolder<NoEngine>;
 

@@ -1,0 +1,126 @@
+// Time and peak heap of unfolding the places of generated coloured nets:
+// one place over a product of two integer colour sets of k colours each,
+// k*k colours in all, up to 10^5. Markings: every colour once ("1`all"), and
+// a guarded term that leaves half the colours to the pass that gives the
+// others no tokens. Counters: plain places, peak heap during the run and the
+// process's peak resident size (the decision-diagram tables are not heap).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "common/andl/Net.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/unfolding/IddGuardRepresentation.h"
+#include "common/unfolding/NetUnfolder.h"
+
+namespace {
+
+std::atomic<long> liveBytes{0};
+std::atomic<long> peakBytes{0};
+
+void noteAlloc(void* p) {
+  if (!p) return;
+  const long now = liveBytes += static_cast<long>(malloc_usable_size(p));
+  long peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void noteFree(void* p) {
+  if (p) liveBytes -= static_cast<long>(malloc_usable_size(p));
+}
+
+}  // namespace
+
+// The replaced operators pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  noteAlloc(p);
+  return p;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept {
+  noteFree(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using Unfolder = vesk::unfolding::net_unfolder<vesk::unfolding::idd_guard_representation>;
+
+std::shared_ptr<vesk::andl::Colorset> colorset(const std::string& name, const std::string& definition) {
+  auto cs = std::make_shared<vesk::andl::Colorset>();
+  cs->name_ = name;
+  cs->definition_ = definition;
+  cs->type_ = name == "P" ? 0 : 1;
+  return cs;
+}
+
+std::shared_ptr<vesk::andl::Net> productNet(int k, const char* marking) {
+  auto net = std::make_shared<vesk::andl::Net>();
+  net->name_ = "bench";
+  net->type_ = vesk::andl::NetType::colpn;
+  const std::string range = "{1.." + std::to_string(k) + "}";
+  net->colorsets_ = {colorset("A", range), colorset("B", range), colorset("P", "PROD(A,B)")};
+  for (const auto& [name, set] : {std::pair{"a", "A"}, std::pair{"b", "B"}}) {
+    auto v = std::make_shared<vesk::andl::Variable>();
+    v->name_ = name;
+    v->colorset_ = set;
+    net->variables_.push_back(v);
+  }
+  net->places_.push_back(std::make_shared<vesk::andl::Place>(vesk::andl::PlType::discrete, "p", marking, "P"));
+  return net;
+}
+
+void BM_UnfoldPlaces(benchmark::State& state, const char* marking) {
+  const int k = static_cast<int>(state.range(0));
+  std::size_t places = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    const long before = liveBytes.load();
+    peakBytes = before;
+    {
+      auto net = productNet(k, marking);
+      vesk::functions::FunctionRegistry registry;
+      Unfolder unfold(net, registry);
+      unfold(false, false);
+      places = unfold.places.size();
+    }
+    peak = std::max(peak, peakBytes.load() - before);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.SetComplexityN(static_cast<long>(places));
+  state.counters["places"] = static_cast<double>(places);
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+}
+
+BENCHMARK_CAPTURE(BM_UnfoldPlaces, all, "1`all")
+    ->Arg(10)
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(317)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_UnfoldPlaces, guarded, "[a<b]2`(a,b)")
+    ->Arg(10)
+    ->Arg(32)
+    ->Arg(100)
+    ->Arg(317)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "common/unfolding/PlaceUnfolding.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "common/colexpr/ColorResolvingPrinter.h"
+#include "common/colexpr/Reduction.h"
+#include "common/colexpr/TypeInference.h"
+#include "common/colexpr/VariableCollector.h"
+#include "common/exc/Exc.h"
+#include "common/exc/LogIt.h"
+#include "common/unfolding/ExpressionRewrites.h"
+
+namespace vesk::unfolding {
+
+namespace {
+
+bool logs() { return aux::loglevel() > 2; }
+
+exc::Exc::FileLine here(int line) { return exc::Exc::FileLine{"net_unfolding", line}; }
+
+[[noreturn]] void mismatch(const place_terms& place) {
+  throw exc::Exc(here(__LINE__), "miss matching type in marking expression: " + place.name + " --> " + place.marking);
+}
+
+[[noreturn]] void madeTwice(const std::string& name, const PlaceOrigin& first, const PlaceOrigin& second) {
+  throw exc::Exc(here(__LINE__), "unfolded place name " + name + " is given by colour " + first.colour + " of place " +
+                                     first.place + " and by colour " + second.colour + " of place " + second.place);
+}
+
+template <class T>
+bool number(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  // "inf" and "nan" may be names.
+  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(static_cast<double>(value));
+}
+
+bool negative(const std::string& tokens) {
+  long long i = 0;
+  double d = 0;
+  return (number(tokens, i) && i < 0) || (number(tokens, d) && d < 0);
+}
+
+// Restores the environment's constant resolution however the reduction
+// ends.
+class ResolutionScope {
+ public:
+  ResolutionScope(colexpr::environment& env, bool resolve) : env_(env), before_(env.resolveConstants) {
+    env.resolveConstants = resolve;
+  }
+  ~ResolutionScope() { env_.resolveConstants = before_; }
+  ResolutionScope(const ResolutionScope&) = delete;
+  ResolutionScope& operator=(const ResolutionScope&) = delete;
+
+ private:
+  colexpr::environment& env_;
+  bool before_;
+};
+
+// The value without the `all` and `auto` nodes around the values that
+// flattening put in, so that one colour has one text.
+colexpr::colexpr_node unwrapped(colexpr::colexpr_node value) {
+  while ((value.kind == colexpr::Symbol::ALL || value.kind == colexpr::Symbol::AUTO) && value.children.size() == 1) {
+    colexpr::colexpr_node child = std::move(value.children.front());
+    value = std::move(child);
+  }
+  for (auto& child : value.children) child = unwrapped(std::move(child));
+  return value;
+}
+
+}  // namespace
+
+place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
+  place_terms p{place.name_, place.colorset_, place.marking_, place.type_, place.fixed_, {}, {}, {}, {}};
+  if (logs())
+    aux::logIt(aux::logDEBUG, true) << "place " << p.name << " with colorset " << p.colorset << " marking "
+                                    << p.marking;
+  misc::colexpr_expression marking(parseColourExpression(ctx.exprParser, ctx.exprBuilder, p.marking));
+  substituteColorFunctions(marking, ctx.env);
+  flatExpression(marking, p.colorset, ctx.env);
+  if (logs()) aux::logIt(aux::logDEBUG, true) << "marking Expr: " << marking.root().toString();
+
+  colexpr::col_expr_expression_collector collect(ctx.env, p.terms);
+  misc::visitor_incomplete_tree<colexpr::col_expr_expression_collector> walk(collect);
+  walk.visit_(marking.root());
+
+  const colexpr::element_descriptor set = ctx.env.lookUpName(p.colorset);
+  if (set.type == colexpr::element_descriptor::CONSTRAINED_SET && !set.constraint.empty()) {
+    p.implicitGuard.emplace(parseColourExpression(ctx.exprParser, ctx.exprBuilder, set.constraint));
+    if (logs()) aux::logIt(aux::logDEBUG, true) << "adding implicit guard " << p.implicitGuard->root().toString();
+    p.negatedGuard.emplace(parseColourExpression(ctx.exprParser, ctx.exprBuilder, "!(" + set.constraint + ")"));
+    p.implicitVariables = colexpr::collectVarNames(*p.implicitGuard, ctx.env);
+  }
+
+  // Every term's colour must be one of the set, as an arc's must.
+  for (const auto& term : p.terms) {
+    colexpr::col_expr_descriptor_generator typing(ctx.env);
+    misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> typeWalk(typing);
+    if (!colexpr::elementOf(typeWalk.visit_(term.color.root()).descriptor, set, ctx.env)) mismatch(p);
+  }
+  return p;
+}
+
+place_marking::Share& place_marking::share(const colexpr::colexpr_node& value, bool& made) {
+  const colexpr::colexpr_node plain = unwrapped(value);
+  const std::string name = place_.name + plain.linearise();
+  const std::string colour = plain.toString();
+  auto [it, inserted] = shares_.try_emplace(name);
+  made = inserted;
+  if (inserted) {
+    it->second.colour = colour;
+  } else if (it->second.colour != colour) {
+    madeTwice(name, PlaceOrigin{place_.name, it->second.colour}, PlaceOrigin{place_.name, colour});
+  }
+  return it->second;
+}
+
+std::string place_marking::tokens(const marking_term& term, bool resolveConstants) {
+  if (term.multiplicity.root().kind == colexpr::Symbol::NONE) return "1";
+  ResolutionScope scope(env_, resolveConstants);
+  const colexpr::colexpr_node value = colexpr::reduce(term.multiplicity.root(), env_);
+  colexpr::stringBuilderWithColorResolution printer(env_, std::string());
+  misc::visitor_complete_tree<colexpr::stringBuilderWithColorResolution> walk(printer);
+  walk.visit_(value);
+  return printer.str();
+}
+
+void place_marking::addTerm(const marking_term& term, const std::string& tokens) {
+  bool made = false;
+  Share& s = share(colexpr::reduce(term.color.root(), env_), made);
+  s.tokens = addTokens(made ? std::string() : s.tokens, tokens, term.minus);
+  s.fromTerm = true;
+}
+
+void place_marking::addColour(const colexpr::colexpr_node& colour) {
+  bool made = false;
+  Share& s = share(colexpr::reduce(colour, env_), made);
+  if (made) s.tokens = "0";
+  s.inSet = true;
+}
+
+int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>& origins) const {
+  for (const auto& [name, s] : shares_) {
+    if (s.fromTerm && !s.inSet) mismatch(place_);
+    if (negative(s.tokens))
+      throw exc::Exc(here(__LINE__), "negative marking in marking expression: " + place_.name + " --> " +
+                                         place_.marking + " gives colour " + s.colour + " the marking " + s.tokens);
+  }
+  for (const auto& [name, s] : shares_) {
+    if (places.count(name) == 0) continue;
+    const auto other = origins.find(name);
+    madeTwice(name, other != origins.end() ? other->second : PlaceOrigin{name, "?"},
+              PlaceOrigin{place_.name, s.colour});
+  }
+  for (const auto& [name, s] : shares_) {
+    auto p = std::make_shared<andl::Place>(place_.type, name, s.tokens, std::string());
+    p->fixed_ = place_.fixed;
+    p->prefix_ = static_cast<uint32_t>(place_.name.size());
+    places.emplace(name, UnfoldedPlace{0, std::move(p)});
+    origins.emplace(name, PlaceOrigin{place_.name, s.colour});
+    if (logs()) aux::logIt(aux::logDEBUG, true) << name << " = " << s.tokens;
+  }
+  return static_cast<int>(shares_.size());
+}
+
+std::string addTokens(const std::string& sum, const std::string& tokens, bool subtract) {
+  const std::string m = sum.empty() ? std::string("0") : sum;
+  long long a = 0;
+  long long b = 0;
+  long long r = 0;
+  if (number(m, a) && number(tokens, b) &&
+      !(subtract ? __builtin_sub_overflow(a, b, &r) : __builtin_add_overflow(a, b, &r)))
+    return std::to_string(r);
+  double x = 0;
+  double y = 0;
+  if (number(m, x) && number(tokens, y)) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, subtract ? x - y : x + y);
+    if (ec == std::errc()) return std::string(buffer, end);
+  }
+  if (!subtract && m == "0") return tokens;
+  return "(" + m + ")" + (subtract ? "-" : "+") + "(" + tokens + ")";
+}
+
+}  // namespace vesk::unfolding

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/andl/Net.h"
@@ -29,6 +31,8 @@
 #include "common/unfolding/NetDeclarations.h"
 #include "common/unfolding/NetUnfolderBase.h"
 #include "common/unfolding/PlaceUnfolding.h"
+#include "common/unfolding/RateFunction.h"
+#include "common/unfolding/TransitionArcs.h"
 #include "common/unfolding/UnfoldedPlace.h"
 
 namespace vesk::unfolding {
@@ -239,9 +243,130 @@ class net_unfolder : public net_unfolder_base {
   std::map<std::string, PlaceOrigin> placeOrigins;
 
  public:
-  unsigned unfoldTransition(const std::shared_ptr<andl::Transition>& transition, bool /*resolveConstants*/) {
-    throw exc::Exc(VESK_HERE, "unfolding of coloured transitions is not supported yet: " + transition->name_);
+  // The instances of one coloured transition with their arcs and rates.
+  // Returns the instances handed to the plain net and the arcs added.
+  std::pair<uint32_t, uint32_t> unfoldTransition(const std::shared_ptr<andl::Transition>& transition,
+                                                 bool resolveTransitionConstants) {
+    const andl::Transition& t = *transition;
+    const bool logging = aux::loglevel() > 2;
+    if (logging) aux::logIt(aux::logDEBUG, true) << "trans: " << t.name_;
+    std::vector<misc::colexpr_expression> guards;
+    if (logging) aux::logIt(aux::logDEBUG, true) << "guard <" << t.guard_ << ">";
+    if (!t.guard_.empty() && t.guard_ != "[]") {
+      misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, t.guard_));
+      substituteColorFunctions(guard);
+      flatExpression(guard, std::string());
+      if (logging) aux::logIt(aux::logDEBUG, true) << "after flat guard <" << guard.root().toString() << ">";
+      guards.push_back(std::move(guard));
+    }
+
+    std::set<std::string> arcColorsets;
+    std::set<std::string> arcVariables;
+    std::vector<conditionInfo> conditions;
+    std::vector<updateInfo> updates;
+    if (t.conditions_)
+      unfoldArcs<std::unique_ptr<andl::ConditionList>, andl::Condition, std::vector<conditionInfo>>(
+          transition->conditions_, conditions, arcColorsets, arcVariables);
+    if (t.updates_)
+      unfoldArcs<std::unique_ptr<andl::UpdateList>, andl::Update, std::vector<updateInfo>>(
+          transition->updates_, updates, arcColorsets, arcVariables);
+
+    const std::string implicit = implicitGuardText(arcColorsets, env);
+    if (!implicit.empty()) {
+      if (logging) aux::logIt(aux::logDEBUG, true) << "implicitGaurd: " << implicit;
+      misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, implicit));
+      arcVariables = colexpr::collectVarNames(guard, env, arcVariables);
+      guards.push_back(std::move(guard));
+    }
+    const std::vector<arc_record> records = arcRecords(t, conditions, updates, env);
+    bool repeats = false;
+    for (const auto& r : records)
+      for (const auto& p : r.parts) repeats = repeats || !p.allVariables.empty();
+
+    std::vector<std::string> names(arcVariables.begin(), arcVariables.end());
+    R representation(guards, env, names, false);
+
+    struct Instance {
+      instance_arcs arcs;
+      std::string binding;
+    };
+    std::vector<Instance> made;
+    std::unordered_map<std::string, std::size_t> byName;
+    std::optional<rate_template> rate;
+    uint32_t arcs = 0;
+    forEachBinding(representation, [&](auto& solution) {
+      std::string name = t.name_;
+      std::string binding;
+      for (const auto& v : representation.variableNames()) {
+        const int value = solution.getValue(v);
+        std::string text;
+        if (env.isIntVariable(v)) {
+          env.setIntVarValue(v, value);
+          text = std::to_string(value);
+        } else {
+          env.setStringVarValue(v, value);
+          text = env.getStringVarValue(v);
+        }
+        if (isAllVariable(v)) continue;
+        name += '_';
+        name += text;
+        binding += (binding.empty() ? "" : ", ") + v + "=" + text;
+      }
+      if (name.size() == t.name_.size()) name += "_constant";
+
+      const auto [at, fresh] = byName.try_emplace(name, made.size());
+      if (fresh) {
+        const auto [entry, entered] = transitions.try_emplace(name);
+        if (!entered) {
+          const auto& other = entry->second;
+          transitionMadeTwice(name, other->name_.substr(0, other->prefix_), transitionBindings[name], t.name_, binding);
+        }
+        auto instance = std::make_shared<andl::Transition>(t.type_, name);
+        instance->reversible_ = t.reversible_;
+        instance->prefix_ = static_cast<uint32_t>(t.name_.size());
+        entry->second = instance;
+        transitionBindings.emplace(name, binding);
+        made.push_back(Instance{instance_arcs(instance), binding});
+      } else if (made[at->second].binding != binding) {
+        transitionMadeTwice(name, t.name_, made[at->second].binding, t.name_, binding);
+      }
+      Instance& s = made[at->second];
+      const std::size_t changes = s.arcs.changes();
+      arcs += static_cast<uint32_t>(s.arcs.add(records, env, places, resolveTransitionConstants));
+      // The rate reads which places the arcs name; it changes only with them.
+      if (fresh || s.arcs.changes() != changes) {
+        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames());
+        s.arcs.instance()->function_ = rate->instantiate(*s.arcs.instance(), env, places);
+      }
+      if (!repeats) s.arcs.finish(records);
+    });
+
+    uint32_t handed = 0;
+    for (auto& s : made) {
+      if (repeats) s.arcs.finish(records);
+      if (!s.arcs.hasArcs()) continue;
+      unfoldedBuilder.addTransition(s.arcs.instance());
+      ++handed;
+    }
+    if (logging)
+      aux::logIt(aux::logDEBUG, true) << t.name_ << " unfolded to " << handed << " transitions and " << arcs
+                                      << " arcs\n";
+    return {handed, arcs};
   }
+
+  // The names of the coloured places, which rate texts may use.
+  const std::set<std::string>& colouredPlaceNames() {
+    if (!placeNames) {
+      placeNames.emplace();
+      for (const auto& p : coloredNet->places_)
+        if (p) placeNames->insert(p->name_);
+    }
+    return *placeNames;
+  }
+
+  // The binding that made each instance, for the error on a name made twice.
+  std::unordered_map<std::string, std::string> transitionBindings;
+  std::optional<std::set<std::string>> placeNames;
 };
 
 }  // namespace vesk::unfolding

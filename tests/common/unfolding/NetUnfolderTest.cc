@@ -24,6 +24,8 @@ struct NoEngine {
            std::vector<std::string>&, bool) {}
   NoEngine* next() { return nullptr; }
   int getValue(const std::string&) const { return 0; }
+  const std::vector<std::string>& variableNames() const { return names; }
+  std::vector<std::string> names;
 };
 using Unfolder = vesk::unfolding::net_unfolder<NoEngine>;
 

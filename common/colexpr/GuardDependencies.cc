@@ -60,6 +60,25 @@ std::vector<std::string> dependency_structure::lin() {
   return out;
 }
 
+namespace {
+
+// The operand's text with the same variables in a form the function
+// language reads: a successor prints as "(+x)", which it does not, a
+// predecessor as "(-x)", which it does.
+std::string variablesText(const colexpr_node& operand) {
+  colexpr_node copy = operand;
+  std::vector<colexpr_node*> todo{&copy};
+  while (!todo.empty()) {
+    colexpr_node* n = todo.back();
+    todo.pop_back();
+    if (n->kind == Symbol::SUCC) n->kind = Symbol::PRED;
+    for (auto& child : n->children) todo.push_back(&child);
+  }
+  return copy.toString();
+}
+
+}  // namespace
+
 void guard_dependencies::finish(const guard_dependencies&) {
   if (!isComparison(kind)) return;
   if (aux::loglevel() > 3) aux::logIt(aux::logDEBUG1, true) << "guard_dependencies::finish: " << node.toString();
@@ -71,7 +90,7 @@ void guard_dependencies::finish(const guard_dependencies&) {
   functions::BisonFunctionParser parser(builder);
   std::set<std::string> names;
   for (const colexpr_node& operand : node.children) {
-    std::unique_ptr<functions::Function> f(functions::parseFunctionString(parser, operand.toString()));
+    std::unique_ptr<functions::Function> f(functions::parseFunctionString(parser, variablesText(operand)));
     f->substituteFunctions(env.registry);
     f->getVariables(names);
   }

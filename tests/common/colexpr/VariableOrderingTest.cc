@@ -59,6 +59,8 @@ TEST(VariableOrdering, Orders) {
       // Comparisons anywhere inside connectives count; ELEM does not.
       {{"!(z >= y) && (x \\in A || w == x)"}, {"a"}, {"w", "x", "y", "z", "a"}},
       {{"x == y", "y == x"}, {"z", "y"}, {"x", "y", "z"}},
+      // Successors and predecessors are read for their variables.
+      {{"+x == y", "-z < w"}, {}, {"w", "z", "x", "y"}},
       // The function language reads d as a variable, unlike its other words.
       {{"d == \"ab\" || d < x"}, {"x"}, {"d", "x"}},
   };

@@ -11,21 +11,7 @@
 
 namespace vesk::colexpr {
 
-namespace {
-
-bool isComparison(Symbol::TType kind) {
-  switch (kind) {
-    case Symbol::EQUAL:
-    case Symbol::NOT_EQUAL:
-    case Symbol::LESS_EQUAL:
-    case Symbol::GREATER_EQUAL:
-    case Symbol::LESS:
-    case Symbol::GREATER: return true;
-    default: return false;
-  }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void dependency_structure::inc(const std::string& a, const std::string& b) {
   ++dependencies[a][b];
@@ -80,7 +66,7 @@ std::string variablesText(const colexpr_node& operand) {
 }  // namespace
 
 void guard_dependencies::finish(const guard_dependencies&) {
-  if (!isComparison(kind)) return;
+  if (!Symbol::isComparison(kind)) return;
   if (aux::loglevel() > 3) aux::logIt(aux::logDEBUG1, true) << "guard_dependencies::finish: " << node.toString();
 
   // A parser of its own over an empty registry: the operand texts must not
@@ -104,7 +90,7 @@ void guard_dependencies::finish(const guard_dependencies&) {
 guard_dependencies guard_dependencies_generator::pre_order(const colexpr_node& node) {
   guard_dependencies r(node.kind, env_, structure_);
   // Only a comparison's finish reads the copy.
-  if (isComparison(node.kind)) r.node = node;
+  if (Symbol::isComparison(node.kind)) r.node = node;
   return r;
 }
 

@@ -13,18 +13,6 @@ namespace {
 
 using S = Symbol;
 
-bool isComparison(Symbol::TType k) {
-  switch (k) {
-    case S::EQUAL:
-    case S::NOT_EQUAL:
-    case S::LESS_EQUAL:
-    case S::GREATER_EQUAL:
-    case S::LESS:
-    case S::GREATER: return true;
-    default: return false;
-  }
-}
-
 // Colours are integers (truth values and enumeration elements included),
 // names, dot, and tuples of colours. Anything else keeps a placeholder in
 // its value that must not be compared.
@@ -123,7 +111,7 @@ guard_result col_expr_guard_result_generator::pre_order(const colexpr_node& node
 
 guard_result col_expr_guard_result_generator::post_order(const colexpr_node& node) {
   guard_result r(node.kind);
-  if (isComparison(node.kind)) {
+  if (Symbol::isComparison(node.kind)) {
     r.value = compare(node, env_);
     r.has_value = true;
   } else if (node.kind == S::ELEM) {
@@ -154,7 +142,7 @@ void guard_result::put(const guard_result& child) {
 }
 
 void guard_result::finish(const guard_result& post) {
-  if (isComparison(kind) || kind == S::ELEM) {
+  if (Symbol::isComparison(kind) || kind == S::ELEM) {
     value = post.value;
     has_value = true;
   }

@@ -63,6 +63,8 @@ struct Symbol {
   };
 
   static bool valid(int kind) { return kind >= NONE && kind <= FALSE; }
+  // The six comparisons, EQUAL to GREATER.
+  static bool isComparison(int kind) { return kind >= EQUAL && kind <= GREATER; }
   // The printed name; empty for a value outside the enumeration.
   static const char* name(int kind);
 };

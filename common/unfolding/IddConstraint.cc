@@ -45,18 +45,6 @@ const char* arithmetic(Symbol::TType kind) {
   }
 }
 
-bool isComparison(Symbol::TType kind) {
-  switch (kind) {
-    case S::EQUAL:
-    case S::NOT_EQUAL:
-    case S::LESS_EQUAL:
-    case S::GREATER_EQUAL:
-    case S::LESS:
-    case S::GREATER: return true;
-    default: return false;
-  }
-}
-
 // Built-ins written as calls of the function language with all their
 // arguments.
 bool isCall(Symbol::TType kind) { return kind == S::FUNCTION_CALL || kind == S::SUBSTR || kind == S::CONCAT; }
@@ -123,7 +111,7 @@ void idd_constraint::putOnce_(const idd_constraint& child) {
     diagram = idd::intsec(diagram, child.diagram);
   } else if (kind == S::OR) {
     diagram = idd::unio(diagram, child.diagram);
-  } else if (isComparison(kind)) {
+  } else if (Symbol::isComparison(kind)) {
     diagram = compare_(child);
   } else {
     throw exc::Exc(kIllegal, std::string("illegal operator in guard_result::put <") + Symbol::name(kind) + ">\n");

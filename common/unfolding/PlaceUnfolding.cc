@@ -11,6 +11,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/ResolutionScope.h"
 
 namespace vesk::unfolding {
 
@@ -36,28 +37,6 @@ bool number(const std::string& text, T& value) {
   // "inf" and "nan" may be names.
   return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(static_cast<double>(value));
 }
-
-bool negative(const std::string& tokens) {
-  long long i = 0;
-  double d = 0;
-  return (number(tokens, i) && i < 0) || (number(tokens, d) && d < 0);
-}
-
-// Restores the environment's constant resolution however the reduction
-// ends.
-class ResolutionScope {
- public:
-  ResolutionScope(colexpr::environment& env, bool resolve) : env_(env), before_(env.resolveConstants) {
-    env.resolveConstants = resolve;
-  }
-  ~ResolutionScope() { env_.resolveConstants = before_; }
-  ResolutionScope(const ResolutionScope&) = delete;
-  ResolutionScope& operator=(const ResolutionScope&) = delete;
-
- private:
-  colexpr::environment& env_;
-  bool before_;
-};
 
 // The value without the `all` and `auto` nodes around the values that
 // flattening put in, so that one colour has one text.
@@ -144,7 +123,7 @@ void place_marking::addColour(const colexpr::colexpr_node& colour) {
 int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>& origins) const {
   for (const auto& [name, s] : shares_) {
     if (s.fromTerm && !s.inSet) mismatch(place_);
-    if (negative(s.tokens))
+    if (negativeNumber(s.tokens))
       throw exc::Exc(here(__LINE__), "negative marking in marking expression: " + place_.name + " --> " +
                                          place_.marking + " gives colour " + s.colour + " the marking " + s.tokens);
   }
@@ -163,6 +142,12 @@ int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrig
     if (logs()) aux::logIt(aux::logDEBUG, true) << name << " = " << s.tokens;
   }
   return static_cast<int>(shares_.size());
+}
+
+bool negativeNumber(const std::string& tokens) {
+  long long i = 0;
+  double d = 0;
+  return (number(tokens, i) && i < 0) || (number(tokens, d) && d < 0);
 }
 
 std::string addTokens(const std::string& sum, const std::string& tokens, bool subtract) {

@@ -93,5 +93,7 @@ class place_marking {
 // Tokens added up: numbers as numbers, other texts as "(m)+(n)" and
 // "(m)-(n)".
 std::string addTokens(const std::string& sum, const std::string& tokens, bool subtract);
+// Whether a token or weight text is a number below 0.
+bool negativeNumber(const std::string& tokens);
 
 }  // namespace vesk::unfolding

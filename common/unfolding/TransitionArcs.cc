@@ -11,36 +11,11 @@
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/PlaceUnfolding.h"
+#include "common/unfolding/ResolutionScope.h"
 
 namespace vesk::unfolding {
 
 namespace {
-
-bool negativeNumber(const std::string& text) {
-  const char* end = text.data() + text.size();
-  long long i = 0;
-  if (auto [p, ec] = std::from_chars(text.data(), end, i); ec == std::errc() && p == end) return i < 0;
-  double d = 0;
-  if (auto [p, ec] = std::from_chars(text.data(), end, d); ec == std::errc() && p == end)
-    return std::isfinite(d) && d < 0;
-  return false;
-}
-
-// Restores the environment's constant resolution however the evaluation
-// ends.
-class ResolutionScope {
- public:
-  ResolutionScope(colexpr::environment& env, bool resolve) : env_(env), before_(env.resolveConstants) {
-    env.resolveConstants = resolve;
-  }
-  ~ResolutionScope() { env_.resolveConstants = before_; }
-  ResolutionScope(const ResolutionScope&) = delete;
-  ResolutionScope& operator=(const ResolutionScope&) = delete;
-
- private:
-  colexpr::environment& env_;
-  bool before_;
-};
 
 std::string weightOf(const arc_record& record, const colexpr::col_expr_expression_collector::expression_repr& part,
                      const std::string& suffix, colexpr::environment& env, bool resolveConstants) {

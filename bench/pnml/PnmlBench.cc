@@ -3,9 +3,7 @@
 // single long text: all should grow linearly with the file. Counters: file
 // size, peak heap during the read and the peak per byte of input.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,43 +14,10 @@
 #include <sstream>
 #include <string>
 
+#include "bench/support/HeapCounter.h"
 #include "common/andl/simple_net_builder.h"
 #include "common/pnml/parser.h"
 #include "tests/common/pnml/PhilosophersNet.h"  // the generator the tests use too
-
-namespace {
-
-std::atomic<long> liveBytes{0};
-std::atomic<long> peakBytes{0};
-
-void noteAlloc(void* p) {
-  if (!p) return;
-  const long now = liveBytes += static_cast<long>(malloc_usable_size(p));
-  long peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
-}
-
-void noteFree(void* p) {
-  if (p) liveBytes -= static_cast<long>(malloc_usable_size(p));
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  noteAlloc(p);
-  return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-  noteFree(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -76,14 +41,13 @@ void BM_ReadPnml(benchmark::State& state) {
   std::streambuf* out = std::cout.rdbuf(sink.rdbuf());
   long peak = 0;
   for (auto _ : state) {
-    const long before = liveBytes.load();
-    peakBytes = before;
+    const long before = kelvor::bench::heapStartPeak();
     {
       vesk::andl::simple_net_builder b;
       vesk::pnml::parser(b).parse(file);
       benchmark::DoNotOptimize(b.get()->places_.size());
     }
-    peak = std::max(peak, peakBytes.load() - before);
+    peak = std::max(peak, kelvor::bench::heapPeak() - before);
     sink.str("");
   }
   std::cout.rdbuf(out);

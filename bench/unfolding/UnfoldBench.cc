@@ -5,56 +5,18 @@
 // others no tokens. Counters: plain places, peak heap during the run and the
 // process's peak resident size (the decision-diagram tables are not heap).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "bench/support/HeapCounter.h"
 #include "common/andl/Net.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/NetUnfolder.h"
-
-namespace {
-
-std::atomic<long> liveBytes{0};
-std::atomic<long> peakBytes{0};
-
-void noteAlloc(void* p) {
-  if (!p) return;
-  const long now = liveBytes += static_cast<long>(malloc_usable_size(p));
-  long peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-  }
-}
-
-void noteFree(void* p) {
-  if (p) liveBytes -= static_cast<long>(malloc_usable_size(p));
-}
-
-}  // namespace
-
-// The replaced operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  noteAlloc(p);
-  return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept {
-  noteFree(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -89,8 +51,7 @@ void BM_UnfoldPlaces(benchmark::State& state, const char* marking) {
   std::size_t places = 0;
   long peak = 0;
   for (auto _ : state) {
-    const long before = liveBytes.load();
-    peakBytes = before;
+    const long before = kelvor::bench::heapStartPeak();
     {
       auto net = productNet(k, marking);
       vesk::functions::FunctionRegistry registry;
@@ -98,7 +59,7 @@ void BM_UnfoldPlaces(benchmark::State& state, const char* marking) {
       unfold(false, false);
       places = unfold.places.size();
     }
-    peak = std::max(peak, peakBytes.load() - before);
+    peak = std::max(peak, kelvor::bench::heapPeak() - before);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -69,19 +69,13 @@ void BM_UnfoldPlaces(benchmark::State& state, const char* marking) {
   state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
 }
 
-BENCHMARK_CAPTURE(BM_UnfoldPlaces, all, "1`all")
-    ->Arg(10)
-    ->Arg(32)
-    ->Arg(100)
-    ->Arg(317)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(BM_UnfoldPlaces, guarded, "[a<b]2`(a,b)")
-    ->Arg(10)
-    ->Arg(32)
-    ->Arg(100)
-    ->Arg(317)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// Product sets of 10^2 to about 10^5 colours.
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int k : {10, 32, 100, 317}) b->Arg(k);
+  b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK_CAPTURE(BM_UnfoldPlaces, all, "1`all")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_UnfoldPlaces, guarded, "[a<b]2`(a,b)")->Apply(sizes);
 
 }  // namespace

@@ -53,9 +53,7 @@ void col_expr_expression_collector::collectTerm(const colexpr_node& node) {
     case 2: {
       // The type of the first part decides, not the kind of its wrapper.
       colexpr_node first = inner(c[0]);
-      col_expr_descriptor_generator typing(env_);
-      misc::visitor_complete_tree<col_expr_descriptor_generator> walk(typing);
-      const bool isGuard = walk.visit_(first).descriptor.type == element_descriptor::GUARD;
+      const bool isGuard = walkWith<col_expr_descriptor_generator>(first, env_).isGuard();
       (isGuard ? part.guard : part.multiplicity) = misc::colexpr_expression(std::move(first));
       part.color = misc::colexpr_expression(c[1]);
       break;

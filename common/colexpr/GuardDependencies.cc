@@ -53,12 +53,12 @@ namespace {
 // predecessor as "(-x)", which it does.
 std::string variablesText(const colexpr_node& operand) {
   colexpr_node copy = operand;
-  std::vector<colexpr_node*> todo{&copy};
-  while (!todo.empty()) {
-    colexpr_node* n = todo.back();
-    todo.pop_back();
+  std::vector<colexpr_node*> stack{&copy};
+  while (!stack.empty()) {
+    colexpr_node* n = stack.back();
+    stack.pop_back();
     if (n->kind == Symbol::SUCC) n->kind = Symbol::PRED;
-    for (auto& child : n->children) todo.push_back(&child);
+    for (auto& child : n->children) stack.push_back(&child);
   }
   return copy.toString();
 }

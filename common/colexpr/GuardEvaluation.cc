@@ -76,22 +76,15 @@ bool compare(const colexpr_node& node, const environment& env) {
   }
 }
 
-template <class Op>
-typename Op::result_type evaluate(const colexpr_node& node, const environment& env) {
-  Op op(env);
-  misc::visitor_complete_tree<Op> walk(op);
-  return walk.visit_(node);
-}
-
 // An integer in an integer set, otherwise a name in a name set.
 bool contains(const colexpr_node& node, const environment& env) {
   const colexpr_node element = reduce(node.children.at(0), env);
   const colexpr_node& set = node.children.at(1);
   try {
-    const intset_result s = evaluate<col_expr_intset_generator>(set, env);
+    const intset_result s = walkWith<col_expr_intset_generator>(set, env);
     return s.set.member(boost::get<int>(element.value));
   } catch (const std::exception&) {
-    const stringset_result s = evaluate<col_expr_stringset_generator>(set, env);
+    const stringset_result s = walkWith<col_expr_stringset_generator>(set, env);
     return s.set.member(boost::get<std::string>(element.value));
   }
 }
@@ -149,7 +142,7 @@ void guard_result::finish(const guard_result& post) {
 }
 
 bool holds(const colexpr_node& guard, const environment& env) {
-  return evaluate<col_expr_guard_result_generator>(guard, env).value;
+  return walkWith<col_expr_guard_result_generator>(guard, env).value;
 }
 
 }  // namespace vesk::colexpr

@@ -20,13 +20,6 @@ using S = Symbol;
 
 bool logging() { return aux::loglevel() > 3; }
 
-template <class Op>
-typename Op::result_type evaluate(const colexpr_node& node, const environment& env) {
-  Op op(env);
-  misc::visitor_complete_tree<Op> walk(op);
-  return walk.visit_(node);
-}
-
 colexpr_node integerNode(int value, const std::string& text) {
   colexpr_node n(S::INTEGER);
   n.value = value;
@@ -40,27 +33,6 @@ colexpr_node stringNode(const std::string& value) {
   return n;
 }
 
-// Kinds that take any number of reduced children.
-bool takesChildren(Symbol::TType k) {
-  switch (k) {
-    case S::COLORSET_DEFINITION:
-    case S::TUPLE:
-    case S::FUNCTION_CALL:
-    case S::PLUS:
-    case S::TIMES:
-    case S::PROD:
-    case S::SUM:
-    case S::DIVIDE:
-    case S::MODULO:
-    case S::POWER:
-    case S::MINUS:
-    case S::SUBSTR:
-    case S::CONCAT:
-    case S::LENGTH: return true;
-    default: return false;
-  }
-}
-
 bool isArithmetic(Symbol::TType k) {
   switch (k) {
     case S::PLUS:
@@ -72,6 +44,19 @@ bool isArithmetic(Symbol::TType k) {
     case S::POWER:
     case S::MINUS: return true;
     default: return false;
+  }
+}
+
+// Kinds that take any number of reduced children.
+bool takesChildren(Symbol::TType k) {
+  switch (k) {
+    case S::COLORSET_DEFINITION:
+    case S::TUPLE:
+    case S::FUNCTION_CALL:
+    case S::SUBSTR:
+    case S::CONCAT:
+    case S::LENGTH: return true;
+    default: return isArithmetic(k);
   }
 }
 
@@ -119,10 +104,10 @@ colexpr_node_result colexpr_node_generator::pre_order(const colexpr_node& node) 
       // Stepped within the colour set as a whole: an integer when that
       // works, otherwise a name.
       try {
-        const int_result v = evaluate<col_expr_int_generator>(node, env_);
+        const int_result v = walkWith<col_expr_int_generator>(node, env_);
         r.node = integerNode(v.value, v.set[v.value]);
       } catch (const std::exception&) {
-        r.node = stringNode(evaluate<col_expr_string_generator>(node, env_).value);
+        r.node = stringNode(walkWith<col_expr_string_generator>(node, env_).value);
       }
       r.has_value = true;
       break;
@@ -184,29 +169,29 @@ void colexpr_node_result::finish(const colexpr_node_result& /*post*/) {
     node = integerNode(callFunction(node), std::string());
   } else if (isArithmetic(kind)) {
     try {
-      node = integerNode(evaluate<col_expr_int_generator>(node, environment).value, std::string());
+      node = integerNode(walkWith<col_expr_int_generator>(node, environment).value, std::string());
     } catch (const std::exception&) {
       // Left as rebuilt: several operands of SUM or PROD, a division by
       // zero, a name without a value, a double or a string operand.
     }
   } else if (kind == S::SUBSTR) {
     requireArguments(kind, node, 3);
-    const std::string s = evaluate<col_expr_string_generator>(node.children[0], environment).value;
-    const int from = evaluate<col_expr_int_generator>(node.children[1], environment).value;
-    const int length = evaluate<col_expr_int_generator>(node.children[2], environment).value;
+    const std::string s = walkWith<col_expr_string_generator>(node.children[0], environment).value;
+    const int from = walkWith<col_expr_int_generator>(node.children[1], environment).value;
+    const int length = walkWith<col_expr_int_generator>(node.children[2], environment).value;
     node = stringNode(
         std::string(s, static_cast<std::string::size_type>(from), static_cast<std::string::size_type>(length)));
   } else if (kind == S::CONCAT) {
-    node = stringNode(evaluate<col_expr_string_generator>(node, environment).value);
+    node = stringNode(walkWith<col_expr_string_generator>(node, environment).value);
   } else if (kind == S::LENGTH) {
     requireArguments(kind, node, 1);
-    const std::string s = evaluate<col_expr_string_generator>(node.children[0], environment).value;
+    const std::string s = walkWith<col_expr_string_generator>(node.children[0], environment).value;
     node = integerNode(static_cast<int>(s.size()), std::string());
   }
 }
 
 colexpr_node reduce(const colexpr_node& term, const environment& env) {
-  return evaluate<colexpr_node_generator>(term, env).node;
+  return walkWith<colexpr_node_generator>(term, env).node;
 }
 
 std::ostream& operator<<(std::ostream& os, const colexpr_node& node) { return os << printable(node); }

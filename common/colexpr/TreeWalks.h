@@ -214,6 +214,15 @@ class modifier_complete_tree {
 
 namespace vesk::colexpr {
 
+// Walks `node` with a fresh operation of type Op over `env` and returns the
+// result.
+template <class Op, class Env>
+typename Op::result_type walkWith(const colexpr_node& node, Env& env) {
+  Op op(env);
+  misc::visitor_complete_tree<Op> walk(op);
+  return walk.visit_(node);
+}
+
 // Builds the operation from the environment and the parameter, walks the
 // expression's root with W and returns the result.
 template <class W>

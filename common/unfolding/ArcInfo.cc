@@ -14,9 +14,7 @@ namespace {
 bool logs() { return aux::loglevel() > 2; }
 
 colexpr::element_descriptor typeOf(const misc::colexpr_expression& e, const colexpr::environment& env) {
-  colexpr::col_expr_descriptor_generator typing(env);
-  misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> walk(typing);
-  return walk.visit_(e.root()).descriptor;
+  return colexpr::walkWith<colexpr::col_expr_descriptor_generator>(e.root(), env).descriptor;
 }
 
 }  // namespace

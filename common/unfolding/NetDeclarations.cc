@@ -63,18 +63,15 @@ void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
   std::map<int, std::string> enumNames;
   if (cs.type_ == 2) enumNames = registerEnumeration(ctx, cs);
   const colexpr::colexpr_node tree = parseColourExpression(ctx.exprParser, ctx.exprBuilder, cs.definition_);
-  colexpr::col_expr_descriptor_generator typing(ctx.env);
-  misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> typeWalk(typing);
-  const colexpr::element_descriptor d = typeWalk.visit_(tree).descriptor;
+  const colexpr::element_descriptor d =
+      colexpr::walkWith<colexpr::col_expr_descriptor_generator>(tree, ctx.env).descriptor;
   if (logs(3)) aux::logIt(aux::logDEBUG, true) << cs.definition_ << " --> " << d.toString();
   const bool oneType = d.type == colexpr::element_descriptor::SET && d.types.size() == 1;
   if (oneType && d.types.toString() == "<n>") {
     log3("IntSet");
-    colexpr::col_expr_intset_generator eval(ctx.env);
-    misc::visitor_complete_tree<colexpr::col_expr_intset_generator> walk(eval);
     ds::IntSet set;
     try {
-      set = walk.visit_(tree).set;
+      set = colexpr::walkWith<colexpr::col_expr_intset_generator>(tree, ctx.env).set;
     } catch (const exc::ZeroDivisionExc&) {
       throw;
     } catch (const exc::Exc& e) {
@@ -87,17 +84,14 @@ void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
     if (logs(3)) aux::logIt(aux::logDEBUG, true) << set;
   } else if (oneType && d.types.toString() == "<s>") {
     log3("StringSet");
-    colexpr::col_expr_stringset_generator eval(ctx.env);
-    misc::visitor_complete_tree<colexpr::col_expr_stringset_generator> walk(eval);
-    ds::StringSet set = walk.visit_(tree).set;
+    ds::StringSet set = colexpr::walkWith<colexpr::col_expr_stringset_generator>(tree, ctx.env).set;
     set.setCyclic(cs.cyclic_);
     ctx.env.registerStringColorset(cs.name_, set);
     if (logs(3)) aux::logIt(aux::logDEBUG, true) << set;
   } else {
     if (d.type == colexpr::element_descriptor::CONSTRAINED_SET && logs(3))
       aux::logIt(aux::logDEBUG, true) << "subset " << cs.name_ << " " << d.toString();
-    colexpr::element_descriptor copy = d;
-    ctx.env.registerColorset(cs.name_, copy, d.text);
+    ctx.env.registerColorset(cs.name_, d, d.text);
   }
 }
 

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <memory>
 
-#include "common/colexpr/ColorResolvingPrinter.h"
 #include "common/colexpr/Reduction.h"
 #include "common/colexpr/TypeInference.h"
 #include "common/colexpr/VariableCollector.h"
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/ExpressionRewrites.h"
-#include "common/unfolding/ResolutionScope.h"
+#include "common/unfolding/MultiplicityText.h"
 
 namespace vesk::unfolding {
 
@@ -75,9 +74,8 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
 
   // Every term's colour must be one of the set, as an arc's must.
   for (const auto& term : p.terms) {
-    colexpr::col_expr_descriptor_generator typing(ctx.env);
-    misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> typeWalk(typing);
-    if (!colexpr::elementOf(typeWalk.visit_(term.color.root()).descriptor, set, ctx.env)) mismatch(p);
+    const auto colour = colexpr::walkWith<colexpr::col_expr_descriptor_generator>(term.color.root(), ctx.env);
+    if (!colexpr::elementOf(colour.descriptor, set, ctx.env)) mismatch(p);
   }
   return p;
 }
@@ -98,12 +96,7 @@ place_marking::Share& place_marking::share(const colexpr::colexpr_node& value, b
 
 std::string place_marking::tokens(const marking_term& term, bool resolveConstants) {
   if (term.multiplicity.root().kind == colexpr::Symbol::NONE) return "1";
-  ResolutionScope scope(env_, resolveConstants);
-  const colexpr::colexpr_node value = colexpr::reduce(term.multiplicity.root(), env_);
-  colexpr::stringBuilderWithColorResolution printer(env_, std::string());
-  misc::visitor_complete_tree<colexpr::stringBuilderWithColorResolution> walk(printer);
-  walk.visit_(value);
-  return printer.str();
+  return multiplicityText(term.multiplicity.root(), env_, resolveConstants, std::string());
 }
 
 void place_marking::addTerm(const marking_term& term, const std::string& tokens) {

@@ -22,9 +22,7 @@ misc::colexpr_expression parse(const std::string& text) {
 }
 
 bool isGuard(const misc::colexpr_expression& e, const colexpr::environment& env) {
-  colexpr::col_expr_descriptor_generator typing(env);
-  misc::visitor_complete_tree<colexpr::col_expr_descriptor_generator> walk(typing);
-  return walk.visit_(e.root()).isGuard();
+  return colexpr::walkWith<colexpr::col_expr_descriptor_generator>(e.root(), env).isGuard();
 }
 
 }  // namespace

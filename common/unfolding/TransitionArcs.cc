@@ -4,14 +4,13 @@
 #include <cmath>
 #include <iterator>
 
-#include "common/colexpr/ColorResolvingPrinter.h"
 #include "common/colexpr/GuardEvaluation.h"
 #include "common/colexpr/Reduction.h"
 #include "common/colexpr/VariableCollector.h"
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
+#include "common/unfolding/MultiplicityText.h"
 #include "common/unfolding/PlaceUnfolding.h"
-#include "common/unfolding/ResolutionScope.h"
 
 namespace vesk::unfolding {
 
@@ -20,12 +19,7 @@ namespace {
 std::string weightOf(const arc_record& record, const colexpr::col_expr_expression_collector::expression_repr& part,
                      const std::string& suffix, colexpr::environment& env, bool resolveConstants) {
   if (part.multiplicity.root().kind == colexpr::Symbol::NONE) return record.type == 0 ? "0" : "1";
-  ResolutionScope scope(env, resolveConstants);
-  const colexpr::colexpr_node value = colexpr::reduce(part.multiplicity.root(), env);
-  colexpr::stringBuilderWithColorResolution printer(env, suffix);
-  misc::visitor_complete_tree<colexpr::stringBuilderWithColorResolution> walk(printer);
-  walk.visit_(value);
-  return printer.str();
+  return multiplicityText(part.multiplicity.root(), env, resolveConstants, suffix);
 }
 
 }  // namespace

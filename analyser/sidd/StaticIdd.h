@@ -24,12 +24,20 @@
 
 #include "analyser/sidd/AbstractBlock.h"
 #include "analyser/sidd/SINode.h"
+#include "analyser/sidd/Traverse.h"
 #include "analyser/sidd/WriteDot.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Shape.h"
 #include "common/ulist/UList.h"
+
+namespace vesk::aux {
+class LongInt;
+}
+namespace vesk::functions {
+class FunctionArgument;
+}
 
 namespace kelvor::sidd {
 
@@ -167,6 +175,19 @@ class StaticIdd_ {
     void operator()(IndexT here, IndexT there) { map[there] = here + 1; }
     void operator()(IndexT, unsigned, unsigned) {}
   };
+
+  // The lockstep walk of a state set with one target path per listed
+  // transition (TraverseStateTransitions.h); instantiated per configuration
+  // and data kind.
+  template <class F1, class F2, class TD>
+  vesk::aux::LongInt traverseStateTransitions(const vesk::idd::Idd& states, const vesk::idd::ALEl* const* effects,
+                                              vesk::functions::FunctionArgument* const* arguments,
+                                              const vesk::ulist::UList& transitions,
+                                              const vesk::ulist::UList& firstCopies,
+                                              const vesk::ulist::UList& endCopies, TD* const* data) const;
+  template <class F1, class F2, class TD>
+  void traverseStateTransitions_(uint32_t statesNode, uint32_t recordCount, TD* const* data, Traverse_<IndexT>* records,
+                                 TraverseScratch_<IndexT>& scratch) const;
 
   // The next free node number while an index is built: one build at a time.
   static inline uint32_t count = 0;

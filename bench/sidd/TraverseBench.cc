@@ -20,6 +20,8 @@
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
+#include "analyser/options/BasicOption.h"
+#include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/LayerVisitors.h"
 #include "analyser/sidd/TraverseCountTransitions.h"
 #include "bench/support/HeapCounter.h"
@@ -41,8 +43,9 @@ std::string kanbanFile(int n) {
   std::stringstream text;
   text << in.rdbuf();
   std::string s = text.str();
-  const std::string from = "int N = 2;";
-  s.replace(s.find(from), from.size(), "int N = " + std::to_string(n) + ";");
+  // The counts themselves: a constant keeps the value of its first reading.
+  for (size_t at = s.find(" = N;"); at != std::string::npos; at = s.find(" = N;", at))
+    s.replace(at, 5, " = " + std::to_string(n) + ";");
   const std::string file = "/tmp/bench_sidd_kanban_" + std::to_string(n) + ".andl";
   std::ofstream(file) << s;
   return file;
@@ -127,6 +130,12 @@ void countWalk(benchmark::State& state, int n) {
 }
 
 const bool registered = [] {
+  // The cache entries read the block size, as the driver registers it.
+  static kelvor::options::BasicOption<int> blockSize(
+      "block-size", "specify the minimal length of consecutive cache data blocks", 100, "");
+  static kelvor::options::OptionsRegistry registry;
+  registry.registerOption(&blockSize);
+  kelvor::options::oReg(&registry);
   for (int n : {3, 4, 5}) {
     benchmark::RegisterBenchmark(("count_transitions/kanban_" + std::to_string(n)).c_str(),
                                  [n](benchmark::State& s) { countWalk(s, n); })

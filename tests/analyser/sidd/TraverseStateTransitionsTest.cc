@@ -462,9 +462,8 @@ TEST(CountingWalk, ContestModelsTransitionCounts) {
       if (key == "TRANSITIONS") transitions = value;
     }
     if (states.empty() || transitions.empty() || transitions == "?") continue;
-    // An index numbers at most 2^64 states; the walk meets every state
-    // above the cache level, so the largest models are left to the bench.
-    if (states.size() > 8) continue;
+    // An index numbers fewer than 2^64 states.
+    if (!(vesk::aux::LongInt("18446744073709551615") > vesk::aux::LongInt(states))) continue;
     SCOPED_TRACE(model);
     auto n = WalkedNet::fromFile((shared / "mcc" / model / "model.pnml").string(), 4000000);
     ASSERT_EQ(vesk::idd::getStateNr(n->rs).toString(false), states);

@@ -311,7 +311,11 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
     }
     for (; p < upper; ++p) {
       if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
-      indexedTraverse_(*c, e->child(), i, f);
+      if (*c == 1) {
+        f(i);  // the last level: one state per value, no call down
+      } else {
+        indexedTraverse_(*c, e->child(), i, f);
+      }
       i += e->width();
       advance_(e, end, p + 1);
     }

@@ -7,10 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "BlockSizeOption.h"
 #include "Fixtures.h"
+#include "analyser/ctmc/policy/Analysis.h"
+#include "analyser/ctmc/policy/Firing.h"
+#include "analyser/ctmc/policy/Kernels.h"
+#include "analyser/ctmc/policy/MatrixExtraction.h"
 #include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/sidd/ExtractionALL.h"
+#include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/IndexDataType1.h"
 #include "analyser/sidd/LayerVisitors.h"
+#include "analyser/sidd/NoCollect.h"
 #include "analyser/sidd/NodeCache.h"
 #include "analyser/sidd/StaticIdd.h"
 #include "common/auxi/Instances.h"
@@ -240,6 +248,43 @@ TEST_F(LayerWalk, InitScaleRowInformationAndDelete) {
   for (unsigned k : ys) EXPECT_FALSE(idx_->getNode(k).cacheAllocated);
   EXPECT_EQ(vesk::aux::Instances<Entry>(), 0u);
   EXPECT_EQ(kelvor::sidd::statsType1().instances, 0u);
+}
+
+// The cache deletion of the solver engine, in its order, over caches whose
+// shared runs sit in both nodes and in the run-keyed table.
+TEST_F(LayerWalk, DeletionOrderLeavesNoIndexDataAndNoEntry) {
+  kelvor::sidd::test::registerBlockSize();
+  using F = kelvor::ctmc::MatrixExtraction_<kelvor::sidd::ExtractionALL, kelvor::ctmc::FWDFiring, MV,
+                                            kelvor::sidd::NoCollect>;
+  using A = kelvor::ctmc::Analysis<kelvor::ctmc::BasicSimpleMatrixVector, F, void, void, void, void>;
+  const unsigned level = 1;
+  kelvor::sidd::CacheInit<Node> init(level, 1);
+  idx_->simpleTraverse_(idx_->getRoot(), init);
+  idx_->unmark();
+  Function* rate = new SimulatorFunction(1.0);
+  for (unsigned k : nodesAt(level)) {
+    auto* l = new List;
+    l->addElement(new Entry(Entry::lookUp<F>(0, 1, 0, 1, 1, 1), rate));
+    l->addElement(new Entry(Entry::lookUp<F>(0, 300, 0, 300, 1, 1), rate));
+    idx_->getNode(k).setCacheData(l, 5, 2, 0);
+  }
+  Entry::lookUp<F>(7, 7, 7, 7, 1, 1);  // listed, never taken
+  EXPECT_EQ(kelvor::sidd::statsType1().instances, 3u);
+  EXPECT_EQ(kelvor::sidd::statsType3().instances, 1u);
+  EXPECT_EQ(Entry::referencesToCD1(), 4u);
+
+  kelvor::sidd::IndexDataBase<Index>::clearLookUpTables();
+  kelvor::sidd::clearLookUpTables<Index, A>();
+  Entry::clearLookUpTable();
+  kelvor::sidd::CacheDelete<Node> del(level);
+  idx_->simpleTraverse_(idx_->getRoot(), del);
+  idx_->unmark();
+  for (auto* s : {&kelvor::sidd::statsType1, &kelvor::sidd::statsType2, &kelvor::sidd::statsType3,
+                  &kelvor::sidd::statsType4, &kelvor::sidd::statsType5, &kelvor::sidd::statsType6}) {
+    EXPECT_EQ((*s)().instances, 0u);
+    EXPECT_EQ((*s)().entries, 0u);
+  }
+  EXPECT_EQ(vesk::aux::Instances<Entry>(), 0u);
 }
 
 }  // namespace

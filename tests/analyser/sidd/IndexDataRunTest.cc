@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/mult/ProbVector.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/IndexDataType3.h"
 
 namespace {
 
 using kelvor::ctmc::MV;
+using kelvor::ctmc::MVE;
 using kelvor::ctmc::RS;
 using kelvor::sidd::IndexDataBase;
 using kelvor::sidd::IndexDataType1;
@@ -100,41 +102,56 @@ TEST(IndexDataRun, PairsRowsColumnsAndPrintout) {
   }
 }
 
-// The replay against the pairs, in both forms; shifts moving rows and
-// columns far apart so that a swapped shift shows.
+// The replay against the pairs, in both forms; shifts moving rows, columns
+// and the diagonal far apart so that a swapped shift shows.
 template <class Mode>
 void checkReplay(const Case& c) {
   SCOPED_TRACE(c.name);
+  SCOPED_TRACE(Mode::name);
   IndexDataBase<Index>* d = make<Mode>(c.type, c.run);
   const Index rowShift = 100, colShift = 200, diagShift = 300;
-  std::vector<double> x(400), y(400, 0.5);
+  std::vector<double> x(400);
   for (std::size_t i = 0; i < x.size(); ++i) x[i] = 1.0 + static_cast<double>(i);
-  std::vector<double> expect = y;
+  kelvor::mult::ProbVector<double, unsigned long> diag(400, true);
+  for (unsigned long i = 0; i < 400; ++i) diag[i] = 0.5 + 0.01 * static_cast<double>(i);
+  MVE::diag = &diag;
   double rate = 0.25;
-  for (const auto& [r, col] : c.pairs) {
-    if constexpr (std::is_same_v<Mode, RS>) {
-      expect[r + rowShift] += rate;
-    } else {
-      expect[r + rowShift] += rate * x[col + colShift];
+  for (int form : {2, 3}) {
+    SCOPED_TRACE(form);
+    std::vector<double> y(400, 0.5), expect = y;
+    for (const auto& [r, col] : c.pairs) {
+      double& e = expect[r + rowShift];
+      if constexpr (std::is_same_v<Mode, RS>) {
+        e = rate + e;
+      } else if constexpr (std::is_same_v<Mode, MV>) {
+        e = rate * x[col + colShift] + e;
+      } else {
+        e = (x[col + colShift] * rate) * diag[r + (form == 2 ? rowShift : diagShift)] + e;
+      }
     }
+    double* in = std::is_same_v<Mode, RS> ? nullptr : x.data();  // RS reads no input
+    if (form == 2) {
+      d->processData(rowShift, colShift, rate, in, y.data());
+    } else {
+      d->processData(rowShift, diagShift, colShift, rate, in, y.data());
+    }
+    EXPECT_EQ(y, expect);
   }
-  std::vector<double> y2 = y;
-  d->processData(rowShift, colShift, rate, std::is_same_v<Mode, RS> ? nullptr : x.data(), y2.data());
-  EXPECT_EQ(y2, expect);
-  std::vector<double> y3 = y;
-  d->processData(rowShift, diagShift, colShift, rate, std::is_same_v<Mode, RS> ? nullptr : x.data(), y3.data());
-  EXPECT_EQ(y3, expect);
+  MVE::diag = nullptr;
   delete d;
 }
 
-TEST(IndexDataRun, ReplayPerValueMode) {
+TEST(IndexDataRun, ReplayPerValueModeAndForm) {
+  testing::internal::CaptureStdout();  // the diagonal's allocation messages
   for (const Case& c : kCases) {
     bool fits = true;  // no vector that long
     for (const auto& [r, col] : c.pairs) fits = fits && r < 100 && col < 100;
     if (!fits) continue;
     checkReplay<MV>(c);
     checkReplay<RS>(c);
+    checkReplay<MVE>(c);
   }
+  testing::internal::GetCapturedStdout();
 }
 
 TEST(IndexDataRun, SpecifiedUpdatesOfTheStridedRun) {

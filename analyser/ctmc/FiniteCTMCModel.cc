@@ -27,9 +27,8 @@ using vesk::idd::Idd;
 
 template <class Cfg>
 FiniteCTMCModel_<Cfg>::FiniteCTMCModel_(const kelvor::ptnet::PTNet& net, const PlaceOrdering& plOrder,
-                                        const TransOrdering& trOrder,
-                                        vesk::functions::AbstractFunctionBuilder& builder, const DD& reachable,
-                                        const DD& initial, unsigned truncationLayer)
+                                        const TransOrdering& trOrder, vesk::functions::AbstractFunctionBuilder& builder,
+                                        const DD& reachable, const DD& initial, unsigned truncationLayer)
     : Base(net, plOrder, trOrder, builder), stateIndex(reachable), initialStates(initial) {
   this->assignRS(reachable);
   const uint32_t places = plOrder.size();
@@ -125,8 +124,8 @@ auto FiniteCTMCModel_<Cfg>::firableStates(const DD& targets, const DD& limit,
 }
 
 template <class Cfg>
-auto FiniteCTMCModel_<Cfg>::fireStates(const DD& sources, const DD& limit,
-                                       const vesk::ulist::UList& transitions) const -> DD {
+auto FiniteCTMCModel_<Cfg>::fireStates(const DD& sources, const DD& limit, const vesk::ulist::UList& transitions) const
+    -> DD {
   DD r;
   for (uint32_t t : transitions) {
     if (this->neverFires(t)) continue;
@@ -396,7 +395,8 @@ void printStates(const FiniteCTMCModel_<Cfg>& chain) {
 
 template <class Cfg>
 void printStateInfo(const FiniteCTMCModel_<Cfg>&, const vesk::idd::Idd& s, const std::string& label) {
-  std::cout << label << "(" << vesk::idd::getStateNr(s) << ")" << "\n";
+  std::cout << label << "(" << vesk::idd::getStateNr(s) << ")"
+            << "\n";
   std::cout.flush();
 }
 

@@ -23,7 +23,10 @@
 #include "analyser/ctmc/SubCTMCDescription.h"
 #include "analyser/mult/ProbVector.h"
 #include "analyser/sidd/StaticIdd.h"
+#include "common/idd/Diff.h"
 #include "common/idd/Idd.h"
+#include "common/idd/Intsec.h"
+#include "common/idd/Unio.h"
 #include "common/ulist/UList.h"
 
 namespace kelvor::ctmc {
@@ -96,8 +99,7 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
     uint64_t stride;
     uint64_t low;
     uint64_t high;
-    AssignValueIntervalMulti(ProbVector& v, const E& e, uint32_t copies, uint64_t stride, uint64_t low,
-                             uint64_t high)
+    AssignValueIntervalMulti(ProbVector& v, const E& e, uint32_t copies, uint64_t stride, uint64_t low, uint64_t high)
         : vector(&v), expression(e), copies(copies), stride(stride), low(low), high(high) {}
     void operator()(uint64_t i) {
       for (uint64_t k = 0; k < copies; ++k) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,23 @@ class ChainKit {
     for (const kelvor::ptnet::Place* p : net.net->getPlaces()) m.push_back(p->getTokens());
     return m;
   }
-  States qualitative() const { return net.explicitStates(); }
+  // Every marking reachable by any firing; the test nets are small, so a
+  // large count means a net that is not bounded.
+  States qualitative() const {
+    States seen{initial()};
+    std::vector<Marking> todo{initial()};
+    while (!todo.empty()) {
+      const Marking m = todo.back();
+      todo.pop_back();
+      for (const auto* t : trans()) {
+        if (!enabled(t, m)) continue;
+        const Marking next = fire(t, m);
+        if (seen.insert(next).second) todo.push_back(next);
+      }
+      if (seen.size() > 10000) throw std::runtime_error("the test net is not bounded");
+    }
+    return seen;
+  }
   // Everything reachable from `from` when vanishing markings fire only
   // immediate transitions and tangible ones only stochastic transitions.
   States stochasticReach(const States& from) const {

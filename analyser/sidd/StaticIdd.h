@@ -22,11 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "analyser/sidd/AbstractBlock.h"
 #include "analyser/sidd/SINode.h"
 #include "analyser/sidd/WriteDot.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Shape.h"
+#include "common/ulist/UList.h"
 
 namespace kelvor::sidd {
 
@@ -96,6 +99,63 @@ class StaticIdd_ {
     os << "}\n";
   }
 
+  // --- walks of a subset of the indexed set, in lockstep with the index ---
+  // Every walk runs on the calling thread and holds for sets inside the
+  // indexed set, over the same variables.
+
+  // Hands f the index of every state below diagram node d, in increasing
+  // order; base is the index of the first state below index node s. 1 when
+  // d is the 1-terminal, else 0.
+  template <class F>
+  IndexT indexedTraverse_(unsigned d, unsigned s, IndexT base, F& f) const;
+
+  // The states of `states` that f accepts, as a diagram. Creates nodes: no
+  // other diagram operation may run meanwhile. A full node table is
+  // collected once and the abstraction redone from f's starting state.
+  template <class F>
+  vesk::idd::Idd abstract(const vesk::idd::Idd& states, F& f) const;
+  template <class F>
+  unsigned abstract_(unsigned d, unsigned s, IndexT base, F& f) const;
+
+  // Calls f(index here, index in other) for every state below d.
+  template <class F>
+  IndexT indexedDualTraverse_(unsigned d, unsigned s, const StaticIdd_& other, unsigned s2, IndexT i1, IndexT i2,
+                              F& f) const;
+
+  // target[index in other] = source[index here], for every state of states.
+  template <class V>
+  void translateIndices(const vesk::idd::Idd& states, const StaticIdd_& other, V& source, V& target) const {
+    TranslateDirect t{source.content(), target.content()};
+    indexedDualTraverse_(states.getRoot(), root_, other, other.root_, 0, 0, t);
+  }
+  // map[index in other] = index here + 1; other positions keep their value.
+  void translateIndices(const vesk::idd::Idd& states, const StaticIdd_& other, IndexT* map) const {
+    Translate t{map};
+    indexedDualTraverse_(states.getRoot(), root_, other, other.root_, 0, 0, t);
+  }
+
+  // "$ [index]= entry" for every state of states, in index order.
+  void printVector(const vesk::idd::Idd& states, double* p) const {
+    PrintVector f{p};
+    indexedTraverse_(states.getRoot(), root_, 0, f);
+  }
+
+  struct PrintVector {
+    double* p;
+    void operator()(IndexT i) { MESSAGE("$ [%" PRIu64 "]= %E\n", static_cast<uint64_t>(i), p[i]); }
+    void operator()(IndexT, unsigned, unsigned) {}
+  };
+  struct TranslateDirect {
+    const double* source;
+    double* target;
+    void operator()(IndexT here, IndexT there) { target[there] = source[here]; }
+  };
+  struct Translate {
+    IndexT* map;
+    void operator()(IndexT here, IndexT there) { map[there] = here + 1; }
+    void operator()(IndexT, unsigned, unsigned) {}
+  };
+
   // The next free node number while an index is built: one build at a time.
   static inline uint32_t count = 0;
 
@@ -106,6 +166,10 @@ class StaticIdd_ {
   };
 
   IndexT traverse_(uint32_t d);
+  // Moves e past the edges that end at or below value.
+  static void advance_(EdgeIt& e, const EdgeIt& end, uint32_t value) {
+    while (e != end && e->upperBound() <= value) ++e;
+  }
   static uint32_t indexNode_(uint32_t d) { return d < 2 ? d : vesk::idd::Idd::spare(d); }
   static uint32_t levelOf_(uint32_t d) { return vesk::idd::Idd::nodeTable()[d].level; }
 
@@ -182,6 +246,155 @@ IndexT StaticIdd_<IndexT>::traverse_(uint32_t d) {
   }
   node.edgeList.emplace_back(s, 0, 0, 0, 0);
   return s;
+}
+
+// Values the walked set lacks are jumped over: the running index is then
+// recomputed from the edge that holds the next value; inside an interval it
+// moves by the edge's width per value.
+template <class IndexT>
+template <class F>
+IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base, F& f) const {
+  if (d == 0) return 0;
+  if (d == 1) {
+    f(base);
+    return 1;
+  }
+  const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
+  const Node& sn = nodes_[s];
+  EdgeIt e = sn.edgeBegin();
+  const EdgeIt end = sn.edgeEnd();
+  uint32_t p = 0;
+  IndexT i = base;
+  auto b = dn.bounds.begin();
+  // The last interval, without a bound, leads to 0 in a finite set.
+  for (auto c = dn.children.begin(); !c.atEnd() && !b.atEnd(); ++c, ++b) {
+    const uint32_t upper = *b;
+    if (*c == 0) {
+      p = upper;
+      advance_(e, end, p);
+      if (e == end) break;
+      i = base + getSmallerStates(sn, e, p);
+      continue;
+    }
+    for (; p < upper; ++p) {
+      if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
+      if (*c == 1) {
+        f(i);  // the last level: one state per value, no call down
+      } else {
+        indexedTraverse_(*c, e->child(), i, f);
+      }
+      i += e->width();
+      advance_(e, end, p + 1);
+    }
+  }
+  return 0;
+}
+
+template <class IndexT>
+template <class F>
+vesk::idd::Idd StaticIdd_<IndexT>::abstract(const vesk::idd::Idd& states, F& f) const {
+  // A failed attempt may have changed f (the states already taken).
+  const F start = f;
+  uint32_t r;
+  try {
+    r = abstract_(states.getRoot(), root_, 0, f);
+  } catch (const vesk::exc::NoFreeExc&) {
+    MESSAGE("gc\n");
+    vesk::idd::Idd::gc();
+    f = start;
+    r = abstract_(states.getRoot(), root_, 0, f);
+  }
+  return vesk::idd::Idd(r);
+}
+
+// One child and the bound p + 1 per value, a final 0 child; insert merges
+// equal neighbours.
+template <class IndexT>
+template <class F>
+unsigned StaticIdd_<IndexT>::abstract_(unsigned d, unsigned s, IndexT base, F& f) const {
+  if (d == 0) return 0;
+  if (d == 1) return f.accept(base) ? 1 : 0;
+  const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
+  const Node& sn = nodes_[s];
+  vesk::ulist::UList children;
+  vesk::ulist::UList bounds;
+  EdgeIt e = sn.edgeBegin();
+  const EdgeIt end = sn.edgeEnd();
+  uint32_t p = 0;
+  IndexT i = base;
+  auto b = dn.bounds.begin();
+  for (auto c = dn.children.begin(); !c.atEnd() && !b.atEnd(); ++c, ++b) {
+    const uint32_t upper = *b;
+    if (*c == 0) {
+      children.append(0);
+      bounds.append(upper);
+      p = upper;
+      advance_(e, end, p);
+      if (e == end) break;
+      i = base + getSmallerStates(sn, e, p);
+      continue;
+    }
+    for (; p < upper; ++p) {
+      const IndexT a = e->width();
+      unsigned child = 0;
+      switch (f.block(i, a)) {
+        case Block::All: child = *c; break;
+        case Block::None: child = 0; break;
+        case Block::Descend: child = abstract_(*c, e->child(), i, f); break;
+      }
+      children.append(child);
+      bounds.append(p + 1);
+      i += a;
+      advance_(e, end, p + 1);
+    }
+  }
+  children.append(0);
+  return vesk::idd::Idd::insert(dn.level, children, bounds);
+}
+
+// Inside both indexes an edge to 0 never meets a value of the walked set;
+// should it, the node's walk ends there.
+template <class IndexT>
+template <class F>
+IndexT StaticIdd_<IndexT>::indexedDualTraverse_(unsigned d, unsigned s, const StaticIdd_& other, unsigned s2, IndexT i1,
+                                                IndexT i2, F& f) const {
+  if (d == 0) return 0;
+  if (d == 1) {
+    f(i1, i2);
+    return 1;
+  }
+  const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
+  const Node& n1 = nodes_[s];
+  const Node& n2 = other.nodes_[s2];
+  EdgeIt e1 = n1.edgeBegin();
+  EdgeIt e2 = n2.edgeBegin();
+  const EdgeIt end1 = n1.edgeEnd();
+  const EdgeIt end2 = n2.edgeEnd();
+  uint32_t p = 0;
+  IndexT j1 = i1;
+  IndexT j2 = i2;
+  auto b = dn.bounds.begin();
+  for (auto c = dn.children.begin(); !c.atEnd() && !b.atEnd(); ++c, ++b) {
+    const uint32_t upper = *b;
+    if (*c == 0) {
+      p = upper;
+      advance_(e1, end1, p);
+      advance_(e2, end2, p);
+      if (e1 == end1 || e2 == end2) break;
+      j1 = i1 + getSmallerStates(n1, e1, p);
+      j2 = i2 + other.getSmallerStates(n2, e2, p);
+      continue;
+    }
+    for (; p < upper; ++p) {
+      if (e1 == end1 || e2 == end2 || e1->child() == 0 || e2->child() == 0) return 0;
+      indexedDualTraverse_(*c, e1->child(), other, e2->child(), j1, j2, f);
+      j1 += e1->width();
+      j2 += e2->width();
+      advance_(e1, end1, p + 1);
+      advance_(e2, end2, p + 1);
+    }
+  }
+  return 0;
 }
 
 }  // namespace kelvor::sidd

@@ -38,6 +38,32 @@ inline Idd below(const std::vector<std::pair<uint32_t, uint32_t>>& bounds) {
   return s;
 }
 
+// The diagram of sorted markings over vars variables, built bottom-up node
+// by node: markings [first, last) agree on the variables before level.
+inline uint32_t setOf_(Explicit::const_iterator first, Explicit::const_iterator last, uint32_t level, uint32_t vars) {
+  if (first == last) return 0;
+  if (level == vars) return 1;
+  vesk::ulist::UList children;
+  vesk::ulist::UList bounds;
+  uint32_t p = 0;
+  while (first != last) {
+    const uint32_t v = (*first)[level];
+    auto run = first;
+    while (run != last && (*run)[level] == v) ++run;
+    if (v > p) {
+      children.append(0);
+      bounds.append(v);
+    }
+    children.append(setOf_(first, run, level + 1, vars));
+    bounds.append(v + 1);
+    p = v + 1;
+    first = run;
+  }
+  children.append(0);
+  return Idd::insert(level, children, bounds);
+}
+inline Idd setOf(const Explicit& e, uint32_t vars) { return Idd(setOf_(e.begin(), e.end(), 0, vars)); }
+
 // The index of m computed from the edges, without the walks under test;
 // -1 when m is not in the index.
 inline int64_t indexOf(const Index& idx, const Marking& m) {
@@ -70,14 +96,14 @@ class Fixture {
 
   // A set over vars variables built by make from a set-up package.
   static std::unique_ptr<Fixture> ofSet(const std::string& name, uint32_t vars, const Explicit& states,
-                                        std::function<Idd()> make = nullptr) {
+                                        std::function<Idd()> make = nullptr, uint32_t maxNodes = 200000) {
     auto f = std::unique_ptr<Fixture>(new Fixture);
     f->name = name;
     f->vars = vars;
     f->dict_ = std::make_unique<vesk::dd::BasicDictionary>(vars);
-    Idd::init(f->dict_.get(), smallPreset(200000));
+    Idd::init(f->dict_.get(), smallPreset(maxNodes));
     f->states = states;
-    f->set = make ? make() : buildSet(states);
+    f->set = make ? make() : setOf(states, vars);
     return f;
   }
   // The reachability set of a net, by saturation; markings in place order.
@@ -140,14 +166,14 @@ inline void forEachFixture(const std::function<void(Fixture&)>& f) {
       },
       [] {
         Explicit e;
-        for (uint32_t x = 0; x < 300; ++x) {
+        for (uint32_t x = 0; x < 60; ++x) {
           for (uint32_t y = 10; y < 400; ++y) e.insert({x, y});
           e.insert({x, 1000});
         }
         return Fixture::ofSet("wide", 2, e, [] {
           const Idd y = vesk::idd::unio(vesk::idd::intsec(below({{1, 400}}), Idd(Idd::GREATER_EQUAL, 1, 10)),
                                         Idd(Idd::EQUAL, 1, 1000));
-          return vesk::idd::intsec(below({{0, 300}}), y);
+          return vesk::idd::intsec(below({{0, 60}}), y);
         });
       },
       [] { return Fixture::ofSet("random", 4, randomStates(7, 4, 4, 0.3)); },

@@ -84,6 +84,18 @@ class StaticIdd_ {
   unsigned getNodeCount() const { return nodeCount_; }
   bool isInitialised() const { return initialised_; }
 
+  // Hands every node reached from k to the visitor once, in depth-first
+  // pre-order, descending where it answers true; unmark before the next.
+  template <class V>
+  void simpleTraverse_(unsigned k, V& visitor) {
+    if (k < 2) return;
+    Node& node = nodes_[k];
+    if (node.visited) return;
+    node.visited = true;
+    if (!visitor.useNode(node)) return;
+    for (auto e = node.edgeBegin(); e != node.edgeEnd(); ++e) simpleTraverse_(e->child(), visitor);
+  }
+
   void unmark() {
     for (unsigned k = 2; k < nodeCount_; ++k) nodes_[k].visited = false;
   }

@@ -167,6 +167,9 @@ class Idd {
   // The node table, indexed by node number, read-only: later subsystems read
   // children, bounds and level. The package never touches the spare word.
   static const Node* nodeTable() { return nodes_; }
+  // The spare word of node i, for a builder that marks the nodes it has
+  // copied; it leaves 0 behind.
+  static uint32_t& spare(uint32_t i) { return nodes_[i].spare; }
 
  private:
   template <class Op>

@@ -6,6 +6,12 @@
 
 #include "ChainNets.h"
 #include "analyser/ctmc/ChainIndex.h"
+#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/sidd/CacheDataList.h"
+#include "analyser/sidd/CacheEntry.h"
+#include "analyser/sidd/IndexDataType1.h"
+#include "analyser/sidd/LayerVisitors.h"
+#include "analyser/sidd/NodeCache.h"
 #include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
 
@@ -207,6 +213,22 @@ transitions:
     std::vector<double> got;
     for (uint32_t n : block.transitions) got.push_back(chain->rateFunctions[n]->compute(nullptr, 0));
     EXPECT_EQ(got, rates[k]);
+  }
+
+  // A copy keeps the source's pseudo-transitions and makes its switches
+  // anew, paired source and target blocks over fresh records.
+  testing::internal::CaptureStdout();
+  const FiniteCTMCModel copy(*chain);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(copy.randomSwitches.size(), 3u);
+  ASSERT_EQ(copy.randomSwitchTargets.size(), 3u);
+  EXPECT_EQ(copy.randomSwitchTransitions.size(), 4u);
+  EXPECT_EQ(copy.numberOfTransitions(), chain->numberOfTransitions() + 4);
+  EXPECT_EQ(copy.enablingSets.size(), copy.numberOfTransitions());
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_TRUE(vesk::idd::equal(copy.randomSwitches[k].states, chain->randomSwitches[k].states));
+    EXPECT_TRUE(vesk::idd::equal(copy.randomSwitchTargets[k].states, chain->randomSwitchTargets[k].states));
+    EXPECT_GE(copy.randomSwitches[k].transitions.front(), chain->numberOfTransitions());
   }
 }
 
@@ -487,3 +509,46 @@ TEST(FiniteCTMCModel, AssignValueWritesTheEntriesOfASet) {
 }
 
 }  // namespace
+
+// With the rates in the caches, uniformisation scales the cached functions
+// of the cache level, each once, and leaves the net's functions alone.
+TEST(FiniteCTMCModel, UniformisationScalesTheCachedRates) {
+  ChainKit kit(kNets[0].andl);
+  auto chain = kit.chain();
+  auto& index = chain->getStateIndex();
+  unsigned cached = 0;
+  for (unsigned k = 2; k < index.getNodeCount(); ++k) {
+    auto& node = index.getNode(k);
+    if (node.level != chain->getCacheLevel()) continue;
+    node.initCache(1);
+    auto* list = new kelvor::sidd::CacheDataList_<unsigned long>();
+    list->addElement(new kelvor::sidd::CacheEntry_<unsigned long>(
+        new kelvor::sidd::IndexDataType1<unsigned long, kelvor::ctmc::MV>(0, 0, 0, 0, 1, 1),
+        kit.builder.createConstantFunction(2)));
+    node.setCacheData(list, 1, 1, 0);
+    ++cached;
+  }
+  ASSERT_GT(cached, 0u);
+  auto rateAt = [&](unsigned k) {
+    return index.getNode(k).getCacheData(1, 1, 0)->getElementAt(0)->computeRate(nullptr, 0);
+  };
+  const double net = chain->rateFunctions[0]->compute(nullptr, 0);
+  kelvor::ctmc::ProbVector diag(index.getStateNr(), true);
+  diag.init(1);
+  chain->uniform(diag, 4, true);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k)
+    if (index.getNode(k).level == chain->getCacheLevel()) {
+      EXPECT_DOUBLE_EQ(rateAt(k), 0.5);
+    }
+  EXPECT_DOUBLE_EQ(chain->rateFunctions[0]->compute(nullptr, 0), net);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k) EXPECT_FALSE(index.getNode(k).visited);
+  chain->undoUniform(diag, true);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k)
+    if (index.getNode(k).level == chain->getCacheLevel()) {
+      EXPECT_DOUBLE_EQ(rateAt(k), 2);
+    }
+  EXPECT_DOUBLE_EQ(diag[0], 1);
+  kelvor::sidd::CacheDelete<kelvor::ctmc::StateIndex::Node> drop(chain->getCacheLevel());
+  index.simpleTraverse_(index.getRoot(), drop);
+  index.unmark();
+}

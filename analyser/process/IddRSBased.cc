@@ -1,13 +1,18 @@
 #include "analyser/process/IddRSBased.h"
 
+#include "common/functions/Function.h"
+
 #include "analyser/ctl/checker/IddCtlChecker.h"
 #include "analyser/mcc/IddMccModelChecker.h"
+#include "analyser/mult/CSVVectorPrinter.h"
+#include "analyser/mult/CompressedVectorPrinter.h"
+#include "analyser/mult/LatexVectorPrinter.h"
+#include "analyser/mult/ProbVector.h"
 #include "analyser/process/DriverInit.h"
 #include "analyser/process/RSBasedAnalysisHooks.h"
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
 #include "analyser/process/RSBasedAnalysisSetup.h"
-#include "analyser/process/UnbuiltOptions.h"
 #include "common/idd/MaxState.h"
 #include "common/idd/MaxVals.h"
 #include "common/idd/NodesPerLevel.h"
@@ -94,18 +99,44 @@ IddRSBased::IddRSBased()
       suppressImplicitRewards_("suppress-implicit-rewards", "no implicit reward structures for places and transitions",
                                false, "") {}
 
-IddRSBased::~IddRSBased() = default;
-
-void IddRSBased::addSolvers(SolverOption&) const {
-  // The linear solvers join here.
+IddRSBased::~IddRSBased() {
+  for (vesk::functions::Function* f : rewardFunctions_)
+    if (f->decRef() == 0) delete f;
 }
 
-void IddRSBased::addFormatters(FormatterOption&) const {
-  // The vector printers join here.
+void IddRSBased::addSolvers(SolverOption& option) const {
+  using kelvor::options::PlainChoice;
+  option.add(std::make_shared<PlainChoice>("1", "Jacobi-Solver"), true);
+  option.add(std::make_shared<PlainChoice>("2", "Pseudo-Gauss-Seidel-Solver"), false);
+  option.add(std::make_shared<PlainChoice>("3", "Gauss-Seidel-Solver"), false);
 }
 
-void IddRSBased::addSimulators(SimulatorOption&) const {
-  // The simulation algorithms join here.
+void IddRSBased::addFormatters(FormatterOption& option) const {
+  option.add(std::make_shared<kelvor::options::LatexDoubleVectorFormatterGen>("Latex"), false);
+  option.add(std::make_shared<kelvor::options::CompressedDoubleVectorFormatterGen>("Compressed"), true);
+  option.add(std::make_shared<kelvor::options::CSVVectorFormatterGen>("CSV"), false);
+}
+
+void IddRSBased::addSimulators(SimulatorOption& option) const {
+  using kelvor::options::PlainChoice;
+  option.add(
+      std::make_shared<PlainChoice>("1", "Exact stochastic simulation by direct method (multi threaded version)"),
+      true);
+  option.add(std::make_shared<PlainChoice>(
+                 "2", "Exact stochastic simulation by next reaction method (multi threaded version)"),
+             false);
+  option.add(std::make_shared<PlainChoice>(
+                 "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
+             false);
+  option.add(std::make_shared<PlainChoice>(
+                 "4", "Approximative stochastic simulation by delta-leaping method (multi threaded version)"),
+             false);
+  option.add(std::make_shared<PlainChoice>(
+                 "5", "Exact stochastic simulation by composition rejection method (multi threaded version)"),
+             false);
+  option.add(std::make_shared<PlainChoice>("97", "Discrete event simulation (multi threaded version)"), false);
+  option.add(std::make_shared<PlainChoice>("98", "Read simulation data from file"), false);
+  option.add(std::make_shared<PlainChoice>("99", "Fast adaptive uniformization (explicit)"), false);
 }
 
 bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {
@@ -189,20 +220,5 @@ bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {
   registry.registerOption(&apprLambda_);
   return true;
 }
-
-const kelvor::options::Option* IddRSBased::stochasticRequest() const {
-  if (const auto* option = firstUnbuiltRequest(registry_)) return option;
-  // Only nets read through the interchange net are exported while reading.
-  const NetFileKind kind = netFileKind(netFile_.getValue());
-  if (exportAndl_.explicitlySet() && (kind == NetFileKind::andl || kind == NetFileKind::apnn)) return &exportAndl_;
-  return nullptr;
-}
-
-bool IddRSBased::doInit() {
-  if (const auto* option = stochasticRequest()) refuseUnbuilt(*option);
-  return Base::doInit();
-}
-
-void IddRSBased::doProcess() { Base::doProcess(); }
 
 }  // namespace kelvor::process

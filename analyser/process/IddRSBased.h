@@ -1,16 +1,28 @@
 // The default variant of the analysis: Interval Decision Diagrams, with
-// the options of the stochastic analyses. The stochastic analyses are not
-// there yet: their options are registered, and a run that asks for one of
-// them is refused instead of being ignored.
+// the stochastic analyses. A run takes one of two roads: the simulative one
+// works on the Markov model of the net alone; the numerical one runs the
+// generic pipeline and then, when anything quantitative is asked for, the
+// analyses of the chain over the reachability set.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "analyser/options/ChoiceElement.h"
+#include "analyser/csl/CSLFormula.h"
+#include "analyser/ctmc/FiniteCTMCModel.h"
+#include "analyser/ltl/LTLFormula.h"
+#include "analyser/mult/VectorPrinter.h"
+#include "analyser/options/PlainChoice.h"
 #include "analyser/options/VectorFormatterGen.h"
 #include "analyser/process/RSBasedAnalysis.h"
 #include "analyser/process/RSBasedPTNetCfg.h"
+#include "analyser/rewards/RewardMap.h"
+
+namespace vesk::functions {
+class Function;
+}
 
 namespace kelvor::process {
 
@@ -19,10 +31,13 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   using Base = RSBasedAnalysis<RSBasedPTNetIddCfg>;
   // The solvers and simulators bring their own choice classes; until then
   // their options take plain choices.
-  using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::ChoiceElement>, true>;
+  using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::PlainChoice>, true>;
   using FormatterOption = kelvor::options::OneOfOption<
       std::shared_ptr<kelvor::options::VectorFormatterGen_<kelvor::options::DoubleProbVector>>, true>;
-  using SimulatorOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::ChoiceElement>, true>;
+  using SimulatorOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::PlainChoice>, true>;
+  using VectorPrinter = kelvor::mult::VectorPrinter_<kelvor::options::DoubleProbVector>;
+  using LTLFormulaList = std::list<kelvor::ltl::LTLFormula<vesk::il::ILFormula>>;
+  using CSLFormulaList = std::list<kelvor::csl::CSLFormula<vesk::il::ILFormula>>;
 
   IddRSBased();
   ~IddRSBased() override;
@@ -31,14 +46,72 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   bool doInit() override;
   void doProcess() override;
 
+  virtual void readLTL(const std::string& file, LTLFormulaList& formulas) const;
+  virtual void readCSL(const std::string& file, CSLFormulaList& formulas) const;
+  virtual void readRewards(const Net* net, const std::string& file, kelvor::rewards::RewardMap& rewards) const;
   virtual void addSolvers(SolverOption& option) const;
   virtual void addFormatters(FormatterOption& option) const;
   virtual void addSimulators(SimulatorOption& option) const;
 
+  // The result printer over the chosen format, print flag and precision:
+  // on the file (".csv" appended unless it ends so) or, for the empty name,
+  // on standard output.
+  std::shared_ptr<VectorPrinter> createVectorPrinter(const std::string& file, unsigned offset);
+  // Each named structure of the reward map with its entries; other names
+  // are skipped.
+  void listRewardStructures(const std::vector<std::string>& names) const;
+
+  const kelvor::rewards::RewardMap& getRewardMap() const { return rewards_; }
+  bool cslRequested() const { return cslRequested_; }
+
+ protected:
+  void addImplicitRewardStructures();
+
  private:
-  // The option of a stochastic analysis that the command line asks for, or
-  // null.
-  const kelvor::options::Option* stochasticRequest() const;
+  // The names of the reward map selected by a list of names and patterns.
+  std::vector<std::string> selectRewards(const std::string& list) const;
+  // A function of the reward map, parsed from the text; the driver keeps it
+  // for the run.
+  vesk::functions::Function* rewardFunction(const std::string& text);
+
+  void processSimulative(VectorPrinter& printer);
+  void processNumerical(VectorPrinter& printer);
+
+  // The chain over the current reachability set, with the reward map.
+  void buildChain();
+  void printChainStates();
+  // With immediate, deterministic or scheduled transitions: the reachable
+  // states of the chain, and the chain rebuilt over them.
+  void recomputeReachableStates();
+
+  // The steps of the procedures not built yet.
+  void modelCheckingLTLSimulative();
+  void modelCheckingCSLApproximative();
+  void modelCheckingCSLSimulative();
+  void simulativeAnalysis(VectorPrinter& printer);
+  void plainSimulation();
+  void traceGeneration();
+  void exportChainAsAndl();
+  void printChainSize();
+  void printRewardStructures(VectorPrinter& printer);
+  void printRateMatrix();
+  void exportPrism();
+  void exportMrmc();
+  void printCtmc();
+  void computeTransientProbabilities(VectorPrinter& printer, double t);
+  void computePerformability(const std::string& value, VectorPrinter& printer);
+  void computeSteadyStateProbabilities(VectorPrinter& printer);
+  void checkCSLNames();
+  void modelCheckingCSL(VectorPrinter& printer);
+
+  LTLFormulaList ltlFormulas_;
+  CSLFormulaList cslFormulas_;
+  kelvor::rewards::RewardMap rewards_;
+  // Counted holders of the reward functions the driver parsed.
+  std::vector<vesk::functions::Function*> rewardFunctions_;
+  bool cslRequested_ = false;
+  // Null until the numerical road builds it.
+  std::unique_ptr<kelvor::ctmc::FiniteCTMCModel> chain_;
 
   // The stochastic options, in the order of construction.
   SolverOption linSolver_;

@@ -133,6 +133,8 @@ class RSBasedAnalysis {
   vesk::aux::LongInt calcStateTransitions(DD s);
   void printStateSpaceLines();
   void preCheckFormulas();
+  // The constants registry into the file of --export-constants.
+  void writeConstants() const;
   // The statistics interval of a reachability step: the option when given
   // (0 counts as not given: the algorithms divide by it), else the choice's.
   static uint32_t showIt(const kelvor::options::BasicOption<int>& option, const ReachAlgoGen& choice);

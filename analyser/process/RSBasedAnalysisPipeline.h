@@ -39,6 +39,13 @@ void printSetLine(const char* head, const DD& s) {
 }  // namespace detail
 
 template <class Cfg>
+void RSBasedAnalysis<Cfg>::writeConstants() const {
+  const auto& constants = kelvor::constants::getConstantRegistry();
+  vesk::aux::outputToFile(exportConstants_.getValue(), vesk::aux::MembOut<kelvor::constants::ConstantsRegistry>(
+                                                           &constants, &kelvor::constants::ConstantsRegistry::output));
+}
+
+template <class Cfg>
 void RSBasedAnalysis<Cfg>::doProcess() {
   if (detectLeakTransitions_.getValue()) {
     vesk::aux::AutoTimer timer(std::cout, "", "net analysis time: ", "\n\n");
@@ -49,12 +56,7 @@ void RSBasedAnalysis<Cfg>::doProcess() {
     vesk::aux::AutoTimer timer(std::cout, "", "net check time: ", "\n\n");
     checkNet(*net_, *m0_);
   }
-  if (exportConstants_.hasValue()) {
-    const auto& constants = kelvor::constants::getConstantRegistry();
-    vesk::aux::outputToFile(exportConstants_.getValue(),
-                            vesk::aux::MembOut<kelvor::constants::ConstantsRegistry>(
-                                &constants, &kelvor::constants::ConstantsRegistry::output));
-  }
+  if (exportConstants_.hasValue()) writeConstants();
   if (porderWrite_.hasValue())
     vesk::aux::outputToFile(porderWrite_.getValue(),
                             vesk::aux::MembOut<PlaceOrdering>(plOrder_.get(), &PlaceOrdering::outputNames));

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "analyser/process/IddRSBased.h"
-#include "analyser/process/UnbuiltOptions.h"
 #include "analyser/process/ZbddRSBased.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
@@ -198,25 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "-> the formula is TRUE"}),
     [](const testing::TestParamInfo<InterfaceCase>& info) { return std::string(info.param.name); });
 
-TEST(Pipeline, EveryUnbuiltStochasticOptionIsRefusedByName) {
-  kelvor::process::IddRSBased analysis;
-  ASSERT_TRUE(analysis.registerOptions(analysis.getRegistry()));
-  for (std::string_view name : kelvor::process::unbuiltStochasticOptions())
-    EXPECT_NE(analysis.getRegistry().getOption(std::string(name)), nullptr) << name;
-
+TEST(Pipeline, StochasticOptionsWithoutARequestLeaveTheBasePipeline) {
   kelvor::process::IddRSBased run;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  try {
-    prepare(run, {"--net-file=" KELVOR_EXAMPLES "/kanban.andl", "--sim-runs=3"});
-    ADD_FAILURE() << "no exception";
-  } catch (const vesk::exc::Exc& e) {
-    EXPECT_NE(std::string(e.what()).find("the stochastic analyses are not supported yet: --sim-runs"),
-              std::string::npos)
-        << e.what();
-  }
-  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(prepare(run, {"--net-file=" KELVOR_EXAMPLES "/kanban.andl", "--sim-runs=3", "--print-results",
+                            "--steady-state=0", "--lin-solver=3", "--seed=4"}));
+  run.doProcess();
+  vesk::idd::Idd::done();
+  const std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("-> reachability set: #nodes "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Markov chain"), std::string::npos) << out;
 }
 
 }  // namespace

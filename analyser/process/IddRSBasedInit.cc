@@ -1,0 +1,91 @@
+// Initialisation of the stochastic variant: orderings for simulation, the
+// seed, the three input files and the implicit reward structures.
+#include <iostream>
+#include <map>
+
+#include "analyser/auxi/ExpressionEvaluator.h"
+#include "analyser/csl/CSLParser.h"
+#include "analyser/ltl/LTLParser.h"
+#include "analyser/process/FormulaFileRead.h"
+#include "analyser/process/IddRSBased.h"
+#include "analyser/process/NotAvailableYet.h"
+#include "analyser/process/RandomSeed.h"
+#include "analyser/rewards/TransitionRewardStructureEntry.h"
+#include "common/functions/Function.h"
+#include "common/functions/parser/FunctionParser.h"
+
+namespace kelvor::process {
+
+bool IddRSBased::doInit() {
+  // Simulation numbers places and transitions as read unless told otherwise.
+  if (simulative_.hasValue() || approximative_.hasValue() || ltlFile_.explicitlySet()) {
+    if (!placeOrder_.explicitlySet()) placeOrder_.onParse("1");
+    if (!transOrder_.explicitlySet()) transOrder_.onParse("1");
+  }
+  if (!Base::doInit()) return false;
+  seedRandomNumbers(seed_.getValue());
+  if (cslFile_.explicitlySet()) {
+    cslRequested_ = true;
+    readOrEnd("csl", cslFile_.getValue(), [&] { readCSL(cslFile_.getValue(), cslFormulas_); });
+  }
+  if (rewardFile_.explicitlySet())
+    readOrEnd("rewards", rewardFile_.getValue(), [&] { readRewards(net_.get(), rewardFile_.getValue(), rewards_); });
+  if (!suppressImplicitRewards_.getValue()) addImplicitRewardStructures();
+  if (ltlFile_.explicitlySet())
+    readOrEnd("ltl", ltlFile_.getValue(), [&] { readLTL(ltlFile_.getValue(), ltlFormulas_); });
+  return true;
+}
+
+void IddRSBased::readLTL(const std::string& file, LTLFormulaList& formulas) const {
+  kelvor::ltl_il::LTLParser(*parser_).parseLTLFile(file, formulas);
+}
+
+void IddRSBased::readCSL(const std::string& file, CSLFormulaList& formulas) const {
+  kelvor::csl::CSLParser(parser_.get()).parseCSLFile(file, formulas);
+}
+
+void IddRSBased::readRewards(const Net*, const std::string&, kelvor::rewards::RewardMap&) const {
+  notAvailableYet("reward-file");
+}
+
+vesk::functions::Function* IddRSBased::rewardFunction(const std::string& text) {
+  vesk::functions::Function* f = vesk::functions::parseFunctionString(*parser_, text);
+  f->incRef();
+  rewardFunctions_.push_back(f);
+  return f;
+}
+
+void IddRSBased::addImplicitRewardStructures() {
+  using kelvor::rewards::RewardEntries;
+  using kelvor::rewards::RewardStructureEntry;
+  const vesk::il::ILFormula always = vesk::il::ILFormula::createConst(vesk::il::ILFormula::TRUE_);
+  auto add = [&](const std::string& name, std::shared_ptr<RewardStructureEntry> entry) {
+    rewards_[name] = std::make_shared<RewardEntries>(RewardEntries{std::move(entry)});
+  };
+  add("time", std::make_shared<RewardStructureEntry>(always, rewardFunction("1.0")));
+  for (const auto* place : *plOrder_)
+    add(place->getName(), std::make_shared<RewardStructureEntry>(always, rewardFunction(place->getName())));
+  for (const auto* trans : *trOrder_)
+    add(trans->getName(), std::make_shared<kelvor::rewards::TransitionRewardStructureEntry>(
+                              always, rewardFunction("1.0"), trans->getName()));
+  if (!observe_.hasValue()) return;
+
+  std::map<std::string, std::string> names;
+  for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
+  std::vector<std::string> placeNames;
+  for (const auto* place : *plOrder_) placeNames.push_back(place->getName());
+  const kelvor::aux::ExpressionEvaluator selection(names, observe_.getValue());
+  for (const std::string& item : selection.getUnmatched()) {
+    vesk::functions::Function* f = nullptr;
+    try {
+      f = rewardFunction(item);
+      f->processRegularExpressions(placeNames);
+    } catch (...) {
+      std::cout << item << " is not a valid function!\n";
+      continue;
+    }
+    add(item, std::make_shared<RewardStructureEntry>(always, f));
+  }
+}
+
+}  // namespace kelvor::process

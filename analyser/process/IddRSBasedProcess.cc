@@ -1,0 +1,169 @@
+// Processing of the stochastic variant: the simulative road and the
+// numerical road with the chain analysis.
+#include <iostream>
+#include <map>
+
+#include "analyser/auxi/ExpressionEvaluator.h"
+#include "analyser/auxi/StreamWrapper.h"
+#include "analyser/dd_alg/GSPN_BFSReach.h"
+#include "analyser/ltl/LTLTransformations.h"
+#include "analyser/mult/CSVVectorPrinter.h"
+#include "analyser/mult/CompressedVectorPrinter.h"
+#include "analyser/mult/LatexVectorPrinter.h"
+#include "analyser/process/IddRSBased.h"
+#include "analyser/process/NotAvailableYet.h"
+#include "analyser/process/StochasticRoad.h"
+#include "common/idd/StateNr.h"
+
+namespace kelvor::process {
+
+std::shared_ptr<IddRSBased::VectorPrinter> IddRSBased::createVectorPrinter(const std::string& file, unsigned offset) {
+  std::shared_ptr<kelvor::aux::StreamWrapper> target;
+  if (file.empty())
+    target = std::make_shared<kelvor::aux::StandardStreamWrapper>();
+  else
+    target = std::make_shared<kelvor::aux::FileStreamWrapper>(file, 0);
+  return vectorFormat_.getValue()->getFormatter(target, printResults_.getValue(),
+                                                static_cast<unsigned>(precisionResults_.getValue()), offset);
+}
+
+void IddRSBased::listRewardStructures(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    const auto it = rewards_.find(name);
+    if (it == rewards_.end()) continue;
+    std::cout << "rewards [" << name << "]{\n";
+    bool first = true;
+    for (const auto& entry : *it->second) {
+      if (!first) std::cout << "\n";
+      first = false;
+      std::cout << *entry;
+    }
+    std::cout << "\n}"
+              << "\n";
+  }
+}
+
+std::vector<std::string> IddRSBased::selectRewards(const std::string& list) const {
+  std::map<std::string, std::string> names;
+  for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
+  return kelvor::aux::ExpressionEvaluator(names, list).getNames();
+}
+
+void IddRSBased::doProcess() {
+  const auto printer = createVectorPrinter(exportResults_.hasValue() ? exportResults_.getValue() : "", 0);
+  if (takesSimulativeRoad(registry_))
+    processSimulative(*printer);
+  else
+    processNumerical(*printer);
+}
+
+void IddRSBased::processSimulative(VectorPrinter& printer) {
+  selectSimulator(registry_);
+  switch (simulativeStep(registry_)) {
+    case SimulativeStep::ltlChecking:
+      noteLTLFormulas(ltlFormulas_, std::cout, [](const auto& f) { return kelvor::ltl::hasFwdOp(f); });
+      modelCheckingLTLSimulative();
+      break;
+    case SimulativeStep::cslApproximative:
+      noteCSLFormulas(cslFormulas_, std::cout);
+      modelCheckingCSLApproximative();
+      break;
+    case SimulativeStep::cslSimulative:
+      noteCSLFormulas(cslFormulas_, std::cout);
+      modelCheckingCSLSimulative();
+      break;
+    case SimulativeStep::analysis: simulativeAnalysis(printer); break;
+    case SimulativeStep::traceGeneration: traceGeneration(); break;
+    case SimulativeStep::simulation: plainSimulation(); break;
+  }
+  if (exportConstants_.hasValue()) writeConstants();
+}
+
+void IddRSBased::processNumerical(VectorPrinter& printer) {
+  Base::doProcess();
+  if (exportAndl_.hasValue()) {
+    buildChain();
+    exportChainAsAndl();
+    return;
+  }
+  if (ignoreRates_.getValue()) {
+    cslRequested_ = false;
+    std::cout << "\n\n Firing rates will be ignored; skipping quantitative analysis!\n\n";
+  }
+  if (!asksForChain(registry_, cslRequested_)) return;
+  std::cout << "\nStarting Markov chain analysis"
+            << "\n--------------------------\n\n";
+  if (listRewards_.hasValue()) {
+    std::cout << "reward strucures matching " << listRewards_.getValue() << ":\n";
+    listRewardStructures(selectRewards(listRewards_.getValue()));
+  }
+  buildChain();
+  // Printouts and exports see the chain before immediate transitions are
+  // taken out; the analyses see the rebuilt one.
+  if (printSize_.getValue()) printChainSize();
+  if (printStates_.getValue()) printChainStates();
+  if (printRewardVector_.hasValue()) {
+    printer.setEnabled(true);
+    printRewardStructures(printer);
+  }
+  if (printRates_.getValue()) printRateMatrix();
+  if (exportPrism_.hasValue()) exportPrism();
+  if (exportMrmc_.hasValue()) exportMrmc();
+  recomputeReachableStates();
+  if (printCtmc_.getValue()) printCtmc();
+  if (transient_.hasValue()) computeTransientProbabilities(printer, transient_.getValue());
+  if (performability_.hasValue()) computePerformability(performability_.getValue(), printer);
+  if (steadyState_.getValue()) computeSteadyStateProbabilities(printer);
+  if (cslFile_.hasValue()) {
+    noteCSLFormulas(cslFormulas_, std::cout);
+    if (!cslFormulas_.empty()) checkCSLNames();
+    modelCheckingCSL(printer);
+  }
+}
+
+// --- the chain ---
+
+void IddRSBased::buildChain() {
+  // The old chain's diagrams go before the new one's are made.
+  chain_.reset();
+  chain_ = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net_, *plOrder_, *trOrder_, *builder_, rs_, m0DD_,
+                                                           static_cast<unsigned>(truncationLayer_.getValue()));
+}
+
+void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
+
+void IddRSBased::recomputeReachableStates() {
+  if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
+      chain_->getScheduledTransitions().empty())
+    return;
+  std::cout << "recomputing the reachable states \n";
+  {
+    kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);
+    rs_ = search.fwdReach(m0DD_);
+  }
+  std::cout << vesk::idd::getStateNr(rs_).toString(true) << "\n";
+  buildChain();
+}
+
+// --- the steps not built yet ---
+
+void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
+void IddRSBased::modelCheckingCSLApproximative() { notAvailableYet("approximative"); }
+void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
+void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
+void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
+void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
+void IddRSBased::exportChainAsAndl() { notAvailableYet("export-andl"); }
+void IddRSBased::printChainSize() { notAvailableYet("print-size"); }
+void IddRSBased::printRewardStructures(VectorPrinter&) { notAvailableYet("print-Reward-vector"); }
+void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
+void IddRSBased::exportPrism() { notAvailableYet("export-prism"); }
+void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }
+void IddRSBased::printCtmc() { notAvailableYet("print-ctmc"); }
+void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }
+void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
+void IddRSBased::computeSteadyStateProbabilities(VectorPrinter&) { notAvailableYet("steady-state"); }
+void IddRSBased::checkCSLNames() { notAvailableYet("csl-file"); }
+void IddRSBased::modelCheckingCSL(VectorPrinter&) { notAvailableYet("csl-file"); }
+
+}  // namespace kelvor::process

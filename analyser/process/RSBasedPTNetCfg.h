@@ -12,6 +12,7 @@
 #include "analyser/dd_memory/DDInitParams.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
+#include "analyser/net_dd/NetDDTraits.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
 #include "analyser/net_dd/ZbddNetDDInterface.h"
 #include "analyser/options/OneOfOption.h"
@@ -28,10 +29,11 @@ namespace kelvor::process {
 
 // oneBoundedNets: the net checks also check that the net can be 1-bounded.
 template <class DDType, class NetConfig, class AtomType, bool oneBoundedNets>
-struct RSBasedPTNetCfg {
+struct RSBasedPTNetCfg : kelvor::net_dd::NetDDTraits<DDType, NetConfig> {
   using DD = DDType;
   using NetCfg = NetConfig;
   using NetDD = kelvor::net_dd::ALBasedNetDDInterface<NetCfg>;
+  using Traits = kelvor::net_dd::NetDDTraits<DDType, NetConfig>;
   using Atom = AtomType;
   using MemoryOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::dd_memory::DDInitParams<DD>>, false>;
   using CTLFormulaList = std::list<kelvor::ctl::CTLFormula<Atom>>;

@@ -13,6 +13,10 @@
 #include <memory>
 #include <vector>
 
+namespace vesk::functions {
+class Function;
+}
+
 namespace kelvor::sidd {
 
 template <class IndexT>
@@ -85,6 +89,18 @@ class SINode_ {
 
   // The largest row count of any node since the program started.
   static inline uint64_t maximalRowsInNode = 0;
+
+  // --- cache operations, defined in NodeCache.h ---
+  void initCache(unsigned n);
+  void deleteCache();
+  void setCacheData(CacheDataList_<IndexT>* list, unsigned statesNode, unsigned targetNode, unsigned transition);
+  CacheDataList_<IndexT>* getCacheData(unsigned statesNode, unsigned targetNode, unsigned transition) const;
+  void multiplyConstant(double c, std::map<vesk::functions::Function*, vesk::functions::Function*>& done);
+  void getCachedIddNodes(std::map<IndexT, IndexT>& nodes) const;
+  uint64_t getNrCachedRows(unsigned statesNode, std::map<IndexT, IndexT>& rows) const;
+  uint64_t getNrCachedCols(unsigned statesNode, std::map<IndexT, IndexT>& cols) const;
+  static uint64_t getMaxIndex(const std::map<IndexT, IndexT>& m);
+  uint64_t determineMaximalRow();
 };
 
 }  // namespace kelvor::sidd

@@ -84,6 +84,18 @@ class StaticIdd_ {
   unsigned getNodeCount() const { return nodeCount_; }
   bool isInitialised() const { return initialised_; }
 
+  // Hands every node reached from k to the visitor once, in depth-first
+  // pre-order, descending where it answers true; unmark before the next.
+  template <class V>
+  void simpleTraverse_(unsigned k, V& visitor) {
+    if (k < 2) return;
+    Node& node = nodes_[k];
+    if (node.visited) return;
+    node.visited = true;
+    if (!visitor.useNode(node)) return;
+    for (auto e = node.edgeBegin(); e != node.edgeEnd(); ++e) simpleTraverse_(e->child(), visitor);
+  }
+
   void unmark() {
     for (unsigned k = 2; k < nodeCount_; ++k) nodes_[k].visited = false;
   }
@@ -278,7 +290,11 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
     }
     for (; p < upper; ++p) {
       if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
-      indexedTraverse_(*c, e->child(), i, f);
+      if (*c == 1) {
+        f(i);  // the last level: one state per value, no call down
+      } else {
+        indexedTraverse_(*c, e->child(), i, f);
+      }
       i += e->width();
       advance_(e, end, p + 1);
     }

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the reachability benchmark's nets as ANDL files.
 
-Families and sizes: Kanban (N = 5, 10, ..., 50, 100, 200 kanbans per cell),
-the flexible manufacturing system FMS (N = 5, 10, 15, 20, 50, 100 parts per
-type), dining philosophers (N = 10, 100, 1000 philosophers), a token ring
-(N = 10, 100, 1000 stations), and clients sharing servers (a large net with a
-small state space). Usage: gen_nets.py OUTPUT_DIR
+Families and sizes: Kanban (N = 4, 5, 6, 10, 15, ..., 50, 100, 200 kanbans
+per cell), the flexible manufacturing system FMS (N = 5, 10, 15, 20, 50, 100
+parts per type), dining philosophers (N = 10, 100, 1000 philosophers), a
+token ring (N = 10, 100, 1000 stations), and clients sharing servers (a large
+net with a small state space). Usage: gen_nets.py OUTPUT_DIR
 """
 import os
 import sys
@@ -129,7 +129,7 @@ def main():
         sys.exit(__doc__)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for n in list(range(5, 51, 5)) + [100, 200]:
+    for n in [4, 6] + list(range(5, 51, 5)) + [100, 200]:
         kanban(out, n)
     for n in (5, 10, 15, 20, 50, 100):
         fms(out, n)

@@ -221,7 +221,9 @@ void SIMFunctionBuilder::createOperation(Symbol::TType code) {
     case SUCC:
     case LENGTH:
     case DERIVATIVE:
-    case DERIVATIVE2: n = 1; break;
+    case DERIVATIVE2:
+    case IMMEDIATE:
+    case DETERMINISTIC: n = 1; break;
     case SUBSTR:
     case SCHEDULED: n = 3; break;
     case LOOKUP: createLookupOperator(nrParam()); return;

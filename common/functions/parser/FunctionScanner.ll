@@ -72,6 +72,8 @@ EXPO  [eE][+-]?{DIG}+
 "nlinlog"           { TOKEN(ID_NLINLOG); }
 "binomial"          { TOKEN(ID_BINOMIAL); }
 "Scheduled"|"ScheduledFiring" { TOKEN(ID_SCHEDULED); }
+"ImmediateFiring"   { TOKEN(ID_IMMEDIATE); }
+"DeterministicFiring" { TOKEN(ID_DETERMINISTIC); }
 "POW"|"pow"         { TOKEN(ID_POW); }
 "d"                 { TOKEN(ID_DERIVATIVE); }
 "d2"                { TOKEN(ID_DERIVATIVE_TWO); }

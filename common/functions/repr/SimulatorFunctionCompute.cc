@@ -128,6 +128,11 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
       if (got == 0) return ask(0);
       v = unary(node.type, v);
       return nullptr;
+    case IMMEDIATE:
+    case DETERMINISTIC:
+      // The weight or the delay.
+      if (got == 0) return ask(0);
+      return nullptr;
     case LINLOG:
     case NLINLOG:
       if (got == 0) return ask(0);

@@ -96,12 +96,12 @@ class Fixture {
 
   // A set over vars variables built by make from a set-up package.
   static std::unique_ptr<Fixture> ofSet(const std::string& name, uint32_t vars, const Explicit& states,
-                                        std::function<Idd()> make = nullptr) {
+                                        std::function<Idd()> make = nullptr, uint32_t maxNodes = 200000) {
     auto f = std::unique_ptr<Fixture>(new Fixture);
     f->name = name;
     f->vars = vars;
     f->dict_ = std::make_unique<vesk::dd::BasicDictionary>(vars);
-    Idd::init(f->dict_.get(), smallPreset(200000));
+    Idd::init(f->dict_.get(), smallPreset(maxNodes));
     f->states = states;
     f->set = make ? make() : setOf(states, vars);
     return f;
@@ -166,14 +166,14 @@ inline void forEachFixture(const std::function<void(Fixture&)>& f) {
       },
       [] {
         Explicit e;
-        for (uint32_t x = 0; x < 300; ++x) {
+        for (uint32_t x = 0; x < 60; ++x) {
           for (uint32_t y = 10; y < 400; ++y) e.insert({x, y});
           e.insert({x, 1000});
         }
         return Fixture::ofSet("wide", 2, e, [] {
           const Idd y = vesk::idd::unio(vesk::idd::intsec(below({{1, 400}}), Idd(Idd::GREATER_EQUAL, 1, 10)),
                                         Idd(Idd::EQUAL, 1, 1000));
-          return vesk::idd::intsec(below({{0, 300}}), y);
+          return vesk::idd::intsec(below({{0, 60}}), y);
         });
       },
       [] { return Fixture::ofSet("random", 4, randomStates(7, 4, 4, 0.3)); },

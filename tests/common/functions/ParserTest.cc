@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,32 @@ TEST(FunctionParser, LastSymbolIsTheOutermostOperation) {
   kit.parser.parse("x");
   EXPECT_EQ(kit.parser.getSymbol(), -2);
   delete kit.parser.getFunction();
+}
+
+// The firing wrappers name a transition's kind only as the outermost
+// operation; they evaluate to their weight or delay.
+TEST(FunctionParser, FiringWrappersAreOperations) {
+  struct Case {
+    std::string text;
+    int symbol;
+    std::string printed;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {"ImmediateFiring(2*3)", Symbol::IMMEDIATE, "ImmediateFiring((2 * 3))", 6},
+      {"DeterministicFiring(0.5)", Symbol::DETERMINISTIC, "DeterministicFiring(0.5)", 0.5},
+      {"ImmediateFiring(1) + 2", Symbol::ADD, "(ImmediateFiring(1) + 2)", 3},
+  };
+  FunctionKit kit;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    kit.parser.parse(c.text);
+    EXPECT_EQ(kit.parser.getSymbol(), c.symbol);
+    std::unique_ptr<Function> f(kit.parser.getFunction());
+    EXPECT_EQ(f->toString(), c.printed);
+    EXPECT_DOUBLE_EQ(f->compute(nullptr, 0), c.value);
+  }
+  EXPECT_THROW(kit.parse("ImmediateFiring(1, 2)"), ParseException);
 }
 
 TEST(FunctionParser, BadPlacePatternPassesTheRegexError) {

@@ -1,0 +1,18 @@
+// The argument record of one multiplication job.
+#pragma once
+
+namespace kelvor::ctmc {
+
+template <class V, class Model>
+struct mult_arg {
+  V* x = nullptr;  // input
+  V* y = nullptr;  // output (block-wise replay: the job's own row vector)
+  V* b = nullptr;
+  V* diag = nullptr;  // inverted diagonal factors (block-wise replay)
+  Model* model = nullptr;
+  bool converged = false;
+  // Copied into every replay data object by the job.
+  unsigned cacheLevel = 0;
+};
+
+}  // namespace kelvor::ctmc

@@ -1,0 +1,158 @@
+// Small stochastic nets read from ANDL text, the options the chain reads,
+// and an explicit-state oracle that works on the arcs and the rate texts
+// alone (no action lists, no diagrams but the ones it builds to compare).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analyser/ctmc/FiniteCTMCModel.h"
+#include "analyser/net/andl_parser/AndlParser.h"
+#include "analyser/net/ptnet/Firing.h"
+#include "analyser/net/ptnet/Marking.h"
+#include "analyser/net_dd/TestNets.h"
+#include "analyser/options/BasicOption.h"
+#include "analyser/options/OptionsRegistry.h"
+#include "common/functions/FunctionArgument.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/parser/BisonFunctionParser.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+
+using Marking = std::vector<uint32_t>;
+using States = std::set<Marking>;
+
+// The registry with the options the models read.
+struct ChainOptions {
+  kelvor::options::OptionsRegistry reg;
+  kelvor::options::BasicOption<bool> simulative{"simulative", "", false, ""};
+  kelvor::options::BasicOption<bool> bookkeeping{"bookkeeping", "", false, ""};
+  ChainOptions() {
+    reg.registerOption(&simulative);
+    reg.registerOption(&bookkeeping);
+    kelvor::options::oReg(&reg);
+  }
+};
+
+class ChainKit {
+ public:
+  explicit ChainKit(const std::string& andl) : parser(builder), net(read(andl)) { net.setUp(); }
+
+  // The net with the plain orders; the chain over the qualitative
+  // reachability set.
+  std::unique_ptr<kelvor::ctmc::FiniteCTMCModel> chain(unsigned layer = 0) {
+    return std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net.net, *net.plOrder, *net.trOrder, builder,
+                                                           dd(qualitative()), net.m0(), layer);
+  }
+  std::unique_ptr<kelvor::ctmc::MarkovModel> model() {
+    return std::make_unique<kelvor::ctmc::MarkovModel>(*net.net, *net.plOrder, *net.trOrder, builder);
+  }
+
+  // --- the oracle ---
+  const std::vector<kelvor::ptnet::Trans*>& trans() const { return net.net->getTrans(); }
+  static bool immediate(const kelvor::ptnet::Trans* t) { return t->getFunction().rfind("ImmediateFiring(", 0) == 0; }
+  static bool timed(const kelvor::ptnet::Trans* t) {
+    return t->getFunction().rfind("DeterministicFiring(", 0) == 0 || t->getFunction().rfind("ScheduledFiring(", 0) == 0;
+  }
+  static bool stochastic(const kelvor::ptnet::Trans* t) { return !immediate(t) && !timed(t); }
+
+  bool enabled(const kelvor::ptnet::Trans* t, const Marking& m) const {
+    return kelvor::ptnet::isEnabled(*t, marking(m));
+  }
+  Marking fire(const kelvor::ptnet::Trans* t, const Marking& m) const {
+    kelvor::ptnet::PTNetBasicMarking mk = marking(m);
+    kelvor::ptnet::fire(*t, mk);
+    Marking r;
+    for (const kelvor::ptnet::Place* p : net.net->getPlaces()) r.push_back(mk.getNrTokens(p));
+    return r;
+  }
+  bool vanishing(const Marking& m) const {
+    for (const auto* t : trans())
+      if (immediate(t) && enabled(t, m)) return true;
+    return false;
+  }
+  Marking initial() const {
+    Marking m;
+    for (const kelvor::ptnet::Place* p : net.net->getPlaces()) m.push_back(p->getTokens());
+    return m;
+  }
+  // Every marking reachable by any firing; the test nets are small, so a
+  // large count means a net that is not bounded.
+  States qualitative() const {
+    States seen{initial()};
+    std::vector<Marking> todo{initial()};
+    while (!todo.empty()) {
+      const Marking m = todo.back();
+      todo.pop_back();
+      for (const auto* t : trans()) {
+        if (!enabled(t, m)) continue;
+        const Marking next = fire(t, m);
+        if (seen.insert(next).second) todo.push_back(next);
+      }
+      if (seen.size() > 10000) throw std::runtime_error("the test net is not bounded");
+    }
+    return seen;
+  }
+  // Everything reachable from `from` when vanishing markings fire only
+  // immediate transitions and tangible ones only stochastic transitions.
+  States stochasticReach(const States& from) const {
+    States seen = from;
+    std::vector<Marking> todo(from.begin(), from.end());
+    while (!todo.empty()) {
+      const Marking m = todo.back();
+      todo.pop_back();
+      const bool v = vanishing(m);
+      for (const auto* t : trans()) {
+        if ((v ? !immediate(t) : !stochastic(t)) || !enabled(t, m)) continue;
+        if (seen.insert(fire(t, m)).second) todo.push_back(fire(t, m));
+      }
+    }
+    return seen;
+  }
+  States filter(const States& s, bool (ChainKit::*keep)(const Marking&) const, bool want) const {
+    States r;
+    for (const auto& m : s)
+      if ((this->*keep)(m) == want) r.insert(m);
+    return r;
+  }
+
+  vesk::idd::Idd dd(const States& s) const { return net.asDD(s); }
+  Marking at(const std::string& place, uint32_t tokens, Marking m) const {
+    m[net.p(place)->getIdx()] = tokens;
+    return m;
+  }
+
+  // The value of function f of the model at marking m.
+  static double rate(kelvor::ctmc::MarkovModel& model, uint32_t t, const Marking& m) {
+    std::unique_ptr<vesk::functions::FunctionArgument> a(model.getFunctionArgument(t));
+    for (uint32_t i = 0; i < m.size(); ++i)
+      if (dynamic_cast<vesk::functions::VectorBasedFunctionArgument*>(a.get())) a->set(m[i], i);
+    return model.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(m.size()));
+  }
+
+  ChainOptions options;
+  vesk::functions::SIMFunctionBuilder builder{vesk::functions::fReg()};
+  vesk::functions::BisonFunctionParser parser;
+  TempDir dir;
+  TestNet net;
+
+ private:
+  kelvor::ptnet::PTNet* read(const std::string& andl) {
+    const std::string file = dir.file("net.andl");
+    writeFile(file, andl);
+    return kelvor::ptnet::parseANDL(&parser, file);
+  }
+  kelvor::ptnet::PTNetBasicMarking marking(const Marking& m) const {
+    kelvor::ptnet::PTNetBasicMarking mk(*net.net);
+    for (uint32_t i = 0; i < m.size(); ++i) mk.setNrTokens(net.net->getPlaces()[i], m[i]);
+    return mk;
+  }
+};
+
+}  // namespace kelvor::test

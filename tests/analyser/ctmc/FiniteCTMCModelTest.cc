@@ -6,6 +6,12 @@
 
 #include "ChainNets.h"
 #include "analyser/ctmc/ChainIndex.h"
+#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/sidd/CacheDataList.h"
+#include "analyser/sidd/CacheEntry.h"
+#include "analyser/sidd/IndexDataType1.h"
+#include "analyser/sidd/LayerVisitors.h"
+#include "analyser/sidd/NodeCache.h"
 #include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
 
@@ -487,3 +493,42 @@ TEST(FiniteCTMCModel, AssignValueWritesTheEntriesOfASet) {
 }
 
 }  // namespace
+
+// With the rates in the caches, uniformisation scales the cached functions
+// of the cache level, each once, and leaves the net's functions alone.
+TEST(FiniteCTMCModel, UniformisationScalesTheCachedRates) {
+  ChainKit kit(kNets[0].andl);
+  auto chain = kit.chain();
+  auto& index = chain->getStateIndex();
+  unsigned cached = 0;
+  for (unsigned k = 2; k < index.getNodeCount(); ++k) {
+    auto& node = index.getNode(k);
+    if (node.level != chain->getCacheLevel()) continue;
+    node.initCache(1);
+    auto* list = new kelvor::sidd::CacheDataList_<unsigned long>();
+    list->addElement(new kelvor::sidd::CacheEntry_<unsigned long>(
+        new kelvor::sidd::IndexDataType1<unsigned long, kelvor::ctmc::MV>(0, 0, 0, 0, 1, 1),
+        kit.builder.createConstantFunction(2)));
+    node.setCacheData(list, 1, 1, 0);
+    ++cached;
+  }
+  ASSERT_GT(cached, 0u);
+  auto rateAt = [&](unsigned k) {
+    return index.getNode(k).getCacheData(1, 1, 0)->getElementAt(0)->computeRate(nullptr, 0);
+  };
+  const double net = chain->rateFunctions[0]->compute(nullptr, 0);
+  kelvor::ctmc::ProbVector diag(index.getStateNr(), true);
+  diag.init(1);
+  chain->uniform(diag, 4, true);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k)
+    if (index.getNode(k).level == chain->getCacheLevel()) EXPECT_DOUBLE_EQ(rateAt(k), 0.5);
+  EXPECT_DOUBLE_EQ(chain->rateFunctions[0]->compute(nullptr, 0), net);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k) EXPECT_FALSE(index.getNode(k).visited);
+  chain->undoUniform(diag, true);
+  for (unsigned k = 2; k < index.getNodeCount(); ++k)
+    if (index.getNode(k).level == chain->getCacheLevel()) EXPECT_DOUBLE_EQ(rateAt(k), 2);
+  EXPECT_DOUBLE_EQ(diag[0], 1);
+  kelvor::sidd::CacheDelete<kelvor::ctmc::StateIndex::Node> drop(chain->getCacheLevel());
+  index.simpleTraverse_(index.getRoot(), drop);
+  index.unmark();
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analyser/csl/CSLFormula.h"
+#include "analyser/ctmc/FiniteCTMCModel.h"
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/mult/VectorPrinter.h"
 #include "analyser/options/PlainChoice.h"
@@ -109,6 +110,8 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // Counted holders of the reward functions the driver parsed.
   std::vector<vesk::functions::Function*> rewardFunctions_;
   bool cslRequested_ = false;
+  // Null until the numerical road builds it.
+  std::unique_ptr<kelvor::ctmc::FiniteCTMCModel> chain_;
 
   // The stochastic options, in the order of construction.
   SolverOption linSolver_;

@@ -5,6 +5,7 @@
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
+#include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "analyser/mult/CSVVectorPrinter.h"
 #include "analyser/mult/CompressedVectorPrinter.h"
@@ -12,6 +13,7 @@
 #include "analyser/process/IddRSBased.h"
 #include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/StochasticRoad.h"
+#include "common/idd/StateNr.h"
 
 namespace kelvor::process {
 
@@ -122,17 +124,26 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
 // --- the chain ---
 
 void IddRSBased::buildChain() {
-  // The option that asked for the chain names the missing step.
-  for (const kelvor::options::Option* o : std::initializer_list<const kelvor::options::Option*>{
-           &exportAndl_, &printSize_, &printStates_, &printRewardVector_, &printRates_, &exportPrism_, &exportMrmc_,
-           &printCtmc_, &listRewards_, &transient_, &performability_, &steadyState_, &cslFile_})
-    if (o->explicitlySet()) notAvailableYet(o->getShortcut());
-  notAvailableYet("csl-file");
+  // The old chain's diagrams go before the new one's are made.
+  chain_.reset();
+  chain_ = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net_, *plOrder_, *trOrder_, *builder_, rs_, m0DD_,
+                                                           static_cast<unsigned>(truncationLayer_.getValue()));
 }
 
-void IddRSBased::printChainStates() {}
+void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
 
-void IddRSBased::recomputeReachableStates() {}
+void IddRSBased::recomputeReachableStates() {
+  if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
+      chain_->getScheduledTransitions().empty())
+    return;
+  std::cout << "recomputing the reachable states \n";
+  {
+    kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);
+    rs_ = search.fwdReach(m0DD_);
+  }
+  std::cout << vesk::idd::getStateNr(rs_).toString(true) << "\n";
+  buildChain();
+}
 
 // --- the steps not built yet ---
 

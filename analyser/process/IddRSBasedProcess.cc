@@ -5,6 +5,7 @@
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
+#include "analyser/ctmc/RewardVectors.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "analyser/mult/CSVVectorPrinter.h"
@@ -128,6 +129,13 @@ void IddRSBased::buildChain() {
   chain_.reset();
   chain_ = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net_, *plOrder_, *trOrder_, *builder_, rs_, m0DD_,
                                                            static_cast<unsigned>(truncationLayer_.getValue()));
+  chain_->addRewards(rewards_);
+}
+
+void IddRSBased::printRewardStructures(VectorPrinter& printer) {
+  // The run owns the printer; the chain's printouts only borrow it.
+  const std::shared_ptr<VectorPrinter> borrowed(&printer, [](VectorPrinter*) {});
+  kelvor::ctmc::printRewardStructures(*chain_, selectRewards(printRewardVector_.getValue()), borrowed);
 }
 
 void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
@@ -155,7 +163,7 @@ void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 void IddRSBased::exportChainAsAndl() { notAvailableYet("export-andl"); }
 void IddRSBased::printChainSize() { notAvailableYet("print-size"); }
-void IddRSBased::printRewardStructures(VectorPrinter&) { notAvailableYet("print-Reward-vector"); }
+
 void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
 void IddRSBased::exportPrism() { notAvailableYet("export-prism"); }
 void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }

@@ -18,6 +18,7 @@ namespace kelvor::rewards_parse_impl {
 std::string currentToken;
 vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseFailure failure;
+std::string inputName;
 const kelvor::ptnet::PTNet* parseNet = nullptr;
 vesk::functions::FunctionParser* functionParser = nullptr;
 kelvor::rewards::RewardMap* rewardMap = nullptr;
@@ -37,8 +38,10 @@ using namespace kelvor::rewards_parse_impl;
 // Every way out of a parse leaves the reader ready for the next one.
 class Session {
  public:
-  Session(const kelvor::ptnet::PTNet& n, vesk::functions::FunctionParser& parser, RewardMap& map, FILE* file)
+  Session(const kelvor::ptnet::PTNet& n, vesk::functions::FunctionParser& parser, RewardMap& map, FILE* file,
+          const char* path)
       : run_(resetScanner, failure, file) {
+    inputName = path;
     parseNet = &n;
     functionParser = &parser;
     rewardMap = &map;
@@ -52,6 +55,7 @@ class Session {
     rewardMap = nullptr;
     currentList.reset();
     texts.clear();
+    inputName.clear();
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -69,7 +73,7 @@ int parseRewardsFile(const kelvor::ptnet::PTNet& net, vesk::functions::FunctionP
   for (const kelvor::ptnet::Trans* t : net.getTrans()) transitionNames.emplace(t->getName(), t->getName());
   FILE* file =
       vesk::formula::openReaderFile(path, vesk::exc::Exc::FileLine{"rewards/rewards", 258}, "Could not open the file ");
-  Session session(net, functionParser, rewardMap, file);
+  Session session(net, functionParser, rewardMap, file, path);
   rewards_in = file;
   return session.run();
 }

@@ -21,6 +21,8 @@ namespace kelvor::rewards_parse_impl {
 extern std::string currentToken;
 extern vesk::formula::ParseArena<std::string> texts;
 extern vesk::formula::ParseFailure failure;
+// The file being read; empty for a text given as string.
+extern std::string inputName;
 extern const kelvor::ptnet::PTNet* parseNet;
 extern vesk::functions::FunctionParser* functionParser;
 extern kelvor::rewards::RewardMap* rewardMap;

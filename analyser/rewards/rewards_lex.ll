@@ -5,6 +5,7 @@
 // comment, "/*x" a piece and "/* x" a comment).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "analyser/rewards/RewardsReaderState.h"
@@ -12,6 +13,16 @@
 #include "common/formula/reader/ReaderRun.h"
 
 using namespace kelvor::rewards_parse_impl;
+
+// The scanner's own failures (a read error, a directory given as file, no
+// memory for its buffers) end the process with status 2, naming the file.
+[[noreturn]] static void scannerFailed(const char* msg) {
+  std::fprintf(stderr, "%s", msg);
+  if (!inputName.empty()) std::fprintf(stderr, " while reading %s", inputName.c_str());
+  std::fprintf(stderr, "\n");
+  std::exit(2);
+}
+#define YY_FATAL_ERROR(msg) scannerFailed(msg)
 
 // Ctrl-C ends a long parse between two tokens.
 #define YY_USER_ACTION                             \

@@ -94,7 +94,7 @@ TEST(RewardEvaluator, GuardsByToken) {
     unsigned a, b;
     bool holds;
   };
-  const ILFormula any = ILFormula::createVarIn("a", 2, vesk::il::INFTY);
+  const ILFormula any = w.guard("2 <= a < oo");
   const Case cases[] = {
       {w.guard("false"), 0, 0, false},
       {w.guard("true"), 0, 0, true},

@@ -5,6 +5,8 @@
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
+#include "analyser/ctmc/ANDLExport.h"
+#include "analyser/ctmc/PRISMExport.h"
 #include "analyser/ctmc/RewardVectors.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
@@ -140,6 +142,12 @@ void IddRSBased::printRewardStructures(VectorPrinter& printer) {
 
 void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
 
+void IddRSBased::exportChainAsAndl() {
+  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue()).doExport();
+}
+
+void IddRSBased::exportPrism() { kelvor::ctmc::PRISMExport(exportPrism_.getValue(), chain_.get()).doExport(); }
+
 void IddRSBased::recomputeReachableStates() {
   if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
       chain_->getScheduledTransitions().empty())
@@ -161,11 +169,9 @@ void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
-void IddRSBased::exportChainAsAndl() { notAvailableYet("export-andl"); }
 void IddRSBased::printChainSize() { notAvailableYet("print-size"); }
 
 void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
-void IddRSBased::exportPrism() { notAvailableYet("export-prism"); }
 void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }
 void IddRSBased::printCtmc() { notAvailableYet("print-ctmc"); }
 void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }

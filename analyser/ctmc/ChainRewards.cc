@@ -322,7 +322,7 @@ uint32_t FiniteCTMCModel_<Cfg>::addStochasticTransition(const AL& actionList, Fu
   auto record = std::make_unique<TrDetails>(nullptr, std::move(ext), std::move(rev), true, 1);
   this->addPseudoTransition(std::move(record), std::unique_ptr<Function>(rate));
   const DD rs = this->getReachableStates();
-  enablingSets.push_back(vesk::idd::diff(vesk::idd::fireStatesLim(tangibleStates, rs, revAl), absorbingStates));
+  enablingSets.push_back(vesk::idd::diff(vesk::idd::fireStatesLim(rs, tangibleStates, revAl), absorbingStates));
   return n;
 }
 

@@ -54,11 +54,11 @@ std::vector<unsigned> joined(const std::vector<unsigned>& a, const std::vector<u
 
 }  // namespace
 
+namespace {
+
 // A chain built anew (after the vanishing states are taken out, say) reads
 // the same map again: a transition entry is then multiplied from the
 // reward the file gave it, not from the product an earlier chain left.
-namespace {
-
 struct ReplacedReward {
   Function* product;
   Function* given;

@@ -55,6 +55,10 @@ MarkovModel_<Cfg>::MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrde
   const uint32_t n = numberOfTransitions();
   rateFunctions.reserve(n);
   firingKinds.reserve(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const TrDetails& d = this->getTrDetails(i);
+    neverFires_.push_back(d.al->size() == 0 && kelvor::ptnet::canNeverFire(*d.trans));
+  }
   for (uint32_t i = 0; i < n; ++i) parseRate(i);
 }
 
@@ -129,6 +133,7 @@ MarkovModel_<Cfg>::MarkovModel_(const MarkovModel_& other)
       immediateTransitions(other.immediateTransitions),
       deterministicTransitions(other.deterministicTransitions),
       scheduledTransitions(other.scheduledTransitions),
+      neverFires_(other.neverFires_),
       store_(other.store_) {
   // The source's records, pseudo-transitions included, rebuilt from its
   // action lists.
@@ -169,8 +174,7 @@ uint32_t MarkovModel_<Cfg>::addPseudoTransition(std::unique_ptr<TrDetails> d, st
 
 template <class Cfg>
 bool MarkovModel_<Cfg>::neverFires(uint32_t i) const {
-  const TrDetails& d = this->getTrDetails(i);
-  return d.trans != nullptr && d.al->size() == 0 && kelvor::ptnet::canNeverFire(*d.trans);
+  return i < neverFires_.size() && neverFires_[i];
 }
 
 template <class Cfg>

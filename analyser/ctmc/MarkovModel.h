@@ -101,6 +101,8 @@ class MarkovModel_ : public Cfg::NetDD {
 
   void parseRate(uint32_t i);
 
+  // Per transition of the net.
+  std::vector<bool> neverFires_;
   std::shared_ptr<Store> store_;
 };
 

@@ -214,6 +214,22 @@ transitions:
     for (uint32_t n : block.transitions) got.push_back(chain->rateFunctions[n]->compute(nullptr, 0));
     EXPECT_EQ(got, rates[k]);
   }
+
+  // A copy keeps the source's pseudo-transitions and makes its switches
+  // anew, paired source and target blocks over fresh records.
+  testing::internal::CaptureStdout();
+  const FiniteCTMCModel copy(*chain);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(copy.randomSwitches.size(), 3u);
+  ASSERT_EQ(copy.randomSwitchTargets.size(), 3u);
+  EXPECT_EQ(copy.randomSwitchTransitions.size(), 4u);
+  EXPECT_EQ(copy.numberOfTransitions(), chain->numberOfTransitions() + 4);
+  EXPECT_EQ(copy.enablingSets.size(), copy.numberOfTransitions());
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_TRUE(vesk::idd::equal(copy.randomSwitches[k].states, chain->randomSwitches[k].states));
+    EXPECT_TRUE(vesk::idd::equal(copy.randomSwitchTargets[k].states, chain->randomSwitchTargets[k].states));
+    EXPECT_GE(copy.randomSwitches[k].transitions.front(), chain->numberOfTransitions());
+  }
 }
 
 TEST(FiniteCTMCModelDeathTest, RegionsMustPartitionTheVanishingStates) {
@@ -521,12 +537,16 @@ TEST(FiniteCTMCModel, UniformisationScalesTheCachedRates) {
   diag.init(1);
   chain->uniform(diag, 4, true);
   for (unsigned k = 2; k < index.getNodeCount(); ++k)
-    if (index.getNode(k).level == chain->getCacheLevel()) EXPECT_DOUBLE_EQ(rateAt(k), 0.5);
+    if (index.getNode(k).level == chain->getCacheLevel()) {
+      EXPECT_DOUBLE_EQ(rateAt(k), 0.5);
+    }
   EXPECT_DOUBLE_EQ(chain->rateFunctions[0]->compute(nullptr, 0), net);
   for (unsigned k = 2; k < index.getNodeCount(); ++k) EXPECT_FALSE(index.getNode(k).visited);
   chain->undoUniform(diag, true);
   for (unsigned k = 2; k < index.getNodeCount(); ++k)
-    if (index.getNode(k).level == chain->getCacheLevel()) EXPECT_DOUBLE_EQ(rateAt(k), 2);
+    if (index.getNode(k).level == chain->getCacheLevel()) {
+      EXPECT_DOUBLE_EQ(rateAt(k), 2);
+    }
   EXPECT_DOUBLE_EQ(diag[0], 1);
   kelvor::sidd::CacheDelete<kelvor::ctmc::StateIndex::Node> drop(chain->getCacheLevel());
   index.simpleTraverse_(index.getRoot(), drop);

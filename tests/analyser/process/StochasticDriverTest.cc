@@ -66,7 +66,9 @@ TEST_P(Road, FollowsThePrecedenceOfTheRequests) {
   parse(analysis, GetParam().args);
   const auto& registry = analysis.getRegistry();
   EXPECT_EQ(kelvor::process::takesSimulativeRoad(registry), GetParam().simulative);
-  if (GetParam().simulative) EXPECT_EQ(kelvor::process::simulativeStep(registry), GetParam().step);
+  if (GetParam().simulative) {
+    EXPECT_EQ(kelvor::process::simulativeStep(registry), GetParam().step);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +131,9 @@ TEST_P(Simulator, IsRewrittenAsIfGiven) {
   EXPECT_EQ(algorithm.getValue<IddRSBased::SimulatorOption>()->getId(), GetParam().algorithm);
   EXPECT_EQ(algorithm.explicitlySet(), GetParam().algorithmSet);
   EXPECT_EQ(runs.explicitlySet(), GetParam().runsSet);
-  if (GetParam().runsSet) EXPECT_EQ(runs.getValue<kelvor::options::BasicOption<int>>(), GetParam().runs);
+  if (GetParam().runsSet) {
+    EXPECT_EQ(runs.getValue<kelvor::options::BasicOption<int>>(), GetParam().runs);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -311,7 +315,9 @@ TEST(StochasticInit, ImplicitRewardStructures) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(structures(analysis), expected) << args.back();
     EXPECT_EQ(printed.find("is not a valid function") == std::string::npos, out.empty()) << printed;
-    if (!out.empty()) EXPECT_NE(printed.find("\n" + out), std::string::npos) << printed;
+    if (!out.empty()) {
+      EXPECT_NE(printed.find("\n" + out), std::string::npos) << printed;
+    }
   }
 }
 

@@ -54,11 +54,11 @@ std::vector<unsigned> joined(const std::vector<unsigned>& a, const std::vector<u
 
 }  // namespace
 
+namespace {
+
 // A chain built anew (after the vanishing states are taken out, say) reads
 // the same map again: a transition entry is then multiplied from the
 // reward the file gave it, not from the product an earlier chain left.
-namespace {
-
 struct ReplacedReward {
   Function* product;
   Function* given;
@@ -322,7 +322,7 @@ uint32_t FiniteCTMCModel_<Cfg>::addStochasticTransition(const AL& actionList, Fu
   auto record = std::make_unique<TrDetails>(nullptr, std::move(ext), std::move(rev), true, 1);
   this->addPseudoTransition(std::move(record), std::unique_ptr<Function>(rate));
   const DD rs = this->getReachableStates();
-  enablingSets.push_back(vesk::idd::diff(vesk::idd::fireStatesLim(tangibleStates, rs, revAl), absorbingStates));
+  enablingSets.push_back(vesk::idd::diff(vesk::idd::fireStatesLim(rs, tangibleStates, revAl), absorbingStates));
   return n;
 }
 

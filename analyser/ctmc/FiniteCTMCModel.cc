@@ -258,9 +258,9 @@ void FiniteCTMCModel_<Cfg>::scaleCachedRates(double factor) {
 
 namespace {
 
-std::ofstream openForWriting(const std::string& fileName, int line) {
+std::ofstream openForWriting(const std::string& fileName, const vesk::exc::Exc::FileLine& where) {
   std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-  if (!out) throw vesk::exc::Exc({"ctmc_model", line}, "Could not write to the file " + fileName);
+  if (!out) throw vesk::exc::Exc(where, "Could not write to the file " + fileName);
   return out;
 }
 
@@ -268,13 +268,13 @@ std::ofstream openForWriting(const std::string& fileName, int line) {
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::writeCompleteCTMC(const std::string& fileName) const {
-  std::ofstream out = openForWriting(fileName, __LINE__);
+  std::ofstream out = openForWriting(fileName, VESK_HERE);
   writeIndexNodes(stateIndex, out);
 }
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::writeDot(const std::string& fileName) const {
-  std::ofstream out = openForWriting(fileName, __LINE__);
+  std::ofstream out = openForWriting(fileName, VESK_HERE);
   stateIndex.writeDot(out);
 }
 

@@ -1,8 +1,8 @@
 %{
 // Scanner of rewards files. Longest match; at equal length the earlier rule
-// wins: "/*" before pieces, keywords before names, names before expression
-// pieces and pieces before line comments (so "//x" is a piece, "// x" a
-// comment, "/*x" a piece and "/* x" a comment).
+// wins: "/*" before expressions, keywords before names, names before
+// expressions and expressions before line comments (so "//x" is an
+// expression, "// x" a comment, "/*x" an expression and "/* x" a comment).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

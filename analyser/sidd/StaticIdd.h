@@ -53,10 +53,7 @@ class StaticIdd_ {
   };
 
   StaticIdd_() = default;
-  explicit StaticIdd_(const vesk::idd::Idd& rs) {
-    Init(rs);
-    initialised_ = true;
-  }
+  explicit StaticIdd_(const vesk::idd::Idd& rs) { Init(rs); }
   StaticIdd_(const StaticIdd_&) = delete;
   StaticIdd_& operator=(const StaticIdd_&) = delete;
   // The node caches are not released here: only their own deletion does.
@@ -212,6 +209,7 @@ void StaticIdd_<IndexT>::Init(const vesk::idd::Idd& rs) {
       vesk::idd::Idd::spare(nodes_[k].ddNode) = 0;
       nodes_[k].ddNode = 0;
     }
+    initialised_ = true;
   } catch (const Refused& e) {
     WARNING("state index: %s\n", e.what());
     ERROR("Error (StaticIdd_<IndexT>::StaticIdd_<IndexT>)\n");
@@ -288,7 +286,8 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
       i = base + getSmallerStates(sn, e, p);
       continue;
     }
-    for (; p < upper; ++p) {
+    // The end is reached only by a set outside the index.
+    for (; p < upper && e != end; ++p) {
       if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
       if (*c == 1) {
         f(i);  // the last level: one state per value, no call down
@@ -346,7 +345,7 @@ unsigned StaticIdd_<IndexT>::abstract_(unsigned d, unsigned s, IndexT base, F& f
       i = base + getSmallerStates(sn, e, p);
       continue;
     }
-    for (; p < upper; ++p) {
+    for (; p < upper && e != end; ++p) {
       const IndexT a = e->width();
       unsigned child = 0;
       switch (f.block(i, a)) {

@@ -1,7 +1,8 @@
 // The state index over reachability sets (default saturation, places in net
 // order): its construction for Kanban N = 4, 5, 6 and the contest's
-// FMS-PT-00005 (2,895,018 states; skipped when the shared models are not
-// beside the sources), and, for Kanban N = 5 (2,546,432 states), a sum of a
+// FMS-PT-00005 (2,895,018 states; read from ../shared/mcc beside the
+// sources or from the folder KELVOR_MCC_DIR names, and left out where it is
+// absent), and, for Kanban N = 5 (2,546,432 states), a sum of a
 // vector over the whole set and the abstraction of the states whose random
 // entry exceeds 0.5.
 //

@@ -3,6 +3,7 @@
 // implicit structures against an explicit oracle, and the printouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -40,14 +41,6 @@ transitions:
 bool contains(const ChainKit& kit, const Idd& s, const Marking& m) {
   return !vesk::idd::empty(vesk::idd::intsec(s, kit.dd({m})));
 }
-
-// The evaluator over the kit's net and orders, as the oracle of guards.
-struct Orders {
-  const ChainKit& kit;
-  const kelvor::ptnet::PTNet& getNet() const { return *kit.net.net; }
-  const kelvor::aux::Ordering<const kelvor::ptnet::Place*>& getPlOrder() const { return *kit.net.plOrder; }
-  const kelvor::aux::Ordering<const kelvor::ptnet::Trans*>& getTrOrder() const { return *kit.net.trOrder; }
-};
 
 vesk::functions::VectorBasedFunctionArgument argument(const Marking& m) {
   vesk::functions::VectorBasedFunctionArgument a;
@@ -102,8 +95,8 @@ TEST(ChainRewards, GuardPartitionLabelsAreDisjointAndExact) {
   auto chain = kit.chain();
   testing::internal::GetCapturedStdout();
   const States rs = kit.qualitative();
-  const Orders orders{kit};
-  const kelvor::rewards::RewardEvaluator<Orders> eval(&orders);
+  // The evaluator over the Markov model is the oracle of the guards.
+  const kelvor::rewards::RewardEvaluator<kelvor::ctmc::MarkovModel> eval(chain.get());
   for (uint32_t seed = 1; seed <= 30; ++seed) {
     std::mt19937 rng(seed);
     std::vector<ILFormula> guards;
@@ -263,4 +256,91 @@ TEST(ChainRewards, Printouts) {
   EXPECT_EQ(out.find("none"), std::string::npos) << out;
   EXPECT_NE(out.find("reward structure \" T\":\n#states: 1 #transitions: 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("@ [1]= 1.000000000000000E+00,\n"), std::string::npos) << out;
+}
+
+TEST(ChainRewards, ActionListsOfTermsAndTheirFormulas) {
+  ChainKit kit(kNet);
+  testing::internal::CaptureStdout();
+  auto chain = kit.chain();
+  testing::internal::GetCapturedStdout();
+  const auto atom = [](const char* p, uint32_t lo, uint32_t hi) { return ILFormula::createVarIn(p, lo, hi); };
+  const auto conj = [](ILFormula a, ILFormula b) { return ILFormula::createBinary(ILFormula::AND, a, b); };
+  const auto disj = [](ILFormula a, ILFormula b) { return ILFormula::createBinary(ILFormula::OR, a, b); };
+  const uint32_t oo = vesk::il::INFTY;
+  struct Case {
+    ILFormula formula;
+    // Per list its elements as "var:lo-hi", in the order of the places;
+    // the lists sorted (the store orders the operands of a connective).
+    std::vector<std::string> lists;
+  };
+  const Case cases[] = {
+      {ILFormula::createConst(ILFormula::FALSE_), {}},
+      {ILFormula::createConst(ILFormula::TRUE_), {""}},
+      {disj(conj(atom("r", 0, 1), atom("p", 1, 3)), atom("q", 2, oo)), {"0:1-3 2:0-1 ", "1:2-4294967295 "}},
+      // Bounds of one place intersect.
+      {conj(atom("p", 1, 3), atom("p", 2, 5)), {"0:2-3 "}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<FiniteCTMCModel::AL>> lists;
+    chain->makeAL(lists, c.formula);
+    std::vector<std::string> got;
+    for (const auto& al : lists) {
+      std::string text;
+      for (uint32_t k = 0; k < al->size(); ++k)
+        text +=
+            std::to_string((*al)[k].var) + ":" + std::to_string((*al)[k].lo) + "-" + std::to_string((*al)[k].hi) + " ";
+      got.push_back(text);
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.lists) << c.formula.getRep()->toString();
+  }
+
+  // The enabling condition of a transition, and of none.
+  EXPECT_TRUE(vesk::idd::equal(vesk::il::makeDD(chain->ActionList2ILFormula(*chain->getTrDetails(3).al)),
+                               vesk::il::makeDD(conj(atom("p", 2, oo), atom("r", 0, 2)))));
+  EXPECT_EQ(chain->ActionList2ILFormula(FiniteCTMCModel::AL(0)).getToken(), ILFormula::TRUE_);
+  EXPECT_TRUE(
+      FiniteCTMCModel::isNormalizedConjunctiveTerm(conj(atom("p", 0, 1), conj(atom("q", 0, 1), atom("r", 0, 1)))));
+  EXPECT_FALSE(
+      FiniteCTMCModel::isNormalizedConjunctiveTerm(conj(atom("p", 0, 1), disj(atom("q", 0, 1), atom("r", 0, 1)))));
+
+  // Another shape at the top of a term is reported and tests nothing.
+  std::map<std::string, vesk::il::Interval> bounds;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(chain->getAtomicPropositions(ILFormula::createNeg(atom("p", 0, 1)), bounds));
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("we assume that we deal with an conjunctive normalized term"),
+            std::string::npos);
+}
+
+TEST(ChainRewards, AnAddedStochasticTransitionFiresFromTangibleStates) {
+  ChainKit kit(R"(gspn [fc] {
+places: a = 2; b = 0; c = 0;
+transitions:
+  s : [a >= 1] : [a - 1] & [b + 1] : 2;
+  i : [b >= 1] : [b - 1] & [c + 1] : ImmediateFiring(1);
+  u : [c >= 1] : [c - 1] & [a + 1] : 1;
+})");
+  testing::internal::CaptureStdout();
+  auto chain = kit.chain();
+  testing::internal::GetCapturedStdout();
+  const States rs = kit.qualitative();
+  // With the action lists of s (fires from tangible states) and of i (only
+  // from vanishing ones).
+  for (uint32_t t : {0u, 1u}) {
+    const uint32_t before = chain->numberOfTransitions();
+    const uint32_t n =
+        chain->addStochasticTransition(*chain->getTrDetails(t).al, kit.builder.createConstantFunction(4.0));
+    EXPECT_EQ(n, before);
+    EXPECT_EQ(chain->numberOfTransitions(), before + 1);
+    EXPECT_EQ(chain->stochasticTransitions.back(), n);
+    EXPECT_EQ(chain->addedStochasticTransitions.back(), n);
+    EXPECT_TRUE(chain->getTrDetails(n).trans == nullptr);
+    States from;
+    for (const Marking& m : rs)
+      if (!kit.vanishing(m) && kit.enabled(kit.trans()[t], m) && rs.count(kit.fire(kit.trans()[t], m)) != 0)
+        from.insert(m);
+    EXPECT_TRUE(vesk::idd::equal(chain->enablingSets.at(n), kit.dd(from))) << kit.trans()[t]->getName();
+  }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/mult/ProbVector.h"
 #include "analyser/net/ptnet_order/OrderingChoices.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/process/FormulaFileRead.h"
@@ -65,7 +66,9 @@ TEST_P(Road, FollowsThePrecedenceOfTheRequests) {
   parse(analysis, GetParam().args);
   const auto& registry = analysis.getRegistry();
   EXPECT_EQ(kelvor::process::takesSimulativeRoad(registry), GetParam().simulative);
-  if (GetParam().simulative) EXPECT_EQ(kelvor::process::simulativeStep(registry), GetParam().step);
+  if (GetParam().simulative) {
+    EXPECT_EQ(kelvor::process::simulativeStep(registry), GetParam().step);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -128,7 +131,9 @@ TEST_P(Simulator, IsRewrittenAsIfGiven) {
   EXPECT_EQ(algorithm.getValue<IddRSBased::SimulatorOption>()->getId(), GetParam().algorithm);
   EXPECT_EQ(algorithm.explicitlySet(), GetParam().algorithmSet);
   EXPECT_EQ(runs.explicitlySet(), GetParam().runsSet);
-  if (GetParam().runsSet) EXPECT_EQ(runs.getValue<kelvor::options::BasicOption<int>>(), GetParam().runs);
+  if (GetParam().runsSet) {
+    EXPECT_EQ(runs.getValue<kelvor::options::BasicOption<int>>(), GetParam().runs);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,8 +315,34 @@ TEST(StochasticInit, ImplicitRewardStructures) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(structures(analysis), expected) << args.back();
     EXPECT_EQ(printed.find("is not a valid function") == std::string::npos, out.empty()) << printed;
-    if (!out.empty()) EXPECT_NE(printed.find("\n" + out), std::string::npos) << printed;
+    if (!out.empty()) {
+      EXPECT_NE(printed.find("\n" + out), std::string::npos) << printed;
+    }
   }
+}
+
+TEST(StochasticProcess, ThePrinterFollowsTheOptions) {
+  kelvor::test::TempDir dir;
+  kelvor::test::writeFile(dir.file("n.andl"), kNet);
+  IddRSBased analysis;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(prepare(analysis, {"--net-file=" + dir.file("n.andl"), "--vector-format=CSV", "--print-results",
+                                 "--precision-results=3"}));
+  {
+    kelvor::mult::ProbVector<double, unsigned long> v(2, true);
+    v[0] = 1.0 / 3;
+    v[1] = 0;
+    analysis.createVectorPrinter(dir.file("r"), 1)->print(v, "");
+    analysis.createVectorPrinter(dir.file("s.csv"), 0)->print(v, "");
+  }
+  analysis.listRewardStructures({"none", "time", "X"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(kelvor::test::readFile(dir.file("r.csv")), "1,0.333\n2,0\n");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("s.csv")), "0,0.333\n1,0\n");
+  EXPECT_NE(out.find("rewards [time]{\ntrue: 1;\n}\nrewards [X]{\n[X] true: 1;\n}\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("rewards [none]"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(RewardsFile, TokensAndTheTextsTheyLeave) {
       {"rewards [s] { true : 8 /* 2 ; */ ; }", "true: 8;"},
       {"rewards [s] { true : 8 /*\n*/ ; }", "true: 8;"},
       {"rewards [s] { true : 8 /* ** ; **/ ; }", "true: 8;"},
-      // A bracket that is no selector opens a piece of the guard.
+      // A bracket that is no selector opens a bracketed group of the guard.
       {"rewards [s] { [p1 > 0] && p2 = 1 : 1 ; }", "p1 > 0 && p2 == 1: 1;"},
       // The keyword inside a longer name is a name.
       {"rewards [s] { rewardsx > 0 : 1 ; }", "rewardsx > 0: 1;"},
@@ -217,7 +217,7 @@ TEST(RewardsFile, SyntaxAndLexicalErrors) {
       {"rewards [s] { true : ; }", "syntax error (near `;') on the line 1\n"},
       {"rewards [s] {\n rewards > 0 : 1 ; }", "syntax error (near `rewards') on the line 2\n"},
       {"rewards [s t] { true : 1 ; }", "syntax error (near `t') on the line 1\n"},
-      // Followed by expression characters, "//" and "/*" are pieces.
+      // Followed by expression characters, "//" and "/*" are expression tokens.
       {"rewards [s] { true : 1 ; } //x", "syntax error (near `//x') on the line 1\n"},
       {"rewards [s] { true : 1 ; } /*x */", "syntax error (near `/*x') on the line 1\n"},
       {"rewards [s] { true : 1 ; } 1//x", "syntax error (near `1//x') on the line 1\n"},

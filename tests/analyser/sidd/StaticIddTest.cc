@@ -148,6 +148,7 @@ TEST(StaticIdd, TerminalRoots) {
   // The one marking over no variables.
   auto none = Fixture::ofSet("no variables", 0, {}, [] { return Idd(Idd::ALL); });
   const Index idx(none->set);
+  EXPECT_TRUE(idx.isInitialised());
   EXPECT_EQ(idx.getRoot(), 1u);
   EXPECT_EQ(idx.getStateNr(), 1u);
   EXPECT_EQ(indexOf(idx, {}), 0);

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,10 @@
 #include "analyser/ctmc/MarkovModel.h"
 #include "analyser/ctmc/SubCTMCDescription.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/rewards/RewardMap.h"
 #include "analyser/sidd/StaticIdd.h"
+#include "common/formula/ILFormula.h"
+#include "common/formula/Interval.h"
 #include "common/idd/Diff.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Intsec.h"
@@ -185,6 +189,35 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   double uniformisationRate = 1;
   unsigned cacheLevel = 0;
 
+  // --- reward structures on the chain (ChainRewards.cc) ---
+  // A region: a sorted label of entry positions and its set of markings.
+  using Region = std::pair<std::vector<unsigned>, DD>;
+  using Regions = std::vector<Region>;
+  // The blocks of every structure of the map, then addImplicitRewards; the
+  // reward of every transition entry becomes its transition's rate times
+  // the reward. A name the chain has already keeps its blocks.
+  void addRewards(const kelvor::rewards::RewardMap& rewards);
+  // The pseudo-transitions of one state reward, added to block; the chain
+  // keeps copies of reward.
+  void addStateReward(SubCTMCDescription& block, vesk::il::ILFormula guard, const vesk::functions::Function& reward);
+  // Every structure named like a transition becomes its throughput.
+  void addImplicitRewards();
+  // Splits overlapping regions: afterwards the regions holding a reachable
+  // state name, disjointly, exactly the entries whose sets hold it.
+  void createGuardPartition(Regions& regions) const;
+  // One action list per conjunctive term of the formula.
+  void makeAL(std::vector<std::unique_ptr<AL>>& actionLists, const vesk::il::ILFormula& formula) const;
+  bool getAtomicPropositions(const vesk::il::ILFormula& formula,
+                             std::map<std::string, vesk::il::Interval>& bounds) const;
+  static bool isNormalizedConjunctiveTerm(const vesk::il::ILFormula& formula);
+  // The enabling condition of an action list.
+  vesk::il::ILFormula ActionList2ILFormula(const AL& elements) const;
+  vesk::il::ILFormula ddToFormula(const DD& set) const;
+  // The state-reward blocks of one structure.
+  void printRewardStructure(const std::pair<Blocks, Blocks>& blocks) const;
+  // Takes rate; returns the new transition's index.
+  uint32_t addStochasticTransition(const AL& actionList, vesk::functions::Function* rate);
+
  private:
   void init();
   void computeRandomSwitches_(const DD& s, const std::vector<uint32_t>& immediates, std::vector<uint32_t> chosen,
@@ -194,6 +227,13 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   void scaleCachedRates(double factor);
   // Successors (or predecessors) of s under the immediate transitions.
   DD fireImmediate(const DD& s, bool backward) const;
+
+  // Appends the pseudo-transitions of one region (one per term of formula)
+  // to the model and to block.
+  void addRegionTransitions(SubCTMCDescription& block, const vesk::il::ILFormula& formula,
+                            vesk::functions::Function& reward);
+  // The block's states: where its transitions fire; their enabling sets.
+  void finishBlock(SubCTMCDescription& block);
 
   // All markings, reachable or not, that enable some immediate transition.
   DD enablingImmediate_;

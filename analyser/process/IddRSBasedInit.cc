@@ -8,8 +8,8 @@
 #include "analyser/ltl/LTLParser.h"
 #include "analyser/process/FormulaFileRead.h"
 #include "analyser/process/IddRSBased.h"
-#include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/RandomSeed.h"
+#include "analyser/rewards/RewardsFile.h"
 #include "analyser/rewards/TransitionRewardStructureEntry.h"
 #include "common/functions/Function.h"
 #include "common/functions/parser/FunctionParser.h"
@@ -44,8 +44,8 @@ void IddRSBased::readCSL(const std::string& file, CSLFormulaList& formulas) cons
   kelvor::csl::CSLParser(parser_.get()).parseCSLFile(file, formulas);
 }
 
-void IddRSBased::readRewards(const Net*, const std::string&, kelvor::rewards::RewardMap&) const {
-  notAvailableYet("reward-file");
+void IddRSBased::readRewards(const Net* net, const std::string& file, kelvor::rewards::RewardMap& rewards) const {
+  kelvor::rewards::parseRewardsFile(*net, *parser_, file.c_str(), rewards);
 }
 
 vesk::functions::Function* IddRSBased::rewardFunction(const std::string& text) {

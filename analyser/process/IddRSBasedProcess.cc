@@ -5,6 +5,9 @@
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
+#include "analyser/ctmc/ANDLExport.h"
+#include "analyser/ctmc/PRISMExport.h"
+#include "analyser/ctmc/RewardVectors.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "analyser/mult/CSVVectorPrinter.h"
@@ -128,9 +131,22 @@ void IddRSBased::buildChain() {
   chain_.reset();
   chain_ = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net_, *plOrder_, *trOrder_, *builder_, rs_, m0DD_,
                                                            static_cast<unsigned>(truncationLayer_.getValue()));
+  chain_->addRewards(rewards_);
+}
+
+void IddRSBased::printRewardStructures(VectorPrinter& printer) {
+  // The run owns the printer; the chain's printouts only borrow it.
+  const std::shared_ptr<VectorPrinter> borrowed(&printer, [](VectorPrinter*) {});
+  kelvor::ctmc::printRewardStructures(*chain_, selectRewards(printRewardVector_.getValue()), borrowed);
 }
 
 void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
+
+void IddRSBased::exportChainAsAndl() {
+  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue()).doExport();
+}
+
+void IddRSBased::exportPrism() { kelvor::ctmc::PRISMExport(exportPrism_.getValue(), chain_.get()).doExport(); }
 
 void IddRSBased::recomputeReachableStates() {
   if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
@@ -153,11 +169,9 @@ void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
-void IddRSBased::exportChainAsAndl() { notAvailableYet("export-andl"); }
 void IddRSBased::printChainSize() { notAvailableYet("print-size"); }
-void IddRSBased::printRewardStructures(VectorPrinter&) { notAvailableYet("print-Reward-vector"); }
+
 void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
-void IddRSBased::exportPrism() { notAvailableYet("export-prism"); }
 void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }
 void IddRSBased::printCtmc() { notAvailableYet("print-ctmc"); }
 void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }

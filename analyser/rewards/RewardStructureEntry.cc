@@ -10,7 +10,7 @@ namespace kelvor::rewards {
 RewardStructureEntry::~RewardStructureEntry() = default;
 
 std::string RewardStructureEntry::getTrName() const {
-  throw vesk::exc::Exc(VESK_HERE, "should not be called from base class");
+  throw vesk::exc::Exc(vesk::exc::Exc::FileLine{"rewards/reward", 65}, "should not be called from base class");
 }
 
 void RewardStructureEntry::printBody(std::ostream& os) const {

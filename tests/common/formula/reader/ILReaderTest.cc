@@ -57,8 +57,15 @@ TEST(ILReader, BuildsTreesWithTheirBinding) {
 
 TEST(ILReader, IntervalAtomsHonourTheirComparisons) {
   const Case cases[] = {
-      {"0 <= p <= 5", "0<=p<6"}, {"2 <= p < 5", "2<=p<5"}, {"2 < p <= 5", "3<=p<6"},
-      {"5 >= p >= 2", "2<=p<6"}, {"5 > p > 2", "3<=p<5"},  {"1 <= p < oo", "1<=p<oo"},
+      {"0 <= p <= 5", "0<=p<6"},
+      {"2 <= p < 5", "2<=p<5"},
+      {"2 < p <= 5", "3<=p<6"},
+      {"5 >= p >= 2", "2<=p<6"},
+      {"5 > p > 2", "3<=p<5"},
+      {"1 <= p < oo", "1<=p<oo"},
+      // The set printer's unbounded interval: no bound, not the largest int.
+      {"1<=p<\\infty", "1<=p<oo"},
+      {"\\infty > p >= 4", "4<=p<oo"},
   };
   for (const Case& c : cases) {
     Reader r;

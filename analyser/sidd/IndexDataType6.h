@@ -1,0 +1,124 @@
+// Constant row-step runs: every step moves the row by one fixed step and the
+// column by a step of its own. n + 3 words for n + 1 pairs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/sidd/IndexDataBase.h"
+#include "analyser/sidd/IndexDataStats.h"
+#include "analyser/sidd/ReplayPair.h"
+
+namespace kelvor::sidd {
+
+template <class IndexT>
+bool isRowStepRun(const IndexDataBase<IndexT>& d);
+
+template <class IndexT, class Mode>
+class IndexPairImpl6_ : private IndexPairRun_<IndexT> {
+ public:
+  static IndexPairBase<IndexT>* make(IndexDataBase<IndexT>* owner) { return new IndexPairImpl6_(owner); }
+
+  // From the last pair only the position moves: no word past the steps.
+  void next() override {
+    const IndexT* w = this->owner_->words();
+    if (this->position_ + IndexT(1) < this->owner_->entries()) {
+      this->row_ += w[2];
+      this->col_ += w[this->position_ + 3];
+    }
+    ++this->position_;
+  }
+
+ private:
+  explicit IndexPairImpl6_(IndexDataBase<IndexT>* owner) : IndexPairRun_<IndexT>(owner) {}
+};
+
+template <class IndexT, class Mode>
+class IndexDataType6_ : public IndexDataBase<IndexT> {
+ public:
+  using IndexDataBase<IndexT>::printData;
+
+  // steps steps from (firstRow, firstCol); colSteps holds at least steps
+  // elements.
+  IndexDataType6_(IndexT firstRow, IndexT firstCol, IndexT rowStep, IndexT steps, const std::vector<IndexT>& colSteps) {
+    this->words_ = new IndexT[steps + 3];
+    this->count_ = steps;
+    IndexT* w = this->words_;
+    w[0] = firstRow;
+    w[1] = firstCol;
+    w[2] = rowStep;
+    for (IndexT k = 0; k < steps; ++k) w[k + 3] = colSteps[k];
+    ++statsType6().instances;
+    statsType6().entries += steps + 1;
+  }
+  ~IndexDataType6_() override {
+    statsType6().entries -= entries();
+    --statsType6().instances;
+  }
+
+  // Never shared: every call makes a new run.
+  static IndexDataBase<IndexT>* createInstance(IndexT firstRow, IndexT firstCol, IndexT rowStep, IndexT steps,
+                                               const std::vector<IndexT>& colSteps) {
+    return new IndexDataType6_(firstRow, firstCol, rowStep, steps, colSteps);
+  }
+
+  // The code that the constant column-step runs report too; operator==
+  // tells the two kinds apart.
+  int getType() const override { return 0; }
+  IndexPairBase<IndexT>* getFirstIndexPair(IndexT rowShift, IndexT colShift) override {
+    return this->template firstPair<IndexPairImpl6_<IndexT, Mode>>(rowShift, colShift);
+  }
+  IndexT smallestCacheIndex() override { return this->words_[0]; }
+  uint32_t arraySize() const override { return static_cast<uint32_t>(this->count_ + 3); }
+  IndexT entries() const override { return this->count_ + 1; }
+  void countRows(std::map<IndexT, IndexT>& m) override { this->countRowsByWalk(m); }
+  void countCols(std::map<IndexT, IndexT>& m) override {
+    const IndexT* w = this->words_;
+    IndexT c = w[1];
+    m.insert_or_assign(c, c);
+    for (IndexT k = 0; k < this->count_; ++k) {
+      c += w[k + 3];
+      m.insert_or_assign(c, c);
+    }
+  }
+  bool operator==(const IndexDataBase<IndexT>& other) override { return isRowStepRun(other) && this->sameData(other); }
+  void printData(std::ostream& os) override { this->printByWalk(os); }
+
+  void processData(IndexT rowShift, IndexT colShift, double& rate, double* x, double* y) override {
+    process(rowShift, rowShift, colShift, rate, x, y);
+  }
+  void processData(IndexT rowShift, IndexT diagShift, IndexT colShift, double& rate, double* x, double* y) override {
+    process(rowShift, diagShift, colShift, rate, x, y);
+  }
+
+ private:
+  void process(IndexT rowShift, IndexT diagShift, IndexT colShift, double rate, const double* x, double* y) const {
+    const IndexT* w = this->words_;
+    const IndexT n = this->count_, s = w[2];
+    IndexT r = w[0], c = w[1] + colShift;
+    replayPair<Mode>(rowShift + r, c, diagShift + r, rate, x, y);
+    for (IndexT k = 0; k < n; ++k) {
+      r += s;
+      c += w[k + 3];
+      replayPair<Mode>(rowShift + r, c, diagShift + r, rate, x, y);
+    }
+  }
+};
+
+template <class IndexT>
+bool isRowStepRun(const IndexDataBase<IndexT>& d) {
+  return dynamic_cast<const IndexDataType6_<IndexT, ctmc::MV>*>(&d) != nullptr ||
+         dynamic_cast<const IndexDataType6_<IndexT, ctmc::MVE>*>(&d) != nullptr ||
+         dynamic_cast<const IndexDataType6_<IndexT, ctmc::RS>*>(&d) != nullptr;
+}
+
+// Per configuration: only the value mode of F matters.
+template <class IndexT, class F>
+using IndexDataType6 = IndexDataType6_<IndexT, ctmc::ValueModeOf<F>>;
+template <class IndexT, class F>
+using IndexPairImpl6 = IndexPairImpl6_<IndexT, ctmc::ValueModeOf<F>>;
+
+}  // namespace kelvor::sidd

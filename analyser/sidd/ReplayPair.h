@@ -1,0 +1,27 @@
+// The update that one replayed pair makes under a value mode; the step
+// encodings call it from their flat loops over the word array.
+#pragma once
+
+#include <type_traits>
+
+#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/mult/ProbVector.h"
+
+namespace kelvor::sidd {
+
+// r, c and d are the absolute indices of the output entry, the input entry
+// and the diagonal factor; all index arithmetic before the call wraps modulo
+// 2^64. Under RS x is not read, so it may be any pointer.
+template <class Mode, class IndexT>
+inline void replayPair(IndexT r, IndexT c, IndexT d, double rate, const double* x, double* y) {
+  if constexpr (std::is_same_v<Mode, ctmc::RS>) {
+    y[r] = rate + y[r];
+  } else if constexpr (std::is_same_v<Mode, ctmc::MV>) {
+    y[r] = rate * x[c] + y[r];
+  } else {
+    static_assert(std::is_same_v<Mode, ctmc::MVE>, "unknown value mode");
+    y[r] = (x[c] * rate) * (*Mode::diag)[d] + y[r];
+  }
+}
+
+}  // namespace kelvor::sidd

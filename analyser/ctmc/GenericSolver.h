@@ -134,7 +134,7 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
       arg->diag = &data.diagonal;
       arg->model = model;
       arg->cacheLevel = model->getCacheLevel();
-      if (sparse) ERROR("\nThe sparse matrix scheme does not support the chosen Multiplication Policy!\n");
+      if (sparse) ERROR("\nThe sparse matrix scheme is not available for this solver!\n");
       OperationBase* op = Jobs::template make<A>(*arg, block, init, release);
       multiplications_.push_back(op);
       auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);

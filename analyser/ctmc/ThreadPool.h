@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <exception>
-#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +12,8 @@
 
 namespace kelvor::ctmc {
 
+// A ring of cells that only grows: once it has held a list, handing over
+// another list of that length allocates nothing.
 template <class T>
 class SyncQueue {
  public:
@@ -20,29 +21,43 @@ class SyncQueue {
   void pushAll(It first, It last) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      for (; first != last; ++first) items_.push_back(*first);
+      for (; first != last; ++first) push_(*first);
     }
     cond_.notify_all();
   }
   void pushOne(T item) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      items_.push_back(item);
+      push_(item);
     }
     cond_.notify_one();
   }
   T pop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    cond_.wait(lock, [this] { return !items_.empty(); });
-    T item = items_.front();
-    items_.pop_front();
+    cond_.wait(lock, [this] { return count_ != 0; });
+    T item = cells_[head_];
+    head_ = (head_ + 1) % cells_.size();
+    --count_;
     return item;
   }
 
  private:
+  void push_(T item) {
+    if (count_ == cells_.size()) {
+      std::vector<T> bigger(cells_.empty() ? 16 : 2 * cells_.size());
+      for (size_t k = 0; k < count_; ++k) bigger[k] = cells_[(head_ + k) % cells_.size()];
+      cells_.swap(bigger);
+      head_ = 0;
+    }
+    cells_[(head_ + count_) % cells_.size()] = item;
+    ++count_;
+  }
+
   std::mutex mutex_;
   std::condition_variable cond_;
-  std::list<T> items_;
+  std::vector<T> cells_;
+  size_t head_ = 0;
+  size_t count_ = 0;
 };
 
 class Thread_t {

@@ -78,7 +78,11 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i) {
     symbol = parser.getSymbol();
   }
   if (!f) throw vesk::exc::Exc(VESK_HERE, "no rate function for transition " + t->getName());
-  const uint32_t kind = kindOf(symbol);
+  uint32_t kind = kindOf(symbol);
+  // A weight or delay listed under "immediate:" or "deterministic:" is
+  // written without its wrapper.
+  if (kind == STOCHASTIC && t->getSection() == kelvor::ptnet::Trans::Section::immediate) kind = IMMEDIATE;
+  if (kind == STOCHASTIC && t->getSection() == kelvor::ptnet::Trans::Section::deterministic) kind = DETERMINISTIC;
 
   f->substituteFunctions(this->getBuilder().registry());
   f->processRegularExpressions(prePlaces);

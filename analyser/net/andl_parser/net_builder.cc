@@ -231,7 +231,10 @@ void net_builder::makeArcs(const std::string& t, const std::string& p, unsigned&
 void net_builder::addTransition(std::shared_ptr<vesk::andl::Transition> transition) {
   if (!transition) return;
   const std::string& name = transition->name_;
-  net_->add(new Trans(name, name, transition->function_, transition->prefix_));
+  auto* trans = new Trans(name, name, transition->function_, transition->prefix_);
+  if (transition->type_ == vesk::andl::TrType::immediate) trans->setSection(Trans::Section::immediate);
+  if (transition->type_ == vesk::andl::TrType::deterministic) trans->setSection(Trans::Section::deterministic);
+  net_->add(trans);
   resetTokenInfo();
   element_ = "transition " + name;
   if (transition->conditions_)

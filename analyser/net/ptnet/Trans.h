@@ -23,6 +23,11 @@ class Trans {
   uint32_t getIdx() const { return idx_; }
   void setIdx(uint32_t idx) { idx_ = idx; }
   uint32_t getPrefix() const { return prefix_; }
+  // The firing kind of the section the net file lists the transition in,
+  // for a rate text that carries no firing wrapper of its own.
+  enum class Section : uint32_t { none, immediate, deterministic };
+  Section getSection() const { return section_; }
+  void setSection(Section section) { section_ = section; }
   // Set for transitions the net checks found can never fire.
   bool isDead() const { return dead_; }
   void setDead(bool dead) { dead_ = dead; }
@@ -38,6 +43,7 @@ class Trans {
   std::string function_;
   uint32_t idx_ = 0;
   uint32_t prefix_;
+  Section section_ = Section::none;
   bool dead_ = false;
 };
 

@@ -39,6 +39,23 @@ transitions:
   EXPECT_FALSE(m->neverFires(4));  // no arcs: fires everywhere
 }
 
+// Under "immediate:" and "deterministic:" the text is the bare weight or
+// delay; a wrapper of its own still decides.
+TEST(MarkovModel, SectionKindsOfBareTexts) {
+  ChainKit kit(R"(gspn [k] {
+places: p = 1; q = 0;
+transitions:
+  stochastic: s : [p >= 1] : [p - 1] & [q + 1] : 2;
+  immediate: i : [q >= 1] : [q - 1] & [p + 1] : 3;
+  j : [q >= 1] : [q - 1] : DeterministicFiring(1);
+  deterministic: d : [p >= 1] : [p - 1] : 1.5;
+})");
+  auto m = kit.model();
+  EXPECT_EQ(m->getFiringKinds(), (std::vector<uint32_t>{0, 1, 2, 2}));
+  EXPECT_EQ(values(m->getImmediateTransitions()), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(values(m->getDeterministicTransitions()), (std::vector<uint32_t>{2, 3}));
+}
+
 TEST(MarkovModel, NetWithoutTransitions) {
   ChainKit kit("spn [n] { places: p = 1; }");
   auto m = kit.model();

@@ -1,0 +1,147 @@
+// The gathering steps: how one thread's range of the product vector is
+// folded into the iterate, and whether that range has converged.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace kelvor::ctmc {
+
+namespace gather_detail {
+
+// Divided by the magnitude of the new value, so that negative values are
+// tested too; a ratio that is not a number (0/0) counts as converged.
+inline bool changed(double now, double old, double eps) { return std::fabs(now - old) / std::fabs(now) > eps; }
+
+}  // namespace gather_detail
+
+// No gathering jobs: the loop asks the multiplication operations.
+template <class A>
+struct GatherNothing_ {
+  static constexpr bool exists = false;
+};
+
+template <class A>
+struct GatherJacobiHOM_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    const auto& d = *a.diag;
+    const double w = a.relaxation;
+    bool ok = true;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      const double old = x[i];
+      x[i] = w == 1 ? y[i] / d[i] : (1 - w) * old + w * (y[i] / d[i]);
+      y[i] = 0;
+      if (ok && gather_detail::changed(x[i], old, 1e-6)) ok = false;
+    }
+    ++a.step;
+    a.converged = ok;
+  }
+};
+
+template <class A>
+struct GatherJacobiLIN_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    const auto& b = *a.b;
+    bool ok = true;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      const double old = x[i];
+      x[i] = y[i] + b[i];
+      y[i] = 0;
+      if (ok && gather_detail::changed(x[i], old, 1e-6)) ok = false;
+    }
+    ++a.step;
+    a.converged = ok;
+  }
+};
+
+// Plain products: no test, the converged flag stays false.
+template <class A>
+struct GatherSimpleMatrixVector_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      x[i] = y[i];
+      y[i] = 0;
+    }
+  }
+};
+
+template <class A>
+struct GatherSimpleMatrixVectorEmbedded_ : GatherSimpleMatrixVector_<A> {};
+
+// One uniformisation step; steps from the left point on add their weight.
+template <class A>
+struct GatherTransient_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    auto& s = *a.target;
+    const auto& d = *a.diag;
+    const bool weigh = a.step >= a.generator->left();
+    const double w = weigh ? (*a.generator)[a.step] : 0;
+    bool ok = true;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      const double old = x[i];
+      x[i] = d[i] * old + y[i];
+      y[i] = 0;
+      if (weigh) s[i] += w * x[i];
+      if (ok && gather_detail::changed(x[i], old, 1.25e-7)) ok = false;
+    }
+    ++a.step;
+    a.converged = ok;
+  }
+};
+
+// Before the left point every step counts with the reciprocal rate.
+template <class A>
+struct GatherCumulativeTransient_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    auto& s = *a.target;
+    const auto& d = *a.diag;
+    const double f = a.step < a.generator->left() ? a.generator->reciprocalRate() : (*a.generator)[a.step];
+    bool ok = true;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      const double old = x[i];
+      x[i] = d[i] * old + y[i];
+      y[i] = 0;
+      s[i] += x[i] * f;
+      if (ok && gather_detail::changed(x[i], old, 1.25e-7)) ok = false;
+    }
+    ++a.step;
+    a.converged = ok;
+  }
+};
+
+// Vanishing-state elimination before the product: converged while nothing
+// is propagated any more.
+template <class A>
+struct GatherBWDShifting_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    auto& x = *a.x;
+    auto& y = *a.y;
+    auto& acc = *a.target;
+    bool zero = true;
+    for (uint64_t i = a.first; i < a.end; ++i) {
+      x[i] = y[i];
+      y[i] = 0;
+      acc[i] += x[i];
+      if (x[i] != 0) zero = false;
+    }
+    a.converged = zero;
+  }
+};
+
+}  // namespace kelvor::ctmc

@@ -104,6 +104,7 @@ class RatedNet {
     }
     for (int b = 0; b < 2; ++b)
       for (auto& l : lists_[b]) effects_[b].push_back(l.data());
+    all_ = n->allTransitions();
   }
 
   const ALEl* const* effects(bool backward) const { return effects_[backward ? 1 : 0].data(); }
@@ -188,8 +189,8 @@ class RatedNet {
     }
     std::vector<vesk::functions::FunctionArgument*> unused(n->transitions(), nullptr);
     constexpr bool backward = std::is_same_v<typename F::Firing, kelvor::ctmc::BWDFiring>;
-    n->index->traverseStateTransitions<F, F, ComputeData>(states, effects(backward), unused.data(), n->allTransitions(),
-                                                          {}, {}, pointers.data());
+    n->index->traverseStateTransitions<F, F, ComputeData>(states, effects(backward), unused.data(), all_, none_, none_,
+                                                          pointers.data());
   }
 
   // --- the oracle ---
@@ -241,6 +242,10 @@ class RatedNet {
     return m;
   }
 
+  // Made once: lists draw on a process-wide pool, which jobs on other
+  // threads must not touch.
+  vesk::ulist::UList all_;
+  vesk::ulist::UList none_;
   RateKind kind_;
   std::vector<std::map<uint32_t, uint32_t>> weights_;
   std::vector<std::vector<ALEl>> lists_[2];

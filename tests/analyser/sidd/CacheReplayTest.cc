@@ -13,10 +13,12 @@
 
 #include "BlockSizeOption.h"
 #include "RatedNet.h"
+#include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/TraverseCountTransitions.h"
 #include "analyser/sidd/TraverseStateTransitions.h"
 #include "common/auxi/Instances.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 
 namespace kelvor::sidd {
 #define KELVOR_TEST_REPLAY_WALK(F)                                                                                  \
@@ -28,6 +30,31 @@ KELVOR_TEST_REPLAY_WALK(kelvor::test::ReplayFWDMV)
 KELVOR_TEST_REPLAY_WALK(kelvor::test::ReplayFWDMVE)
 KELVOR_TEST_REPLAY_WALK(kelvor::test::ReplayFWDRS)
 KELVOR_TEST_REPLAY_WALK(kelvor::test::ReplayBWDMV)
+}  // namespace kelvor::sidd
+
+namespace {
+
+// The building kind that raises the interrupt flag at a chosen node visit.
+struct InterruptingInit : kelvor::sidd::InitData {
+  static inline uint64_t visits = 0;
+  static inline uint64_t interruptAt = 0;
+
+  template <class F>
+  static bool useNode(typename F::Extraction& x, kelvor::test::SNode& node, uint32_t statesNode, bool* needs, bool& at,
+                      uint32_t count, kelvor::sidd::Traverse_<unsigned long>* records, InterruptingInit* const* data) {
+    if (++visits == interruptAt) PROG_WAS_INTERRUPTED = true;
+    return kelvor::sidd::TraverseDataBase_<unsigned long>::template useNode<F>(x, node, statesNode, needs, at, count,
+                                                                               records, data);
+  }
+};
+
+}  // namespace
+
+namespace kelvor::sidd {
+template vesk::aux::LongInt
+StaticIdd_<unsigned long>::traverseStateTransitions<BuildALLFWDMV, BuildALLFWDMV, InterruptingInit>(
+    const vesk::idd::Idd&, const vesk::idd::ALEl* const*, vesk::functions::FunctionArgument* const*,
+    const vesk::ulist::UList&, const vesk::ulist::UList&, const vesk::ulist::UList&, InterruptingInit* const*) const;
 }  // namespace kelvor::sidd
 
 namespace {
@@ -370,6 +397,39 @@ TEST(CacheReplay, PartitionedJobsOnThreadsMatchOneJob) {
         rn.deleteCaches(level);
       }
     }
+  }
+}
+
+uint64_t liveIndexData() {
+  return kelvor::sidd::statsType1().instances + kelvor::sidd::statsType2().instances +
+         kelvor::sidd::statsType3().instances + kelvor::sidd::statsType4().instances +
+         kelvor::sidd::statsType5().instances + kelvor::sidd::statsType6().instances;
+}
+
+// An interrupt ends a building walk: the open groups die with the data
+// objects, the lists stored before stay valid, and a later walk completes
+// the caches; after deletion no entry or run is left.
+TEST(CacheReplay, InterruptedBuildingLeavesValidCaches) {
+  kelvor::sidd::test::registerBlockSize();
+  RatedNet rn(WalkedNet::fromAndl(traversalNet("inhibitor_read").andl), RateKind::AllPlaces);
+  const std::vector<RatedNet::Entry> r = rn.matrix();
+  const std::vector<double> x = randomVector(rn.n->index->getStateNr(), 13);
+  Vec xv = asVec(x);
+  const uint64_t entries0 = vesk::aux::Instances<CacheEntry_<unsigned long>>(), data0 = liveIndexData();
+  for (uint32_t level = 1; level < rn.n->places(); ++level) {
+    rn.initCaches(level);
+    for (uint64_t at : {4, 6, 9}) {
+      InterruptingInit::visits = 0;
+      InterruptingInit::interruptAt = at;
+      EXPECT_THROW((rn.build<kelvor::sidd::BuildALLFWDMV, InterruptingInit>(level, rn.n->rs)), vesk::exc::InterruptExc);
+      PROG_WAS_INTERRUPTED = false;
+    }
+    InterruptingInit::interruptAt = 0;
+    EXPECT_EQ(rn.build<kelvor::sidd::BuildALLFWDMV>(level, rn.n->rs), std::to_string(r.size()));
+    expectNear(product(rn, Mode::FwdMV, level, rn.n->rs, xv), oracle(r, Mode::FwdMV, x, {}));
+    rn.deleteCaches(level);
+    EXPECT_EQ(vesk::aux::Instances<CacheEntry_<unsigned long>>(), entries0);
+    EXPECT_EQ(liveIndexData(), data0);
   }
 }
 

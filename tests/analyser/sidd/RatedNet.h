@@ -151,13 +151,13 @@ class RatedNet {
   }
 
   // One building walk over states; the entry total.
-  template <class M>
+  template <class M, class TD = kelvor::sidd::InitData>
   std::string build(uint32_t level, const vesk::idd::Idd& states) {
-    std::vector<std::unique_ptr<kelvor::sidd::InitData>> objects;
-    std::vector<kelvor::sidd::InitData*> pointers;
+    std::vector<std::unique_ptr<TD>> objects;
+    std::vector<TD*> pointers;
     std::vector<vesk::functions::FunctionArgument*> unused(n->transitions(), nullptr);
     for (uint32_t t = 0; t < n->transitions(); ++t) {
-      objects.push_back(std::make_unique<kelvor::sidd::InitData>());
+      objects.push_back(std::make_unique<TD>());
       objects.back()->cacheLevel = level;
       objects.back()->rateFunction = rates[t].get();
       objects.back()->lowerArgument = newArgument(t, &level);
@@ -165,8 +165,8 @@ class RatedNet {
     }
     constexpr bool backward = std::is_same_v<typename M::Firing, kelvor::ctmc::BWDFiring>;
     return n->index
-        ->traverseStateTransitions<M, M, kelvor::sidd::InitData>(states, effects(backward), unused.data(),
-                                                                 n->allTransitions(), {}, {}, pointers.data())
+        ->traverseStateTransitions<M, M, TD>(states, effects(backward), unused.data(), n->allTransitions(), {}, {},
+                                             pointers.data())
         .toString(false);
   }
 

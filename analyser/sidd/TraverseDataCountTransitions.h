@@ -35,7 +35,10 @@ class TraverseDataCountTransitions_ : public TraverseDataBase_<IndexT> {
   template <class F>
   static void updateArgument(TraverseDataCountTransitions_&, uint32_t, uint32_t) {}
 
-  void takeEntry(IndexT, IndexT) { ++pending; }
+  template <class F>
+  void takeEntry(IndexT, IndexT) {
+    ++pending;
+  }
   void startCache(IndexT, IndexT) { pending = 0; }
 
   // The run (1, 1) ... (pending, pending): its length is the count.

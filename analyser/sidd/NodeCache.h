@@ -9,6 +9,7 @@
 
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/SINode.h"
+#include "common/exc/Messages.h"
 
 namespace kelvor::sidd {
 
@@ -138,6 +139,44 @@ uint64_t SINode_<IndexT>::determineMaximalRow() {
   }
   if (result > maximalRowsInNode) maximalRowsInNode = result;
   return result;
+}
+
+template <class IndexT>
+void SINode_<IndexT>::getCacheSizes(unsigned long& visits, unsigned long& entries, double& size) const {
+  visits += visitCount;
+  if (!cacheAllocated) return;
+  for (unsigned i = 0; i < nrTransitions; ++i) {
+    if (!hasCacheMarks[i]) continue;
+    for (const auto& [statesNode, targets] : cacheMaps[i]) {
+      for (const auto& [target, list] : targets) {
+        if (list == nullptr) continue;
+        entries += list->entries();
+        size += list->normArraySize();
+      }
+    }
+  }
+}
+
+// Traces its total, count and quotient whenever it finds a list.
+template <class IndexT>
+double SINode_<IndexT>::avgRelativeCompression() const {
+  if (!cacheAllocated) return 0.0;
+  double total = 0.0;
+  uint32_t count = 0;
+  for (unsigned i = 0; i < nrTransitions; ++i) {
+    if (!hasCacheMarks[i]) continue;
+    for (const auto& [statesNode, targets] : cacheMaps[i]) {
+      for (const auto& [target, list] : targets) {
+        if (list == nullptr) continue;
+        total += list->relativeCompression();
+        ++count;
+      }
+    }
+  }
+  if (count == 0) return 0.0;
+  const double avg = total / count;
+  MESSAGE(" c/cnt : %f/ %u = %f\n", total, count, avg);
+  return avg;
 }
 
 }  // namespace kelvor::sidd

@@ -101,6 +101,10 @@ class SINode_ {
   uint64_t getNrCachedCols(unsigned statesNode, std::map<IndexT, IndexT>& cols) const;
   static uint64_t getMaxIndex(const std::map<IndexT, IndexT>& m);
   uint64_t determineMaximalRow();
+
+  // --- cache figures, defined in NodeCache.h ---
+  void getCacheSizes(unsigned long& visits, unsigned long& entries, double& size) const;
+  double avgRelativeCompression() const;
 };
 
 }  // namespace kelvor::sidd

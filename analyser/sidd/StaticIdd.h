@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analyser/sidd/AbstractBlock.h"
+#include "analyser/sidd/PrintNodeInformation.h"
 #include "analyser/sidd/SINode.h"
 #include "analyser/sidd/Traverse.h"
 #include "analyser/sidd/WriteDot.h"
@@ -115,6 +116,61 @@ class StaticIdd_ {
     for (unsigned k = 0; k < nodeCount_; ++k) w(nodes_[k], k);
     os << "}\n";
   }
+
+  // The dump of every node in number order (the file of "write-cache").
+  void printNodes(std::ostream& os) const {
+    PrintNodeInformation<IndexT> print(os);
+    for (unsigned k = 0; k < nodeCount_; ++k) print(nodes_[k], k);
+  }
+
+  // Per level: the states below its nodes, the node count and their
+  // quotient (a NaN for a level without nodes).
+  void writeCacheStatistic(std::ostream& os) const {
+    ReachableSubstatesPerLevel perLevel;
+    for (unsigned k = 2; k < nodeCount_; ++k) perLevel(nodes_[k], k);
+    for (unsigned i = 0; i < vesk::idd::Idd::getVarNr(); ++i) {
+      os << i << " : " << perLevel.states[i] << " : " << perLevel.nodes[i] << " : "
+         << static_cast<double>(perLevel.states[i]) / static_cast<double>(perLevel.nodes[i]) << "\n";
+    }
+  }
+
+  // Adds nodes to process-wide cache figures that are never reset; a
+  // debugging aid that no analysis step calls.
+  class CreateCacheStatistic {
+   public:
+    static unsigned long& visits() {
+      static unsigned long v = 0;
+      return v;
+    }
+    static double& cachedEntries() {
+      static double v = 0.0;
+      return v;
+    }
+    static double& size() {
+      static double v = 0.0;
+      return v;
+    }
+    static double& compression() {
+      static double v = 0.0;
+      return v;
+    }
+
+    void operator()(Node& node, unsigned) { useNode(node); }
+    // True: a layer walk descends through every node.
+    bool useNode(Node& node) {
+      unsigned long v = 0, e = 0;
+      double s = 0.0;
+      node.getCacheSizes(v, e, s);
+      size() += s;
+      const double c = node.avgRelativeCompression();
+      if (c != 0.0) {
+        MESSAGE(" c : %f v: %lu s: %lu cE %f\n", c, v, e, s);
+        compression() += c / static_cast<double>(node.reachableStates());
+      }
+      cachedEntries() += static_cast<double>(e);
+      return true;
+    }
+  };
 
   // --- walks of a subset of the indexed set, in lockstep with the index ---
   // Every walk runs on the calling thread and holds for sets inside the

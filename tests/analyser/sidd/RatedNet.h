@@ -104,6 +104,7 @@ class RatedNet {
     }
     for (int b = 0; b < 2; ++b)
       for (auto& l : lists_[b]) effects_[b].push_back(l.data());
+    all_ = n->allTransitions();
   }
 
   const ALEl* const* effects(bool backward) const { return effects_[backward ? 1 : 0].data(); }
@@ -150,13 +151,13 @@ class RatedNet {
   }
 
   // One building walk over states; the entry total.
-  template <class M>
+  template <class M, class TD = kelvor::sidd::InitData>
   std::string build(uint32_t level, const vesk::idd::Idd& states) {
-    std::vector<std::unique_ptr<kelvor::sidd::InitData>> objects;
-    std::vector<kelvor::sidd::InitData*> pointers;
+    std::vector<std::unique_ptr<TD>> objects;
+    std::vector<TD*> pointers;
     std::vector<vesk::functions::FunctionArgument*> unused(n->transitions(), nullptr);
     for (uint32_t t = 0; t < n->transitions(); ++t) {
-      objects.push_back(std::make_unique<kelvor::sidd::InitData>());
+      objects.push_back(std::make_unique<TD>());
       objects.back()->cacheLevel = level;
       objects.back()->rateFunction = rates[t].get();
       objects.back()->lowerArgument = newArgument(t, &level);
@@ -164,8 +165,8 @@ class RatedNet {
     }
     constexpr bool backward = std::is_same_v<typename M::Firing, kelvor::ctmc::BWDFiring>;
     return n->index
-        ->traverseStateTransitions<M, M, kelvor::sidd::InitData>(states, effects(backward), unused.data(),
-                                                                 n->allTransitions(), {}, {}, pointers.data())
+        ->traverseStateTransitions<M, M, TD>(states, effects(backward), unused.data(), n->allTransitions(), {}, {},
+                                             pointers.data())
         .toString(false);
   }
 
@@ -188,8 +189,8 @@ class RatedNet {
     }
     std::vector<vesk::functions::FunctionArgument*> unused(n->transitions(), nullptr);
     constexpr bool backward = std::is_same_v<typename F::Firing, kelvor::ctmc::BWDFiring>;
-    n->index->traverseStateTransitions<F, F, ComputeData>(states, effects(backward), unused.data(), n->allTransitions(),
-                                                          {}, {}, pointers.data());
+    n->index->traverseStateTransitions<F, F, ComputeData>(states, effects(backward), unused.data(), all_, none_, none_,
+                                                          pointers.data());
   }
 
   // --- the oracle ---
@@ -241,6 +242,10 @@ class RatedNet {
     return m;
   }
 
+  // Made once: lists draw on a process-wide pool, which jobs on other
+  // threads must not touch.
+  vesk::ulist::UList all_;
+  vesk::ulist::UList none_;
   RateKind kind_;
   std::vector<std::map<uint32_t, uint32_t>> weights_;
   std::vector<std::vector<ALEl>> lists_[2];

@@ -10,6 +10,7 @@
 #include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataBase.h"
 #include "analyser/sidd/IndexDataStats.h"
+#include "analyser/sidd/ReplayPair.h"
 
 namespace kelvor::sidd {
 
@@ -36,17 +37,17 @@ class IndexPairImpl1_ : private IndexPairRun_<IndexT> {
 // r and c are absolute; the diagonal is read at r + diagOffset. Steps are
 // full-width and wrap modulo 2^64, so a decreasing column or a step of 2^32
 // and more stays exact.
-template <class Mode, class IndexT>
+template <class Mode, bool Shared = false, class IndexT>
 inline void processRun(IndexT r, IndexT rs, IndexT c, IndexT cs, IndexT n, IndexT diagOffset, double rate,
                        const double* x, double* y) {
   for (IndexT k = 0; k < n; ++k, r += rs, c += cs) {
     if constexpr (std::is_same_v<Mode, ctmc::RS>) {
       y[r] = rate + y[r];
     } else if constexpr (std::is_same_v<Mode, ctmc::MV>) {
-      y[r] = rate * x[c] + y[r];
+      y[r] = rate * readInput<Shared>(x, c) + y[r];
     } else {
       static_assert(std::is_same_v<Mode, ctmc::MVE>, "unknown value mode");
-      y[r] = (x[c] * rate) * (*Mode::diag)[r + diagOffset] + y[r];
+      y[r] = (readInput<Shared>(x, c) * rate) * (*Mode::diag)[r + diagOffset] + y[r];
     }
   }
 }
@@ -89,7 +90,8 @@ class IndexDataType1_ : public IndexDataBase<IndexT> {
   }
   void processData(IndexT rowShift, IndexT diagShift, IndexT colShift, double& rate, double* x, double* y) override {
     const IndexT* w = this->words_;
-    processRun<Mode>(w[0] + rowShift, w[2], w[1] + colShift, w[3], this->count_, diagShift - rowShift, rate, x, y);
+    processRun<Mode, true>(w[0] + rowShift, w[2], w[1] + colShift, w[3], this->count_, diagShift - rowShift, rate, x,
+                           y);
   }
 };
 

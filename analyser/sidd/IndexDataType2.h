@@ -103,20 +103,21 @@ class IndexDataType2_ : public IndexDataBase<IndexT> {
   void printData(std::ostream& os) override { this->printByWalk(os); }
 
   void processData(IndexT rowShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(rowShift, rowShift, colShift, rate, x, y);
+    process<false>(rowShift, rowShift, colShift, rate, x, y);
   }
   void processData(IndexT rowShift, IndexT diagShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(rowShift, diagShift, colShift, rate, x, y);
+    process<true>(rowShift, diagShift, colShift, rate, x, y);
   }
 
  private:
+  template <bool Shared>
   void process(IndexT rowShift, IndexT diagShift, IndexT colShift, double rate, const double* x, double* y) const {
     const IndexT* w = this->words_;
     IndexT r = 0, c = 0;
     for (IndexT j = 0; j < this->count_; ++j) {
       r += w[2 * j];
       c += w[2 * j + 1];
-      replayPair<Mode>(rowShift + r, colShift + c, diagShift + r, rate, x, y);
+      replayPair<Mode, Shared>(rowShift + r, colShift + c, diagShift + r, rate, x, y);
     }
   }
 };

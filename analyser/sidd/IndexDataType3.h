@@ -43,14 +43,16 @@ class IndexDataType3_ : public IndexDataType1_<IndexT, Mode> {
   }
 
   void processData(IndexT rowShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(this->words_[0] + rowShift, this->words_[1] + colShift, this->words_[0] + rowShift, rate, x, y);
+    process<false>(this->words_[0] + rowShift, this->words_[1] + colShift, this->words_[0] + rowShift, rate, x, y);
   }
   void processData(IndexT rowShift, IndexT diagShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(this->words_[0] + rowShift, this->words_[1] + colShift, this->words_[0] + diagShift, rate, x, y);
+    process<true>(this->words_[0] + rowShift, this->words_[1] + colShift, this->words_[0] + diagShift, rate, x, y);
   }
 
  private:
-  // Independent entries over contiguous ranges: the loops vectorise.
+  // Independent entries over contiguous ranges: the loops vectorise, except
+  // for the relaxed atomic reads of a shared x.
+  template <bool Shared>
   void process(IndexT r, IndexT c, IndexT d, double rate, const double* x, double* y) const {
     const IndexT n = this->count_;
     if (n == 0) return;
@@ -59,12 +61,12 @@ class IndexDataType3_ : public IndexDataType1_<IndexT, Mode> {
       for (IndexT k = 0; k < n; ++k) yr[k] = rate + yr[k];
     } else if constexpr (std::is_same_v<Mode, ctmc::MV>) {
       const double* xc = x + c;
-      for (IndexT k = 0; k < n; ++k) yr[k] = rate * xc[k] + yr[k];
+      for (IndexT k = 0; k < n; ++k) yr[k] = rate * readInput<Shared>(xc, k) + yr[k];
     } else {
       static_assert(std::is_same_v<Mode, ctmc::MVE>, "unknown value mode");
       const double* xc = x + c;
       const auto& diag = *Mode::diag;
-      for (IndexT k = 0; k < n; ++k) yr[k] = (xc[k] * rate) * diag[d + k] + yr[k];
+      for (IndexT k = 0; k < n; ++k) yr[k] = (readInput<Shared>(xc, k) * rate) * diag[d + k] + yr[k];
     }
   }
 };

@@ -81,22 +81,23 @@ class IndexDataType4_ : public IndexDataBase<IndexT> {
   void printData(std::ostream& os) override { this->printByWalk(os); }
 
   void processData(IndexT rowShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(rowShift, rowShift, colShift, rate, x, y);
+    process<false>(rowShift, rowShift, colShift, rate, x, y);
   }
   void processData(IndexT rowShift, IndexT diagShift, IndexT colShift, double& rate, double* x, double* y) override {
-    process(rowShift, diagShift, colShift, rate, x, y);
+    process<true>(rowShift, diagShift, colShift, rate, x, y);
   }
 
  private:
+  template <bool Shared>
   void process(IndexT rowShift, IndexT diagShift, IndexT colShift, double rate, const double* x, double* y) const {
     const IndexT* w = this->words_;
     const IndexT n = this->count_;
     IndexT r = w[0], c = w[1] + colShift;
-    replayPair<Mode>(rowShift + r, c, diagShift + r, rate, x, y);
+    replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
     for (IndexT k = 0; k < n; ++k) {
       r += w[k + 2];
       c += w[k + 2];
-      replayPair<Mode>(rowShift + r, c, diagShift + r, rate, x, y);
+      replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
     }
   }
 };

@@ -2,6 +2,7 @@
 // encodings call it from their flat loops over the word array.
 #pragma once
 
+#include <atomic>
 #include <type_traits>
 
 #include "analyser/ctmc/policy/ValueMode.h"
@@ -9,18 +10,29 @@
 
 namespace kelvor::sidd {
 
+// Under Shared other jobs write x in place meanwhile (the diagonal-shifted
+// form of the block-wise replays): each read is a relaxed atomic one.
+template <bool Shared, class IndexT>
+inline double readInput(const double* x, IndexT c) {
+  if constexpr (Shared) {
+    return std::atomic_ref<double>(const_cast<double&>(x[c])).load(std::memory_order_relaxed);
+  } else {
+    return x[c];
+  }
+}
+
 // r, c and d are the absolute indices of the output entry, the input entry
 // and the diagonal factor; all index arithmetic before the call wraps modulo
 // 2^64. Under RS x is not read, so it may be any pointer.
-template <class Mode, class IndexT>
+template <class Mode, bool Shared = false, class IndexT>
 inline void replayPair(IndexT r, IndexT c, IndexT d, double rate, const double* x, double* y) {
   if constexpr (std::is_same_v<Mode, ctmc::RS>) {
     y[r] = rate + y[r];
   } else if constexpr (std::is_same_v<Mode, ctmc::MV>) {
-    y[r] = rate * x[c] + y[r];
+    y[r] = rate * readInput<Shared>(x, c) + y[r];
   } else {
     static_assert(std::is_same_v<Mode, ctmc::MVE>, "unknown value mode");
-    y[r] = (x[c] * rate) * (*Mode::diag)[d] + y[r];
+    y[r] = (readInput<Shared>(x, c) * rate) * (*Mode::diag)[d] + y[r];
   }
 }
 

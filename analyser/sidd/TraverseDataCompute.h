@@ -15,6 +15,10 @@
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/ExtractionALL.h"
+#include "analyser/sidd/ExtractionBLOCK.h"
+#include "analyser/sidd/ExtractionLINE.h"
+#include "analyser/sidd/ReplayBLOCK.h"
+#include "analyser/sidd/ReplayLINE.h"
 #include "analyser/sidd/SINode.h"
 #include "analyser/sidd/Traverse.h"
 #include "common/exc/Exc.h"
@@ -32,7 +36,7 @@ class TraverseDataCompute_ {
       : cacheLevel(arg.cacheLevel), mult_arg(arg), argument(argument) {}
 
   template <class F>
-  static bool useNode(typename F::Extraction& /*extraction*/, SINode_<IndexT>& indexNode, uint32_t statesNode,
+  static bool useNode(typename F::Extraction& extraction, SINode_<IndexT>& indexNode, uint32_t statesNode,
                       bool* needsTraversal, bool& atCacheLevel, uint32_t recordCount, Traverse_<IndexT>* records,
                       TraverseDataCompute_* const* data) {
     if (!atCacheNode(indexNode, statesNode, needsTraversal, atCacheLevel, recordCount, data)) return false;
@@ -44,6 +48,15 @@ class TraverseDataCompute_ {
                    [x, y](Entry& e, double rate, IndexT rowBase, IndexT colBase) {
                      e.getData()->processData(rowBase, colBase, rate, x, y);
                    });
+    } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionLINE>) {
+      replayLine<F, IndexT>(
+          extraction, indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg,
+          [&](auto&& apply) { forEachEntry(indexNode, statesNode, recordCount, records, data, apply); });
+    } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionBLOCK>) {
+      if (replayBlock<IndexT>(indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg, [&](auto&& apply) {
+            forEachEntry(indexNode, statesNode, recordCount, records, data, apply);
+          }))
+        data[0]->changed = true;
     } else {
       static_assert(std::is_same_v<typename F::Extraction, ExtractionALL>, "no replay for this extraction policy");
     }

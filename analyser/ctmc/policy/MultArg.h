@@ -13,6 +13,8 @@ struct mult_arg {
   bool converged = false;
   // Copied into every replay data object by the job.
   unsigned cacheLevel = 0;
+  // Relaxation factor of the block-wise in-place row update.
+  double omega = 1.0;
 };
 
 }  // namespace kelvor::ctmc

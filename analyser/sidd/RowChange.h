@@ -1,0 +1,19 @@
+// The change test of the in-place row updates: the relative change against
+// the new value, with a band of 2^-52 around the tolerance itself.
+#pragma once
+
+#include <cmath>
+
+namespace kelvor::sidd {
+
+constexpr double kRowChangeTolerance = 1e-6;
+
+// An infinite relative change (new value 0, old not) counts as changed; a
+// not-a-number one (0/0) does not.
+inline bool rowChanged(double oldValue, double newValue, double epsilon = kRowChangeTolerance) {
+  const double rel = std::fabs(newValue - oldValue) / std::fabs(newValue);
+  const double scale = epsilon == 0.0 ? 1.0 : epsilon;
+  return rel > epsilon && !(std::fabs((rel - epsilon) / scale) < 0x1p-52);
+}
+
+}  // namespace kelvor::sidd

@@ -106,8 +106,9 @@ TEST(CacheBuilding, RunsOfAGroupShareItsFunction) {
   EXPECT_EQ(list->getElementAt(0)->getRate(), list->getElementAt(1)->getRate());
   EXPECT_EQ(list->getElementAt(0)->getRate()->getRefCount(), 2);
   EXPECT_EQ(list->entries(), 151u);
-  list.reset();
+  // The run table holds no counts: it is emptied before any list dies.
   kelvor::sidd::CacheEntry_<unsigned long>::clearLookUpTable();
+  list.reset();
 }
 
 }  // namespace

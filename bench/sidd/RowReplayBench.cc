@@ -10,10 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,33 +19,16 @@
 #include "analyser/ctmc/policy/CollectRow.h"
 #include "analyser/ctmc/policy/Kernels.h"
 #include "analyser/ctmc/policy/MultArg.h"
-#include "analyser/dd_alg/SingleFireSatReach.h"
 #include "analyser/mult/ProbVector.h"
-#include "analyser/net/andl_parser/AndlParser.h"
-#include "analyser/net/ptnet/Marking.h"
-#include "analyser/net/ptnet/PTNet.h"
-#include "analyser/net_dd/ALBasedNetDDInterface.h"
-#include "analyser/net_dd/PTNetIddConfig.h"
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/IndexDataStats.h"
-#include "analyser/sidd/LayerVisitors.h"
-#include "analyser/sidd/LowerLevelArgument.h"
 #include "analyser/sidd/TraverseDataCompute.h"
 #include "analyser/sidd/TraverseInitRows.h"
-#include "analyser/sidd/TraverseStateTransitions.h"
+#include "bench/sidd/KanbanNet.h"
 #include "bench/support/HeapCounter.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
-#include "common/functions/parser/BisonFunctionParser.h"
-#include "common/functions/parser/FunctionParser.h"
-#include "common/idd/Idd.h"
-#include "common/idd/Intsec.h"
 
 namespace {
 
-using Cfg = kelvor::ptnet_idd::PTNetIddConfig;
-using NetDD = kelvor::net_dd::ALBasedNetDDInterface<Cfg>;
+using kelvor::bench::seconds;
 using Index = kelvor::sidd::StaticIdd_<unsigned long>;
 using Node = kelvor::sidd::SINode_<unsigned long>;
 using Vec = kelvor::mult::ProbVector<double, unsigned long>;
@@ -72,65 +52,23 @@ using LineReplay = kelvor::ctmc::Analysis<CountingSink, kelvor::sidd::BuildLINEF
 using BlockReplay = kelvor::ctmc::Analysis<kelvor::ctmc::BasicPseudoGaussSeidelHomImpl<NoModel>,
                                            kelvor::sidd::BuildBLOCKBWDMV, void, void, void, void>;
 
-std::string kanbanFile(int n) {
-  std::ifstream in(std::string(KELVOR_SOURCE_DIR) + "/examples/kanban.andl");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string s = text.str();
-  for (size_t at = s.find(" = N;"); at != std::string::npos; at = s.find(" = N;", at))
-    s.replace(at, 5, " = " + std::to_string(n) + ";");
-  const std::string file = "/tmp/bench_sidd_rows_kanban_" + std::to_string(n) + ".andl";
-  std::ofstream(file) << s;
-  return file;
-}
-
-double seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void rowBench(benchmark::State& state, int n, bool line) {
-  vesk::functions::SIMFunctionBuilder builder(vesk::functions::fReg());
-  vesk::functions::BisonFunctionParser parser(builder);
-  std::unique_ptr<kelvor::ptnet::PTNet> net(kelvor::ptnet::parseANDL(&parser, kanbanFile(n)));
-  const uint32_t places = net->getNrPlaces(), transitions = net->getNrTrans();
-  kelvor::aux::Ordering<const kelvor::ptnet::Place*> plOrder(places);
-  std::map<std::string, unsigned> ids;
-  for (uint32_t i = 0; i < places; ++i) {
-    plOrder.assign(i, net->getPlaces()[i]);
-    ids[net->getPlaces()[i]->getName()] = i;
-  }
-  kelvor::aux::Ordering<const kelvor::ptnet::Trans*> trOrder(transitions);
-  for (uint32_t i = 0; i < transitions; ++i) trOrder.assign(i, net->getTrans()[i]);
-  std::vector<std::unique_ptr<vesk::functions::Function>> rates;
-  for (uint32_t t = 0; t < transitions; ++t) {
-    rates.emplace_back(vesk::functions::parseFunctionString(parser, net->getTrans()[t]->getFunction()));
-    rates.back()->setVariableIds(ids, {});
-  }
-  auto dict = Cfg::genDict(plOrder);
+  kelvor::bench::KanbanNet kanban(n, "rows_");
+  const uint32_t places = kanban.places, transitions = kanban.transitions;
+  std::vector<std::unique_ptr<vesk::functions::Function>> rates = kanban.rates();
+  auto dict = kelvor::bench::KanbanCfg::genDict(kanban.plOrder);
   for (auto _ : state) {
     vesk::idd::Idd::init(dict.get(), vesk::idd::IDDInit{4000000, 22, 22, 22, 18, 20, 16, 65536, 512});
     {
-      NetDD netDD(*net, plOrder, trOrder, builder, true);
-      kelvor::dd_alg::SingleFireSatReach<NetDD> alg(netDD, 1000000);
-      const vesk::idd::Idd rs = alg.fwdReach(Cfg::makeDD(kelvor::ptnet::PTNetBasicMarking(*net), *net, 1));
-      std::vector<std::unique_ptr<Cfg::AL>> lists;
-      std::vector<const vesk::idd::ALEl*> effects;
-      vesk::ulist::UList all, none;
-      for (uint32_t t = 0; t < transitions; ++t) {
-        lists.push_back(Cfg::makeAL(net->getTrans()[t], plOrder));
-        if (!line) lists.back() = Cfg::makeRevAL(*lists.back());
-        effects.push_back(lists.back()->getRep());
-        all.append(t);
-      }
+      kelvor::bench::KanbanReach reach(kanban, !line);
+      const vesk::idd::Idd& rs = reach.rs;
+      const std::vector<const vesk::idd::ALEl*>& effects = reach.effects;
+      const vesk::ulist::UList& all = reach.all;
+      const vesk::ulist::UList none;
       // One block per value of the root place, made once and held while
       // the caches live.
-      std::vector<vesk::idd::Idd> blocks;
-      if (line) blocks.push_back(rs);
-      for (uint32_t v = 0; !line && v <= static_cast<uint32_t>(n); ++v) {
-        vesk::idd::Idd b = vesk::idd::intsec(rs, vesk::idd::Idd(vesk::idd::Idd::GREATER_EQUAL, 0, v));
-        b = vesk::idd::intsec(b, vesk::idd::Idd(vesk::idd::Idd::LESS, 0, v + 1));
-        if (b.getRoot() != vesk::idd::Idd::EMPTY) blocks.push_back(b);
-      }
+      const std::vector<vesk::idd::Idd> blocks =
+          line ? std::vector<vesk::idd::Idd>{rs} : kelvor::bench::rootBlocks(rs, n);
 
       const long before = kelvor::bench::heapStartPeak();
       Index index(rs);
@@ -142,26 +80,10 @@ void rowBench(benchmark::State& state, int n, bool line) {
       std::vector<vesk::functions::FunctionArgument*> unused(transitions, nullptr);
       const auto start = std::chrono::steady_clock::now();
       vesk::aux::LongInt entries(0);
-      for (const vesk::idd::Idd& b : blocks) {
-        std::vector<std::unique_ptr<kelvor::sidd::InitData>> data;
-        std::vector<std::unique_ptr<kelvor::sidd::LowerLevelArgument>> lower;
-        std::vector<kelvor::sidd::InitData*> pointers;
-        for (uint32_t t = 0; t < transitions; ++t) {
-          lower.push_back(std::make_unique<kelvor::sidd::LowerLevelArgument>(level));
-          for (uint32_t i = 0; i < places; ++i) lower.back()->add(0, i);
-          data.push_back(std::make_unique<kelvor::sidd::InitData>());
-          data.back()->cacheLevel = level;
-          data.back()->rateFunction = rates[t].get();
-          data.back()->lowerArgument = lower.back().get();
-          pointers.push_back(data.back().get());
-        }
-        entries += line ? index.traverseStateTransitions<kelvor::sidd::BuildLINEFWDMV, kelvor::sidd::BuildLINEFWDMV,
-                                                         kelvor::sidd::InitData>(b, effects.data(), unused.data(), all,
-                                                                                 none, none, pointers.data())
-                        : index.traverseStateTransitions<kelvor::sidd::BuildBLOCKBWDMV, kelvor::sidd::BuildBLOCKBWDMV,
-                                                         kelvor::sidd::InitData>(b, effects.data(), unused.data(), all,
-                                                                                 none, none, pointers.data());
-      }
+      for (const vesk::idd::Idd& b : blocks)
+        entries +=
+            line ? kelvor::bench::buildCaches<kelvor::sidd::BuildLINEFWDMV>(index, b, reach, rates, level, places)
+                 : kelvor::bench::buildCaches<kelvor::sidd::BuildBLOCKBWDMV>(index, b, reach, rates, level, places);
       const double buildSec = seconds(start);
       const long cacheBytes = kelvor::bench::heapLive() - beforeCaches;
       kelvor::sidd::CreateRowInformation<Node> rowInfo(level);
@@ -241,10 +163,7 @@ void rowBench(benchmark::State& state, int n, bool line) {
       }
       state.counters["peakMB"] = double(kelvor::bench::heapPeak() - before) / 1e6;
       kelvor::sidd::ExtractionLINE::getInstance().rowBuckets = nullptr;
-      kelvor::sidd::CacheEntry_<unsigned long>::clearLookUpTable();
-      kelvor::sidd::CacheDelete<Node> del(level);
-      index.simpleTraverse_(index.getRoot(), del);
-      index.unmark();
+      kelvor::bench::deleteCaches(index, level);
       state.counters["states"] = double(states);
       state.counters["entries"] = std::strtod(entries.toString(false).c_str(), nullptr);
       state.counters["buildSec"] = buildSec;
@@ -256,12 +175,7 @@ void rowBench(benchmark::State& state, int n, bool line) {
 }
 
 const bool registered = [] {
-  // The cache entries read the block size, as the driver registers it.
-  static kelvor::options::BasicOption<int> blockSize(
-      "block-size", "specify the minimal length of consecutive cache data blocks", 100, "");
-  static kelvor::options::OptionsRegistry registry;
-  registry.registerOption(&blockSize);
-  kelvor::options::oReg(&registry);
+  kelvor::bench::registerBlockSize();
   benchmark::RegisterBenchmark("row_line/kanban_4", [](benchmark::State& s) { rowBench(s, 4, true); })
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);

@@ -28,6 +28,19 @@ namespace kelvor::test {
 using Marking = std::vector<uint32_t>;
 using States = std::set<Marking>;
 
+// p0 (1 token) -t0-> p1; immediate i1: p1 -> p2, i2: p1 -> p3; stochastic
+// t2: p2 -> p0, t3: p3 -> p0, t4: p1 -> p4 (never from the vanishing p1).
+inline const char* const kGspn = R"(gspn [g] {
+places: p0 = 1; p1 = 0; p2 = 0; p3 = 0; p4 = 0;
+transitions:
+  t0 : [p0 >= 1] : [p0 - 1] & [p1 + 1] : 1;
+  i1 : [p1 >= 1] : [p1 - 1] & [p2 + 1] : ImmediateFiring(1);
+  i2 : [p1 >= 1] : [p1 - 1] & [p3 + 1] : ImmediateFiring(2);
+  t2 : [p2 >= 1] : [p2 - 1] & [p0 + 1] : 1;
+  t3 : [p3 >= 1] : [p3 - 1] & [p0 + 1] : 1;
+  t4 : [p1 >= 1] : [p1 - 1] & [p4 + 1] : 1;
+})";
+
 // The registry with the options the models read.
 struct ChainOptions {
   kelvor::options::OptionsRegistry reg;

@@ -28,6 +28,51 @@ using kelvor::ptnet::Trans;
 using IddNetDD = kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>;
 using Cfg = kelvor::ptnet_idd::PTNetIddConfig;
 
+// Fires tr on the arcs of net; false when tr is not enabled in m.
+inline bool fireOnArcs(const PTNet& net, const Trans& tr, const std::vector<uint32_t>& m, std::vector<uint32_t>& next) {
+  next = m;
+  std::map<uint32_t, uint64_t> consumed;
+  std::set<uint32_t> reset;
+  if (auto pre = net.getPreArcs(&tr)) {
+    for (const PTArc* a : *pre) {
+      const uint32_t i = a->getPlace()->getIdx();
+      const uint32_t w = a->getWeight();
+      switch (a->getArcType()) {
+        case PTArc::ordinaryArc:
+          consumed[i] += w;
+          if (m[i] < consumed[i]) return false;
+          break;
+        case PTArc::readArc:
+          if (m[i] < w) return false;
+          break;
+        case PTArc::inhibitorArc:
+          if (m[i] >= w) return false;
+          break;
+        case PTArc::resetArc: reset.insert(i); break;
+        default: break;
+      }
+    }
+    for (const PTArc* a : *pre)
+      if (a->getArcType() == PTArc::ordinaryArc) next[a->getPlace()->getIdx()] -= a->getWeight();
+  }
+  for (uint32_t i : reset) next[i] = 0;
+  if (auto post = net.getPostArcs(&tr))
+    for (const TPArc* a : *post) next[a->getPlace()->getIdx()] += a->getWeight();
+  return true;
+}
+
+// The union of explicit markings as a diagram; the package must be set up.
+template <class Markings>
+vesk::idd::Idd markingsDD(const PTNet& net, const Markings& ms) {
+  vesk::idd::Idd s;
+  for (const auto& m : ms) {
+    kelvor::ptnet::PTNetBasicMarking mk(net);
+    for (uint32_t i = 0; i < m.size(); ++i) mk.setNrTokens(net.getPlaces()[i], m[i]);
+    s = vesk::idd::unio(s, Cfg::makeDD(mk, net, 1));
+  }
+  return s;
+}
+
 class TestNet {
  public:
   TestNet() : net(std::make_unique<PTNet>("test")) {}
@@ -74,61 +119,19 @@ class TestNet {
       todo.pop_back();
       for (const Trans* tr : net->getTrans()) {
         std::vector<uint32_t> next;
-        if (fireExplicit(*tr, m, next) && seen.insert(next).second) todo.push_back(next);
+        if (fireOnArcs(*net, *tr, m, next) && seen.insert(next).second) todo.push_back(next);
       }
     }
     return seen;
   }
 
   // The union of the explicit markings as a diagram.
-  vesk::idd::Idd asDD(const std::set<std::vector<uint32_t>>& states) const {
-    vesk::idd::Idd s;
-    for (const auto& m : states) {
-      kelvor::ptnet::PTNetBasicMarking mk(*net);
-      for (uint32_t i = 0; i < m.size(); ++i) mk.setNrTokens(net->getPlaces()[i], m[i]);
-      s = vesk::idd::unio(s, Cfg::makeDD(mk, *net, 1));
-    }
-    return s;
-  }
+  vesk::idd::Idd asDD(const std::set<std::vector<uint32_t>>& states) const { return markingsDD(*net, states); }
 
   std::unique_ptr<PTNet> net;
   std::unique_ptr<kelvor::aux::Ordering<const Place*>> plOrder;
   std::unique_ptr<kelvor::aux::Ordering<const Trans*>> trOrder;
   std::unique_ptr<vesk::dd::BasicDictionary> dict;
-
- private:
-  bool fireExplicit(const Trans& tr, const std::vector<uint32_t>& m, std::vector<uint32_t>& next) const {
-    next = m;
-    std::map<uint32_t, bool> reset;
-    std::map<uint32_t, uint64_t> consumed;
-    if (auto pre = net->getPreArcs(&tr)) {
-      for (const PTArc* a : *pre) {
-        const uint32_t i = a->getPlace()->getIdx();
-        const uint32_t w = a->getWeight();
-        switch (a->getArcType()) {
-          case PTArc::ordinaryArc:
-            consumed[i] += w;
-            if (m[i] < consumed[i]) return false;
-            break;
-          case PTArc::readArc:
-            if (m[i] < w) return false;
-            break;
-          case PTArc::inhibitorArc:
-            if (m[i] >= w) return false;
-            break;
-          case PTArc::resetArc: reset[i] = true; break;
-          default: break;
-        }
-      }
-      for (const PTArc* a : *pre)
-        if (a->getArcType() == PTArc::ordinaryArc) next[a->getPlace()->getIdx()] -= a->getWeight();
-    }
-    for (auto [i, on] : reset)
-      if (on) next[i] = 0;
-    if (auto post = net->getPostArcs(&tr))
-      for (const TPArc* a : *post) next[a->getPlace()->getIdx()] += a->getWeight();
-    return true;
-  }
 };
 
 }  // namespace kelvor::test

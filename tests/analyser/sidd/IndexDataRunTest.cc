@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "PairWalk.h"
 #include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
 #include "analyser/sidd/IndexDataStats.h"
@@ -23,8 +24,11 @@ using kelvor::sidd::IndexDataBase;
 using kelvor::sidd::IndexDataType1;
 using kelvor::sidd::IndexDataType3;
 using kelvor::sidd::IndexPairBase;
-using Index = unsigned long;
-using Pairs = std::vector<std::pair<Index, Index>>;
+using kelvor::sidd::test::checkShiftCountsAndPrintout;
+using kelvor::sidd::test::Index;
+using kelvor::sidd::test::Pairs;
+using kelvor::sidd::test::printed;
+using kelvor::sidd::test::walk;
 
 struct RunSpec {
   Index r0, r1, c0, c1, rs, cs;
@@ -34,14 +38,6 @@ template <class F>
 IndexDataBase<Index>* make(int type, const RunSpec& run) {
   if (type == 3) return new IndexDataType3<Index, F>(run.r0, run.r1, run.c0, run.c1);
   return new IndexDataType1<Index, F>(run.r0, run.r1, run.c0, run.c1, run.rs, run.cs);
-}
-
-Pairs walk(IndexDataBase<Index>& d, Index rowShift, Index colShift) {
-  Pairs out;
-  IndexPairBase<Index>* it = d.getFirstIndexPair(rowShift, colShift);
-  for (; it->isValid(); it->next()) out.emplace_back(it->getRowIndex(), it->getColIndex());
-  it->release();
-  return out;
 }
 
 struct Case {
@@ -67,12 +63,6 @@ const std::vector<Case> kCases = {
     {"empty counter run", 3, {1, 0, 1, 0, 1, 1}, {}},
 };
 
-std::string printed(const Pairs& pairs) {
-  std::ostringstream os;
-  for (const auto& [r, c] : pairs) os << "( " << r << " , " << c << ") \n";
-  return os.str();
-}
-
 TEST(IndexDataRun, PairsRowsColumnsAndPrintout) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -82,22 +72,7 @@ TEST(IndexDataRun, PairsRowsColumnsAndPrintout) {
     EXPECT_EQ(d->arraySize(), 4u);
     EXPECT_EQ(d->smallestCacheIndex(), c.run.r0);
     EXPECT_EQ(walk(*d, 0, 0), c.pairs);
-    Pairs shifted;
-    for (const auto& [r, col] : c.pairs) shifted.emplace_back(r + 100, col + 200);
-    EXPECT_EQ(walk(*d, 100, 200), shifted);
-
-    std::map<Index, Index> rows{{c.run.r0, 77}}, cols;
-    d->countRows(rows);
-    d->countCols(cols);
-    std::map<Index, Index> expectRows, expectCols;
-    for (const auto& [r, col] : c.pairs) expectRows[r] = r, expectCols[col] = col;
-    if (c.pairs.empty()) expectRows[c.run.r0] = 77;  // nothing walked, nothing touched
-    EXPECT_EQ(rows, expectRows);
-    EXPECT_EQ(cols, expectCols);
-
-    std::ostringstream os;
-    d->printData(os);
-    EXPECT_EQ(os.str(), printed(c.pairs));
+    checkShiftCountsAndPrintout(*d, c.pairs, c.run.r0);
     delete d;
   }
 }

@@ -30,9 +30,11 @@ using kelvor::sidd::IndexDataType5;
 using kelvor::sidd::IndexDataType6;
 using kelvor::sidd::IndexPairBase;
 using kelvor::sidd::test::applyPair;
+using kelvor::sidd::test::checkShiftCountsAndPrintout;
 using kelvor::sidd::test::DiagonalScope;
 using kelvor::sidd::test::Index;
 using kelvor::sidd::test::Pairs;
+using kelvor::sidd::test::printed;
 using kelvor::sidd::test::walk;
 
 const Index kMinus1 = ~Index(0);
@@ -106,12 +108,6 @@ const std::vector<Case> kCases = {
     {"row step, lowering column", rowStep(1, 5, 3, {kMinus1, kMinus1}), {{1, 5}, {4, 4}, {7, 3}}, {}, 5},
 };
 
-std::string printed(const Pairs& pairs) {
-  std::ostringstream os;
-  for (const auto& [r, c] : pairs) os << "( " << r << " , " << c << ") \n";
-  return os.str();
-}
-
 int typeCode(int kind) { return kind == 5 || kind == 6 ? 0 : kind; }
 
 TEST(IndexDataStepRun, PairsWordsRowsColumnsAndPrintout) {
@@ -128,22 +124,7 @@ TEST(IndexDataStepRun, PairsWordsRowsColumnsAndPrintout) {
       EXPECT_EQ(std::vector<Index>(d->words(), d->words() + d->arraySize()), c.words);
     }
     EXPECT_EQ(walk(*d), c.pairs);
-    Pairs shifted;
-    for (const auto& [r, col] : c.pairs) shifted.emplace_back(r + 100, col + 200);
-    EXPECT_EQ(walk(*d, 100, 200), shifted);
-
-    // A key already present keeps its place; each distinct index once.
-    std::map<Index, Index> rows{{c.pairs[0].first, 77}}, cols;
-    d->countRows(rows);
-    d->countCols(cols);
-    std::map<Index, Index> expectRows, expectCols;
-    for (const auto& [r, col] : c.pairs) expectRows[r] = r, expectCols[col] = col;
-    EXPECT_EQ(rows, expectRows);
-    EXPECT_EQ(cols, expectCols);
-
-    std::ostringstream os;
-    d->printData(os);
-    EXPECT_EQ(os.str(), printed(c.pairs));
+    checkShiftCountsAndPrintout(*d, c.pairs, c.pairs[0].first);
     delete d;
   }
 }

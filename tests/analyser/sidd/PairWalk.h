@@ -2,7 +2,12 @@
 // reference that the encodings' flat replay must match.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -22,6 +27,35 @@ inline Pairs walk(IndexDataBase<Index>& d, Index rowShift = 0, Index colShift = 
   for (; it->isValid(); it->next()) out.emplace_back(it->getRowIndex(), it->getColIndex());
   it->release();
   return out;
+}
+
+inline std::string printed(const Pairs& pairs) {
+  std::ostringstream os;
+  for (const auto& [r, c] : pairs) os << "( " << r << " , " << c << ") \n";
+  return os.str();
+}
+
+// The walk shifted by 100 rows and 200 columns, the distinct rows and
+// columns counted into maps and the printout, against the pairs. The row
+// map starts with seed -> 77: a key already present keeps its place, and
+// with nothing walked nothing is touched.
+inline void checkShiftCountsAndPrintout(IndexDataBase<Index>& d, const Pairs& pairs, Index seed) {
+  Pairs shifted;
+  for (const auto& [r, col] : pairs) shifted.emplace_back(r + 100, col + 200);
+  EXPECT_EQ(walk(d, 100, 200), shifted);
+
+  std::map<Index, Index> rows{{seed, 77}}, cols;
+  d.countRows(rows);
+  d.countCols(cols);
+  std::map<Index, Index> expectRows, expectCols;
+  for (const auto& [r, col] : pairs) expectRows[r] = r, expectCols[col] = col;
+  if (pairs.empty()) expectRows[seed] = 77;
+  EXPECT_EQ(rows, expectRows);
+  EXPECT_EQ(cols, expectCols);
+
+  std::ostringstream os;
+  d.printData(os);
+  EXPECT_EQ(os.str(), printed(pairs));
 }
 
 // The update of one pair, with the products in the order the replay forms

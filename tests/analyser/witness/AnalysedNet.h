@@ -18,6 +18,7 @@
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "analyser/net_dd/PTNetIddConfig.h"
+#include "analyser/net_dd/TestNets.h"
 #include "common/andl/reader/reader.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/functions/FunctionRegistry.h"
@@ -151,48 +152,11 @@ class AnalysedNet {
   }
 
   // The diagram of explicit markings.
-  vesk::idd::Idd asDD(const std::vector<Marking>& ms) const {
-    vesk::idd::Idd s;
-    for (const auto& m : ms) {
-      kelvor::ptnet::PTNetBasicMarking mk(*net);
-      for (uint32_t i = 0; i < m.size(); ++i) mk.setNrTokens(net->getPlaces()[i], m[i]);
-      s = vesk::idd::unio(s, Cfg::makeDD(mk, *net, 1));
-    }
-    return s;
-  }
+  vesk::idd::Idd asDD(const std::vector<Marking>& ms) const { return markingsDD(*net, ms); }
 
   // Fires t explicitly; false when t is not enabled in m.
   bool fire(const kelvor::ptnet::Trans& tr, const Marking& m, Marking& next) const {
-    using kelvor::ptnet::PTArc;
-    next = m;
-    std::map<uint32_t, uint64_t> consumed;
-    std::set<uint32_t> reset;
-    if (auto pre = net->getPreArcs(&tr)) {
-      for (const PTArc* a : *pre) {
-        const uint32_t i = a->getPlace()->getIdx();
-        const uint32_t w = a->getWeight();
-        switch (a->getArcType()) {
-          case PTArc::ordinaryArc:
-            consumed[i] += w;
-            if (m[i] < consumed[i]) return false;
-            break;
-          case PTArc::readArc:
-            if (m[i] < w) return false;
-            break;
-          case PTArc::inhibitorArc:
-            if (m[i] >= w) return false;
-            break;
-          case PTArc::resetArc: reset.insert(i); break;
-          default: break;
-        }
-      }
-      for (const PTArc* a : *pre)
-        if (a->getArcType() == PTArc::ordinaryArc) next[a->getPlace()->getIdx()] -= a->getWeight();
-    }
-    for (uint32_t i : reset) next[i] = 0;
-    if (auto post = net->getPostArcs(&tr))
-      for (const kelvor::ptnet::TPArc* a : *post) next[a->getPlace()->getIdx()] += a->getWeight();
-    return true;
+    return fireOnArcs(*net, tr, m, next);
   }
 
   std::unique_ptr<kelvor::ptnet::PTNet> net;

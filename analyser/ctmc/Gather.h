@@ -13,6 +13,23 @@ namespace gather_detail {
 // tested too; a ratio that is not a number (0/0) counts as converged.
 inline bool changed(double now, double old, double eps) { return std::fabs(now - old) / std::fabs(now) > eps; }
 
+// Replaces each entry of the range by next(i, old), clears the product and
+// counts the step; converged while no entry moved by more than eps.
+template <class A, class F>
+void iterate(A& a, double eps, F next) {
+  auto& x = *a.x;
+  auto& y = *a.y;
+  bool ok = true;
+  for (uint64_t i = a.first; i < a.end; ++i) {
+    const double old = x[i];
+    x[i] = next(i, old);
+    y[i] = 0;
+    if (ok && changed(x[i], old, eps)) ok = false;
+  }
+  ++a.step;
+  a.converged = ok;
+}
+
 }  // namespace gather_detail
 
 // No gathering jobs: the loop asks the multiplication operations.
@@ -25,19 +42,11 @@ template <class A>
 struct GatherJacobiHOM_ {
   static constexpr bool exists = true;
   static void gather(A& a) {
-    auto& x = *a.x;
     auto& y = *a.y;
     const auto& d = *a.diag;
     const double w = a.relaxation;
-    bool ok = true;
-    for (uint64_t i = a.first; i < a.end; ++i) {
-      const double old = x[i];
-      x[i] = w == 1 ? y[i] / d[i] : (1 - w) * old + w * (y[i] / d[i]);
-      y[i] = 0;
-      if (ok && gather_detail::changed(x[i], old, 1e-6)) ok = false;
-    }
-    ++a.step;
-    a.converged = ok;
+    gather_detail::iterate(
+        a, 1e-6, [&](uint64_t i, double old) { return w == 1 ? y[i] / d[i] : (1 - w) * old + w * (y[i] / d[i]); });
   }
 };
 
@@ -45,18 +54,9 @@ template <class A>
 struct GatherJacobiLIN_ {
   static constexpr bool exists = true;
   static void gather(A& a) {
-    auto& x = *a.x;
     auto& y = *a.y;
     const auto& b = *a.b;
-    bool ok = true;
-    for (uint64_t i = a.first; i < a.end; ++i) {
-      const double old = x[i];
-      x[i] = y[i] + b[i];
-      y[i] = 0;
-      if (ok && gather_detail::changed(x[i], old, 1e-6)) ok = false;
-    }
-    ++a.step;
-    a.converged = ok;
+    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double) { return y[i] + b[i]; });
   }
 };
 
@@ -82,22 +82,16 @@ template <class A>
 struct GatherTransient_ {
   static constexpr bool exists = true;
   static void gather(A& a) {
-    auto& x = *a.x;
     auto& y = *a.y;
     auto& s = *a.target;
     const auto& d = *a.diag;
     const bool weigh = a.step >= a.generator->left();
     const double w = weigh ? (*a.generator)[a.step] : 0;
-    bool ok = true;
-    for (uint64_t i = a.first; i < a.end; ++i) {
-      const double old = x[i];
-      x[i] = d[i] * old + y[i];
-      y[i] = 0;
-      if (weigh) s[i] += w * x[i];
-      if (ok && gather_detail::changed(x[i], old, 1.25e-7)) ok = false;
-    }
-    ++a.step;
-    a.converged = ok;
+    gather_detail::iterate(a, 1.25e-7, [&](uint64_t i, double old) {
+      const double now = d[i] * old + y[i];
+      if (weigh) s[i] += w * now;
+      return now;
+    });
   }
 };
 
@@ -106,21 +100,15 @@ template <class A>
 struct GatherCumulativeTransient_ {
   static constexpr bool exists = true;
   static void gather(A& a) {
-    auto& x = *a.x;
     auto& y = *a.y;
     auto& s = *a.target;
     const auto& d = *a.diag;
     const double f = a.step < a.generator->left() ? a.generator->reciprocalRate() : (*a.generator)[a.step];
-    bool ok = true;
-    for (uint64_t i = a.first; i < a.end; ++i) {
-      const double old = x[i];
-      x[i] = d[i] * old + y[i];
-      y[i] = 0;
-      s[i] += x[i] * f;
-      if (ok && gather_detail::changed(x[i], old, 1.25e-7)) ok = false;
-    }
-    ++a.step;
-    a.converged = ok;
+    gather_detail::iterate(a, 1.25e-7, [&](uint64_t i, double old) {
+      const double now = d[i] * old + y[i];
+      s[i] += now * f;
+      return now;
+    });
   }
 };
 

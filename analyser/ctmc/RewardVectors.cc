@@ -50,6 +50,21 @@ void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription
   computeRewards(chain, blocks, y, level);
 }
 
+namespace {
+
+// The reward of every state under one structure's blocks.
+ProbVector stateRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks) {
+  const unsigned long n = chain.getStateIndex().getStateNr();
+  ProbVector y(n, true);
+  ProbVector x(n, true);
+  y = 0.0;
+  x = 1.0;
+  computeRewards(chain, blocks, x, y, 0);
+  return y;
+}
+
+}  // namespace
+
 void printRewardStructure(FiniteCTMCModel& chain, const std::string& name,
                           const std::shared_ptr<RewardVectorPrinter>& printer) {
   std::cout << "\nReward structure \"" << name << "\"\n";
@@ -59,12 +74,7 @@ void printRewardStructure(FiniteCTMCModel& chain, const std::string& name,
     return;
   }
   chain.printRewardStructure(it->second);
-  const unsigned long n = chain.getStateIndex().getStateNr();
-  ProbVector y(n, true);
-  ProbVector x(n, true);
-  y = 0.0;
-  x = 1.0;
-  computeRewards(chain, it->second.first, x, y, 0);
+  ProbVector y = stateRewards(chain, it->second.first);
   printer->print(y, name);
   y.print();
 }
@@ -82,12 +92,7 @@ void printStateRewards(FiniteCTMCModel& chain, const std::vector<std::string>& n
     if (it == chain.rewardStructures.end()) continue;
     std::cout << "reward structure \" " << name << "\":\n";
     chain.printRewardStructure(it->second);
-    const unsigned long n = chain.getStateIndex().getStateNr();
-    ProbVector y(n, true);
-    ProbVector x(n, true);
-    y = 0.0;
-    x = 1.0;
-    computeRewards(chain, it->second.first, x, y, 0);
+    const ProbVector y = stateRewards(chain, it->second.first);
     y.print();
   }
 }

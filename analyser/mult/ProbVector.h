@@ -120,14 +120,7 @@ class ProbVector {
 
   // Entries first .. n-1 of src to the same positions.
   void copyContent(ProbVector& src, I first, I n) {
-    if (&src == this) return;
-    if (src.size_ == 0) {
-      becomeEmpty_();
-      return;
-    }
-    if (src.size_ < n || size_ < n)
-      ERROR("ProbVector::copyContent %" PRIu64 ", %" PRIu64 " , %" PRIu64 " ,%" PRIu64 " \n", u64(size_),
-            u64(src.size_), u64(first), u64(n));
+    if (!startContentCopy_(src, first, n)) return;
     if (first < n) copyRange_(src, first, first, n - first);
   }
   // src entries first .. end-1 to to, to+1, ...
@@ -145,14 +138,7 @@ class ProbVector {
   }
   // As copyContent, resetting every copied src entry to x: moves a range out.
   void copyContentAndInit(ProbVector& src, T x, I first, I n) {
-    if (&src == this) return;
-    if (src.size_ == 0) {
-      becomeEmpty_();
-      return;
-    }
-    if (src.size_ < n || size_ < n)
-      ERROR("ProbVector::copyContent %" PRIu64 ", %" PRIu64 " , %" PRIu64 " ,%" PRIu64 " \n", u64(size_),
-            u64(src.size_), u64(first), u64(n));
+    if (!startContentCopy_(src, first, n)) return;
     create();
     T* a = av_->first;
     T* b = src.av_->first;
@@ -232,6 +218,20 @@ class ProbVector {
   }
 
  private:
+  // False when there is nothing to copy: src is this one, or src is empty
+  // (this one then becomes empty too).
+  bool startContentCopy_(ProbVector& src, I first, I n) {
+    if (&src == this) return false;
+    if (src.size_ == 0) {
+      becomeEmpty_();
+      return false;
+    }
+    if (src.size_ < n || size_ < n)
+      ERROR("ProbVector::copyContent %" PRIu64 ", %" PRIu64 " , %" PRIu64 " ,%" PRIu64 " \n", u64(size_),
+            u64(src.size_), u64(first), u64(n));
+    return true;
+  }
+
   // Shared by an owner and its aliases.
   struct Storage {
     T* first;

@@ -11,6 +11,7 @@
 #include "analyser/sidd/IndexDataBase.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/ReplayPair.h"
+#include "analyser/sidd/RunWalk.h"
 
 namespace kelvor::sidd {
 
@@ -75,8 +76,10 @@ class IndexDataType5_ : public IndexDataBase<IndexT> {
   IndexT entries() const override { return this->count_ + 1; }
   void countRows(std::map<IndexT, IndexT>& m) override { this->countRowsByWalk(m); }
   void countCols(std::map<IndexT, IndexT>& m) override {
-    IndexT c = this->words_[1];
-    for (IndexT k = 0; k <= this->count_; ++k, c += this->words_[2]) m.insert_or_assign(c, c);
+    const IndexT* w = this->words_;
+    walkRun(
+        w, this->count_, [&](IndexT k) { return w[k + 3]; }, [&](IndexT) { return w[2]; },
+        [&](IndexT, IndexT c) { m.insert_or_assign(c, c); });
   }
   bool operator==(const IndexDataBase<IndexT>& other) override {
     return isColumnStepRun(other) && this->sameData(other);
@@ -94,14 +97,9 @@ class IndexDataType5_ : public IndexDataBase<IndexT> {
   template <bool Shared>
   void process(IndexT rowShift, IndexT diagShift, IndexT colShift, double rate, const double* x, double* y) const {
     const IndexT* w = this->words_;
-    const IndexT n = this->count_, s = w[2];
-    IndexT r = w[0], c = w[1] + colShift;
-    replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
-    for (IndexT k = 0; k < n; ++k) {
-      r += w[k + 3];
-      c += s;
-      replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
-    }
+    walkRun(
+        w, this->count_, [&](IndexT k) { return w[k + 3]; }, [&](IndexT) { return w[2]; },
+        [&](IndexT r, IndexT c) { replayPair<Mode, Shared>(rowShift + r, colShift + c, diagShift + r, rate, x, y); });
   }
 };
 

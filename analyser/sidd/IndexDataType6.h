@@ -11,6 +11,7 @@
 #include "analyser/sidd/IndexDataBase.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/ReplayPair.h"
+#include "analyser/sidd/RunWalk.h"
 
 namespace kelvor::sidd {
 
@@ -77,12 +78,9 @@ class IndexDataType6_ : public IndexDataBase<IndexT> {
   void countRows(std::map<IndexT, IndexT>& m) override { this->countRowsByWalk(m); }
   void countCols(std::map<IndexT, IndexT>& m) override {
     const IndexT* w = this->words_;
-    IndexT c = w[1];
-    m.insert_or_assign(c, c);
-    for (IndexT k = 0; k < this->count_; ++k) {
-      c += w[k + 3];
-      m.insert_or_assign(c, c);
-    }
+    walkRun(
+        w, this->count_, [&](IndexT) { return w[2]; }, [&](IndexT k) { return w[k + 3]; },
+        [&](IndexT, IndexT c) { m.insert_or_assign(c, c); });
   }
   bool operator==(const IndexDataBase<IndexT>& other) override { return isRowStepRun(other) && this->sameData(other); }
   void printData(std::ostream& os) override { this->printByWalk(os); }
@@ -98,14 +96,9 @@ class IndexDataType6_ : public IndexDataBase<IndexT> {
   template <bool Shared>
   void process(IndexT rowShift, IndexT diagShift, IndexT colShift, double rate, const double* x, double* y) const {
     const IndexT* w = this->words_;
-    const IndexT n = this->count_, s = w[2];
-    IndexT r = w[0], c = w[1] + colShift;
-    replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
-    for (IndexT k = 0; k < n; ++k) {
-      r += s;
-      c += w[k + 3];
-      replayPair<Mode, Shared>(rowShift + r, c, diagShift + r, rate, x, y);
-    }
+    walkRun(
+        w, this->count_, [&](IndexT) { return w[2]; }, [&](IndexT k) { return w[k + 3]; },
+        [&](IndexT r, IndexT c) { replayPair<Mode, Shared>(rowShift + r, colShift + c, diagShift + r, rate, x, y); });
   }
 };
 

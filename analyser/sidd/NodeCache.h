@@ -89,30 +89,29 @@ void SINode_<IndexT>::getCachedIddNodes(std::map<IndexT, IndexT>& nodes) const {
 }
 
 template <class IndexT>
-uint64_t SINode_<IndexT>::getNrCachedRows(unsigned statesNode, std::map<IndexT, IndexT>& rows) const {
-  if (!cacheAllocated) return 0;
+template <class F>
+void SINode_<IndexT>::forEachCachedList_(unsigned statesNode, F f) const {
   for (unsigned i = 0; i < nrTransitions; ++i) {
     if (!hasCacheMarks[i]) continue;
     auto s = cacheMaps[i].find(statesNode);
     if (s == cacheMaps[i].end()) continue;
     for (const auto& [target, list] : s->second) {
-      if (list != nullptr) list->countRows(rows);
+      if (list != nullptr) f(*list);
     }
   }
+}
+
+template <class IndexT>
+uint64_t SINode_<IndexT>::getNrCachedRows(unsigned statesNode, std::map<IndexT, IndexT>& rows) const {
+  if (!cacheAllocated) return 0;
+  forEachCachedList_(statesNode, [&](const auto& list) { list.countRows(rows); });
   return rows.size();
 }
 
 template <class IndexT>
 uint64_t SINode_<IndexT>::getNrCachedCols(unsigned statesNode, std::map<IndexT, IndexT>& cols) const {
   if (!cacheAllocated) return 0;
-  for (unsigned i = 0; i < nrTransitions; ++i) {
-    if (!hasCacheMarks[i]) continue;
-    auto s = cacheMaps[i].find(statesNode);
-    if (s == cacheMaps[i].end()) continue;
-    for (const auto& [target, list] : s->second) {
-      if (list != nullptr) list->countCols(cols);
-    }
-  }
+  forEachCachedList_(statesNode, [&](const auto& list) { list.countCols(cols); });
   return cols.size();
 }
 

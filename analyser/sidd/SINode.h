@@ -105,6 +105,11 @@ class SINode_ {
   // --- cache figures, defined in NodeCache.h ---
   void getCacheSizes(unsigned long& visits, unsigned long& entries, double& size) const;
   double avgRelativeCompression() const;
+
+ private:
+  // Every cached list kept for statesNode, over all transitions.
+  template <class F>
+  void forEachCachedList_(unsigned statesNode, F f) const;
 };
 
 }  // namespace kelvor::sidd

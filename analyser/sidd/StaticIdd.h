@@ -256,6 +256,11 @@ class StaticIdd_ {
   static void advance_(EdgeIt& e, const EdgeIt& end, uint32_t value) {
     while (e != end && e->upperBound() <= value) ++e;
   }
+  // Calls gap(bound) for every interval of dn that leads to 0, and
+  // value(child, edge, value, index) for every value of the others that
+  // index node sn holds.
+  template <class Gap, class Value>
+  void walkValues_(const vesk::idd::Node& dn, const Node& sn, IndexT base, Gap gap, Value value) const;
   static uint32_t indexNode_(uint32_t d) { return d < 2 ? d : vesk::idd::Idd::spare(d); }
   static uint32_t levelOf_(uint32_t d) { return vesk::idd::Idd::nodeTable()[d].level; }
 
@@ -347,7 +352,23 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
     return 1;
   }
   const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
-  const Node& sn = nodes_[s];
+  walkValues_(
+      dn, nodes_[s], base, [](uint32_t) {},
+      [&](unsigned child, const EdgeIt& e, uint32_t p, IndexT i) {
+        if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
+        if (child == 1) {
+          f(i);  // the last level: one state per value, no call down
+        } else {
+          indexedTraverse_(child, e->child(), i, f);
+        }
+      });
+  return 0;
+}
+
+template <class IndexT>
+template <class Gap, class Value>
+void StaticIdd_<IndexT>::walkValues_(const vesk::idd::Node& dn, const Node& sn, IndexT base, Gap gap,
+                                     Value value) const {
   EdgeIt e = sn.edgeBegin();
   const EdgeIt end = sn.edgeEnd();
   uint32_t p = 0;
@@ -357,6 +378,7 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
   for (auto c = dn.children.begin(); !c.atEnd() && !b.atEnd(); ++c, ++b) {
     const uint32_t upper = *b;
     if (*c == 0) {
+      gap(upper);
       p = upper;
       advance_(e, end, p);
       if (e == end) break;
@@ -365,17 +387,11 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
     }
     // The end is reached only by a set outside the index.
     for (; p < upper && e != end; ++p) {
-      if constexpr (requires { f.record(dn.level, p); }) f.record(dn.level, p);
-      if (*c == 1) {
-        f(i);  // the last level: one state per value, no call down
-      } else {
-        indexedTraverse_(*c, e->child(), i, f);
-      }
+      value(static_cast<unsigned>(*c), e, p, i);
       i += e->width();
       advance_(e, end, p + 1);
     }
   }
-  return 0;
 }
 
 template <class IndexT>
@@ -403,39 +419,24 @@ unsigned StaticIdd_<IndexT>::abstract_(unsigned d, unsigned s, IndexT base, F& f
   if (d == 0) return 0;
   if (d == 1) return f.accept(base) ? 1 : 0;
   const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
-  const Node& sn = nodes_[s];
   vesk::ulist::UList children;
   vesk::ulist::UList bounds;
-  EdgeIt e = sn.edgeBegin();
-  const EdgeIt end = sn.edgeEnd();
-  uint32_t p = 0;
-  IndexT i = base;
-  auto b = dn.bounds.begin();
-  for (auto c = dn.children.begin(); !c.atEnd() && !b.atEnd(); ++c, ++b) {
-    const uint32_t upper = *b;
-    if (*c == 0) {
-      children.append(0);
-      bounds.append(upper);
-      p = upper;
-      advance_(e, end, p);
-      if (e == end) break;
-      i = base + getSmallerStates(sn, e, p);
-      continue;
-    }
-    for (; p < upper && e != end; ++p) {
-      const IndexT a = e->width();
-      unsigned child = 0;
-      switch (f.block(i, a)) {
-        case Block::All: child = *c; break;
-        case Block::None: child = 0; break;
-        case Block::Descend: child = abstract_(*c, e->child(), i, f); break;
-      }
-      children.append(child);
-      bounds.append(p + 1);
-      i += a;
-      advance_(e, end, p + 1);
-    }
-  }
+  walkValues_(
+      dn, nodes_[s], base,
+      [&](uint32_t upper) {
+        children.append(0);
+        bounds.append(upper);
+      },
+      [&](unsigned below, const EdgeIt& e, uint32_t p, IndexT i) {
+        unsigned child = 0;
+        switch (f.block(i, static_cast<IndexT>(e->width()))) {
+          case Block::All: child = below; break;
+          case Block::None: child = 0; break;
+          case Block::Descend: child = abstract_(below, e->child(), i, f); break;
+        }
+        children.append(child);
+        bounds.append(p + 1);
+      });
   children.append(0);
   return vesk::idd::Idd::insert(dn.level, children, bounds);
 }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyser/ctmc/ChainEffects.h"
 #include "analyser/ctmc/MarkovModel.h"
 #include "analyser/ctmc/SubCTMCDescription.h"
 #include "analyser/mult/ProbVector.h"
@@ -31,6 +32,7 @@
 #include "common/idd/Idd.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/Unio.h"
+#include "common/longint/LongInt.h"
 #include "common/ulist/UList.h"
 
 namespace kelvor::ctmc {
@@ -218,7 +220,42 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   // Takes rate; returns the new transition's index.
   uint32_t addStochasticTransition(const AL& actionList, vesk::functions::Function* rate);
 
+  // --- transition caches (ChainCaches.h) ---
+  // The counting (P a configuration, TD the counting data) or building (P
+  // a matrix extraction, TD the building data) pass over the block; the
+  // number of its state transitions. Caches of another pass are dropped
+  // first: the node caches do not tell which pass built them.
+  template <class P, class TD>
+  vesk::aux::LongInt traverseStateTransitions(const SubCTMCDescription& block);
+  // Builds the block's caches for ME, with the row information of the
+  // row-wise and block-wise replays and the optional dumps.
+  template <class ME>
+  vesk::aux::LongInt initCache(const SubCTMCDescription& block);
+  // Drops every cache of the chain and the shared run tables.
+  template <class A>
+  void deleteCache();
+  // Whether the caches present were built for ME.
+  template <class ME>
+  bool cachesBuiltFor() const;
+  // Moves on whenever the caches are dropped: a job compares it with the
+  // value it saw when it was made.
+  uint64_t cacheGeneration() const { return cacheGeneration_; }
+  // The walks' effect per record (ChainEffects), made on first use and
+  // again after records were added; call before workers start.
+  const vesk::idd::ALEl* const* walkEffects(bool backward);
+
  private:
+  // Makes tag the owner of the caches, dropping another owner's first.
+  void claimCaches_(const void* tag, bool rowTable);
+  void dropCaches_();
+
+  const void* cacheOwner_ = nullptr;
+  bool cacheOwnerRows_ = false;
+  uint32_t cacheSlots_ = 0;
+  uint32_t cachedLevel_ = 0;
+  uint64_t cacheGeneration_ = 0;
+  std::unique_ptr<ChainEffects> effects_;
+
   void init();
   void computeRandomSwitches_(const DD& s, const std::vector<uint32_t>& immediates, std::vector<uint32_t> chosen,
                               uint32_t position);

@@ -38,6 +38,20 @@ struct GatherNothing_ {
   static constexpr bool exists = false;
 };
 
+// The in-place sweeps finish their rows inside the jobs: no gathering jobs.
+template <class A>
+struct GatherGaussSeidelHOM_ {
+  static constexpr bool exists = false;
+};
+template <class A>
+struct GatherGaussSeidelLIN_ {
+  static constexpr bool exists = false;
+};
+
+// The multi-copy transient step comes with the reward-level solvers.
+template <class A>
+struct GatherTransientMULTI_;
+
 template <class A>
 struct GatherJacobiHOM_ {
   static constexpr bool exists = true;

@@ -32,6 +32,7 @@ bool GenericSolver::nothingChanged(const std::vector<OperationBase*>& operations
 void GenericSolver::runIteration_() {
   try {
     pool_.propagateTasks(phases_);
+    for (OperationBase* op : multiplications_) endRunOnFailure(op->failure());
     pool_.propagateTasksConcurrently(gatheringJobs_);
   } catch (const vesk::exc::Exc& e) {
     ERROR("%s", e.getMsg().c_str());

@@ -32,10 +32,11 @@ template <class A, class M>
 class Multiplication;
 
 // The chain jobs of the transition caches: one Multiplication per block.
+// Callers that run chains include Multiplication.h.
 struct MultiplicationJobs {
   template <class A, class Arg>
-  static OperationBase* make(Arg& arg, const SubCTMCDescription& /*block*/, bool init, bool release) {
-    return new Multiplication<A, Arg>(arg, init, release);
+  static OperationBase* make(Arg& arg, const SubCTMCDescription& block, bool init, bool release) {
+    return new Multiplication<A, Arg>(arg, block, init, release);
   }
 };
 

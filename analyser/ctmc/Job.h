@@ -2,6 +2,9 @@
 // jobs wrap.
 #pragma once
 
+#include <exception>
+
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::ctmc {
@@ -19,7 +22,26 @@ class OperationBase {
   virtual bool perform() = 0;
   // The converged flag after the last perform.
   virtual bool steadyStateFound() = 0;
+  // What the last perform caught, for its runner to raise on its own thread.
+  virtual std::exception_ptr failure() const { return nullptr; }
 };
+
+// Ends the run for a failure an operation caught: the exception family
+// through ERROR with its message alone, anything else rethrown.
+inline void endRunOnFailure(const std::exception_ptr& failure) {
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const vesk::exc::Exc& e) {
+    ERROR("%s", e.getMsg().c_str());
+  }
+}
+
+// One perform on the calling thread, as the model operations run jobs.
+inline void performOnce(OperationBase& op) {
+  op.perform();
+  endRunOnFailure(op.failure());
+}
 
 // Borrows its operation; the engine deletes operations itself.
 template <class Op>

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "analyser/ctmc/ChainOptions.h"
 #include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net/ptnet/WeightsAccu.h"
@@ -36,12 +37,6 @@ uint32_t kindOf(int symbol) {
     case vesk::functions::Symbol::SCHEDULED: return SCHEDULED;
     default: return STOCHASTIC;
   }
-}
-
-bool boolOption(const char* name) {
-  auto* reg = kelvor::options::oReg();
-  if (!reg->hasOptionValue(name)) return false;
-  return reg->getOptionValue<kelvor::options::BasicOption<bool>>(name);
 }
 
 }  // namespace
@@ -214,6 +209,22 @@ FunctionArgument* MarkovModel_<Cfg>::getFunctionArgument(unsigned t) {
     if (reads) a->add(lower, al[k].var);
   }
   return a.release();
+}
+
+template <class Cfg>
+std::vector<uint32_t> MarkovModel_<Cfg>::ratePlaces(unsigned t) {
+  Function& f = *rateFunctions.at(t);
+  std::vector<uint32_t> places;
+  if (netFunctions.considersPlaces(f)) {
+    const uint32_t n = this->getPlOrder().size();
+    for (uint32_t p = 0; p < n; ++p)
+      if (f.considersVarId(p)) places.push_back(p);
+    return places;
+  }
+  const AL& al = *this->getTrDetails(t).al;
+  for (uint32_t k = 0; k < al.size(); ++k)
+    if (al[k].lo != 0) places.push_back(al[k].var);
+  return places;
 }
 
 template <class Cfg>

@@ -61,6 +61,10 @@ class MarkovModel_ : public Cfg::NetDD {
   // action lists which places the rate reads, so it must run before any
   // worker thread reads the lists.
   vesk::functions::FunctionArgument* getFunctionArgument(unsigned t);
+  // The places, ascending, whose token counts t's rate needs: those the
+  // function reads, or for a function that reads none (mass action), the
+  // places its argument weighs.
+  std::vector<uint32_t> ratePlaces(unsigned t);
   // A new argument for the simulation engine (the caller owns it).
   vesk::functions::FunctionArgument* createFunctionArgumentForSimulation() const;
 

@@ -2,52 +2,30 @@
 
 #include <iostream>
 
+#include "analyser/ctmc/Configurations.h"
+#include "analyser/ctmc/Multiplication.h"
 #include "common/exc/Messages.h"
-#include "common/functions/Function.h"
-#include "common/functions/FunctionArgument.h"
-#include "common/idd/Intsec.h"
 
 namespace kelvor::ctmc {
 
-namespace {
-
-// Adds the rate of one transition, evaluated on the marking the walk
-// records level by level, to the entry of every state it is handed.
-struct AddRate {
-  const vesk::functions::Function* rate;
-  vesk::functions::FunctionArgument* argument;
-  unsigned places;
-  ProbVector* y;
-
-  void record(unsigned level, unsigned value) { argument->set(value, level); }
-  void operator()(unsigned long i) { (*y)[i] += rate->compute(argument, places); }
-};
-
-}  // namespace
-
-// The rows are summed state by state over the index: a block of reward
-// pseudo-transitions tests regions only, so its row of state r is r alone.
-void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks, ProbVector& y, unsigned) {
-  const FiniteCTMCModel::DD rs = chain.getReachableStates();
-  const auto& index = chain.getStateIndex();
-  const unsigned places = chain.getPlOrder().size();
-  for (const SubCTMCDescription& block : blocks) {
-    if (block.transitions.empty()) continue;
-    const FiniteCTMCModel::DD effective = block.effectiveStates();
-    for (uint32_t t : block.transitions) {
-      vesk::ulist::UList one;
-      one.append(t);
-      const FiniteCTMCModel::DD states = vesk::idd::intsec(effective, chain.firableStates(rs, rs, one));
-      std::unique_ptr<vesk::functions::FunctionArgument> argument(chain.getFunctionArgument(t));
-      AddRate add{chain.rateFunctions.at(t), argument.get(), places, &y};
-      index.indexedTraverse_(states.getRoot(), index.getRoot(), 0, add);
-    }
-  }
+void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks, ProbVector& y,
+                    unsigned level) {
+  computeRewards(chain, blocks, y, y, level);
 }
 
-void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks, ProbVector&, ProbVector& y,
-                    unsigned level) {
-  computeRewards(chain, blocks, y, level);
+// One row-sum job per block: x is handed over but not read.
+void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks, ProbVector& x, ProbVector& y,
+                    unsigned) {
+  for (const SubCTMCDescription& block : blocks) {
+    if (block.transitions.empty()) continue;
+    ChainArg arg;
+    arg.x = &x;
+    arg.y = &y;
+    arg.model = &chain;
+    arg.cacheLevel = chain.getCacheLevel();
+    Multiplication<C02, ChainArg> job(arg, block, true, true);
+    performOnce(job);
+  }
 }
 
 namespace {

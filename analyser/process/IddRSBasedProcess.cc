@@ -6,6 +6,7 @@
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
 #include "analyser/ctmc/ANDLExport.h"
+#include "analyser/ctmc/ModelOperations.h"
 #include "analyser/ctmc/PRISMExport.h"
 #include "analyser/ctmc/RewardVectors.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
@@ -142,6 +143,11 @@ void IddRSBased::printRewardStructures(VectorPrinter& printer) {
 
 void IddRSBased::printChainStates() { kelvor::ctmc::printStates(*chain_); }
 
+void IddRSBased::printChainSize() {
+  std::cout << "CTMC size\n";
+  kelvor::ctmc::printCTMCSize(*chain_);
+}
+
 void IddRSBased::exportChainAsAndl() {
   kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue()).doExport();
 }
@@ -169,7 +175,6 @@ void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
-void IddRSBased::printChainSize() { notAvailableYet("print-size"); }
 
 void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
 void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }

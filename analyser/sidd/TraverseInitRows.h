@@ -13,11 +13,16 @@ using BuildLINEFWDMV =
     ctmc::MatrixExtraction_<ExtractionLINE, ctmc::FWDFiring, ctmc::MV, ctmc::CollectRow<unsigned long>>;
 using BuildLINEBWDMV =
     ctmc::MatrixExtraction_<ExtractionLINE, ctmc::BWDFiring, ctmc::MV, ctmc::CollectRow<unsigned long>>;
+// The Gauss-Seidel sweeps' bundles: row-wise without collection.
+using BuildLINEBWDMVNoCollect = ctmc::MatrixExtraction_<ExtractionLINE, ctmc::BWDFiring, ctmc::MV, NoCollect>;
+using BuildLINEFWDMVENoCollect = ctmc::MatrixExtraction_<ExtractionLINE, ctmc::FWDFiring, ctmc::MVE, NoCollect>;
 using BuildBLOCKFWDMVE = ctmc::MatrixExtraction_<ExtractionBLOCK, ctmc::FWDFiring, ctmc::MVE, NoCollect>;
 using BuildBLOCKBWDMV = ctmc::MatrixExtraction_<ExtractionBLOCK, ctmc::BWDFiring, ctmc::MV, NoCollect>;
 
 KELVOR_SIDD_BUILD_WALK(extern, BuildLINEFWDMV)
 KELVOR_SIDD_BUILD_WALK(extern, BuildLINEBWDMV)
+KELVOR_SIDD_BUILD_WALK(extern, BuildLINEBWDMVNoCollect)
+KELVOR_SIDD_BUILD_WALK(extern, BuildLINEFWDMVENoCollect)
 KELVOR_SIDD_BUILD_WALK(extern, BuildBLOCKFWDMVE)
 KELVOR_SIDD_BUILD_WALK(extern, BuildBLOCKBWDMV)
 

@@ -46,9 +46,17 @@ struct ChainOptions {
   kelvor::options::OptionsRegistry reg;
   kelvor::options::BasicOption<bool> simulative{"simulative", "", false, ""};
   kelvor::options::BasicOption<bool> bookkeeping{"bookkeeping", "", false, ""};
+  kelvor::options::BasicOption<bool> cacheAtOnce{"cache-at-once", "", false, ""};
+  kelvor::options::BasicOption<std::string> writeCache{"write-cache", ""};
+  kelvor::options::BasicOption<std::string> writeDot{"write-dot", ""};
+  kelvor::options::BasicOption<int> blockSize{"block-size", "", 100, ""};
   ChainOptions() {
     reg.registerOption(&simulative);
     reg.registerOption(&bookkeeping);
+    reg.registerOption(&cacheAtOnce);
+    reg.registerOption(&writeCache);
+    reg.registerOption(&writeDot);
+    reg.registerOption(&blockSize);
     kelvor::options::oReg(&reg);
   }
 };

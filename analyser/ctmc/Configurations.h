@@ -7,6 +7,7 @@
 #include "analyser/ctmc/BasicPrint.h"
 #include "analyser/ctmc/BasicPrintNumberElementsOfPartition.h"
 #include "analyser/ctmc/Basics.h"
+#include "analyser/ctmc/DistributionPolicyStates.h"
 #include "analyser/ctmc/Gather.h"
 #include "analyser/ctmc/LexicographicPartition.h"
 #include "analyser/ctmc/SolverArgs.h"
@@ -40,7 +41,6 @@ class FiniteCTMCModel_;
 
 // The partitions of the dependency-aware sweeps and of the reward-level
 // analyses come with those analyses; their configurations exist as types.
-struct DistributionPolicyStates;
 struct DistributionPolicyStepsLexicographic;
 struct DistributionPolicyStatesLinearExceedingRewardBound;
 struct DistributionPolicyStatesForMultiTransientAnalysis;

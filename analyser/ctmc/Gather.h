@@ -59,8 +59,12 @@ struct GatherJacobiHOM_ {
     auto& y = *a.y;
     const auto& d = *a.diag;
     const double w = a.relaxation;
-    gather_detail::iterate(
-        a, 1e-6, [&](uint64_t i, double old) { return w == 1 ? y[i] / d[i] : (1 - w) * old + w * (y[i] / d[i]); });
+    // Without inflow a state holds no mass, also where nothing leaves it
+    // (vanishing and absorbing states): 0, not 0/0.
+    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double old) {
+      const double now = y[i] == 0 ? 0.0 : y[i] / d[i];
+      return w == 1 ? now : (1 - w) * old + w * now;
+    });
   }
 };
 
@@ -136,13 +140,19 @@ struct GatherBWDShifting_ {
     auto& y = *a.y;
     auto& acc = *a.target;
     bool zero = true;
+    double moved = 0;
+    double mass = 0;
     for (uint64_t i = a.first; i < a.end; ++i) {
       x[i] = y[i];
       y[i] = 0;
       acc[i] += x[i];
+      moved += std::fabs(x[i]);
+      mass += std::fabs(acc[i]);
       if (x[i] != 0) zero = false;
     }
     a.converged = zero;
+    a.moved = moved;
+    a.mass = mass;
   }
 };
 

@@ -29,25 +29,30 @@ bool GenericSolver::nothingChanged(const std::vector<OperationBase*>& operations
   return true;
 }
 
-void GenericSolver::runIteration_() {
-  try {
-    pool_.propagateTasks(phases_);
-    for (OperationBase* op : multiplications_) endRunOnFailure(op->failure());
-    pool_.propagateTasksConcurrently(gatheringJobs_);
-  } catch (const vesk::exc::Exc& e) {
-    ERROR("%s", e.getMsg().c_str());
-  }
+void GenericSolver::runPhases_(const std::vector<std::vector<AbstractJob*>>& phases) {
+  pool_.propagateTasks(phases);
+  for (OperationBase* op : multiplications_) endRunOnFailure(op->failure());
+  for (OperationBase* op : vanishingMultiplications_) endRunOnFailure(op->failure());
+}
+
+void GenericSolver::runPhases_(const std::vector<AbstractJob*>& jobs) {
+  pool_.propagateTasksConcurrently(jobs);
+  for (OperationBase* op : vanishingMultiplications_) endRunOnFailure(op->failure());
 }
 
 void GenericSolver::cleanUp() {
   // Jobs first: they borrow the operations, which borrow the arguments.
   phases_.clear();
   gatheringJobs_.clear();
+  vanishingPhases_.clear();
+  vanishingGatheringJobs_.clear();
+  vanishingGatheringArgs_.clear();
+  vanishingSources_.clear();
   jobOwners_.clear();
-  for (OperationBase* op : multiplications_) delete op;
-  for (OperationBase* op : gatherings_) delete op;
-  multiplications_.clear();
-  gatherings_.clear();
+  for (auto* list : {&multiplications_, &vanishingMultiplications_, &gatherings_, &vanishingGatherings_}) {
+    for (OperationBase* op : *list) delete op;
+    list->clear();
+  }
   arguments_.clear();
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <type_traits>
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -20,11 +23,17 @@
 #include "analyser/mult/MData.h"
 #include "analyser/mult/ProbVector.h"
 #include "analyser/mult/WeightGenerator.h"
+#include "analyser/options/BasicOption.h"
+#include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
+#include "common/idd/Intsec.h"
+#include "common/idd/StateNr.h"
+#include "common/idd/Unio.h"
 
 namespace kelvor::ctmc {
 
@@ -39,6 +48,20 @@ struct MultiplicationJobs {
     return new Multiplication<A, Arg>(arg, block, init, release);
   }
 };
+
+// Where a configuration removes the mass or values of vanishing states.
+enum class Elimination { beforeProduct, afterProduct, rowSums, forbidden };
+
+template <class A>
+constexpr Elimination eliminationOf() {
+  if constexpr (std::is_same_v<typename A::Shift, kelvor::sidd::ShiftForbidden>) return Elimination::forbidden;
+  if constexpr (std::is_same_v<typename A::ValueMode, RS>) return Elimination::rowSums;
+  // Forward products read values: whatever the shift, the vanishing values
+  // come from their successors before the product. Pushed after it and then
+  // cleared, they would lose every path through a vanishing state.
+  if constexpr (std::is_same_v<typename A::Firing, FWDFiring>) return Elimination::beforeProduct;
+  return Elimination::afterProduct;
+}
 
 class GenericSolver {
  public:
@@ -64,6 +87,11 @@ class GenericSolver {
   static bool nothingChanged(const std::vector<OperationBase*>& operations);
 
   const Partition& partition() const { return partition_; }
+  // The work vectors of the vanishing-state elimination (no storage on
+  // chains without vanishing states) and the vanishing jobs of the last
+  // set-up, per phase.
+  const Vector* accumulation() const { return acc_.get(); }
+  const Vector* saved() const { return save_.get(); }
   // The gathering ranges of the last set-up, for inspection.
   const std::vector<std::pair<uint64_t, uint64_t>>& gatheringRanges() const { return ranges_; }
   uint32_t threads() const { return n_; }
@@ -73,13 +101,48 @@ class GenericSolver {
   void setUp(Model* model, kelvor::mult::MData& data, Check& check, bool sparse, bool init, bool release);
   void cleanUp();
   // The phases, then the gatherings; a job's failure ends the run.
-  void runIteration_();
+  template <Elimination E, class Model>
+  void runIteration_(Model& model);
+  void runPhases_(const std::vector<std::vector<AbstractJob*>>& phases);
+  void runPhases_(const std::vector<AbstractJob*>& jobs);
+  template <class Model>
+  void runVanishingPhases_(Model& model);
+  // The two vanishing-state eliminations.
+  template <class Model>
+  void propagateBWD(Model& model);
+  template <class Model>
+  void eliminateAfter_(Model& model);
+  template <class Model>
+  void settleStart_(Model& model);
+  // Ends the run when the elimination cannot settle.
+  template <class Model>
+  void limitPasses_(Model& model);
+  void countPass_();
 
   std::vector<std::unique_ptr<void, void (*)(void*)>> arguments_;
   std::vector<OperationBase*> multiplications_;
+  std::vector<OperationBase*> vanishingMultiplications_;
+  std::vector<OperationBase*> vanishingGatherings_;
+  std::vector<gather_arg_t*> vanishingGatheringArgs_;
+  std::vector<AbstractJob*> vanishingGatheringJobs_;
+  // Jobs whose target blocks are pairwise disjoint share a phase.
+  std::vector<std::vector<AbstractJob*>> vanishingPhases_;
+  // With several phases, the vanishing states of each phase's regions: a
+  // job reads the mass of its own phase only (mask_), since a target it
+  // shares with another region would pull that region's mass too.
+  std::vector<vesk::idd::Idd> vanishingSources_;
+  // Kept for later runs; allocated only for chains with vanishing states.
+  std::unique_ptr<Vector> acc_;
+  std::unique_ptr<Vector> save_;
+  std::unique_ptr<Vector> mask_;
+  std::unique_ptr<Vector> unitDiagonal_;
+  uint32_t passes_ = 0;
+  uint32_t passLimit_ = 0;
   std::vector<OperationBase*> gatherings_;
   std::vector<AbstractJob*> gatheringJobs_;
   std::vector<std::vector<AbstractJob*>> phases_;
+  Vector* x_ = nullptr;
+  Vector* y_ = nullptr;
   std::vector<std::shared_ptr<AbstractJob>> jobOwners_;
   ThreadPool_<AbstractJob*> pool_;
   uint32_t n_;
@@ -103,11 +166,22 @@ std::unique_ptr<void, void (*)(void*)> own(T* p) {
   return std::unique_ptr<void, void (*)(void*)>(p, [](void* q) { delete static_cast<T*>(q); });
 }
 
-// The vanishing-state eliminations are not part of this engine yet.
-template <class Model>
-void refuseVanishing(const Model& model) {
-  if (model.hasTimelessOrTimed())
-    ERROR("\nThe numerical solvers do not yet handle immediate, deterministic or scheduled transitions!\n");
+// Writes a value into, or copies between vectors, the entry of every state
+// it is handed.
+struct SetEntries {
+  kelvor::mult::ProbVector<double, unsigned long>* target;
+  double value;
+  void operator()(unsigned long i) { (*target)[i] = value; }
+};
+struct CopyEntries {
+  kelvor::mult::ProbVector<double, unsigned long>* target;
+  const kelvor::mult::ProbVector<double, unsigned long>* source;
+  void operator()(unsigned long i) { (*target)[i] = (*source)[i]; }
+};
+
+template <class Model, class F>
+void forStates(Model& model, const vesk::idd::Idd& states, F f) {
+  model.getStateIndex().indexedTraverse_(states.getRoot(), model.getStateIndex().getRoot(), 0, f);
 }
 
 }  // namespace solver_detail
@@ -117,32 +191,95 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
                           bool release) {
   using Gather = typename A::Gather;
   using MArg = mult_arg<Vector, Model>;
+  constexpr Elimination elimination = eliminationOf<A>();
+  constexpr bool backward = std::is_same_v<typename A::Firing, BWDFiring>;
   vesk::aux::Timer timer;
   const uint64_t per = len_ / n_;
   // A run left by an exception leaves its jobs behind.
   cleanUp();
-  solver_detail::refuseVanishing(*model);
+  const bool vanishing = model->hasTimelessOrTimed();
+  if (vanishing) {
+    if constexpr (elimination == Elimination::forbidden) ERROR("ShiftingForbidden::shiftBefore should never be called");
+    // The vanishing jobs would add rates without reading x: nothing settles.
+    if constexpr (elimination == Elimination::rowSums)
+      ERROR("row sums are not supported on chains with vanishing states\n");
+  }
   if (init) partition_ = A::Partition::makeDistribution(*model, model->getStochasticTransitions(), n_);
+
+  const auto makeJob = [&](const SubCTMCDescription& block, Vector* x, std::vector<OperationBase*>& operations) {
+    auto* arg = new MArg;
+    arguments_.push_back(solver_detail::own(arg));
+    arg->x = x;
+    arg->y = data.products.front();
+    arg->b = &data.b;
+    arg->diag = &data.diagonal;
+    arg->model = model;
+    arg->cacheLevel = model->getCacheLevel();
+    if (sparse) ERROR("\nThe sparse matrix scheme is not available for this solver!\n");
+    OperationBase* op = Jobs::template make<A>(*arg, block, init, release);
+    operations.push_back(op);
+    auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
+    jobOwners_.push_back(job);
+    return static_cast<AbstractJob*>(job.get());
+  };
 
   for (const auto& phase : partition_) {
     std::vector<AbstractJob*> jobs;
-    for (const SubCTMCDescription& block : phase) {
-      auto* arg = new MArg;
-      arguments_.push_back(solver_detail::own(arg));
-      arg->x = &data.x;
-      arg->y = data.products.front();
-      arg->b = &data.b;
-      arg->diag = &data.diagonal;
-      arg->model = model;
-      arg->cacheLevel = model->getCacheLevel();
-      if (sparse) ERROR("\nThe sparse matrix scheme is not available for this solver!\n");
-      OperationBase* op = Jobs::template make<A>(*arg, block, init, release);
-      multiplications_.push_back(op);
-      auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
-      jobs.push_back(job.get());
-      jobOwners_.push_back(std::move(job));
-    }
+    for (const SubCTMCDescription& block : phase) jobs.push_back(makeJob(block, &data.x, multiplications_));
     phases_.push_back(std::move(jobs));
+  }
+
+  if (vanishing) {
+    const auto keep = [this](std::unique_ptr<Vector>& v) {
+      if (!v || v->getSize() != len_) v = std::make_unique<Vector>(len_, true);
+    };
+    keep(acc_);
+    *acc_ = 0.0;
+    // The immediate weights are probabilities already: the exit-rate
+    // factor of MVE must not scale them.
+    if constexpr (std::is_same_v<typename A::ValueMode, MVE>) {
+      keep(unitDiagonal_);
+      *unitDiagonal_ = 1.0;
+    } else {
+      unitDiagonal_.reset();
+    }
+    if constexpr (elimination == Elimination::afterProduct) keep(save_);
+    // Backward jobs fire into targets that two regions may share: such
+    // jobs go to different phases, each phase reading its own regions.
+    const auto& blocks = backward ? model->randomSwitchTargets : model->randomSwitches;
+    std::vector<std::vector<uint32_t>> groups;
+    std::vector<vesk::idd::Idd> covered;
+    for (uint32_t k = 0; k < blocks.size(); ++k) {
+      uint32_t g = 0;
+      if constexpr (backward) {
+        while (g < groups.size() && !vesk::idd::empty(vesk::idd::intsec(covered[g], blocks[k].effectiveStates()))) ++g;
+      }
+      if (g == groups.size()) {
+        groups.emplace_back();
+        covered.emplace_back();
+      }
+      groups[g].push_back(k);
+      covered[g] = vesk::idd::unio(covered[g], blocks[k].effectiveStates());
+    }
+    const bool masked = groups.size() > 1;
+    if (masked) {
+      keep(mask_);
+      *mask_ = 0.0;
+    }
+    for (const auto& group : groups) {
+      std::vector<AbstractJob*> jobs;
+      vesk::idd::Idd sources;
+      for (uint32_t k : group) {
+        jobs.push_back(makeJob(blocks[k], masked ? mask_.get() : &data.x, vanishingMultiplications_));
+        sources = vesk::idd::unio(sources, model->randomSwitches[k].effectiveStates());
+      }
+      vanishingPhases_.push_back(std::move(jobs));
+      if (masked) vanishingSources_.push_back(sources);
+    }
+    const uint64_t states = std::stoull(vesk::idd::getStateNr(model->getVanishingStates()).toString(false));
+    const int limit = kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<int>>("max-iterations");
+    passLimit_ = static_cast<uint32_t>(
+        std::min<uint64_t>(std::max<uint64_t>(states + 1, limit < 0 ? 0 : static_cast<uint64_t>(limit)), 0xFFFFFFFFu));
   }
 
   ranges_.clear();
@@ -152,22 +289,35 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
     uint64_t end = k + 1 == n_ ? len_ : std::min<uint64_t>((k + 1) * chunk, len_);
     if (first > end) first = end;
     ranges_.emplace_back(first, end);
-    if constexpr (Gather::exists) {
+    const auto makeGathering = [&](Vector* target) {
       auto* arg = new gather_arg_t;
       arguments_.push_back(solver_detail::own(arg));
       arg->x = &data.x;
       arg->y = data.products.front();
       arg->b = &data.b;
       arg->diag = &data.diagonal;
-      arg->target = &data.sum;
+      arg->target = target;
       arg->generator = data.generator;
       arg->first = first;
       arg->end = end;
       arg->relaxation = relaxation_;
+      return arg;
+    };
+    if constexpr (Gather::exists) {
+      gather_arg_t* arg = makeGathering(&data.sum);
       OperationBase* op = new ResultGathering<Gather, Check, gather_arg_t>(arg);
       gatherings_.push_back(op);
       auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
       gatheringJobs_.push_back(job.get());
+      jobOwners_.push_back(std::move(job));
+    }
+    if (vanishing && elimination == Elimination::beforeProduct) {
+      gather_arg_t* arg = makeGathering(acc_.get());
+      OperationBase* op = new ResultGathering<GatherBWDShifting_<gather_arg_t>, Check, gather_arg_t>(arg);
+      vanishingGatherings_.push_back(op);
+      vanishingGatheringArgs_.push_back(arg);
+      auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
+      vanishingGatheringJobs_.push_back(job.get());
       jobOwners_.push_back(std::move(job));
     }
   }
@@ -178,6 +328,8 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
     y.create();
     y.init(0);
   }
+  x_ = &data.x;
+  y_ = &y;
   setUpTime_ += timer.elapsedSeconds();
   ++setUps_;
 }
@@ -197,6 +349,9 @@ uint64_t GenericSolver::solve(Vector& x, Vector& y, Model* model, Vector& diagon
 
   // The stop test asks the gatherings where they exist, else the products.
   const std::vector<OperationBase*>& judged = A::Gather::exists ? gatherings_ : multiplications_;
+  if constexpr (eliminationOf<A>() == Elimination::afterProduct) {
+    if (!vanishingPhases_.empty()) settleStart_(*model);
+  }
   bool converged = false;
   for (;;) {
     // Asked after convergence too: an interrupt raised meanwhile still ends the run.
@@ -204,7 +359,7 @@ uint64_t GenericSolver::solve(Vector& x, Vector& y, Model* model, Vector& diagon
     if (converged || done) break;
     ++check.iterations;
     check.progress(std::cout);
-    runIteration_();
+    runIteration_<eliminationOf<A>()>(*model);
     if constexpr (Check::detects) converged = nothingChanged(judged);
   }
   const uint64_t count = check.iterations;
@@ -214,6 +369,131 @@ uint64_t GenericSolver::solve(Vector& x, Vector& y, Model* model, Vector& diagon
   cleanUp();
   if (!quiet) MESSAGE("Iterations  %u\n", static_cast<unsigned>(count));
   return count;
+}
+
+template <Elimination E, class Model>
+void GenericSolver::runIteration_(Model& model) {
+  const bool vanishing = !vanishingPhases_.empty();
+  try {
+    if constexpr (E == Elimination::beforeProduct) {
+      if (vanishing) propagateBWD(model);
+    }
+    runPhases_(phases_);
+    if constexpr (E != Elimination::beforeProduct) {
+      if (vanishing) eliminateAfter_(model);
+    }
+    pool_.propagateTasksConcurrently(gatheringJobs_);
+  } catch (const vesk::exc::Exc& e) {
+    ERROR("%s", e.getMsg().c_str());
+  }
+}
+
+template <class Model>
+void GenericSolver::runVanishingPhases_(Model& model) {
+  // Switched between the pool's runs only: workers just read it.
+  struct UnitDiagonal {
+    Vector* saved = MVE::diag;
+    explicit UnitDiagonal(Vector* unit) {
+      if (unit) MVE::diag = unit;
+    }
+    ~UnitDiagonal() { MVE::diag = saved; }
+  } unit(unitDiagonal_.get());
+  if (vanishingSources_.empty()) {
+    runPhases_(vanishingPhases_);
+    return;
+  }
+  // mask_ holds x on the phase's own regions only, 0 elsewhere.
+  for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
+    solver_detail::forStates(model, vanishingSources_[p], solver_detail::CopyEntries{mask_.get(), x_});
+    runPhases_(vanishingPhases_[p]);
+    solver_detail::forStates(model, vanishingSources_[p], solver_detail::SetEntries{mask_.get(), 0.0});
+  }
+}
+
+template <class Model>
+void GenericSolver::limitPasses_(Model& /*model*/) {
+  VESK_POLL_INTERRUPT();
+  if (++passes_ > passLimit_) ERROR("vanishing-state elimination did not settle after %u passes\n", passLimit_);
+}
+
+// Mass the product put on vanishing states moves along the immediate
+// transitions until it rests on tangible states.
+template <class Model>
+void GenericSolver::eliminateAfter_(Model& model) {
+  Vector& x = *x_;
+  Vector& y = *y_;
+  Vector& acc = *acc_;
+  Vector& save = *save_;
+  for (uint64_t i = 0; i < len_; ++i) {
+    save[i] = x[i];
+    acc[i] = y[i];
+    x[i] = y[i];
+    y[i] = 0;
+  }
+  passes_ = 0;
+  for (;;) {
+    limitPasses_(model);
+    runVanishingPhases_(model);
+    double moved = 0;
+    double mass = 0;
+    for (uint64_t i = 0; i < len_; ++i) {
+      moved += std::fabs(y[i]);
+      acc[i] += y[i];
+      mass += std::fabs(acc[i]);
+      x[i] = y[i];
+      y[i] = 0;
+    }
+    // A NaN compares false: it never settles.
+    if (moved == 0 || moved < 0x1p-52 * mass) break;
+  }
+  for (uint64_t i = 0; i < len_; ++i) {
+    y[i] = acc[i];
+    acc[i] = 0;
+    x[i] = save[i];
+  }
+  // No mass rests on a vanishing state, in the product nor in the iterate
+  // that the products read next.
+  const vesk::idd::Idd vanishing = model.getVanishingStates();
+  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&y, 0.0});
+  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&x, 0.0});
+}
+
+// Mass that starts on a vanishing state leaves it before any time passes;
+// the products would fire the preempted stochastic transitions there.
+template <class Model>
+void GenericSolver::settleStart_(Model& model) {
+  Vector& x = *x_;
+  Vector& y = *y_;
+  try {
+    y.copyContent(x, 0, len_);
+    eliminateAfter_(model);
+  } catch (const vesk::exc::Exc& e) {
+    ERROR("%s", e.getMsg().c_str());
+  }
+  x.copyContentAndInit(y, 0.0, 0, len_);
+}
+
+// The values of vanishing states become those their immediate transitions
+// lead to, before the product reads them.
+template <class Model>
+void GenericSolver::propagateBWD(Model& model) {
+  Vector& x = *x_;
+  solver_detail::forStates(model, model.getVanishingStates(), solver_detail::SetEntries{&x, 0.0});
+  acc_->copyContent(x, 0, len_);
+  passes_ = 0;
+  for (;;) {
+    limitPasses_(model);
+    runVanishingPhases_(model);
+    pool_.propagateTasksConcurrently(vanishingGatheringJobs_);
+    double moved = 0;
+    double mass = 0;
+    for (const gather_arg_t* a : vanishingGatheringArgs_) {
+      moved += a->moved;
+      mass += a->mass;
+    }
+    if (nothingChanged(vanishingGatherings_) || moved < 0x1p-52 * mass) break;
+  }
+  x.copyContentAndInit(*acc_, 0.0, 0, len_);
 }
 
 }  // namespace kelvor::ctmc

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "analyser/ctmc/Configurations.h"
-#include "analyser/ctmc/Multiplication.h"
+#include "analyser/ctmc/ChainJob.h"
 #include "common/exc/Messages.h"
 #include "common/idd/StateNr.h"
 
@@ -62,15 +62,7 @@ void printExitRates(FiniteCTMCModel& chain) {
   ProbVector ones(n, true);
   exits = 0.0;
   ones = 1.0;
-  ChainArg arg;
-  arg.x = &ones;
-  arg.y = &exits;
-  arg.model = &chain;
-  arg.cacheLevel = chain.getCacheLevel();
-  {
-    Multiplication<C05, ChainArg> job(arg, stochasticBlock(chain), true, true);
-    performOnce(job);
-  }
+  runChainJob<C05>(chain, stochasticBlock(chain), ones, exits);
   std::cout << "E: \n";
   exits.print();
 }

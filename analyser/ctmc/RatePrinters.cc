@@ -1,10 +1,13 @@
 #include "analyser/ctmc/RatePrinters.h"
 
+#include <string>
+#include <vector>
+
+#include "analyser/ctmc/BasicPrint.h"
 #include "analyser/ctmc/BasicPrintNumberElementsOfPartition.h"
+#include "analyser/ctmc/ChainIndex.h"
 #include "common/exc/Messages.h"
 #include "common/idd/StateNr.h"
-
-#include <string>
 
 namespace kelvor::ctmc {
 
@@ -18,10 +21,33 @@ SubCTMCDescription blockOf(const vesk::idd::Idd& states, const vesk::ulist::ULis
 
 void printRateMatrix(const FiniteCTMCModel& model, const RowReplay& replay) { printRateMatrixDot(model, replay); }
 
+namespace {
+
+// One line per state of the block, in index order.
+void printRows(const FiniteCTMCModel& model, const SubCTMCDescription& block, const RowReplay& replay) {
+  struct Collect {
+    std::vector<unsigned long>* rows;
+    void operator()(unsigned long i) { rows->push_back(i); }
+  };
+  std::vector<unsigned long> rows;
+  Collect collect{&rows};
+  indexedTraverse(model.getStateIndex(), block.effectiveStates(), collect);
+  PrintedRows::plan = &rows;
+  PrintedRows::next = 0;
+  struct Unplan {
+    ~Unplan() { PrintedRows::plan = nullptr; }
+  } unplan;
+  replay(block);
+  PrintedRows::emptyLinesBefore(~0ul);
+}
+
+}  // namespace
+
 void printRateMatrixDot(const FiniteCTMCModel& model, const RowReplay& replay) {
   CollectRow<unsigned long>::getRow().clear();
-  replay(blockOf(model.getTangibleStates(), model.getStochasticTransitions()));
-  if (model.hasTimelessOrTimed()) replay(blockOf(model.getVanishingStates(), model.getImmediateTransitions()));
+  printRows(model, blockOf(model.getTangibleStates(), model.getStochasticTransitions()), replay);
+  if (model.hasTimelessOrTimed())
+    printRows(model, blockOf(model.getVanishingStates(), model.getImmediateTransitions()), replay);
 }
 
 void printNumberOfElementsInPartition(const FiniteCTMCModel& model, unsigned threads, uint64_t stateTransitions,

@@ -2,8 +2,7 @@
 
 #include <iostream>
 
-#include "analyser/ctmc/Configurations.h"
-#include "analyser/ctmc/Multiplication.h"
+#include "analyser/ctmc/ChainJob.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::ctmc {
@@ -18,13 +17,7 @@ void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription
                     unsigned) {
   for (const SubCTMCDescription& block : blocks) {
     if (block.transitions.empty()) continue;
-    ChainArg arg;
-    arg.x = &x;
-    arg.y = &y;
-    arg.model = &chain;
-    arg.cacheLevel = chain.getCacheLevel();
-    Multiplication<C02, ChainArg> job(arg, block, true, true);
-    performOnce(job);
+    runChainJob<C02>(chain, block, x, y);
   }
 }
 

@@ -28,6 +28,10 @@ struct gather_arg : basic_arg<V, Model> {
   uint64_t end = 0;
   // x = (1 - relaxation) * old + relaxation * new in the Jacobi steady-state step.
   double relaxation = 1;
+  // The vanishing-state elimination's progress over the range: what the
+  // last step moved and the accumulated total, both as absolute sums.
+  double moved = 0;
+  double mass = 0;
 };
 
 }  // namespace kelvor::ctmc

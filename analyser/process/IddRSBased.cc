@@ -1,5 +1,7 @@
 #include "analyser/process/IddRSBased.h"
 
+#include <iostream>
+
 #include "common/functions/Function.h"
 
 #include "analyser/ctl/checker/IddCtlChecker.h"
@@ -219,6 +221,17 @@ bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {
   registry.registerOption(&apprEpsilon_);
   registry.registerOption(&apprLambda_);
   return true;
+}
+
+bool IddRSBased::checkOptions() {
+  bool ok = Base::checkOptions();
+  for (const auto* factor : {&taskThreadRatio_, &mergeFactor_}) {
+    if (factor->getValue() < 1) {
+      std::cerr << "--" << factor->getShortcut() << " must be at least 1\n";
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 }  // namespace kelvor::process

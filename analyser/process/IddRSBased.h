@@ -43,6 +43,8 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   ~IddRSBased() override;
 
   bool registerOptions(kelvor::options::OptionsRegistry& registry) override;
+  // The base checks, then the factors the state partition divides by.
+  bool checkOptions();
   bool doInit() override;
   void doProcess() override;
 

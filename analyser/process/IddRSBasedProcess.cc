@@ -6,8 +6,11 @@
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
 #include "analyser/ctmc/ANDLExport.h"
+#include "analyser/ctmc/ChainRowReplay.h"
+#include "analyser/ctmc/MRMCExport.h"
 #include "analyser/ctmc/ModelOperations.h"
 #include "analyser/ctmc/PRISMExport.h"
+#include "analyser/ctmc/RatePrinters.h"
 #include "analyser/ctmc/RewardVectors.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
@@ -154,6 +157,16 @@ void IddRSBased::exportChainAsAndl() {
 
 void IddRSBased::exportPrism() { kelvor::ctmc::PRISMExport(exportPrism_.getValue(), chain_.get()).doExport(); }
 
+void IddRSBased::printRateMatrix() {
+  kelvor::ctmc::printRateMatrix(*chain_, kelvor::ctmc::chainRowReplay<kelvor::ctmc::C04>(*chain_));
+}
+
+void IddRSBased::exportMrmc() {
+  kelvor::ctmc::MRMCExport(exportMrmc_.getValue(), chain_.get(),
+                           kelvor::ctmc::chainRowReplay<kelvor::ctmc::C06>(*chain_))
+      .doExport();
+}
+
 void IddRSBased::recomputeReachableStates() {
   if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
       chain_->getScheduledTransitions().empty())
@@ -167,6 +180,15 @@ void IddRSBased::recomputeReachableStates() {
   buildChain();
 }
 
+void IddRSBased::printCtmc() {
+  std::cout << "Printing the CTMC\n";
+  kelvor::ctmc::printCTMCSize(*chain_);
+  kelvor::ctmc::printStates(*chain_);
+  printRateMatrix();
+  kelvor::ctmc::printExitRates(*chain_);
+  if (listRewards_.hasValue()) kelvor::ctmc::printStateRewards(*chain_, selectRewards(listRewards_.getValue()));
+}
+
 // --- the steps not built yet ---
 
 void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
@@ -176,9 +198,6 @@ void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulative
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
-void IddRSBased::printRateMatrix() { notAvailableYet("print-rates"); }
-void IddRSBased::exportMrmc() { notAvailableYet("export-mrmc"); }
-void IddRSBased::printCtmc() { notAvailableYet("print-ctmc"); }
 void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }
 void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
 void IddRSBased::computeSteadyStateProbabilities(VectorPrinter&) { notAvailableYet("steady-state"); }

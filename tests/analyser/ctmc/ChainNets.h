@@ -50,6 +50,9 @@ struct ChainOptions {
   kelvor::options::BasicOption<std::string> writeCache{"write-cache", ""};
   kelvor::options::BasicOption<std::string> writeDot{"write-dot", ""};
   kelvor::options::BasicOption<int> blockSize{"block-size", "", 100, ""};
+  kelvor::options::BasicOption<int> taskThreadRatio{"task-thread-ratio", "", 4, ""};
+  kelvor::options::BasicOption<int> mergeFactor{"merge-factor", "", 2, ""};
+  kelvor::options::BasicOption<int> maxIterations{"max-iterations", "", 10000, ""};
   ChainOptions() {
     reg.registerOption(&simulative);
     reg.registerOption(&bookkeeping);
@@ -57,9 +60,30 @@ struct ChainOptions {
     reg.registerOption(&writeCache);
     reg.registerOption(&writeDot);
     reg.registerOption(&blockSize);
+    reg.registerOption(&taskThreadRatio);
+    reg.registerOption(&mergeFactor);
+    reg.registerOption(&maxIterations);
     kelvor::options::oReg(&reg);
   }
 };
+
+// The chain's states by index, read off the state index itself.
+inline std::vector<Marking> markingsByIndex(const kelvor::ctmc::FiniteCTMCModel& chain) {
+  struct Collect {
+    Marking current;
+    std::vector<Marking>* out;
+    void record(unsigned level, unsigned value) { current[level] = value; }
+    void operator()(unsigned long i) {
+      if (out->size() <= i) out->resize(i + 1);
+      (*out)[i] = current;
+    }
+  };
+  std::vector<Marking> out;
+  Collect c{Marking(chain.getPlOrder().size(), 0), &out};
+  const auto& index = chain.getStateIndex();
+  index.indexedTraverse_(chain.getReachableStates().getRoot(), index.getRoot(), 0, c);
+  return out;
+}
 
 class ChainKit {
  public:

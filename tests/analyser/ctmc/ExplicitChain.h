@@ -80,6 +80,9 @@ class ExplicitChain {
   const vesk::ulist::UList& getStochasticTransitions() const { return stochastic_; }
   unsigned getCacheLevel() const { return 0; }
   bool hasTimelessOrTimed() const { return false; }
+  vesk::idd::Idd getVanishingStates() const { return vesk::idd::Idd(); }
+  std::vector<kelvor::ctmc::SubCTMCDescription> randomSwitches;
+  std::vector<kelvor::ctmc::SubCTMCDescription> randomSwitchTargets;
 
   Matrix rates;  // rates[i][j]: from i to j
   vesk::idd::Idd absorbingStates{vesk::idd::Idd::EMPTY};

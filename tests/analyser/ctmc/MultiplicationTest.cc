@@ -87,24 +87,6 @@ transitions:
      false},
 };
 
-// The chain's states by index, read off the state index itself.
-std::vector<Marking> markingsByIndex(const FiniteCTMCModel& chain) {
-  struct Collect {
-    Marking current;
-    std::vector<Marking>* out;
-    void record(unsigned level, unsigned value) { current[level] = value; }
-    void operator()(unsigned long i) {
-      if (out->size() <= i) out->resize(i + 1);
-      (*out)[i] = current;
-    }
-  };
-  std::vector<Marking> out;
-  Collect c{Marking(chain.getPlOrder().size(), 0), &out};
-  const auto& index = chain.getStateIndex();
-  index.indexedTraverse_(chain.getReachableStates().getRoot(), index.getRoot(), 0, c);
-  return out;
-}
-
 // The rate matrix of the chain's stochastic transitions, entry by entry.
 struct Entry {
   uint64_t row;  // the state the transition fires in
@@ -337,13 +319,18 @@ TEST_F(Jobs, CachesOfTwoBlocksServeJobsThatBuildNothing) {
   EXPECT_GT(chain->cacheGeneration(), generation);
 }
 
+// The first fixture's chain, with x = 1 and y = 0 over its states.
+struct FirstChain {
+  ChainKit kit{kFixtures[0].andl};
+  std::unique_ptr<FiniteCTMCModel> chain = kit.chain();
+  uint64_t n = chain->getStateIndex().getStateNr();
+  ProbVector x = vectorOf(std::vector<double>(n, 1.0));
+  ProbVector y = vectorOf(std::vector<double>(n, 0.0));
+};
+
 TEST_F(Jobs, EmptyBlocksRunNoPassAndConverge) {
-  ChainKit kit(kFixtures[0].andl);
-  auto chain = kit.chain();
-  const uint64_t n = chain->getStateIndex().getStateNr();
-  ProbVector x(n, true), y(n, true);
-  x = 1.0;
-  y = 0.0;
+  FirstChain f;
+  auto& [kit, chain, n, x, y] = f;
   const Idd all = chain->getReachableStates();
   for (const SubCTMCDescription& block : {SubCTMCDescription(all, all, chain->getStochasticTransitions()),
                                           SubCTMCDescription(all, Idd(), vesk::ulist::UList())}) {
@@ -358,12 +345,8 @@ TEST_F(Jobs, EmptyBlocksRunNoPassAndConverge) {
 using JobsDeathTest = Jobs;
 
 TEST_F(JobsDeathTest, AJobWhoseCachesWereDroppedEndsTheRun) {
-  ChainKit kit(kFixtures[0].andl);
-  auto chain = kit.chain();
-  const uint64_t n = chain->getStateIndex().getStateNr();
-  ProbVector x(n, true), y(n, true);
-  x = 1.0;
-  y = 0.0;
+  FirstChain f;
+  auto& [kit, chain, n, x, y] = f;
   const SubCTMCDescription block = stochasticBlock(*chain);
   ChainArg arg = argumentFor(*chain, x, y);
   Multiplication<C09, ChainArg> kept(arg, block, true, false);
@@ -403,12 +386,8 @@ TEST_F(JobsDeathTest, StatesOutsideTheReachableSetEndTheRun) {
 }
 
 TEST_F(JobsDeathTest, AnInterruptDuringAProductEndsTheRun) {
-  ChainKit kit(kFixtures[0].andl);
-  auto chain = kit.chain();
-  const uint64_t n = chain->getStateIndex().getStateNr();
-  ProbVector x(n, true), y(n, true);
-  x = 1.0;
-  y = 0.0;
+  FirstChain f;
+  auto& [kit, chain, n, x, y] = f;
   ChainArg arg = argumentFor(*chain, x, y);
   Multiplication<C05, ChainArg> job(arg, stochasticBlock(*chain), true, true);
   EXPECT_EXIT(

@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "ChainNets.h"
 #include "analyser/ctmc/BasicMRMCExport.h"
 #include "analyser/ctmc/BasicPrint.h"
 #include "analyser/ctmc/BasicPrintNumberElementsOfPartition.h"
+#include "analyser/ctmc/ChainRowReplay.h"
 #include "analyser/ctmc/MRMCExport.h"
+#include "analyser/ctmc/ModelOperations.h"
 #include "analyser/ctmc/RatePrinters.h"
 #include "analyser/ctmc/policy/MultArg.h"
+#include "analyser/sidd/CacheEntry.h"
+#include "analyser/sidd/ExtractionLINE.h"
+#include "analyser/sidd/SINode.h"
 #include "common/idd/StateNr.h"
 
 using namespace kelvor::test;
@@ -152,33 +162,52 @@ std::vector<double> steadyState(const std::vector<std::vector<double>>& rates) {
   return pi;
 }
 
+// A transition file: its two counts and the rate matrix of its lines,
+// which must number states 1 to N, come in non-decreasing rows, and name
+// each target of a row once, in ascending order.
+struct Tra {
+  unsigned long states = 0, transitions = 0, lines = 0;
+  std::vector<std::vector<double>> rates;
+};
+
+void readTra(const std::string& file, Tra& tra) {
+  std::ifstream in(file);
+  std::string word;
+  ASSERT_TRUE(in >> word >> tra.states) << "no STATES line";
+  EXPECT_EQ(word, "STATES");
+  ASSERT_TRUE(in >> word >> tra.transitions);
+  EXPECT_EQ(word, "TRANSITIONS");
+  tra.rates.assign(tra.states, std::vector<double>(tra.states, 0));
+  unsigned long from = 0, to = 0, lastFrom = 0, lastTo = 0;
+  double rate = 0;
+  while (in >> from >> to >> rate) {
+    ASSERT_GE(from, 1u);
+    ASSERT_LE(from, tra.states);
+    ASSERT_GE(to, 1u);
+    ASSERT_LE(to, tra.states);
+    EXPECT_GE(from, lastFrom) << "rows in traversal order";
+    if (from == lastFrom) {
+      EXPECT_GT(to, lastTo) << "targets ascending, each once";
+    }
+    lastFrom = from;
+    lastTo = to;
+    tra.rates[from - 1][to - 1] += rate;
+    ++tra.lines;
+  }
+  EXPECT_TRUE(in.eof()) << "a line that is no entry";
+  EXPECT_EQ(tra.lines, tra.transitions) << "the count names the lines that follow";
+}
+
 TEST(MRMCExport, QueueFileMeetsTheClosedForm) {
   ChainKit kit(kQueue);
   auto chain = kit.chain();
   const std::string base = kit.dir.file("queue");
   kelvor::ctmc::MRMCExport(base, chain.get(), replayQueue).doExport();
-  std::ifstream in(base + ".tra");
-  std::string word;
-  unsigned long states = 0, transitions = 0;
-  ASSERT_TRUE(in >> word >> states) << "no STATES line";
-  EXPECT_EQ(word, "STATES");
-  ASSERT_TRUE(in >> word >> transitions);
-  EXPECT_EQ(word, "TRANSITIONS");
-  ASSERT_EQ(states, kK + 1);
-  EXPECT_EQ(transitions, 2 * kK) << "the count names the lines that follow";
-  std::vector<std::vector<double>> rates(states, std::vector<double>(states, 0));
-  unsigned long from = 0, to = 0, lines = 0, lastFrom = 0;
-  double rate = 0;
-  while (in >> from >> to >> rate) {
-    ASSERT_GE(from, 1u);
-    ASSERT_LE(to, states);
-    EXPECT_GE(from, lastFrom) << "rows in traversal order";
-    lastFrom = from;
-    rates[from - 1][to - 1] += rate;
-    ++lines;
-  }
-  EXPECT_EQ(lines, transitions);
-  const std::vector<double> pi = steadyState(rates);
+  Tra tra;
+  ASSERT_NO_FATAL_FAILURE(readTra(base + ".tra", tra));
+  ASSERT_EQ(tra.states, kK + 1);
+  EXPECT_EQ(tra.transitions, 2 * kK);
+  const std::vector<double> pi = steadyState(tra.rates);
   const double rho = kLambda / kMu;
   for (unsigned i = 0; i <= kK; ++i)
     EXPECT_NEAR(pi[i], std::pow(rho, i) * (1 - rho) / (1 - std::pow(rho, kK + 1)), 1e-9) << "state " << i;
@@ -260,6 +289,176 @@ TEST(RatePrinters, BlockStructureForTwoThreads) {
             "4  & 1 \\\\\n"
             "1  & 4 \\\\\n"
             "local elements: 8 [0.80]\n");
+}
+
+// --- the sinks fed by the chain's own row-collecting jobs ---
+
+double rateAt(FiniteCTMCModel& chain, uint32_t t, const Marking& m) {
+  std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
+  for (uint32_t i = 0; i < m.size(); ++i) a->set(m[i], i);
+  return chain.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(m.size()));
+}
+
+// The printed line of every row, in ascending rows, for the vanishing or
+// the tangible sources under the given transitions, summed per target by
+// the explicit firing rule; a row without entries is an empty line.
+std::vector<std::string> expectedLines(ChainKit& kit, FiniteCTMCModel& chain, const std::vector<Marking>& states,
+                                       bool vanishing, const vesk::ulist::UList& transitions) {
+  std::map<Marking, uint64_t> index;
+  for (uint64_t i = 0; i < states.size(); ++i) index[states[i]] = i;
+  std::vector<std::string> lines;
+  for (uint64_t r = 0; r < states.size(); ++r) {
+    if (kit.vanishing(states[r]) != vanishing) continue;
+    std::map<uint64_t, double> row;
+    for (uint32_t t : listOf(transitions)) {
+      if (!kit.enabled(kit.trans()[t], states[r])) continue;
+      const auto c = index.find(kit.fire(kit.trans()[t], states[r]));
+      if (c != index.end()) row[c->second] += rateAt(chain, t, states[r]);
+    }
+    std::string line;
+    char entry[96];
+    for (const auto& [c, rate] : row) {
+      std::snprintf(entry, sizeof entry, "[%lu][%lu] = %f ", static_cast<unsigned long>(r),
+                    static_cast<unsigned long>(c), rate);
+      line += entry;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Standard output without the placeholder vectors' allocation lines.
+std::vector<std::string> printedLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("allocate computation vector", 0) == 0 || l.rfind("release vector of", 0) == 0) continue;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+class ChainJobs : public testing::Test {
+ protected:
+  void SetUp() override { kelvor::sidd::SINode_<unsigned long>::maximalRowsInNode = 0; }
+  void TearDown() override { kelvor::sidd::CacheEntry_<unsigned long>::clearLookUpTable(); }
+  // Every job built its caches and dropped them again.
+  static void expectNothingLeft(const std::string& what) {
+    EXPECT_EQ(kelvor::sidd::ExtractionLINE::getInstance().rowBuckets, nullptr) << what;
+    EXPECT_EQ(kelvor::sidd::CacheEntry_<unsigned long>::referencesToCD1(), 0u) << what;
+    EXPECT_TRUE(CollectRow<unsigned long>::getRow().empty()) << what;
+  }
+};
+
+struct Net {
+  const char* name;
+  const char* andl;
+};
+
+const Net kNets[] = {
+    // Two transitions from one state to the same target.
+    {"twin", R"(spn [twin] {
+places: idle = 2; busy = 0;
+transitions:
+  fast : [idle >= 1] : [idle - 1] & [busy + 1] : 1.25 * idle;
+  slow : [idle >= 1] : [idle - 1] & [busy + 1] : 0.5;
+  done : [busy >= 1] : [busy - 1] & [idle + 1] : 2;
+})"},
+    // Vanishing rows under the weights of the immediate transitions.
+    {"gspn", kGspn},
+    {"read_inhibitor", R"(spn [ri] {
+places: buf = 0; ctl = 1; out = 0;
+transitions:
+  gen : [buf < 3] : [buf + 1] : 1.0 + out;
+  move : [buf >= 1] & [ctl >= 1] & [out < 2] : [buf - 1] & [out + 1] : 2 * buf;
+  toggle : [ctl >= 1] : [ctl - 1] : 0.5;
+  back : [ctl < 1] & [out >= 1] : [ctl + 1] & [out - 1] : 0.5 * out;
+  look : [buf >= 2] : : 3;
+})"},
+};
+
+TEST_F(ChainJobs, RateMatrixRowsMatchTheExplicitChainAtEveryCacheLevel) {
+  for (const Net& net : kNets) {
+    ChainKit kit(net.andl);
+    const uint32_t places = kit.net.net->getPlaces().size();
+    for (uint32_t layer = 0; layer <= places; ++layer) {
+      auto chain = kit.chain(layer);
+      const std::vector<Marking> states = markingsByIndex(*chain);
+      std::vector<std::string> want = expectedLines(kit, *chain, states, false, chain->getStochasticTransitions());
+      if (chain->hasTimelessOrTimed()) {
+        for (const std::string& l : expectedLines(kit, *chain, states, true, chain->getImmediateTransitions()))
+          want.push_back(l);
+      }
+      ASSERT_GT(want.size(), 1u) << net.name;
+      testing::internal::CaptureStdout();
+      kelvor::ctmc::printRateMatrix(*chain, kelvor::ctmc::chainRowReplay<kelvor::ctmc::C04>(*chain));
+      // Whatever rows the line walk finishes at this cache level.
+      const std::vector<std::string> got = printedLines(testing::internal::GetCapturedStdout());
+      const std::string what = std::string(net.name) + " layer " + std::to_string(layer);
+      EXPECT_EQ(got, want) << what;
+      expectNothingLeft(what);
+    }
+  }
+}
+
+TEST_F(ChainJobs, BlockStructureOfTheQueueForTwoThreads) {
+  // M/M/1/4: five states in blocks of three, one neighbour each way.
+  ChainKit kit(R"(spn [mm1k] {
+places: queue = 0;
+transitions:
+  arrive : [queue < 4] : [queue + 1] : 1.5;
+  serve : [queue >= 1] : [queue - 1] : 2;
+})");
+  auto chain = kit.chain();
+  const uint64_t transitions = std::stoull(kelvor::ctmc::getNrStateTransitions(*chain).toString(false));
+  ASSERT_EQ(transitions, 8u);
+  testing::internal::CaptureStdout();
+  kelvor::ctmc::printNumberOfElementsInPartition(*chain, 2, transitions,
+                                                 kelvor::ctmc::chainRowReplay<kelvor::ctmc::C03>(*chain));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "---------The rate matrix------------\n"
+            "Blocks: 2 BlockSize : 3\\[ \\mathbf{R} = \\left( \\begin{array}{c|c|}"
+            "allocate computation vector of size 0.01 KB\n"
+            "allocate computation vector of size 0.01 KB\n"
+            "allocate computation vector of size 0.01 KB\n"
+            "allocate computation vector of size 0.01 KB\n"
+            "4  & 1 \\\\\n"
+            "1  & 2 \\\\\n"
+            "release vector of  size 0.01 KB\n"
+            "release vector of  size 0.01 KB\n"
+            "release vector of  size 0.01 KB\n"
+            "release vector of  size 0.01 KB\n"
+            "local elements: 6 [0.75]\n");
+  expectNothingLeft("block structure");
+}
+
+// The queue of the end-to-end fixtures, K = 4, arrivals 1.5, service 2.
+TEST_F(ChainJobs, MrmcFileOfTheFixtureQueueMeetsTheClosedFormAtEveryCacheLevel) {
+  const char* source = std::getenv("KELVOR_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  ChainKit kit(readFile(std::string(source) + "/tests/e2e/fixtures/mm1k.andl"));
+  constexpr unsigned K = 4;
+  const double rho = 1.5 / 2;
+  for (uint32_t layer = 0; layer <= kit.net.net->getPlaces().size(); ++layer) {
+    auto chain = kit.chain(layer);
+    const std::vector<Marking> states = markingsByIndex(*chain);
+    const std::string base = kit.dir.file("queue" + std::to_string(layer));
+    testing::internal::CaptureStdout();
+    kelvor::ctmc::MRMCExport(base, chain.get(), kelvor::ctmc::chainRowReplay<kelvor::ctmc::C06>(*chain)).doExport();
+    testing::internal::GetCapturedStdout();
+    expectNothingLeft("layer " + std::to_string(layer));
+    Tra tra;
+    ASSERT_NO_FATAL_FAILURE(readTra(base + ".tra", tra));
+    ASSERT_EQ(tra.states, K + 1);
+    ASSERT_EQ(states.size(), K + 1);
+    EXPECT_EQ(tra.transitions, 2 * K);
+    const std::vector<double> pi = steadyState(tra.rates);
+    for (uint64_t i = 0; i <= K; ++i) {
+      const unsigned n = states[i][0];
+      EXPECT_NEAR(pi[i], std::pow(rho, n) * (1 - rho) / (1 - std::pow(rho, K + 1)), 1e-9)
+          << "layer " << layer << ", " << n << " customers";
+    }
+  }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void GenericSolver::cleanUp() {
     list->clear();
   }
   arguments_.clear();
+  blockProducts_.clear();
 }
 
 }  // namespace kelvor::ctmc

@@ -17,6 +17,7 @@
 #include "analyser/ctmc/LexicographicPartition.h"
 #include "analyser/ctmc/ResultGathering.h"
 #include "analyser/ctmc/SolverArgs.h"
+#include "analyser/ctmc/SparseMultiplication.h"
 #include "analyser/ctmc/SubCTMCDescription.h"
 #include "analyser/ctmc/ThreadPool.h"
 #include "analyser/ctmc/policy/MultArg.h"
@@ -25,8 +26,10 @@
 #include "analyser/mult/WeightGenerator.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "analyser/sidd/ExtractionBLOCK.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/IndexDataStats.h"
+#include "analyser/sidd/SINode.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
@@ -114,6 +117,8 @@ class GenericSolver {
   void eliminateAfter_(Model& model);
   template <class Model>
   void settleStart_(Model& model);
+  template <class A, class Model, class MArg>
+  OperationBase* makeSparseJob(Model& model, const SubCTMCDescription& block, const MArg& symbolic);
   // Ends the run when the elimination cannot settle.
   template <class Model>
   void limitPasses_(Model& model);
@@ -136,6 +141,8 @@ class GenericSolver {
   std::unique_ptr<Vector> save_;
   std::unique_ptr<Vector> mask_;
   std::unique_ptr<Vector> unitDiagonal_;
+  // The products of the block jobs beyond the caller's, for one run.
+  std::vector<std::unique_ptr<Vector>> blockProducts_;
   uint32_t passes_ = 0;
   uint32_t passLimit_ = 0;
   std::vector<OperationBase*> gatherings_;
@@ -186,6 +193,29 @@ void forStates(Model& model, const vesk::idd::Idd& states, F f) {
 
 }  // namespace solver_detail
 
+// The block's matrix is extracted once; the job multiplies with it.
+template <class A, class Model, class MArg>
+OperationBase* GenericSolver::makeSparseJob(Model& model, const SubCTMCDescription& block, const MArg& symbolic) {
+  if constexpr (std::is_same_v<Model, FiniteCTMCModel>) {
+    SparseBlockMatrix matrix;
+    createSparseRepresentation(model, block, matrix, std::is_same_v<typename A::Firing, BWDFiring>);
+    auto* arg = new SparseArg;
+    arguments_.push_back(solver_detail::own(arg));
+    arg->x = symbolic.x;
+    arg->y = symbolic.y;
+    arg->b = symbolic.b;
+    arg->diag = symbolic.diag;
+    arg->omega = symbolic.omega;
+    return new Multiplication<A, SparseArg>(*arg, matrix);
+  } else {
+    (void)model;
+    (void)block;
+    (void)symbolic;
+    ERROR("\nThe sparse matrix scheme is not available for this solver!\n");
+    return nullptr;
+  }
+}
+
 template <class A, class Check, class Jobs, class Model>
 void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*check*/, bool sparse, bool init,
                           bool release) {
@@ -206,17 +236,35 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
   }
   if (init) partition_ = A::Partition::makeDistribution(*model, model->getStochasticTransitions(), n_);
 
-  const auto makeJob = [&](const SubCTMCDescription& block, Vector* x, std::vector<OperationBase*>& operations) {
+  // A block job writes its node rows into the product of its position in
+  // the phase; the list grows with vectors the set-up sizes below.
+  constexpr bool blockWise =
+      std::is_same_v<typename A::MatrixExtraction::Extraction, kelvor::sidd::ExtractionBLOCK>;
+  const auto productAt = [&](size_t k) {
+    if (!blockWise) k = 0;
+    while (data.products.size() <= k) {
+      blockProducts_.push_back(std::make_unique<Vector>(0, false));
+      data.products.push_back(blockProducts_.back().get());
+    }
+    return data.products[k];
+  };
+  const auto makeJob = [&](const SubCTMCDescription& block, Vector* x, Vector* y,
+                           std::vector<OperationBase*>& operations) {
     auto* arg = new MArg;
     arguments_.push_back(solver_detail::own(arg));
     arg->x = x;
-    arg->y = data.products.front();
+    arg->y = y;
+    arg->omega = relaxation_;  // the block jobs' in-node update
     arg->b = &data.b;
     arg->diag = &data.diagonal;
     arg->model = model;
     arg->cacheLevel = model->getCacheLevel();
-    if (sparse) ERROR("\nThe sparse matrix scheme is not available for this solver!\n");
-    OperationBase* op = Jobs::template make<A>(*arg, block, init, release);
+    OperationBase* op = nullptr;
+    if (sparse) {
+      op = makeSparseJob<A>(*model, block, *arg);
+    } else {
+      op = Jobs::template make<A>(*arg, block, init, release);
+    }
     operations.push_back(op);
     auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
     jobOwners_.push_back(job);
@@ -225,7 +273,8 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
 
   for (const auto& phase : partition_) {
     std::vector<AbstractJob*> jobs;
-    for (const SubCTMCDescription& block : phase) jobs.push_back(makeJob(block, &data.x, multiplications_));
+    for (const SubCTMCDescription& block : phase)
+      jobs.push_back(makeJob(block, &data.x, productAt(jobs.size()), multiplications_));
     phases_.push_back(std::move(jobs));
   }
 
@@ -270,7 +319,7 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
       std::vector<AbstractJob*> jobs;
       vesk::idd::Idd sources;
       for (uint32_t k : group) {
-        jobs.push_back(makeJob(blocks[k], masked ? mask_.get() : &data.x, vanishingMultiplications_));
+        jobs.push_back(makeJob(blocks[k], masked ? mask_.get() : &data.x, productAt(0), vanishingMultiplications_));
         sources = vesk::idd::unio(sources, model->randomSwitches[k].effectiveStates());
       }
       vanishingPhases_.push_back(std::move(jobs));
@@ -325,8 +374,17 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
   kelvor::sidd::printIndexDataStatistics<unsigned long, typename A::MatrixExtraction>();
   Vector& y = *data.products.front();
   if (y.content() == nullptr) {
-    y.create();
-    y.init(0);
+    if constexpr (blockWise) {
+      // The caches are built: the largest node is known.
+      const uint64_t rows = std::max<uint64_t>(kelvor::sidd::SINode_<unsigned long>::maximalRowsInNode, 1);
+      for (Vector* v : data.products) {
+        v->create(rows);
+        v->init(0);
+      }
+    } else {
+      y.create();
+      y.init(0);
+    }
   }
   x_ = &data.x;
   y_ = &y;

@@ -40,3 +40,7 @@ KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::Bu
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C03)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C04)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C06)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C14)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C15)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C17)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C18)

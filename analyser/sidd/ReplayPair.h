@@ -21,19 +21,26 @@ inline double readInput(const double* x, IndexT c) {
   }
 }
 
-// r, c and d are the absolute indices of the output entry, the input entry
-// and the diagonal factor; all index arithmetic before the call wraps modulo
-// 2^64. Under RS x is not read, so it may be any pointer.
+// The term that one pair adds to its row: c and d are the absolute indices
+// of the input entry and the diagonal factor. Under RS x is not read, so it
+// may be any pointer.
 template <class Mode, bool Shared = false, class IndexT>
-inline void replayPair(IndexT r, IndexT c, IndexT d, double rate, const double* x, double* y) {
+inline double pairTerm(IndexT c, IndexT d, double rate, const double* x) {
   if constexpr (std::is_same_v<Mode, ctmc::RS>) {
-    y[r] = rate + y[r];
+    return rate;
   } else if constexpr (std::is_same_v<Mode, ctmc::MV>) {
-    y[r] = rate * readInput<Shared>(x, c) + y[r];
+    return rate * readInput<Shared>(x, c);
   } else {
     static_assert(std::is_same_v<Mode, ctmc::MVE>, "unknown value mode");
-    y[r] = (readInput<Shared>(x, c) * rate) * (*Mode::diag)[d] + y[r];
+    return (readInput<Shared>(x, c) * rate) * (*Mode::diag)[d];
   }
+}
+
+// r is the absolute index of the output entry; all index arithmetic before
+// the call wraps modulo 2^64.
+template <class Mode, bool Shared = false, class IndexT>
+inline void replayPair(IndexT r, IndexT c, IndexT d, double rate, const double* x, double* y) {
+  y[r] = pairTerm<Mode, Shared>(c, d, rate, x) + y[r];
 }
 
 }  // namespace kelvor::sidd

@@ -49,13 +49,14 @@ class TraverseDataCompute_ {
                      e.getData()->processData(rowBase, colBase, rate, x, y);
                    });
     } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionLINE>) {
-      replayLine<F, IndexT>(
-          extraction, indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg,
-          [&](auto&& apply) { forEachEntry(indexNode, statesNode, recordCount, records, data, apply); });
+      if (replayLine<F, IndexT>(
+              extraction, indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg,
+              [&](auto&& apply) { forEachEntry(indexNode, statesNode, recordCount, records, data, apply); }))
+        data[0]->changed = true;
     } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionBLOCK>) {
-      if (replayBlock<IndexT>(indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg, [&](auto&& apply) {
-            forEachEntry(indexNode, statesNode, recordCount, records, data, apply);
-          }))
+      if (replayBlock<typename F::Basic, IndexT>(
+              indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg,
+              [&](auto&& apply) { forEachEntry(indexNode, statesNode, recordCount, records, data, apply); }))
         data[0]->changed = true;
     } else {
       static_assert(std::is_same_v<typename F::Extraction, ExtractionALL>, "no replay for this extraction policy");
@@ -125,7 +126,7 @@ class TraverseDataCompute_ {
   uint32_t cacheLevel;
   // Not owned: the job's vectors.
   A& mult_arg;
-  // Cleared by the job before each walk; set only by the block-wise replay.
+  // Cleared by the job before each walk; set only by the in-place sweeps.
   bool changed = false;
   // Not owned: the job's argument of this transition.
   vesk::functions::FunctionArgument* argument;

@@ -1,6 +1,10 @@
 // The solver kernels as the traversal and the cache data name them; the
-// engine defines them.
+// engine defines the others.
 #pragma once
+
+// The in-place kernels are complete here: the traversal calls their row
+// update.
+#include "analyser/ctmc/BasicGaussSeidel.h"
 
 namespace kelvor::ctmc {
 
@@ -8,14 +12,6 @@ struct BasicJacobi;
 struct BasicSimpleMatrixVector;
 struct BasicTransient;
 
-template <class M>
-struct BasicGaussSeidelHomImpl;
-template <class M>
-struct BasicGaussSeidelLinImpl;
-template <class M>
-struct BasicPseudoGaussSeidelHomImpl;
-template <class M>
-struct BasicPseudoGaussSeidelLinImpl;
 template <class M>
 struct BasicPrint;
 template <class M>

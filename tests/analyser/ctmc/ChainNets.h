@@ -41,6 +41,27 @@ transitions:
   t4 : [p1 >= 1] : [p1 - 1] & [p4 + 1] : 1;
 })";
 
+// A read arc (look), inhibitors and a rate that reads a place the
+// transition does not change.
+inline const char* const kReadInhibitor = R"(spn [ri] {
+places: buf = 0; ctl = 1; out = 0;
+transitions:
+  gen : [buf < 3] : [buf + 1] : 1.0 + out;
+  move : [buf >= 1] & [ctl >= 1] & [out < 2] : [buf - 1] & [out + 1] : 2 * buf;
+  toggle : [ctl >= 1] : [ctl - 1] : 0.5;
+  back : [ctl < 1] & [out >= 1] : [ctl + 1] & [out - 1] : 0.5 * out;
+  look : [buf >= 2] : : 3;
+})";
+
+// A reset arc: no one-valued reverse, so forward firing only.
+inline const char* const kReset = R"(spn [reset] {
+places: a = 0; b = 1;
+transitions:
+  fill : [a < 3] & [b >= 1] : [a + 1] : 1.0 + a;
+  clear : [b >= 1] : [a = 0] & [b - 1] : 2.0;
+  again : [b < 1] : [b + 1] : 1.0;
+})";
+
 // The registry with the options the models read.
 struct ChainOptions {
   kelvor::options::OptionsRegistry reg;

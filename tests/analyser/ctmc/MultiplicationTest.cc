@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
@@ -67,23 +68,9 @@ transitions:
   t5 : [q >= 2] : [q - 2] & [r + 1] : MassAction(1.5);
 })",
      true},
-    {"read_inhibitor", R"(spn [ri] {
-places: buf = 0; ctl = 1; out = 0;
-transitions:
-  gen : [buf < 3] : [buf + 1] : 1.0 + out;
-  move : [buf >= 1] & [ctl >= 1] & [out < 2] : [buf - 1] & [out + 1] : 2 * buf;
-  toggle : [ctl >= 1] : [ctl - 1] : 0.5;
-  back : [ctl < 1] & [out >= 1] : [ctl + 1] & [out - 1] : 0.5 * out;
-  look : [buf >= 2] : : 3;
-})",
+    {"read_inhibitor", kReadInhibitor,
      true},
-    {"reset", R"(spn [reset] {
-places: a = 0; b = 1;
-transitions:
-  fill : [a < 3] & [b >= 1] : [a + 1] : 1.0 + a;
-  clear : [b >= 1] : [a = 0] & [b - 1] : 2.0;
-  again : [b < 1] : [b + 1] : 1.0;
-})",
+    {"reset", kReset,
      false},
 };
 
@@ -540,9 +527,10 @@ TEST_F(Jobs, ExitRatesOfTheTangibleStates) {
   EXPECT_EQ(out.substr(at, want.size()), want);
 }
 
-// The engine with the chain's own jobs: Jacobi on M/M/1/K with a
-// complement place meets the closed form.
-TEST_F(Jobs, JacobiOnTheChainReachesTheQueueingClosedForm) {
+// The engine with the chain's own jobs on M/M/1/K with a complement place
+// (closed under backward firing): Jacobi and the pseudo Gauss-Seidel
+// sweep, which writes the rows of x itself, meet the closed form.
+TEST_F(Jobs, SteadyStateSolversOnTheChainReachTheQueueingClosedForm) {
   ChainKit kit(R"(spn [mm1k] {
 places: queue = 0; free = 4;
 transitions:
@@ -552,28 +540,196 @@ transitions:
   auto chain = kit.chain();
   const std::vector<Marking> states = markingsByIndex(*chain);
   const uint64_t n = states.size();
-  ProbVector x(n, true), y(n, true), d(n, true), sum(n, true), b(n, true), one(1, true);
+  ProbVector x(n, true), d(n, true), sum(n, true), b(n, true), one(1, true);
   d = 0.0;
   runJob<C02>(*chain, stochasticBlock(*chain), one, d);
-  x = 1.0 / n;
-  y = 0.0;
-  testing::internal::CaptureStdout();
-  for (uint32_t threads : {1u, 2u, 4u}) {
-    x = 1.0 / n;
-    GenericSolver s(threads);
-    s.setRelaxation(0.9);
-    const uint64_t iterations =
-        s.solve<C09, SteadyStateCheck>(x, y, chain.get(), d, sum, b, 5000, 1, true, false, nullptr, true, true);
-    EXPECT_LT(iterations, 5000u);
+  ProbVector inverse(n, true);
+  for (uint64_t i = 0; i < n; ++i) inverse[i] = 1 / d[i];
+  const auto expectClosedForm = [&](const std::string& what) {
     double total = 0;
     for (uint64_t i = 0; i < n; ++i) total += x[i];
     const double rho = 1.5 / 2;
     double norm = 0;
     for (int k = 0; k <= 4; ++k) norm += std::pow(rho, k);
     for (uint64_t i = 0; i < n; ++i)
-      EXPECT_NEAR(x[i] / total, std::pow(rho, states[i][0]) / norm, 1e-6) << threads << " threads, state " << i;
+      EXPECT_NEAR(x[i] / total, std::pow(rho, states[i][0]) / norm, 1e-6) << what << ", state " << i;
+  };
+  testing::internal::CaptureStdout();
+  for (uint32_t threads : {1u, 2u, 4u}) {
+    x = 1.0 / n;
+    ProbVector y(n, true);
+    y = 0.0;
+    GenericSolver s(threads);
+    s.setRelaxation(0.9);
+    const uint64_t iterations =
+        s.solve<C09, SteadyStateCheck>(x, y, chain.get(), d, sum, b, 5000, 1, true, false, nullptr, true, true);
+    EXPECT_LT(iterations, 5000u);
+    expectClosedForm("Jacobi, " + std::to_string(threads) + " threads");
+  }
+  for (uint32_t threads : {1u, 4u, 8u}) {
+    x = 1.0 / n;
+    ProbVector y(0, false);  // the set-up sizes the node scratch vectors
+    GenericSolver s(threads);
+    s.setRelaxation(0.9);
+    const uint64_t iterations = s.solve<C14, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true,
+                                                               false, nullptr, true, true);
+    EXPECT_LT(iterations, 5000u);
+    expectClosedForm("pseudo Gauss-Seidel, " + std::to_string(threads) + " threads");
+  }
+  {
+    // Gauss-Seidel proper: one worker, y sharing x's storage.
+    x = 1.0 / n;
+    ProbVector y(x, true);
+    GenericSolver s(1);
+    const uint64_t iterations = s.solve<C17, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true,
+                                                               false, nullptr, true, true);
+    EXPECT_LT(iterations, 5000u);
+    expectClosedForm("Gauss-Seidel");
   }
   testing::internal::GetCapturedStdout();
+}
+
+// Reach probabilities as the linear system x = D R x + b of the embedded
+// chain: the gambler's ruin from 1..4 up to 5 before 0, closed form
+// (1 - s^i) / (1 - s^5) with s = down / up. Jacobi, the pseudo
+// Gauss-Seidel and the Gauss-Seidel sweep solve it.
+TEST_F(Jobs, LinearSolversMeetTheReachProbabilitiesOfTheGamblersRuin) {
+  ChainKit kit(R"(spn [ruin] {
+places: q = 2; rest = 3;
+transitions:
+  up : [q >= 1] & [rest >= 1] : [q + 1] & [rest - 1] : 1.0;
+  down : [q >= 1] & [rest >= 1] : [q - 1] & [rest + 1] : 0.5;
+})");
+  auto chain = kit.chain();
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  const uint64_t n = states.size();
+  ASSERT_EQ(n, 6u);
+  ProbVector inverse(n, true), b(n, true), sum(n, true);
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint32_t q = states[i][0];
+    inverse[i] = q >= 1 && q < 5 ? 1 / 1.5 : 0;
+    b[i] = q == 5 ? 1 : 0;
+  }
+  sum = 0.0;
+  const auto expectRuin = [&](const ProbVector& x, const std::string& what) {
+    for (uint64_t i = 0; i < n; ++i) {
+      const double want = (1 - std::pow(0.5, states[i][0])) / (1 - std::pow(0.5, 5));
+      EXPECT_NEAR(x[i], want, 1e-6) << what << ", q = " << states[i][0];
+    }
+  };
+  testing::internal::CaptureStdout();
+  MVE::diag = &inverse;
+  {
+    ProbVector x(n, true), y(n, true);
+    x = 0.0;
+    y = 0.0;
+    GenericSolver s(2);
+    EXPECT_LT((s.solve<C10, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true, false, nullptr,
+                                              true, true)),
+              5000u);
+    expectRuin(x, "Jacobi");
+  }
+  for (uint32_t threads : {1u, 4u}) {
+    // A row where nothing is live is never walked: it keeps its start, so
+    // the sweep starts from b.
+    ProbVector x(n, true), y(0, false);
+    x = b;
+    GenericSolver s(threads);
+    EXPECT_LT((s.solve<C15, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true, false, nullptr,
+                                              true, true)),
+              5000u);
+    expectRuin(x, "pseudo Gauss-Seidel, " + std::to_string(threads) + " threads");
+  }
+  {
+    ProbVector x(n, true);
+    x = 0.0;
+    ProbVector y(x, true);
+    GenericSolver s(1);
+    EXPECT_LT((s.solve<C18, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true, false, nullptr,
+                                              true, true)),
+              5000u);
+    expectRuin(x, "Gauss-Seidel");
+  }
+  MVE::diag = nullptr;
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (HasFailure()) std::cerr << out;
+}
+
+// With sparse every block's matrix is extracted once and the engine runs
+// on it: the same iterates as on the symbolic caches, over the partitions
+// of several threads; the block sweeps refuse the scheme.
+struct EngineRun {
+  FiniteCTMCModel& chain;
+  uint64_t n;
+  ProbVector exits, inverse;
+
+  template <class A>
+  std::vector<double> run(bool sparse, uint32_t threads, uint32_t bound) {
+    constexpr bool inverted = std::is_same_v<typename A::Diag, kelvor::sidd::InvertDiag>;
+    constexpr bool inPlace = std::is_same_v<typename A::Extraction, kelvor::sidd::ExtractionLINE>;
+    ProbVector x(n, true), sum(n, true), b(n, true), d(n, true);
+    for (uint64_t i = 0; i < n; ++i) {
+      x[i] = 1.0 + 0.1 * static_cast<double>(i);
+      d[i] = inverted ? inverse[i] : exits[i];
+    }
+    sum = 0.0;
+    b = 0.05;
+    ProbVector y = inPlace ? ProbVector(x, true) : ProbVector(n, true);
+    if (!inPlace) y = 0.0;
+    MVE::diag = &inverse;
+    GenericSolver s(inPlace ? 1 : threads);
+    s.setRelaxation(0.9);
+    s.solve<A, NoDetectionCheck>(x, y, &chain, d, sum, b, bound, 1, true, sparse, nullptr, true, true);
+    MVE::diag = nullptr;
+    return std::vector<double>(x.content(), x.content() + n);
+  }
+};
+
+template <class A>
+void expectSparseAsSymbolic(EngineRun& e, const std::string& what) {
+  for (uint32_t threads : {1u, 3u}) {
+    const std::vector<double> symbolic = e.run<A>(false, threads, 3);
+    const std::vector<double> sparse = e.run<A>(true, threads, 3);
+    ASSERT_EQ(sparse.size(), symbolic.size());
+    for (size_t i = 0; i < symbolic.size(); ++i)
+      EXPECT_NEAR(sparse[i], symbolic[i], 1e-12 * std::max(1.0, std::fabs(symbolic[i])))
+          << what << ", " << threads << " threads, state " << i;
+  }
+}
+
+TEST_F(Jobs, TheSparseSchemeIteratesAsTheSymbolicOne) {
+  ChainKit kit(kFixtures[0].andl);
+  auto chain = kit.chain(2);
+  const uint64_t n = chain->getStateIndex().getStateNr();
+  EngineRun e{*chain, n, ProbVector(n, true), ProbVector(n, true)};
+  ProbVector one(1, true);
+  e.exits = 0.0;
+  runJob<C02>(*chain, stochasticBlock(*chain), one, e.exits);
+  for (uint64_t i = 0; i < n; ++i) e.inverse[i] = e.exits[i] == 0 ? 0 : 1 / e.exits[i];
+  testing::internal::CaptureStdout();
+  expectSparseAsSymbolic<C09>(e, "C09");
+  expectSparseAsSymbolic<C16>(e, "C16");
+  expectSparseAsSymbolic<C10>(e, "C10");
+  expectSparseAsSymbolic<C11>(e, "C11");
+  expectSparseAsSymbolic<C17>(e, "C17");
+  expectSparseAsSymbolic<C18>(e, "C18");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("\n\n Sparse matrix creation finished!\n\n "), std::string::npos);
+}
+
+using JobsSparseDeathTest = Jobs;
+
+TEST_F(JobsSparseDeathTest, TheBlockSweepsRefuseTheSparseScheme) {
+  ChainKit kit(kFixtures[0].andl);
+  auto chain = kit.chain();
+  const uint64_t n = chain->getStateIndex().getStateNr();
+  EngineRun e{*chain, n, ProbVector(n, true), ProbVector(n, true)};
+  e.exits = 1.0;
+  e.inverse = 1.0;
+  EXPECT_EXIT(e.run<C14>(true, 1, 1), testing::ExitedWithCode(1),
+              "The sparse matrix scheme does not support the chosen Multiplication Policy!");
+  EXPECT_EXIT(e.run<C15>(true, 1, 1), testing::ExitedWithCode(1),
+              "The sparse matrix scheme does not support the chosen Multiplication Policy!");
 }
 
 }  // namespace

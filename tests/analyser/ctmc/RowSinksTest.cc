@@ -366,15 +366,7 @@ transitions:
 })"},
     // Vanishing rows under the weights of the immediate transitions.
     {"gspn", kGspn},
-    {"read_inhibitor", R"(spn [ri] {
-places: buf = 0; ctl = 1; out = 0;
-transitions:
-  gen : [buf < 3] : [buf + 1] : 1.0 + out;
-  move : [buf >= 1] & [ctl >= 1] & [out < 2] : [buf - 1] & [out + 1] : 2 * buf;
-  toggle : [ctl >= 1] : [ctl - 1] : 0.5;
-  back : [ctl < 1] & [out >= 1] : [ctl + 1] & [out - 1] : 0.5 * out;
-  look : [buf >= 2] : : 3;
-})"},
+    {"read_inhibitor", kReadInhibitor},
 };
 
 TEST_F(ChainJobs, RateMatrixRowsMatchTheExplicitChainAtEveryCacheLevel) {

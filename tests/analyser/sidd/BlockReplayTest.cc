@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "BlockSizeOption.h"
@@ -17,14 +18,18 @@
 namespace kelvor::test {
 using BlockBWD = kelvor::ctmc::Analysis<kelvor::ctmc::BasicPseudoGaussSeidelHomImpl<NoModel>,
                                         kelvor::sidd::BuildBLOCKBWDMV, void, void, void, void>;
-}
+using BlockFWDLin = kelvor::ctmc::Analysis<kelvor::ctmc::BasicPseudoGaussSeidelLinImpl<NoModel>,
+                                           kelvor::sidd::BuildBLOCKFWDMVE, void, void, void, void>;
+}  // namespace kelvor::test
 
 namespace kelvor::sidd {
-template vesk::aux::LongInt StaticIdd_<unsigned long>::traverseStateTransitions<
-    kelvor::test::BlockBWD, kelvor::test::BlockBWD, kelvor::test::ComputeData>(
-    const vesk::idd::Idd&, const vesk::idd::ALEl* const*, vesk::functions::FunctionArgument* const*,
-    const vesk::ulist::UList&, const vesk::ulist::UList&, const vesk::ulist::UList&,
-    kelvor::test::ComputeData* const*) const;
+#define KELVOR_TEST_BLOCK_WALK(F)                                                                                   \
+  template vesk::aux::LongInt StaticIdd_<unsigned long>::traverseStateTransitions<F, F, kelvor::test::ComputeData>( \
+      const vesk::idd::Idd&, const vesk::idd::ALEl* const*, vesk::functions::FunctionArgument* const*,              \
+      const vesk::ulist::UList&, const vesk::ulist::UList&, const vesk::ulist::UList&,                              \
+      kelvor::test::ComputeData* const*) const;
+KELVOR_TEST_BLOCK_WALK(kelvor::test::BlockBWD)
+KELVOR_TEST_BLOCK_WALK(kelvor::test::BlockFWDLin)
 }  // namespace kelvor::sidd
 
 namespace {
@@ -64,10 +69,17 @@ std::vector<double> dyadic(uint64_t n, uint32_t seed) {
 // The sweep written out: nodes are the runs of states sharing the places
 // above the cache level, in index order; a node's rows get the products
 // with x as it was when the node was reached, then the in-place update.
+// Homogeneous: backward, x := s d when s > 0. Linear: forward with MVE's
+// factors e, x := b + s.
+struct Kind {
+  bool linear;
+  const std::vector<double>* b = nullptr;
+  const std::vector<double>* e = nullptr;
+};
 bool referenceSweep(const std::vector<TMarking>& states, const std::vector<RatedNet::Entry>& r, uint32_t level,
-                    double omega, std::vector<double>& x, const std::vector<double>& d) {
+                    double omega, std::vector<double>& x, const std::vector<double>& d, Kind kind = {false}) {
   std::map<uint64_t, std::vector<const RatedNet::Entry*>> byRow;  // backward: rows are targets
-  for (const RatedNet::Entry& e : r) byRow[e.col].push_back(&e);
+  for (const RatedNet::Entry& e : r) byRow[kind.linear ? e.row : e.col].push_back(&e);
   bool changed = false;
   uint64_t first = 0;
   while (first < states.size()) {
@@ -79,11 +91,12 @@ bool referenceSweep(const std::vector<TMarking>& states, const std::vector<Rated
       if (byRow.count(i)) rowCount = i - first + 1;
     std::vector<double> v(end - first, 0.0);
     for (uint64_t i = first; i < end; ++i)
-      for (const RatedNet::Entry* e : byRow[i]) v[i - first] += e->rate * x[e->row];
+      for (const RatedNet::Entry* e : byRow[i])
+        v[i - first] += kind.linear ? x[e->col] * e->rate * (*kind.e)[i] : e->rate * x[e->row];
     for (uint64_t i = first; i < first + rowCount; ++i) {
       const double old = x[i];
-      if (v[i - first] > 0) {
-        const double target = v[i - first] * d[i];
+      if (kind.linear || v[i - first] > 0) {
+        const double target = kind.linear ? (*kind.b)[i] + v[i - first] : v[i - first] * d[i];
         x[i] = omega == 1.0 ? target : (1.0 - omega) * old + omega * target;
       }
       if (rowChanged(old, x[i])) changed = true;
@@ -94,12 +107,13 @@ bool referenceSweep(const std::vector<TMarking>& states, const std::vector<Rated
 }
 
 struct BlockJob {
-  BlockJob(const RatedNet& rn, uint32_t level, Vec& x, Vec& d, double omega)
+  BlockJob(const RatedNet& rn, uint32_t level, Vec& x, Vec& d, double omega, Vec* b = nullptr)
       : y(kelvor::sidd::SINode_<unsigned long>::maximalRowsInNode + 1, true) {
     for (uint64_t i = 0; i < y.getSize(); ++i) y[i] = 0.0;
     arg.x = &x;
     arg.y = &y;
     arg.diag = &d;
+    arg.b = b;
     arg.cacheLevel = level;
     arg.omega = omega;
     for (uint32_t t = 0; t < rn.n->transitions(); ++t) {
@@ -111,10 +125,12 @@ struct BlockJob {
     unused.assign(pointers.size(), nullptr);
     transitions = rn.n->allTransitions();
   }
+  template <class F = BlockBWD>
   bool sweep(const RatedNet& rn, const vesk::idd::Idd& states) {
+    constexpr bool backward = std::is_same_v<typename F::Firing, kelvor::ctmc::BWDFiring>;
     for (ComputeData* o : pointers) o->changed = false;
-    rn.n->index->traverseStateTransitions<BlockBWD, BlockBWD, ComputeData>(
-        states, rn.effects(true), unused.data(), transitions, noCopies, noCopies, pointers.data());
+    rn.n->index->traverseStateTransitions<F, F, ComputeData>(states, rn.effects(backward), unused.data(), transitions,
+                                                             noCopies, noCopies, pointers.data());
     return pointers[0]->changed;
   }
   Vec y;
@@ -129,10 +145,11 @@ struct BlockJob {
 };
 
 // Built over every set that a job will sweep.
+template <class M = kelvor::sidd::BuildBLOCKBWDMV>
 void buildBlockCaches(RatedNet& rn, uint32_t level, const std::vector<vesk::idd::Idd>& sets = {}) {
   rn.initCaches(level);
-  if (sets.empty()) rn.build<kelvor::sidd::BuildBLOCKBWDMV>(level, rn.n->rs);
-  for (const vesk::idd::Idd& s : sets) rn.build<kelvor::sidd::BuildBLOCKBWDMV>(level, s);
+  if (sets.empty()) rn.build<M>(level, rn.n->rs);
+  for (const vesk::idd::Idd& s : sets) rn.build<M>(level, s);
   kelvor::sidd::CreateRowInformation<SNode> rows(level);
   rn.n->index->simpleTraverse_(rn.n->index->getRoot(), rows);
   rn.n->index->unmark();
@@ -180,6 +197,44 @@ TEST(BlockReplay, SweepEqualsTheReference) {
         }
         rn.deleteCaches(level);
       }
+    }
+  }
+}
+
+// The linear kind (forward, MVE, x := b + s) over every net and level:
+// the same walk, the same scratch vector, the other row update.
+TEST(BlockReplay, LinearSweepEqualsTheReference) {
+  kelvor::sidd::test::registerBlockSize();
+  for (const TraversalNet& net : kTraversalNets) {
+    RatedNet rn(WalkedNet::fromAndl(net.andl), RateKind::Given);
+    const std::vector<RatedNet::Entry> r = rn.matrix();
+    const std::set<TMarking> set = rn.n->explicitStates();
+    const std::vector<TMarking> states(set.begin(), set.end());
+    const uint64_t n = states.size();
+    for (uint32_t level = 0; level < rn.n->places(); ++level) {
+      buildBlockCaches<kelvor::sidd::BuildBLOCKFWDMVE>(rn, level);
+      for (double omega : {1.0, 0.75}) {
+        SCOPED_TRACE(std::string(net.name) + " level " + std::to_string(level) + " omega " + std::to_string(omega));
+        std::vector<double> want = dyadic(n, 3);
+        const std::vector<double> b = dyadic(n, 1), e = dyadic(n, 5);
+        Vec x(n, true), bv(n, true), ev(n, true);
+        for (uint64_t i = 0; i < n; ++i) {
+          x[i] = want[i];
+          bv[i] = b[i];
+          ev[i] = e[i];
+        }
+        kelvor::ctmc::MVE::diag = &ev;
+        BlockJob job(rn, level, x, ev, omega, &bv);
+        for (int sweep = 0; sweep < 3; ++sweep) {
+          const bool wantChanged = referenceSweep(states, r, level, omega, want, e, {true, &b, &e});
+          EXPECT_EQ(job.sweep<BlockFWDLin>(rn, rn.n->rs), wantChanged) << "sweep " << sweep;
+          for (uint64_t i = 0; i < n; ++i)
+            ASSERT_NEAR(x[i], want[i], 1e-13 * std::fabs(want[i])) << "sweep " << sweep << " row " << i;
+          for (uint64_t i = 0; i < job.y.getSize(); ++i) ASSERT_EQ(job.y[i], 0.0) << "y not cleared";
+        }
+        kelvor::ctmc::MVE::diag = nullptr;
+      }
+      rn.deleteCaches(level);
     }
   }
 }

@@ -1,0 +1,7 @@
+#include "analyser/sparse/SparseMatrix.h"
+
+namespace kelvor::sparse {
+
+template class SparseMatrix<unsigned long, double>;
+
+}  // namespace kelvor::sparse

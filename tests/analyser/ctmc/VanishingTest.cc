@@ -467,4 +467,26 @@ TEST_F(VanishingDeathTest, RowSumsRefuseVanishingStates) {
   EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^row sums are not supported on chains with vanishing states\n$");
 }
 
+// The in-place sweeps without an elimination refuse them in the set-up,
+// symbolic or sparse.
+TEST_F(VanishingDeathTest, SweepsWithoutEliminationRefuseVanishingStates) {
+  ChainKit kit(kLine);
+  auto chain = kit.chain();
+  Vectors r(chain->getStateIndex().getStateNr());
+  for (bool sparse : {false, true}) {
+    auto pseudo = [&] {
+      GenericSolver s(2);
+      ProbVector y(0, false);
+      s.solve<C14, SteadyStateCheck>(r.x, y, chain.get(), r.d, r.sum, r.b, 1, 1, true, sparse, nullptr, true, true);
+    };
+    EXPECT_EXIT(pseudo(), testing::ExitedWithCode(1), "^ShiftingForbidden::shiftBefore should never be called");
+    auto inPlace = [&] {
+      GenericSolver s(1);
+      ProbVector y(r.x, true);
+      s.solve<C17, SteadyStateCheck>(r.x, y, chain.get(), r.d, r.sum, r.b, 1, 1, true, sparse, nullptr, true, true);
+    };
+    EXPECT_EXIT(inPlace(), testing::ExitedWithCode(1), "^ShiftingForbidden::shiftBefore should never be called");
+  }
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
+#include "common/idd/Diff.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/StateNr.h"
 #include "common/idd/Unio.h"
@@ -409,6 +410,17 @@ uint64_t GenericSolver::solve(Vector& x, Vector& y, Model* model, Vector& diagon
   const std::vector<OperationBase*>& judged = A::Gather::exists ? gatherings_ : multiplications_;
   if constexpr (eliminationOf<A>() == Elimination::afterProduct) {
     if (!vanishingPhases_.empty()) settleStart_(*model);
+  }
+  // The linear sweeps never reach a row where nothing is live, whose value
+  // is b: it would keep its start.
+  if constexpr (std::is_same_v<typename A::Gather, GatherGaussSeidelLIN_<gather_arg_t>>) {
+    if constexpr (requires { model->firableStates(model->getReachableStates(), model->getReachableStates(),
+                                                  model->getStochasticTransitions()); }) {
+      const vesk::idd::Idd rs = model->getReachableStates();
+      const vesk::idd::Idd dead =
+          vesk::idd::diff(rs, model->firableStates(rs, rs, model->getStochasticTransitions()));
+      solver_detail::forStates(*model, dead, solver_detail::CopyEntries{&x, &b});
+    }
   }
   bool converged = false;
   for (;;) {

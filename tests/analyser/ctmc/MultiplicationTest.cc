@@ -595,10 +595,10 @@ transitions:
 // Gauss-Seidel and the Gauss-Seidel sweep solve it.
 TEST_F(Jobs, LinearSolversMeetTheReachProbabilitiesOfTheGamblersRuin) {
   ChainKit kit(R"(spn [ruin] {
-places: q = 2; rest = 3;
+places: q = 2;
 transitions:
-  up : [q >= 1] & [rest >= 1] : [q + 1] & [rest - 1] : 1.0;
-  down : [q >= 1] & [rest >= 1] : [q - 1] & [rest + 1] : 0.5;
+  up : [q >= 1] & [q < 5] : [q + 1] : 1.0;
+  down : [q >= 1] & [q < 5] : [q - 1] : 0.5;
 })");
   auto chain = kit.chain();
   const std::vector<Marking> states = markingsByIndex(*chain);
@@ -630,10 +630,8 @@ transitions:
     expectRuin(x, "Jacobi");
   }
   for (uint32_t threads : {1u, 4u}) {
-    // A row where nothing is live is never walked: it keeps its start, so
-    // the sweep starts from b.
     ProbVector x(n, true), y(0, false);
-    x = b;
+    x = 0.0;
     GenericSolver s(threads);
     EXPECT_LT((s.solve<C15, SteadyStateCheck>(x, y, chain.get(), inverse, sum, b, 5000, 1, true, false, nullptr,
                                               true, true)),

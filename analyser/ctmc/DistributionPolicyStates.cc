@@ -16,8 +16,6 @@ uint64_t countStates(const Idd& s) {
   return std::strtoull(vesk::idd::getStateNr(s).toString(false).c_str(), nullptr, 10);
 }
 
-double toDouble(const vesk::aux::LongInt& n) { return std::strtod(n.toString(false).c_str(), nullptr); }
-
 SeedFactors readSeedFactors(uint32_t threads) {
   auto value = [](const char* name) {
     const int v = kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<int>>(name);

@@ -41,7 +41,6 @@ inline bool isEmpty(const vesk::idd::Idd& s) { return s.getRoot() == vesk::idd::
 // The number of states of s; the sets are parts of the indexed set, whose
 // indices are 64-bit.
 uint64_t countStates(const vesk::idd::Idd& s);
-double toDouble(const vesk::aux::LongInt& n);
 
 // ratio x threads x merge as an unsigned 32-bit product, with the two
 // options read from the registry. Values below 1 and a product of 0 raise
@@ -181,7 +180,7 @@ struct DistributionPolicyStates {
     // Truncated to 64 bits first, then cut to the low 32.
     const uint64_t whole = limit < 18446744073709551616.0 ? static_cast<uint64_t>(limit) : UINT64_MAX;
     const uint32_t mergeLimit = static_cast<uint32_t>(whole);
-    if (pd::toDouble(bound) < limit) bound = vesk::aux::LongInt(mergeLimit);
+    if (bound.toDouble() < limit) bound = vesk::aux::LongInt(mergeLimit);
     pd::mergeSmallSets(list, mergeLimit);
     std::cout << "number of remaining sets: " << list.sets.size() << "\n";
 

@@ -42,7 +42,7 @@ void cacheBuild(benchmark::State& state, int n, bool atOnce) {
     seconds += s;
     peak = std::max(peak, kelvor::bench::heapPeak() - before);
     cacheBytes = static_cast<double>(kelvor::bench::heapLive() - before);
-    entries = kelvor::bench::toDouble(count);
+    entries = count.toDouble();
     data = kelvor::bench::indexDataTotals();
     const auto drop = std::chrono::steady_clock::now();
     chain.deleteCache<C09>();

@@ -133,7 +133,6 @@ inline IndexDataTotals indexDataTotals() {
   return out;
 }
 
-inline double toDouble(const vesk::aux::LongInt& v) { return std::strtod(v.toString(false).c_str(), nullptr); }
 
 // Standard output goes into a file while this lives; text() reads it back.
 // The engine's start line, statistics block and time table are kept off

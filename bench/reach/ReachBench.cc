@@ -53,7 +53,7 @@ void reach(benchmark::State& state, const std::string& file) {
       kelvor::dd_alg::SingleFireSatReach<NetDD> alg(netDD, 100000);
       const vesk::idd::Idd rs = alg.fwdReach(m0);
       const vesk::aux::LongInt states = vesk::idd::getStateNr(rs);
-      state.counters["states"] = std::strtod(states.toString(false).c_str(), nullptr);
+      state.counters["states"] = states.toDouble();
       state.SetLabel("states " + states.toString(true));
       state.counters["nodes"] = vesk::idd::getNodeNr(rs);
     }

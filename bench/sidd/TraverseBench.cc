@@ -70,7 +70,7 @@ void countWalk(benchmark::State& state, int n) {
       state.counters["peakMB"] = double(kelvor::bench::heapPeak() - before) / 1e6;
       kelvor::bench::deleteCaches(index, level);
       state.counters["states"] = double(index.getStateNr());
-      state.counters["entries"] = std::strtod(entries[0].toString(false).c_str(), nullptr);
+      state.counters["entries"] = entries[0].toDouble();
       state.counters["firstWalkSec"] = walk[0];
       state.counters["cachedWalkSec"] = walk[1];
       state.counters["positions"] = double(positions.positions);

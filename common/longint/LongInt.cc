@@ -129,6 +129,8 @@ bool LongInt::operator>(const LongInt& other) const { return compare(other) > 0;
 
 bool LongInt::operator==(const LongInt& other) const { return compare(other) == 0; }
 
+double LongInt::toDouble() const { return hasNumber_ ? mpz_get_d(number_) : 0.0; }
+
 std::string LongInt::toString(bool pretty) const {
   if (!hasNumber_) return "0";
   // Room for the digits, a sign and the NUL; GMP may count one digit too many.

@@ -51,6 +51,9 @@ class LongInt {
 
   // The decimal text, or with pretty set the grouped form of mkPretty.
   std::string toString(bool pretty) const;
+  // The nearest double below or at the number (0 without number): for
+  // ratios and figures, not for exact counts above 2^53.
+  double toDouble() const;
 
  private:
   int compare(const LongInt& other) const;

@@ -41,6 +41,20 @@ transitions:
   t4 : [p1 >= 1] : [p1 - 1] & [p4 + 1] : 1;
 })";
 
+// A fixture net of the chain tests.
+struct Fixture {
+  const char* name;
+  const char* andl;
+  bool backward;  // reversible: reset arcs have no one-valued reverse
+};
+
+// One entry of the rate matrix of the stochastic transitions.
+struct RateEntry {
+  uint64_t row;  // the state the transition fires in
+  uint64_t col;  // the state it reaches
+  double rate;
+};
+
 // A read arc (look), inhibitors and a rate that reads a place the
 // transition does not change.
 inline const char* const kReadInhibitor = R"(spn [ri] {
@@ -220,5 +234,30 @@ class ChainKit {
     return mk;
   }
 };
+
+// The rate of transition t in marking m, on the chain's own argument.
+inline double rateIn(kelvor::ctmc::FiniteCTMCModel& chain, uint32_t t, const Marking& m) {
+  std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
+  for (uint32_t i = 0; i < m.size(); ++i) a->set(m[i], i);
+  return chain.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(m.size()));
+}
+
+// The entries of the stochastic transitions over the chain's states (by
+// index), one per enabled pair whose target is a state, from the markings
+// alone.
+inline std::vector<RateEntry> rateEntries(ChainKit& kit, kelvor::ctmc::FiniteCTMCModel& chain,
+                                          const std::vector<Marking>& states) {
+  std::map<Marking, uint64_t> index;
+  for (uint64_t i = 0; i < states.size(); ++i) index[states[i]] = i;
+  std::vector<RateEntry> out;
+  for (uint32_t t : chain.getStochasticTransitions()) {
+    for (uint64_t r = 0; r < states.size(); ++r) {
+      if (!kit.enabled(kit.trans()[t], states[r])) continue;
+      const auto c = index.find(kit.fire(kit.trans()[t], states[r]));
+      if (c != index.end()) out.push_back({r, c->second, rateIn(chain, t, states[r])});
+    }
+  }
+  return out;
+}
 
 }  // namespace kelvor::test

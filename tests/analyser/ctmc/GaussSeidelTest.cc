@@ -73,28 +73,10 @@ transitions:
 })",
 };
 
-struct Entry {
-  uint64_t row;  // the state the transition fires in
-  uint64_t col;  // the state it reaches
-  double rate;
-};
+using Entry = RateEntry;
 
 std::vector<Entry> explicitEntries(ChainKit& kit, FiniteCTMCModel& chain) {
-  const std::vector<Marking> states = markingsByIndex(chain);
-  std::map<Marking, uint64_t> index;
-  for (uint64_t i = 0; i < states.size(); ++i) index[states[i]] = i;
-  std::vector<Entry> out;
-  for (uint32_t t : chain.getStochasticTransitions()) {
-    const auto* tr = kit.trans()[t];
-    for (uint64_t r = 0; r < states.size(); ++r) {
-      if (!kit.enabled(tr, states[r])) continue;
-      std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
-      for (uint32_t i = 0; i < states[r].size(); ++i) a->set(states[r][i], i);
-      const double q = chain.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(states[r].size()));
-      out.push_back({r, index.at(kit.fire(tr, states[r])), q});
-    }
-  }
-  return out;
+  return rateEntries(kit, chain, markingsByIndex(chain));
 }
 
 // One Gauss-Seidel sweep written out: the rows in the given order, each

@@ -37,12 +37,6 @@ using vesk::idd::Idd;
 
 namespace {
 
-struct Fixture {
-  const char* name;
-  const char* andl;
-  bool backward;  // reversible: reset arcs have no one-valued reverse
-};
-
 // Rates read places above and below every cache level, places the
 // transition does not touch among them; t2 and t3 change only the last
 // place; e is never changed.
@@ -75,32 +69,10 @@ transitions:
 };
 
 // The rate matrix of the chain's stochastic transitions, entry by entry.
-struct Entry {
-  uint64_t row;  // the state the transition fires in
-  uint64_t col;  // the state it reaches
-  double rate;
-};
-
 class Oracle {
  public:
-  Oracle(ChainKit& kit, FiniteCTMCModel& chain) : states(markingsByIndex(chain)) {
-    for (uint64_t i = 0; i < states.size(); ++i) index[states[i]] = i;
-    const auto& trans = kit.trans();
-    for (uint32_t t : chain.getStochasticTransitions()) {
-      for (uint64_t r = 0; r < states.size(); ++r) {
-        if (!kit.enabled(trans[t], states[r])) continue;
-        const auto c = index.find(kit.fire(trans[t], states[r]));
-        if (c == index.end()) continue;
-        entries.push_back({r, c->second, rateAt(chain, t, states[r])});
-      }
-    }
-  }
-
-  static double rateAt(FiniteCTMCModel& chain, uint32_t t, const Marking& m) {
-    std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
-    for (uint32_t i = 0; i < m.size(); ++i) a->set(m[i], i);
-    return chain.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(m.size()));
-  }
+  Oracle(ChainKit& kit, FiniteCTMCModel& chain)
+      : states(markingsByIndex(chain)), entries(rateEntries(kit, chain, states)) {}
 
   // y as the configuration's product would leave it, from y = 0.
   template <class A>
@@ -108,7 +80,7 @@ class Oracle {
     constexpr bool backward = std::is_same_v<typename A::Firing, BWDFiring>;
     using Mode = typename A::ValueMode;
     std::vector<double> y(states.size(), 0.0);
-    for (const Entry& e : entries) {
+    for (const RateEntry& e : entries) {
       const uint64_t row = backward ? e.col : e.row;
       const uint64_t col = backward ? e.row : e.col;
       if constexpr (std::is_same_v<Mode, RS>)
@@ -122,8 +94,7 @@ class Oracle {
   }
 
   std::vector<Marking> states;
-  std::map<Marking, uint64_t> index;
-  std::vector<Entry> entries;
+  std::vector<RateEntry> entries;
 };
 
 SubCTMCDescription stochasticBlock(const FiniteCTMCModel& chain) {
@@ -239,7 +210,7 @@ TEST_F(Jobs, TransitionCountsFollowTheChain) {
     const Marking m0 = kit.initial();
     chain->setAbsorbingStates(kit.dd({m0}));
     uint64_t out = 0;
-    for (const Entry& e : oracle.entries)
+    for (const RateEntry& e : oracle.entries)
       if (oracle.states[e.row] != m0) ++out;
     EXPECT_EQ(getNrStateTransitions(*chain).toString(false), std::to_string(out)) << f.name;
   }

@@ -293,12 +293,6 @@ TEST(RatePrinters, BlockStructureForTwoThreads) {
 
 // --- the sinks fed by the chain's own row-collecting jobs ---
 
-double rateAt(FiniteCTMCModel& chain, uint32_t t, const Marking& m) {
-  std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
-  for (uint32_t i = 0; i < m.size(); ++i) a->set(m[i], i);
-  return chain.getRateFunctions()[t]->compute(a.get(), static_cast<unsigned>(m.size()));
-}
-
 // The printed line of every row, in ascending rows, for the vanishing or
 // the tangible sources under the given transitions, summed per target by
 // the explicit firing rule; a row without entries is an empty line.
@@ -313,7 +307,7 @@ std::vector<std::string> expectedLines(ChainKit& kit, FiniteCTMCModel& chain, co
     for (uint32_t t : listOf(transitions)) {
       if (!kit.enabled(kit.trans()[t], states[r])) continue;
       const auto c = index.find(kit.fire(kit.trans()[t], states[r]));
-      if (c != index.end()) row[c->second] += rateAt(chain, t, states[r]);
+      if (c != index.end()) row[c->second] += rateIn(chain, t, states[r]);
     }
     std::string line;
     char entry[96];

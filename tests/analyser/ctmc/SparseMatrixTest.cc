@@ -30,12 +30,6 @@ using vesk::idd::Idd;
 
 namespace {
 
-struct Fixture {
-  const char* name;
-  const char* andl;
-  bool backward;  // reset arcs have no one-valued reverse
-};
-
 // Rates that read other places, two transitions with the same effect
 // (t1, t1b), a read arc, an inhibitor and a reset.
 const Fixture kFixtures[] = {
@@ -72,19 +66,9 @@ using Dense = std::map<std::pair<uint64_t, uint64_t>, double>;
 class Oracle {
  public:
   Oracle(ChainKit& kit, FiniteCTMCModel& chain) : states(markingsByIndex(chain)) {
-    std::map<Marking, uint64_t> index;
-    for (uint64_t i = 0; i < states.size(); ++i) index[states[i]] = i;
-    const auto& trans = kit.trans();
-    for (uint32_t t : chain.getStochasticTransitions()) {
-      for (uint64_t r = 0; r < states.size(); ++r) {
-        if (!kit.enabled(trans[t], states[r])) continue;
-        const auto c = index.find(kit.fire(trans[t], states[r]));
-        if (c == index.end()) continue;
-        std::unique_ptr<vesk::functions::FunctionArgument> a(chain.getFunctionArgument(t));
-        for (uint32_t i = 0; i < states[r].size(); ++i) a->set(states[r][i], i);
-        matrix[{r, c->second}] += chain.getRateFunctions()[t]->compute(a.get(), states[r].size());
-        ++transitions;
-      }
+    for (const RateEntry& e : rateEntries(kit, chain, states)) {
+      matrix[{e.row, e.col}] += e.rate;
+      ++transitions;
     }
   }
   // Rows of the given states only, transposed for backward firing.

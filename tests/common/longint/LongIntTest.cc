@@ -120,6 +120,10 @@ TEST(LongInt, LargeArithmetic) {
   d /= 4u;
   EXPECT_EQ(d, pow2(98));
   EXPECT_EQ(pow2(64) - LongInt(1), LongInt(std::string("18446744073709551615")));
+  // As a double: exact for powers of two and counts below 2^53.
+  EXPECT_EQ(big.toDouble(), 0x1p100);
+  EXPECT_EQ(LongInt(24460016).toDouble(), 24460016.0);
+  EXPECT_EQ(LongInt().toDouble(), 0.0);
 }
 
 TEST(LongInt, DivisionRoundsUp) {

@@ -3,6 +3,8 @@
 // everywhere (jobs, caches, counts, printers, the engine).
 #pragma once
 
+#include <type_traits>
+
 #include "analyser/ctmc/BasicMRMCExport.h"
 #include "analyser/ctmc/BasicPrint.h"
 #include "analyser/ctmc/BasicPrintNumberElementsOfPartition.h"
@@ -10,6 +12,7 @@
 #include "analyser/ctmc/DistributionPolicyStates.h"
 #include "analyser/ctmc/Gather.h"
 #include "analyser/ctmc/LexicographicPartition.h"
+#include "analyser/ctmc/MultiCopyPartition.h"
 #include "analyser/ctmc/SolverArgs.h"
 #include "analyser/ctmc/TerminationCheck.h"
 #include "analyser/ctmc/policy/Analysis.h"
@@ -38,13 +41,6 @@ namespace kelvor::ctmc {
 
 template <class Cfg>
 class FiniteCTMCModel_;
-
-// The partitions of the dependency-aware sweeps and of the reward-level
-// analyses come with those analyses; their configurations exist as types.
-struct DistributionPolicyStepsLexicographic;
-struct DistributionPolicyStatesLinearExceedingRewardBound;
-struct DistributionPolicyStatesForMultiTransientAnalysis;
-struct DistributionPolicyStatesForMultiTransientAnalysisExceedingRewardBound;
 
 using GatherVector = kelvor::mult::ProbVector<double, unsigned long>;
 
@@ -131,6 +127,16 @@ using C27 = Analysis<BasicTransient, PlainExtraction<ExtractionMULTI, FWDFiring,
                      GatherTransientMULTI_<gather_arg_t>, DistributionPolicyStepsLexicographic>;
 using C28 = Analysis<BasicTransient, PlainExtraction<ExtractionALL, FWDFiring, MV>, ShiftBefore, NotInvertDiag,
                      GatherCumulativeTransient_<gather_arg_t>, DistributionPolicyStatesLexicographic>;
+
+// The partition of configuration A for n threads: the steps policy cuts by
+// the rows A's products write, which depend on the firing direction.
+template <class A, class Model>
+Partition partitionOf(Model& model, const vesk::ulist::UList& transitions, uint32_t n) {
+  if constexpr (std::is_same_v<typename A::Partition, DistributionPolicyStepsLexicographic>)
+    return A::Partition::makeDistribution(model, transitions, n, std::is_same_v<typename A::Firing, BWDFiring>);
+  else
+    return A::Partition::makeDistribution(model, transitions, n);
+}
 
 using SteadyStateCheck = TerminationCheck<kelvor::mult::SteadyStateDetectionPrismRelative>;
 using NoDetectionCheck = TerminationCheck<kelvor::mult::NoSteadyStateDetection>;

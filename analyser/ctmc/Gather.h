@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analyser/sidd/ExtractionMULTI.h"
+
 namespace kelvor::ctmc {
 
 namespace gather_detail {
@@ -30,6 +32,23 @@ void iterate(A& a, double eps, F next) {
   a.converged = ok;
 }
 
+// x := d x + y over the range, with diagonal entry diagonalOf(i) for entry
+// i; from the generator's left point on the step adds its weight times x
+// into the target.
+template <class A, class D>
+void uniformisationStep(A& a, double eps, D diagonalOf) {
+  auto& y = *a.y;
+  auto& s = *a.target;
+  const auto& d = *a.diag;
+  const bool weigh = a.step >= a.generator->left();
+  const double w = weigh ? (*a.generator)[a.step] : 0;
+  iterate(a, eps, [&](uint64_t i, double old) {
+    const double now = d[diagonalOf(i)] * old + y[i];
+    if (weigh) s[i] += w * now;
+    return now;
+  });
+}
+
 }  // namespace gather_detail
 
 // No gathering jobs: the loop asks the multiplication operations.
@@ -48,9 +67,6 @@ struct GatherGaussSeidelLIN_ {
   static constexpr bool exists = false;
 };
 
-// The multi-copy transient step comes with the reward-level solvers.
-template <class A>
-struct GatherTransientMULTI_;
 
 template <class A>
 struct GatherJacobiHOM_ {
@@ -100,16 +116,18 @@ template <class A>
 struct GatherTransient_ {
   static constexpr bool exists = true;
   static void gather(A& a) {
-    auto& y = *a.y;
-    auto& s = *a.target;
-    const auto& d = *a.diag;
-    const bool weigh = a.step >= a.generator->left();
-    const double w = weigh ? (*a.generator)[a.step] : 0;
-    gather_detail::iterate(a, 1.25e-7, [&](uint64_t i, double old) {
-      const double now = d[i] * old + y[i];
-      if (weigh) s[i] += w * now;
-      return now;
-    });
+    gather_detail::uniformisationStep(a, 1.25e-7, [](uint64_t i) { return i; });
+  }
+};
+
+// The same step over the copies of a reward-level model: the diagonal has
+// one copy's length and serves every copy.
+template <class A>
+struct GatherTransientMULTI_ {
+  static constexpr bool exists = true;
+  static void gather(A& a) {
+    const uint64_t perCopy = kelvor::sidd::ExtractionMULTI::getInstance().statesPerCopy;
+    gather_detail::uniformisationStep(a, 1e-6, [perCopy](uint64_t i) { return perCopy == 0 ? i : i % perCopy; });
   }
 };
 

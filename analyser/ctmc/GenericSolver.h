@@ -235,7 +235,7 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
     if constexpr (elimination == Elimination::rowSums)
       ERROR("row sums are not supported on chains with vanishing states\n");
   }
-  if (init) partition_ = A::Partition::makeDistribution(*model, model->getStochasticTransitions(), n_);
+  if (init) partition_ = partitionOf<A>(*model, model->getStochasticTransitions(), n_);
 
   // A block job writes its node rows into the product of its position in
   // the phase; the list grows with vectors the set-up sizes below.

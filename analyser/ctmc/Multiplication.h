@@ -79,6 +79,12 @@ class Multiplication : public OperationBase {
   }
 
   bool steadyStateFound() override { return arg_.converged; }
+  // The rate functions this job has evaluated so far.
+  uint64_t rateEvaluations() const {
+    uint64_t n = 0;
+    for (const auto& d : data_) n += d->rateEvaluations;
+    return n;
+  }
   std::exception_ptr failure() const override { return failure_; }
 
  private:

@@ -1,6 +1,7 @@
-// The compute walks of the chain's multiplication jobs. The whole-matrix
-// configurations differ only around the walk, so those with the same
-// cache-building bundle share one; the row-wise ones differ in their sink.
+// The compute walks of the chain's multiplication jobs. The whole-matrix and
+// multi-copy configurations differ only around the walk, so those with the
+// same cache-building bundle share one; the row-wise ones differ in their
+// sink.
 // Each walk is instantiated once, in ReplayWalks*.cc.
 #pragma once
 
@@ -21,7 +22,8 @@ template <class ME>
 using WholeMatrixReplay = Analysis<BasicSimpleMatrixVector, ME, void, void, void, void>;
 
 template <class A>
-using ReplayWalkOf = std::conditional_t<std::is_same_v<typename A::Extraction, kelvor::sidd::ExtractionALL>,
+using ReplayWalkOf = std::conditional_t<std::is_same_v<typename A::Extraction, kelvor::sidd::ExtractionALL> ||
+                                            std::is_same_v<typename A::Extraction, kelvor::sidd::ExtractionMULTI>,
                                         WholeMatrixReplay<typename A::MatrixExtraction>, A>;
 
 }  // namespace kelvor::ctmc
@@ -37,6 +39,10 @@ KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::Bu
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildALLFWDMV>)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildALLFWDMVE>)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildALLBWDMV>)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildMULTIFWDRS>)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildMULTIFWDMV>)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildMULTIFWDMVE>)
+KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::WholeMatrixReplay<kelvor::sidd::BuildMULTIBWDMV>)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C03)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C04)
 KELVOR_CTMC_REPLAY_WALK(extern, kelvor::ctmc::C06)

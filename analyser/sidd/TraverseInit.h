@@ -1,11 +1,15 @@
-// The cache-building walks of the whole-matrix configurations: the lockstep
-// walk with the building kind, instantiated once each in TraverseInit.cc.
+// The cache-building walks of the whole-matrix and multi-copy
+// configurations: the lockstep walk with the building kind, instantiated
+// once each in TraverseInit*.cc. A multi-copy walk caches the entries of one
+// copy without shift, exactly as the whole-matrix walk of its mode does: the
+// copies are only replayed.
 #pragma once
 
 #include "analyser/ctmc/policy/Firing.h"
 #include "analyser/ctmc/policy/MatrixExtraction.h"
 #include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/sidd/ExtractionALL.h"
+#include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/NoCollect.h"
 #include "analyser/sidd/StaticIdd.h"
 #include "analyser/sidd/TraverseDataInit.h"
@@ -17,6 +21,10 @@ using BuildALLFWDRS = ctmc::MatrixExtraction_<ExtractionALL, ctmc::FWDFiring, ct
 using BuildALLFWDMV = ctmc::MatrixExtraction_<ExtractionALL, ctmc::FWDFiring, ctmc::MV, NoCollect>;
 using BuildALLFWDMVE = ctmc::MatrixExtraction_<ExtractionALL, ctmc::FWDFiring, ctmc::MVE, NoCollect>;
 using BuildALLBWDMV = ctmc::MatrixExtraction_<ExtractionALL, ctmc::BWDFiring, ctmc::MV, NoCollect>;
+using BuildMULTIFWDRS = ctmc::MatrixExtraction_<ExtractionMULTI, ctmc::FWDFiring, ctmc::RS, NoCollect>;
+using BuildMULTIFWDMV = ctmc::MatrixExtraction_<ExtractionMULTI, ctmc::FWDFiring, ctmc::MV, NoCollect>;
+using BuildMULTIFWDMVE = ctmc::MatrixExtraction_<ExtractionMULTI, ctmc::FWDFiring, ctmc::MVE, NoCollect>;
+using BuildMULTIBWDMV = ctmc::MatrixExtraction_<ExtractionMULTI, ctmc::BWDFiring, ctmc::MV, NoCollect>;
 using InitData = TraverseDataInit_<unsigned long>;
 
 #define KELVOR_SIDD_BUILD_WALK(PREFIX, F)                                                                 \
@@ -28,5 +36,9 @@ KELVOR_SIDD_BUILD_WALK(extern, BuildALLFWDRS)
 KELVOR_SIDD_BUILD_WALK(extern, BuildALLFWDMV)
 KELVOR_SIDD_BUILD_WALK(extern, BuildALLFWDMVE)
 KELVOR_SIDD_BUILD_WALK(extern, BuildALLBWDMV)
+KELVOR_SIDD_BUILD_WALK(extern, BuildMULTIFWDRS)
+KELVOR_SIDD_BUILD_WALK(extern, BuildMULTIFWDMV)
+KELVOR_SIDD_BUILD_WALK(extern, BuildMULTIFWDMVE)
+KELVOR_SIDD_BUILD_WALK(extern, BuildMULTIBWDMV)
 
 }  // namespace kelvor::sidd

@@ -17,6 +17,8 @@
 #include "analyser/net_dd/TestNets.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "analyser/rewards/RewardMap.h"
+#include "analyser/rewards/RewardsFile.h"
 #include "common/functions/FunctionArgument.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
@@ -258,6 +260,15 @@ inline std::vector<RateEntry> rateEntries(ChainKit& kit, kelvor::ctmc::FiniteCTM
     }
   }
   return out;
+}
+
+// The reward structures of a rewards file's text, over the kit's net.
+inline kelvor::rewards::RewardMap readRewards(ChainKit& kit, const std::string& text) {
+  const std::string file = kit.dir.file("r.rewards");
+  writeFile(file, text);
+  kelvor::rewards::RewardMap map;
+  kelvor::rewards::parseRewardsFile(*kit.net.net, kit.parser, file.c_str(), map);
+  return map;
 }
 
 }  // namespace kelvor::test

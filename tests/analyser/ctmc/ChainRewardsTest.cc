@@ -79,14 +79,6 @@ std::map<Marking, double> vectorOf(FiniteCTMCModel& chain, const ChainKit& kit,
   return r;
 }
 
-kelvor::rewards::RewardMap readRewards(ChainKit& kit, const std::string& text) {
-  const std::string file = kit.dir.file("r.rewards");
-  writeFile(file, text);
-  kelvor::rewards::RewardMap map;
-  kelvor::rewards::parseRewardsFile(*kit.net.net, kit.parser, file.c_str(), map);
-  return map;
-}
-
 }  // namespace
 
 TEST(ChainRewards, GuardPartitionLabelsAreDisjointAndExact) {

@@ -143,6 +143,33 @@ TEST(Gather, TransientStepsAddFromTheLeftPoint) {
   }
 }
 
+// Three copies of two states: copy j's entries scale with the one diagonal
+// of a copy's length.
+TEST(Gather, MultiCopyTransientStepReadsOneDiagonalForEveryCopy) {
+  kelvor::sidd::ExtractionMULTI& multi = kelvor::sidd::ExtractionMULTI::getInstance();
+  multi.reset();
+  multi.copyCount = 3;
+  multi.statesPerCopy = 2;
+  Fixed w;
+  Vectors v(6);
+  set(v.x, {1, 2, 3, 4, 5, 6});
+  set(v.y, {1, 0, 0, 1, 0, 0});
+  set(v.d, {0.5, 0.25});
+  Arg a = v.arg(0, 6);
+  a.generator = &w;
+  a.step = 5;
+  GatherTransientMULTI_<Arg>::gather(a);
+  const std::vector<double> x = {1.5, 0.5, 1.5, 2, 2.5, 1.5};
+  for (uint64_t i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(v.x[i], x[i]) << i;
+    EXPECT_DOUBLE_EQ(v.s[i], 5.5 * x[i]) << i;
+    EXPECT_EQ(v.y[i], 0) << i;
+  }
+  EXPECT_FALSE(a.converged);
+  EXPECT_EQ(a.step, 6u);
+  multi.reset();
+}
+
 TEST(Gather, ShiftingConvergesWhenNothingMoves) {
   Vectors v(3);
   set(v.s, {1, 1, 1});

@@ -176,7 +176,9 @@ TEST_F(SparseChain, TheExportedMatrixIsTheExplicitRateMatrixOfTheBlock) {
           EXPECT_EQ(m.firstRow(), rows.front()) << what;
           EXPECT_EQ(m.rows(), rows.back() - rows.front() + 1) << what;
           expectSame(denseOf(m, what), oracle.rowsOf(rows, backward), what);
-          if (rows.size() == oracle.states.size()) EXPECT_EQ(m.capacity(), oracle.transitions) << what;
+          if (rows.size() == oracle.states.size()) {
+            EXPECT_EQ(m.capacity(), oracle.transitions) << what;
+          }
         }
       }
     }
@@ -293,7 +295,9 @@ void compare(ChainKit& kit, FiniteCTMCModel& chain, const Oracle& oracle,
     EXPECT_NEAR(xp[i], xs[i], 1e-12 * std::fabs(xs[i])) << what << " x " << i;
     EXPECT_NEAR(yp[i], ys[i], 1e-12 * std::fabs(ys[i])) << what << " y " << i;
   }
-  if (std::is_same_v<typename A::Extraction, ExtractionLINE>) EXPECT_EQ(sparseFlags, symbolicFlags) << what;
+  if (std::is_same_v<typename A::Extraction, ExtractionLINE>) {
+    EXPECT_EQ(sparseFlags, symbolicFlags) << what;
+  }
 }
 
 // Whole-matrix products and the homogeneous sweep, over one block and over

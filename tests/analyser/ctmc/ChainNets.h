@@ -262,6 +262,13 @@ inline std::vector<RateEntry> rateEntries(ChainKit& kit, kelvor::ctmc::FiniteCTM
   return out;
 }
 
+// A vector holding the values.
+inline kelvor::ctmc::ProbVector vectorOf(const std::vector<double>& v) {
+  kelvor::ctmc::ProbVector p(v.size(), true);
+  for (uint64_t i = 0; i < v.size(); ++i) p[i] = v[i];
+  return p;
+}
+
 // The reward structures of a rewards file's text, over the kit's net.
 inline kelvor::rewards::RewardMap readRewards(ChainKit& kit, const std::string& text) {
   const std::string file = kit.dir.file("r.rewards");

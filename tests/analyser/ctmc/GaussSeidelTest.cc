@@ -116,12 +116,6 @@ bool referenceSweep(bool backward, const std::vector<uint64_t>& order, const std
   return changed;
 }
 
-ProbVector vectorOf(const std::vector<double>& v) {
-  ProbVector p(v.size(), true);
-  for (uint64_t i = 0; i < v.size(); ++i) p[i] = v[i];
-  return p;
-}
-
 class GaussSeidel : public testing::Test {
  protected:
   void SetUp() override { kelvor::sidd::SINode_<unsigned long>::maximalRowsInNode = 0; }

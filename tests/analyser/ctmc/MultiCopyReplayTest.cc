@@ -100,12 +100,6 @@ std::vector<double> product(const std::vector<RateEntry>& q, Product p, const st
   return y;
 }
 
-ProbVector vectorOf(const std::vector<double>& v) {
-  ProbVector p(v.size(), true);
-  for (uint64_t i = 0; i < v.size(); ++i) p[i] = v[i];
-  return p;
-}
-
 // The jobs of one phase, made one after another on this thread (each
 // building its block's caches, earlier ones kept) and performed at once,
 // one thread each.

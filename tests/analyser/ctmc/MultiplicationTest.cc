@@ -118,12 +118,6 @@ void runJob(FiniteCTMCModel& chain, const SubCTMCDescription& block, ProbVector&
   performOnce(job);
 }
 
-ProbVector vectorOf(const std::vector<double>& v) {
-  ProbVector p(v.size(), true);
-  for (uint64_t i = 0; i < v.size(); ++i) p[i] = v[i];
-  return p;
-}
-
 void expectClose(const ProbVector& y, const std::vector<double>& want, const std::string& what) {
   double scale = 0;
   for (double w : want) scale = std::max(scale, std::fabs(w));

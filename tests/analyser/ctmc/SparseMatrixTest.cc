@@ -241,12 +241,6 @@ TEST_F(SparseChain, ABlockOfNoStatesGivesOneStartAndProductsDoNothing) {
   }
 }
 
-ProbVector vectorOf(const std::vector<double>& v) {
-  ProbVector p(v.size(), true);
-  for (uint64_t i = 0; i < v.size(); ++i) p[i] = v[i];
-  return p;
-}
-
 // The vectors of one run; both jobs get equal copies.
 struct Vectors {
   std::vector<double> x, y, b, d;

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <type_traits>
+
 #include "analyser/ctmc/FiniteCTMCModel.h"
+#include "analyser/ctmc/policy/Firing.h"
+#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
@@ -260,6 +264,28 @@ inline std::vector<RateEntry> rateEntries(ChainKit& kit, kelvor::ctmc::FiniteCTM
     }
   }
   return out;
+}
+
+// y as a product of configuration A with the entries would leave it, from
+// y = 0: y[r] += rate x[c] (MV), rate x[c] d[r] (MVE) or rate (RS), with
+// row and column swapped for backward firing.
+template <class A>
+std::vector<double> entryProduct(const std::vector<RateEntry>& entries, const std::vector<double>& x,
+                                 const std::vector<double>& d) {
+  constexpr bool backward = std::is_same_v<typename A::Firing, kelvor::ctmc::BWDFiring>;
+  using Mode = typename A::ValueMode;
+  std::vector<double> y(x.size(), 0.0);
+  for (const RateEntry& e : entries) {
+    const uint64_t row = backward ? e.col : e.row;
+    const uint64_t col = backward ? e.row : e.col;
+    if constexpr (std::is_same_v<Mode, kelvor::ctmc::RS>)
+      y[row] += e.rate;
+    else if constexpr (std::is_same_v<Mode, kelvor::ctmc::MVE>)
+      y[row] += e.rate * x[col] * d[row];
+    else
+      y[row] += e.rate * x[col];
+  }
+  return y;
 }
 
 // A vector holding the values.

@@ -64,10 +64,6 @@ constexpr double kUpper = 10;
 constexpr uint32_t kSteps = 5;
 constexpr double kWidth = kUpper / kSteps;
 
-// How a configuration's product reads the level-expanded matrix Q: y = Q x,
-// y = (Q x) * d, y = row sums of Q, y = Q^T x.
-enum class Product { MV, MVE, RS, MVT };
-
 // The level-expanded matrix over copies copies of S states: the base entries
 // in every copy (but the top one when it stops the process), and from copy
 // j to j + 1 (j <= copies - 2) one entry per state with a reward.
@@ -84,20 +80,6 @@ std::vector<RateEntry> expanded(const std::vector<RateEntry>& base, const std::v
     }
   }
   return q;
-}
-
-std::vector<double> product(const std::vector<RateEntry>& q, Product p, const std::vector<double>& x,
-                            const std::vector<double>& d) {
-  std::vector<double> y(x.size(), 0.0);
-  for (const RateEntry& e : q) {
-    switch (p) {
-      case Product::MV: y[e.row] += e.rate * x[e.col]; break;
-      case Product::MVE: y[e.row] += x[e.col] * e.rate * d[e.row]; break;
-      case Product::RS: y[e.row] += e.rate; break;
-      case Product::MVT: y[e.col] += e.rate * x[e.row]; break;
-    }
-  }
-  return y;
 }
 
 // The jobs of one phase, made one after another on this thread (each
@@ -149,23 +131,24 @@ std::vector<double> runConfiguration(FiniteCTMCModel& model, const std::vector<d
 
 struct Configuration {
   const char* name;
-  Product product;
   std::vector<double> (*run)(FiniteCTMCModel&, const std::vector<double>&, uint32_t, bool);
+  // The product with the level-expanded matrix.
+  std::vector<double> (*want)(const std::vector<RateEntry>&, const std::vector<double>&, const std::vector<double>&);
   // Under its partition the top copy has no ordinary transitions: a reward
   // beyond the interval ends the path (the transient multi-copy policy).
   bool topStops;
 };
 
 const Configuration kConfigurations[] = {
-    {"C07", Product::MVT, &runConfiguration<kelvor::ctmc::C07>, false},
-    {"C20", Product::MVE, &runConfiguration<kelvor::ctmc::C20>, false},
-    {"C21", Product::MVE, &runConfiguration<kelvor::ctmc::C21>, true},
-    {"C22", Product::RS, &runConfiguration<kelvor::ctmc::C22>, true},
-    {"C23", Product::RS, &runConfiguration<kelvor::ctmc::C23>, false},
-    {"C24", Product::MV, &runConfiguration<kelvor::ctmc::C24>, true},
-    {"C25", Product::MV, &runConfiguration<kelvor::ctmc::C25>, false},
-    {"C26", Product::RS, &runConfiguration<kelvor::ctmc::C26>, false},
-    {"C27", Product::MV, &runConfiguration<kelvor::ctmc::C27>, false},
+    {"C07", &runConfiguration<kelvor::ctmc::C07>, &entryProduct<kelvor::ctmc::C07>, false},
+    {"C20", &runConfiguration<kelvor::ctmc::C20>, &entryProduct<kelvor::ctmc::C20>, false},
+    {"C21", &runConfiguration<kelvor::ctmc::C21>, &entryProduct<kelvor::ctmc::C21>, true},
+    {"C22", &runConfiguration<kelvor::ctmc::C22>, &entryProduct<kelvor::ctmc::C22>, true},
+    {"C23", &runConfiguration<kelvor::ctmc::C23>, &entryProduct<kelvor::ctmc::C23>, false},
+    {"C24", &runConfiguration<kelvor::ctmc::C24>, &entryProduct<kelvor::ctmc::C24>, true},
+    {"C25", &runConfiguration<kelvor::ctmc::C25>, &entryProduct<kelvor::ctmc::C25>, false},
+    {"C26", &runConfiguration<kelvor::ctmc::C26>, &entryProduct<kelvor::ctmc::C26>, false},
+    {"C27", &runConfiguration<kelvor::ctmc::C27>, &entryProduct<kelvor::ctmc::C27>, false},
 };
 
 void expectClose(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {
@@ -232,7 +215,7 @@ TEST_F(MultiCopyReplay, EveryConfigurationMultipliesWithTheLevelExpandedMatrix) 
       for (const Configuration& c : kConfigurations) {
         for (bool partition : {false, true}) {
           const std::vector<RateEntry> q = expanded(level.entries, level.rewards, copies, partition && c.topStops);
-          const std::vector<double> want = product(q, c.product, x, d);
+          const std::vector<double> want = c.want(q, x, d);
           const std::string what = std::string(net.name) + " " + c.name + " copies " + std::to_string(copies) +
                                    (partition ? " partition" : " default ranges");
           expectClose(c.run(*level.model, x, 1, partition), want, what);

@@ -77,20 +77,7 @@ class Oracle {
   // y as the configuration's product would leave it, from y = 0.
   template <class A>
   std::vector<double> product(const std::vector<double>& x, const std::vector<double>& d) const {
-    constexpr bool backward = std::is_same_v<typename A::Firing, BWDFiring>;
-    using Mode = typename A::ValueMode;
-    std::vector<double> y(states.size(), 0.0);
-    for (const RateEntry& e : entries) {
-      const uint64_t row = backward ? e.col : e.row;
-      const uint64_t col = backward ? e.row : e.col;
-      if constexpr (std::is_same_v<Mode, RS>)
-        y[row] += e.rate;
-      else if constexpr (std::is_same_v<Mode, MVE>)
-        y[row] += e.rate * x[col] * d[row];
-      else
-        y[row] += e.rate * x[col];
-    }
-    return y;
+    return entryProduct<A>(entries, x, d);
   }
 
   std::vector<Marking> states;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analyser/csl/CSLFormula.h"
-#include "analyser/ctmc/FiniteCTMCModel.h"
+#include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/mult/VectorPrinter.h"
 #include "analyser/options/PlainChoice.h"

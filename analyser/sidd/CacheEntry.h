@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/BlockSize.h"
 #include "analyser/sidd/IndexDataBase.h"
 #include "analyser/sidd/IndexDataType3.h"

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/BlockSize.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/IndexDataBase.h"

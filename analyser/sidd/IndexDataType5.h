@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataBase.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/ReplayPair.h"

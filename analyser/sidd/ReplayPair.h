@@ -5,8 +5,8 @@
 #include <atomic>
 #include <type_traits>
 
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/ValueMode.h"
 
 namespace kelvor::sidd {
 

@@ -3,9 +3,9 @@
 // once each, in their own translation units.
 #pragma once
 
-#include "analyser/ctmc/policy/Firing.h"
-#include "analyser/ctmc/policy/MatrixExtraction.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/Firing.h"
+#include "analyser/policy/MatrixExtraction.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/ExtractionALL.h"
 #include "analyser/sidd/NoCollect.h"
 #include "analyser/sidd/StaticIdd.h"

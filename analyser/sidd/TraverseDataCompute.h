@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "analyser/ctmc/policy/Firing.h"
+#include "analyser/policy/Firing.h"
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/ExtractionALL.h"
@@ -55,7 +55,7 @@ class TraverseDataCompute_ {
                    });
     } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionMULTI>) {
       replayCopies<std::is_same_v<typename F::Firing, ctmc::BWDFiring>>(indexNode, statesNode, recordCount, records,
-                                                                         data);
+                                                                        data);
     } else if constexpr (std::is_same_v<typename F::Extraction, ExtractionLINE>) {
       if (replayLine<F, IndexT>(
               extraction, indexNode, statesNode, records[0].stateOffset, data[0]->mult_arg,

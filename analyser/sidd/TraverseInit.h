@@ -5,9 +5,9 @@
 // copies are only replayed.
 #pragma once
 
-#include "analyser/ctmc/policy/Firing.h"
-#include "analyser/ctmc/policy/MatrixExtraction.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/Firing.h"
+#include "analyser/policy/MatrixExtraction.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/ExtractionALL.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/NoCollect.h"

@@ -2,7 +2,7 @@
 // instantiated once each in TraverseInitRows.cc.
 #pragma once
 
-#include "analyser/ctmc/policy/CollectRow.h"
+#include "analyser/policy/CollectRow.h"
 #include "analyser/sidd/ExtractionBLOCK.h"
 #include "analyser/sidd/ExtractionLINE.h"
 #include "analyser/sidd/TraverseInit.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <type_traits>
 
-#include "analyser/ctmc/policy/Firing.h"
+#include "analyser/policy/Firing.h"
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/NodeCache.h"

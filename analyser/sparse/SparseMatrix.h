@@ -11,8 +11,8 @@
 #include <ostream>
 #include <type_traits>
 
-#include "analyser/ctmc/policy/Kernels.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/Kernels.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/RowChange.h"
 
 namespace kelvor::sparse {

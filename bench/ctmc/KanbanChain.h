@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "analyser/ctmc/FiniteCTMCModel.h"
+#include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/net/ptnet_order/TransOrders.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
@@ -45,9 +45,9 @@ struct ChainOptions {
   kelvor::options::OptionsRegistry registry;
 
   ChainOptions() {
-    for (kelvor::options::Option* o : std::initializer_list<kelvor::options::Option*>{
-             &cacheAtOnce, &writeCache, &writeDot, &blockSize, &simulative, &bookkeeping, &maxIterations, &taskThreadRatio,
-             &mergeFactor})
+    for (kelvor::options::Option* o :
+         std::initializer_list<kelvor::options::Option*>{&cacheAtOnce, &writeCache, &writeDot, &blockSize, &simulative,
+                                                         &bookkeeping, &maxIterations, &taskThreadRatio, &mergeFactor})
       registry.registerOption(o);
     kelvor::options::oReg(&registry);
   }
@@ -132,7 +132,6 @@ inline IndexDataTotals indexDataTotals() {
   out.bytes = words * sizeof(unsigned long);
   return out;
 }
-
 
 // Standard output goes into a file while this lives; text() reads it back.
 // The engine's start line, statistics block and time table are kept off

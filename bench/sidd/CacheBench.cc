@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/ctmc/policy/Analysis.h"
-#include "analyser/ctmc/policy/Kernels.h"
-#include "analyser/ctmc/policy/MultArg.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/Analysis.h"
+#include "analyser/policy/Kernels.h"
+#include "analyser/policy/MultArg.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/TraverseDataCompute.h"
 #include "bench/sidd/KanbanNet.h"

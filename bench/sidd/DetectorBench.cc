@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/IndexDataCollector.h"
 #include "tests/analyser/sidd/BlockSizeOption.h"

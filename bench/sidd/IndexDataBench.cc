@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataType3.h"
 
 namespace {

@@ -12,15 +12,15 @@
 
 #include <type_traits>
 
-#include "analyser/ctmc/FiniteCTMCModel.h"
-#include "analyser/ctmc/policy/Firing.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net_dd/TestNets.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "analyser/policy/Firing.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/rewards/RewardMap.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "common/functions/FunctionArgument.h"

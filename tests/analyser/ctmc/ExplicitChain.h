@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "analyser/ctmc/GenericSolver.h"
-#include "analyser/ctmc/SubCTMCDescription.h"
+#include "analyser/ctmc/chain/SubCTMCDescription.h"
+#include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/StaticIdd.h"

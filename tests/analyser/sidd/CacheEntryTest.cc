@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "BlockSizeOption.h"
-#include "analyser/ctmc/policy/Analysis.h"
-#include "analyser/ctmc/policy/Firing.h"
-#include "analyser/ctmc/policy/Kernels.h"
-#include "analyser/ctmc/policy/MatrixExtraction.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/Analysis.h"
+#include "analyser/policy/Firing.h"
+#include "analyser/policy/Kernels.h"
+#include "analyser/policy/MatrixExtraction.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/BlockSize.h"
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/CacheEntry.h"

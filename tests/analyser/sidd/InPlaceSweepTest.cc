@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "analyser/ctmc/policy/Analysis.h"
-#include "analyser/ctmc/policy/Kernels.h"
-#include "analyser/ctmc/policy/MultArg.h"
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/Analysis.h"
+#include "analyser/policy/Kernels.h"
+#include "analyser/policy/MultArg.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/ExtractionLINE.h"
 #include "analyser/sidd/IndexDataType2.h"
 #include "analyser/sidd/ReplayBLOCK.h"

@@ -11,7 +11,7 @@
 
 #include "BlockSizeOption.h"
 #include "PairWalk.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/BlockSize.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/IndexDataCollector.h"

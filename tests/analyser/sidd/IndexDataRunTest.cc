@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PairWalk.h"
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/IndexDataType3.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PairWalk.h"
-#include "analyser/ctmc/policy/ValueMode.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/IndexDataType2.h"
 #include "analyser/sidd/IndexDataType4.h"

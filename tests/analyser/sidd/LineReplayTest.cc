@@ -11,7 +11,7 @@
 
 #include "BlockSizeOption.h"
 #include "RatedNet.h"
-#include "analyser/ctmc/policy/CollectRow.h"
+#include "analyser/policy/CollectRow.h"
 #include "analyser/sidd/ExtractionLINE.h"
 #include "analyser/sidd/IndexDataType2.h"
 #include "analyser/sidd/RowBuckets.h"

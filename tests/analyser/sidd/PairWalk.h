@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/ValueMode.h"
 #include "analyser/sidd/IndexDataBase.h"
 
 namespace kelvor::sidd::test {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "TraversalNets.h"
-#include "analyser/ctmc/policy/Analysis.h"
-#include "analyser/ctmc/policy/Kernels.h"
-#include "analyser/ctmc/policy/MultArg.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/Analysis.h"
+#include "analyser/policy/Kernels.h"
+#include "analyser/policy/MultArg.h"
 #include "analyser/sidd/CacheEntry.h"
 #include "analyser/sidd/LayerVisitors.h"
 #include "analyser/sidd/LowerLevelArgument.h"

@@ -443,17 +443,34 @@ TEST(CountingWalk, InterruptAndTimeoutKeepTheStoredCaches) {
 }
 
 // The contest models' state-space figures: the transitions of the
-// reachability set, all transitions forward.
+// reachability set, all transitions forward. The models are named, so that
+// a model added to the shared folder does not change what this test costs.
 TEST(CountingWalk, ContestModelsTransitionCounts) {
   const auto shared = sharedDir();
   if (shared.empty()) GTEST_SKIP() << "no contest models";
-  uint32_t checked = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(shared / "mcc" / "oracle")) {
-    const std::string file = entry.path().filename().string();
-    const auto pos = file.find("-PT-");
-    if (pos == std::string::npos || file.size() < 7 || file.substr(file.size() - 7) != "-SS.out") continue;
-    const std::string model = file.substr(0, file.size() - 7);
-    std::ifstream in(entry.path());
+  for (const char* model : {"Angiogenesis-PT-01",
+                            "CircadianClock-PT-000001",
+                            "Dekker-PT-010",
+                            "ERK-PT-000001",
+                            "Eratosthenes-PT-010",
+                            "FMS-PT-00002",
+                            "FMS-PT-00005",
+                            "FMS-PT-00010",
+                            "GPPP-PT-C0001N0000000001",
+                            "Kanban-PT-00005",
+                            "Kanban-PT-00010",
+                            "MAPK-PT-00008",
+                            "Peterson-PT-2",
+                            "Philosophers-PT-000005",
+                            "Philosophers-PT-000010",
+                            "Railroad-PT-005",
+                            "Referendum-PT-0010",
+                            "SharedMemory-PT-000005",
+                            "SwimmingPool-PT-01",
+                            "TokenRing-PT-005"}) {
+    SCOPED_TRACE(model);
+    std::ifstream in(shared / "mcc" / "oracle" / (std::string(model) + "-SS.out"));
+    ASSERT_TRUE(in) << "no state-space figures";
     std::string word, key, value, states, transitions;
     while (in >> word) {
       if (word != "STATE_SPACE") continue;
@@ -461,10 +478,7 @@ TEST(CountingWalk, ContestModelsTransitionCounts) {
       if (key == "STATES") states = value;
       if (key == "TRANSITIONS") transitions = value;
     }
-    if (states.empty() || transitions.empty() || transitions == "?") continue;
-    // An index numbers fewer than 2^64 states.
-    if (!(vesk::aux::LongInt("18446744073709551615") > vesk::aux::LongInt(states))) continue;
-    SCOPED_TRACE(model);
+    ASSERT_FALSE(states.empty() || transitions.empty() || transitions == "?");
     auto n = WalkedNet::fromFile((shared / "mcc" / model / "model.pnml").string(), 4000000);
     ASSERT_EQ(vesk::idd::getStateNr(n->rs).toString(false), states);
     const uint32_t level = n->places() / 2;
@@ -477,9 +491,7 @@ TEST(CountingWalk, ContestModelsTransitionCounts) {
     Walk<CountTransitionsData> w(*n, level);
     EXPECT_EQ(w.run<CountTransitionsFWD>(*n, false, n->rs, WalkedNet::listOf(live)).toString(false), transitions);
     deleteCaches(*n, level);
-    ++checked;
   }
-  EXPECT_GT(checked, 0u);
 }
 
 }  // namespace

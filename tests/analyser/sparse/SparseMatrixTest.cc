@@ -11,12 +11,12 @@
 #include <tuple>
 #include <vector>
 
-#include "analyser/ctmc/policy/Analysis.h"
-#include "analyser/ctmc/policy/Firing.h"
-#include "analyser/ctmc/policy/MatrixExtraction.h"
-#include "analyser/ctmc/policy/MultArg.h"
-#include "analyser/ctmc/policy/ValueMode.h"
 #include "analyser/mult/ProbVector.h"
+#include "analyser/policy/Analysis.h"
+#include "analyser/policy/Firing.h"
+#include "analyser/policy/MatrixExtraction.h"
+#include "analyser/policy/MultArg.h"
+#include "analyser/policy/ValueMode.h"
 
 namespace {
 

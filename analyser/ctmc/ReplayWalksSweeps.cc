@@ -1,9 +1,0 @@
-// The compute walks of the in-place sweeps.
-#include "analyser/ctmc/FiniteCTMCModel.h"
-#include "analyser/ctmc/ReplayWalks.h"
-#include "analyser/sidd/TraverseStateTransitions.h"
-
-KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C14)
-KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C15)
-KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C17)
-KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C18)

@@ -1,0 +1,7 @@
+#include "analyser/ctmc/chain/FiniteCTMCModel.h"
+#include "analyser/ctmc/engine/ReplayWalks.h"
+#include "analyser/sidd/TraverseStateTransitions.h"
+
+KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C03)
+KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C04)
+KELVOR_CTMC_REPLAY_WALK(, kelvor::ctmc::C06)

@@ -1,0 +1,101 @@
+// One multi-copy transient product (C27) over the reward-level model of the
+// Kanban system with N = 3 (58,400 states per level), a state reward on
+// the machines of cell 1 and 10, 50 and 100 levels. The caches are built
+// once per level count outside the measured time; each iteration is one
+// product over the whole level-expanded vector. Reports the levels, the
+// states per level, the seconds per product (and per level), the heap the
+// caches hold (cacheMB, the same for every level count), the rate
+// evaluations of one product and the heap peak of one product with its
+// vectors (MB).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
+#include "analyser/ctmc/engine/ChainCaches.h"
+#include "analyser/ctmc/engine/Configurations.h"
+#include "analyser/ctmc/engine/Multiplication.h"
+#include "analyser/rewards/RewardsFile.h"
+#include "analyser/sidd/ExtractionMULTI.h"
+#include "bench/ctmc/KanbanChain.h"
+#include "bench/support/HeapCounter.h"
+
+namespace {
+
+using kelvor::ctmc::C27;
+
+void multiCopyProduct(benchmark::State& state, uint32_t levels) {
+  // The model's and the vectors' messages stay off the table.
+  kelvor::bench::CapturedStdout quiet("multicopy-" + std::to_string(levels));
+  kelvor::sidd::ExtractionMULTI::getInstance().reset();
+  kelvor::bench::KanbanChain k(3);
+  kelvor::ctmc::FiniteCTMCModel& chain = *k.chain;
+  const std::string file = "/tmp/bench_ctmc_multicopy.rewards";
+  std::ofstream(file) << "rewards [busy] { Pm1 > 0 : 1.5 ; }\n";
+  kelvor::rewards::RewardMap rewards;
+  kelvor::rewards::parseRewardsFile(*k.kanban.net, k.kanban.parser, file.c_str(), rewards);
+  chain.addRewards(rewards);
+
+  auto model = std::make_unique<kelvor::ctmc::FiniteMarkovRewardModel>(chain, chain.rewardStructures.at("busy"), 10.0,
+                                                                       levels - 2, 0.0);
+  const kelvor::ctmc::SubCTMCDescription block(model->getReachableStates(), model->absorbingStates,
+                                               model->getStochasticTransitions());
+  const long beforeCaches = kelvor::bench::heapLive();
+  model->initCache<C27::MatrixExtraction>(block);
+  const double cacheBytes = static_cast<double>(kelvor::bench::heapLive() - beforeCaches);
+
+  const uint64_t perLevel = model->getStateIndex().getStateNr();
+  const long before = kelvor::bench::heapStartPeak();
+  kelvor::ctmc::ProbVector x(perLevel * levels, true);
+  kelvor::ctmc::ProbVector y(perLevel * levels, true);
+  x.init(1.0 / static_cast<double>(perLevel * levels));
+  y.init(0);
+  kelvor::ctmc::ChainArg arg;
+  arg.x = &x;
+  arg.y = &y;
+  arg.model = model.get();
+  arg.cacheLevel = model->getCacheLevel();
+  double seconds = 0;
+  uint64_t evaluations = 0;
+  {
+    kelvor::ctmc::Multiplication<C27, kelvor::ctmc::ChainArg> job(arg, block, false, false);
+    for (auto _ : state) {
+      const uint64_t done = job.rateEvaluations();
+      const auto start = std::chrono::steady_clock::now();
+      kelvor::ctmc::performOnce(job);
+      const double s = kelvor::bench::seconds(start);
+      state.SetIterationTime(s);
+      seconds += s;
+      evaluations = job.rateEvaluations() - done;
+    }
+  }
+  const long peak = kelvor::bench::heapPeak() - before;
+  model->deleteCache<C27>();
+  const double perProduct = seconds / static_cast<double>(state.iterations());
+  state.counters["levels"] = levels;
+  state.counters["statesPerLevel"] = static_cast<double>(perLevel);
+  state.counters["secPerProduct"] = perProduct;
+  state.counters["secPerLevel"] = perProduct / levels;
+  state.counters["cacheMB"] = cacheBytes / 1e6;
+  state.counters["rateEvaluations"] = static_cast<double>(evaluations);
+  state.counters["peakMB"] = static_cast<double>(peak) / 1e6;
+  model.reset();
+  kelvor::sidd::ExtractionMULTI::getInstance().reset();
+}
+
+const bool registered = [] {
+  for (uint32_t levels : {10u, 50u, 100u}) {
+    const std::string name = "multi_copy_product/kanban_3/levels_" + std::to_string(levels);
+    benchmark::RegisterBenchmark(name.c_str(), [levels](benchmark::State& s) { multiCopyProduct(s, levels); })
+        ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace

@@ -20,6 +20,17 @@ function(kelvor_module name)
   endif()
 endfunction()
 
+# The compile settings every test program shares. The code under test is
+# optimised as the program is, in the modules' libraries; the tests' own
+# translation units compile at -O1, which halves their share of the build.
+# The shared precompiled header is built with the same settings.
+function(kelvor_test_settings name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  if(NOT name STREQUAL "kelvor_testsupport")
+    target_precompile_headers(${name} REUSE_FROM kelvor_testsupport)
+  endif()
+endfunction()
+
 # One GoogleTest program per tested module (every .cc of the test directory
 # unless SOURCES is given); each test runs in its own process because much of
 # the system's state is process-wide.
@@ -34,7 +45,7 @@ function(kelvor_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPS} kelvor_testsupport GTest::gtest GTest::gtest_main Threads::Threads)
-  target_precompile_headers(${name} REUSE_FROM kelvor_testsupport)
+  kelvor_test_settings(${name})
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

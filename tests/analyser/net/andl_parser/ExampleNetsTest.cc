@@ -53,20 +53,35 @@ TEST(ExampleNets, AndlExamplesBuild) {
 
 // The contest's P/T nets through the interchange path. The expected counts
 // come from the PNML text itself: one arc of the net model per connected
-// place-transition pair and direction.
+// place-transition pair and direction. The models are named, so that a
+// model added to the shared folder does not change what this test costs.
 TEST(ExampleNets, ContestPTNetsBuild) {
   const std::filesystem::path shared = kelvor::test::sharedDir();
   if (shared.empty()) GTEST_SKIP() << "no shared contest models";
-  std::vector<std::filesystem::path> models;
-  for (const auto& entry : std::filesystem::directory_iterator(shared / "mcc"))
-    if (entry.path().filename().string().find("-PT-") != std::string::npos) models.push_back(entry.path());
-  std::sort(models.begin(), models.end());
-  ASSERT_FALSE(models.empty());
-
   const std::regex place("<place[\\s>]"), transition("<transition[\\s>]");
   const std::regex arc("<arc\\b[^>]*\\bsource=\"([^\"]*)\"[^>]*\\btarget=\"([^\"]*)\"");
-  for (const auto& dir : models) {
-    const std::string file = (dir / "model.pnml").string();
+  for (const char* model : {"Angiogenesis-PT-01",
+                            "CircadianClock-PT-000001",
+                            "Dekker-PT-010",
+                            "ERK-PT-000001",
+                            "Eratosthenes-PT-010",
+                            "FMS-PT-00002",
+                            "FMS-PT-00005",
+                            "FMS-PT-00010",
+                            "GPPP-PT-C0001N0000000001",
+                            "Kanban-PT-00005",
+                            "Kanban-PT-00010",
+                            "MAPK-PT-00008",
+                            "Peterson-PT-2",
+                            "Philosophers-PT-000005",
+                            "Philosophers-PT-000010",
+                            "Philosophers-PT-000050",
+                            "Railroad-PT-005",
+                            "Referendum-PT-0010",
+                            "SharedMemory-PT-000005",
+                            "SwimmingPool-PT-01",
+                            "TokenRing-PT-005"}) {
+    const std::string file = (shared / "mcc" / model / "model.pnml").string();
     vesk::andl::reader read;
     try {
       read(file);

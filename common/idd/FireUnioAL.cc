@@ -41,7 +41,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
         f.push(*bd);
         ++c;
       }
-      r = insert_(level, f.data(), na.bounds.size(), a);
+      r = insert_(level, f.data(), na.bounds.size(), a, EMPTY, &na.bounds);
     } else {
       const Node& nb = nodes_[b];
       if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
@@ -70,7 +70,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
           ++bc;
         }
       }
-      r = insert_(level, f.data(), (f.size() - 1) / 2, a, b);
+      r = insert_(level, f.data(), (f.size() - 1) / 2, a, b, mergedBounds(na, nb, (f.size() - 1) / 2));
     }
   } else if (e->type == ALEl::ASSIGN) {
     const uint32_t image = fireAL_(a, e);

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -208,6 +209,26 @@ TEST(GrowingOpCache, AnalyzeCountsTheFullTable) {
     std::ostringstream os;
     cache.analyze(os);
     EXPECT_EQ(os.str(), c.line) << c.bits;
+  }
+}
+
+// Tables of several huge pages start on a huge-page boundary, whatever
+// their size, and every byte up to the end is theirs; smaller ones still
+// work wherever they lie. Moving and releasing keeps them intact.
+TEST(GrowingZeroedTable, LargeTablesStartOnAHugePageBoundary) {
+  const std::size_t huge = std::size_t{2} << 20;
+  for (std::size_t bytes : {std::size_t{3} << 20, (std::size_t{4} << 20) + 123, (std::size_t{9} << 20) + 4097}) {
+    ZeroedTable t(bytes);
+    auto* p = static_cast<unsigned char*>(t.data());
+    if (bytes >= 2 * huge) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % huge, 0u) << bytes;
+    for (std::size_t i : {std::size_t{0}, huge - 1, huge, bytes / 2, bytes - 1}) {
+      EXPECT_EQ(p[i], 0) << bytes << " " << i;
+      p[i] = 7;
+    }
+    ZeroedTable moved(std::move(t));
+    EXPECT_EQ(moved.data(), p);
+    moved.zero();
+    for (std::size_t i : {std::size_t{0}, huge - 1, huge, bytes / 2, bytes - 1}) EXPECT_EQ(p[i], 0) << bytes << " " << i;
   }
 }
 

@@ -2,8 +2,8 @@
 // AND the result with the table's mask.
 //
 // The tables use only as many low bits as their current size needs, so the
-// slot mixes (keyMix, NodeHash) carry every bit of every key word into the
-// low bits. The 32-bit mixes P, U and F are kept as the classic definitions.
+// slot mixes (keyMix, nodeSlotMix, NodeHash) carry every bit of every key
+// word into the low bits. The 32-bit mixes P, U and F are kept as the classic definitions.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,38 @@ inline uint32_t keyMix(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 
                   d * 0xD6E8FEB86659FD93ull);
 }
 
-// Slot mix of a whole unique-table node, fed one word at a time.
+// Slot mix of a unique-table node over its level, number of bounds and
+// every word c0 b1 c1 ... bn cn. Four independent polynomial lanes take the
+// words in turn, so the multiplies overlap instead of waiting on each other
+// word after word; the lanes are folded and finished at the end.
+class NodeSum {
+ public:
+  void add(uint32_t w) {
+    h_[k_] = (h_[k_] + w) * 0xD6E8FEB86659FD93ull;
+    k_ = (k_ + 1) & 3u;
+  }
+  // Words v[0..len), lane by lane.
+  void addAll(const uint32_t* v, uint32_t len) {
+    uint32_t k = 0;
+    for (; k + 4 <= len; k += 4) {
+      for (uint32_t l = 0; l < 4; ++l) h_[l] = (h_[l] + v[k + l]) * 0xD6E8FEB86659FD93ull;
+    }
+    for (; k < len; ++k) add(v[k]);
+  }
+  uint64_t fold() const {
+    return h_[0] ^ (h_[1] * 0x9E3779B97F4A7C15ull) ^ (h_[2] * 0xC2B2AE3D27D4EB4Full) ^
+           (h_[3] * 0x165667B19E3779F9ull);
+  }
+
+ private:
+  uint64_t h_[4] = {1, 2, 3, 4};
+  uint32_t k_ = 0;
+};
+inline uint32_t nodeSlotMix(uint32_t level, uint32_t n, const NodeSum& sum) {
+  return finish64((level | uint64_t{n} << 32) * 0x9E3779B97F4A7C15ull + sum.fold());
+}
+
+// Slot mix of a whole list of words, fed one word at a time.
 class NodeHash {
  public:
   // The level is a word like the others: folding it into the seed would let

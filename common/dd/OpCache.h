@@ -7,10 +7,14 @@
 // zero bytes are a valid zero LongInt).
 //
 // A table is reserved at its full size but only a prefix is in use: slots
-// are taken modulo the prefix, which the package widens as its node count
-// grows (reserve). So a small run touches, clears and frees only a little
-// memory. Widening leaves entries where they are; an entry that no longer
-// sits at its key's slot is simply never found again, which a cache allows.
+// are taken modulo the prefix. So a small run touches, clears and frees only
+// a little memory. The prefix doubles whenever the stores since the last
+// clear reach half of it (the keys grow with the pairs of nodes and
+// action-list elements a run meets, not with its nodes), and the package
+// widens it with its node count as well (growTo). Both move every stored
+// entry to its key's slot in the wider prefix, so growing never loses one.
+// reserve widens without moving: entries off their key's slot are never
+// found again, which a cache allows.
 //
 // Not thread-safe, like the packages that own them.
 #pragma once
@@ -36,6 +40,10 @@ struct FireOpEntry {
   uint32_t op() const { return opNode & 3u; }
   uint32_t node() const { return opNode >> 2; }
   bool used() const { return (opNode | node2 | alId | result) != 0; }
+  static uint32_t mixOf(uint32_t op, uint32_t node, uint32_t node2, uint32_t alId) {
+    return keyMix(node, node2, alId, op);
+  }
+  uint32_t mix() const { return mixOf(op(), node(), node2, alId); }
 };
 
 struct BasicOpEntry {
@@ -46,6 +54,8 @@ struct BasicOpEntry {
   uint32_t op() const { return opNode & 3u; }
   uint32_t node() const { return opNode >> 2; }
   bool used() const { return (opNode | node2 | result) != 0; }
+  static uint32_t mixOf(uint32_t op, uint32_t x, uint32_t y) { return keyMix(x, y, op); }
+  uint32_t mix() const { return mixOf(op(), node(), node2); }
 };
 
 struct UnaryOpEntry {
@@ -55,6 +65,8 @@ struct UnaryOpEntry {
   uint32_t op() const { return opNode & 3u; }
   uint32_t node() const { return opNode >> 2; }
   bool used() const { return (opNode | result) != 0; }
+  static uint32_t mixOf(uint32_t op, uint32_t node) { return keyMix(node, op); }
+  uint32_t mix() const { return mixOf(op(), node()); }
 };
 
 struct AbstractOpEntry {
@@ -63,6 +75,8 @@ struct AbstractOpEntry {
   uint32_t node;    // 30 bits used
   uint32_t result;  // 31 bits used
   bool used() const { return (op | node | result) != 0; }
+  static uint32_t mixOf(uint32_t cmp, uint32_t node) { return keyMix(node, cmp); }
+  uint32_t mix() const { return mixOf(op, node); }
 };
 
 struct StatesOpEntry {
@@ -70,6 +84,8 @@ struct StatesOpEntry {
   uint32_t node;
   vesk::aux::LongInt value;
   bool used() const { return node != 0; }
+  static uint32_t mixOf(uint32_t node) { return keyMix(node); }
+  uint32_t mix() const { return mixOf(node); }
 };
 
 template <class Entry>
@@ -87,10 +103,14 @@ class OpCache {
   // Entries of the whole table, and of the prefix in use.
   uint32_t size() const { return fullMask_ + 1; }
   uint32_t activeSize() const { return mask_ + 1; }
-  // Widens the prefix in use to at least n entries, at most the table.
+  // Widens the prefix in use to at least n entries, at most the table;
+  // entries stay where they are.
   void reserve(uint64_t n) {
     while (mask_ < fullMask_ && mask_ + uint64_t{1} < n) mask_ = (mask_ << 1) | 1u;
   }
+  // The same, moving every stored entry to its key's slot in the wider
+  // prefix.
+  void growTo(uint64_t n);
 
   // Zeroes every entry (entry types of plain words only).
   void clear();
@@ -105,10 +125,22 @@ class OpCache {
 
  protected:
   // Only slots up to mask_ were ever written: mask_ never narrows.
+  // The slot a store writes; counts the store and doubles the prefix when
+  // the stores since the last clear reach half of it.
+  Entry& forStore(uint32_t mixed) {
+    if (++stores_ >= growAt_) growTo((uint64_t{mask_} + 1) * 2);
+    return table_[mixed & mask_];
+  }
+
   Entry* table_;
   uint32_t fullMask_;
   uint32_t mask_;
+  uint64_t stores_ = 0;
+  uint64_t growAt_;
   ZeroedTable mem_;
+
+ private:
+  void setGrowAt_();
 };
 
 // The operation codes in the cache keys, one list for both packages: each
@@ -137,7 +169,7 @@ class FireOpCache : public OpCache<FireOpEntry> {
  public:
   using OpCache::OpCache;
   static uint32_t slot(OpCode op, uint32_t node, uint32_t node2, uint32_t alId) {
-    return keyMix(node, node2, alId, code(op));
+    return FireOpEntry::mixOf(code(op), node, node2, alId);
   }
   bool lookup(OpCode op, uint32_t node, uint32_t node2, uint32_t alId, uint32_t& result) {
     const FireOpEntry& e = at(slot(op, node, node2, alId));
@@ -150,7 +182,7 @@ class FireOpCache : public OpCache<FireOpEntry> {
     return false;
   }
   void store(OpCode op, uint32_t node, uint32_t node2, uint32_t alId, uint32_t result) {
-    at(slot(op, node, node2, alId)) = FireOpEntry{packOpNode(code(op), node), node2, alId, result};
+    forStore(slot(op, node, node2, alId)) = FireOpEntry{packOpNode(code(op), node), node2, alId, result};
   }
   // Starts loading an entry that a recursion will look up soon.
   void prefetch(OpCode op, uint32_t node, uint32_t node2, uint32_t alId) const {
@@ -162,7 +194,7 @@ class BasicOpCache : public OpCache<BasicOpEntry> {
  public:
   using OpCache::OpCache;
   bool lookup(OpCode op, uint32_t x, uint32_t y, uint32_t& result) {
-    const BasicOpEntry& e = at(keyMix(x, y, code(op)));
+    const BasicOpEntry& e = at(BasicOpEntry::mixOf(code(op), x, y));
     if (e.opNode == packOpNode(code(op), x) && e.node2 == y) {
       ++hits;
       result = e.result;
@@ -172,7 +204,7 @@ class BasicOpCache : public OpCache<BasicOpEntry> {
     return false;
   }
   void store(OpCode op, uint32_t x, uint32_t y, uint32_t result) {
-    at(keyMix(x, y, code(op))) = BasicOpEntry{packOpNode(code(op), x), y, result};
+    forStore(BasicOpEntry::mixOf(code(op), x, y)) = BasicOpEntry{packOpNode(code(op), x), y, result};
   }
   // For union and intersection of x and y (x < y) with result r: also
   // op(x, r) = r and op(y, r) = r, operands in ascending order.
@@ -189,7 +221,7 @@ class UnaryOpCache : public OpCache<UnaryOpEntry> {
  public:
   using OpCache::OpCache;
   bool lookup(OpCode op, uint32_t node, uint32_t& result) {
-    const UnaryOpEntry& e = at(keyMix(node, code(op)));
+    const UnaryOpEntry& e = at(UnaryOpEntry::mixOf(code(op), node));
     if (e.opNode == packOpNode(code(op), node)) {
       ++hits;
       result = e.result;
@@ -199,7 +231,7 @@ class UnaryOpCache : public OpCache<UnaryOpEntry> {
     return false;
   }
   void store(OpCode op, uint32_t node, uint32_t result) {
-    at(keyMix(node, code(op))) = UnaryOpEntry{packOpNode(code(op), node), result};
+    forStore(UnaryOpEntry::mixOf(code(op), node)) = UnaryOpEntry{packOpNode(code(op), node), result};
   }
 };
 
@@ -208,7 +240,7 @@ class AbstractOpCache : public OpCache<AbstractOpEntry> {
  public:
   using OpCache::OpCache;
   bool lookup(uint32_t cmp, uint32_t node, uint32_t& result) {
-    const AbstractOpEntry& e = at(keyMix(node, cmp));
+    const AbstractOpEntry& e = at(AbstractOpEntry::mixOf(cmp, node));
     if (e.op == cmp && e.node == node) {
       ++hits;
       result = e.result;
@@ -218,7 +250,7 @@ class AbstractOpCache : public OpCache<AbstractOpEntry> {
     return false;
   }
   void store(uint32_t cmp, uint32_t node, uint32_t result) {
-    at(keyMix(node, cmp)) = AbstractOpEntry{cmp, node, result};
+    forStore(AbstractOpEntry::mixOf(cmp, node)) = AbstractOpEntry{cmp, node, result};
   }
 };
 
@@ -228,7 +260,7 @@ class StatesOpCache : public OpCache<StatesOpEntry> {
   ~StatesOpCache() override;
   // The value stored for node, or null.
   const vesk::aux::LongInt* lookup(uint32_t node) {
-    const StatesOpEntry& e = at(keyMix(node));
+    const StatesOpEntry& e = at(StatesOpEntry::mixOf(node));
     if (e.node == node) {
       ++hits;
       return &e.value;
@@ -237,7 +269,7 @@ class StatesOpCache : public OpCache<StatesOpEntry> {
     return nullptr;
   }
   void store(uint32_t node, const vesk::aux::LongInt& value) {
-    StatesOpEntry& e = at(keyMix(node));
+    StatesOpEntry& e = forStore(StatesOpEntry::mixOf(node));
     e.node = node;
     e.value = value;
   }

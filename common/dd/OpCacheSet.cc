@@ -53,12 +53,12 @@ void OpCacheSet::clear() const {
 void OpCacheSet::fitTo(uint64_t nodes) const {
   // Firing and the set operations lose much when entries collide: a lost
   // result is computed again with all its sub-results. Firing asks most.
-  fire->reserve(16 * nodes);
-  basic->reserve(8 * nodes);
-  unary->reserve(4 * nodes);
-  abstract->reserve(4 * nodes);
-  states->reserve(2 * nodes);
-  maxState->reserve(2 * nodes);
+  fire->growTo(16 * nodes);
+  basic->growTo(8 * nodes);
+  unary->growTo(4 * nodes);
+  abstract->growTo(4 * nodes);
+  states->growTo(2 * nodes);
+  maxState->growTo(2 * nodes);
 }
 
 void OpCacheSet::printStatistics(std::ostream& os) const {

@@ -28,7 +28,7 @@ struct OpCacheSet {
   void clear() const;
   // Widens the prefixes in use for a package that has handed out `nodes`
   // node records: a few entries per node (sixteen for firing, eight for the
-  // set operations), up to each table's size.
+  // set operations), up to each table's size. Stored entries move along.
   void fitTo(uint64_t nodes) const;
   // "<name> ops cache: hits/miss/sum: ..." and the cache's analysis, for
   // every cache that exists.

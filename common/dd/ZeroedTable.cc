@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,13 +15,40 @@ namespace vesk::dd {
 
 namespace {
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void* mapZeroed(std::size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
 }
+
+// A table of several huge pages starts on a huge-page boundary and asks for
+// huge pages past its first one: random slots over a large table miss the
+// translation caches with small pages, while a small run, which writes
+// only the start of its tables, keeps small pages and little memory. Where
+// the system offers no huge pages the advice fails and changes nothing.
+void* mapLarge(std::size_t bytes) {
+  if (bytes < 2 * kHugePage) return mapZeroed(bytes);
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t len = (bytes + page - 1) / page * page;
+  auto* raw = static_cast<unsigned char*>(mapZeroed(len + kHugePage));
+  if (raw == nullptr) return mapZeroed(bytes);
+  const auto addr = reinterpret_cast<std::uintptr_t>(raw);
+  const std::size_t head = (kHugePage - addr % kHugePage) % kHugePage;
+  if (head > 0) munmap(raw, head);
+  const std::size_t tail = kHugePage - head;
+  if (tail > 0) munmap(raw + head + len, tail);
+  unsigned char* p = raw + head;
+  madvise(p + kHugePage, bytes - kHugePage, MADV_HUGEPAGE);
+  return p;
+}
+}  // namespace
 
 ZeroedTable::ZeroedTable(std::size_t bytes) : bytes_(bytes) {
   if (bytes == 0) return;
   if (bytes >= kMapFrom) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    void* p = mapLarge(bytes);
+    if (p == nullptr) throw std::bad_alloc();
     data_ = p;
     mapped_ = true;
   } else {

@@ -43,7 +43,7 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
         ++qc;
       }
     }
-    return Idd::insert_(np.level, f.data(), (f.size() - 1) / 2, p, q);
+    return Idd::insert_(np.level, f.data(), (f.size() - 1) / 2, p, q, mergedBounds(np, nq, (f.size() - 1) / 2));
   }
   const bool pUpper = np.level < nq.level;
   const Node& up = pUpper ? np : nq;
@@ -54,7 +54,7 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
     f.push(*b);
     ++c;
   }
-  return Idd::insert_(up.level, f.data(), up.bounds.size(), p, q);
+  return Idd::insert_(up.level, f.data(), up.bounds.size(), p, q, &up.bounds);
 }
 
 }  // namespace vesk::idd

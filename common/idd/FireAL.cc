@@ -33,7 +33,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
       f.push(*b);
       ++c;
     }
-    r = insert_(level, f.data(), n.bounds.size(), a);
+    r = insert_(level, f.data(), n.bounds.size(), a, EMPTY, &n.bounds);
     cache.store(OpCode::Fire, a, 0, e->id, r);
     return r;
   }

@@ -41,7 +41,7 @@ uint32_t Idd::fireFixpAL_(uint32_t a, const ALEl* e) {
     f.push(*b);
     ++c;
   }
-  r = insert_(level, f.data(), n.bounds.size());
+  r = insert_(level, f.data(), n.bounds.size(), EMPTY, EMPTY, &n.bounds);
   cache.store(OpCode::FireFixpoint, a, a, e->id, r);
   // The fixpoint is closed: its own fixpoint is itself.
   cache.store(OpCode::FireFixpoint, r, r, e->id, r);

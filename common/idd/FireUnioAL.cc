@@ -41,7 +41,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
         f.push(*bd);
         ++c;
       }
-      r = insert_(level, f.data(), na.bounds.size(), a);
+      r = insert_(level, f.data(), na.bounds.size(), a, EMPTY, &na.bounds);
     } else {
       const Node& nb = nodes_[b];
       if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
@@ -70,7 +70,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
           ++bc;
         }
       }
-      r = insert_(level, f.data(), (f.size() - 1) / 2, a, b);
+      r = insert_(level, f.data(), (f.size() - 1) / 2, a, b, mergedBounds(na, nb, (f.size() - 1) / 2));
     }
   } else if (e->type == ALEl::ASSIGN) {
     const uint32_t image = fireAL_(a, e);
@@ -81,28 +81,42 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
     ScratchFrame f;
     if (!pushFireRange(f, na, *e)) return b;
     const uint32_t cm = (f.size() - 1) / 2;
-    ScratchFrame g;
     if (b != EMPTY && b != ALL && nodes_[b].level == level) {
       const Node& nb = nodes_[b];
+      // The merged partition first, as x y per interval and the bound
+      // between, so that the cache entries of all pairs load together.
+      ScratchFrame p;
       uint32_t ci = 0;
       auto bc = nb.children.begin();
       auto bb = nb.bounds.begin();
       for (;;) {
-        const uint32_t x = f.data()[2 * ci];
-        const uint32_t y = *bc;
-        const uint32_t child = x != EMPTY ? fireUnioAL_(x, y, e + 1) : y;
-        g.push(child);
+        p.push(f.data()[2 * ci]);
+        p.push(*bc);
         const bool cEnd = ci == cm;
         const bool bEnd = bb.atEnd();
         if (cEnd && bEnd) break;
         const uint32_t cb = cEnd ? 0 : f.data()[2 * ci + 1];
         const uint32_t m = cEnd ? *bb : bEnd ? cb : (cb < *bb ? cb : *bb);
-        g.push(m);
+        p.push(m);
         if (!cEnd && cb == m) ++ci;
         if (!bEnd && *bb == m) {
           ++bb;
           ++bc;
         }
+      }
+      const uint32_t size = p.size();
+      const uint32_t next = e[1].id;
+      for (uint32_t k = 0; k < size; k += 3) {
+        if (p.data()[k] != EMPTY) cache.prefetch(OpCode::FireUnion, p.data()[k], p.data()[k + 1], next);
+      }
+      ScratchFrame g;
+      for (uint32_t k = 0;; k += 3) {
+        const uint32_t x = p.data()[k];
+        const uint32_t y = p.data()[k + 1];
+        const uint32_t child = x != EMPTY ? fireUnioAL_(x, y, e + 1) : y;
+        g.push(child);
+        if (k + 2 >= size) break;
+        g.push(p.data()[k + 2]);
       }
       r = insert_(level, g.data(), (g.size() - 1) / 2, a, b);
     } else {

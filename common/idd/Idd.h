@@ -179,7 +179,11 @@ class Idd {
   // The reduced node of an interleaved list c0 b1 c1 ... bn cn (2n+1 values,
   // changed in place). hint1 and hint2 are nodes the result may well be
   // (the operands), tried before the unique table.
-  static uint32_t insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1 = EMPTY, uint32_t hint2 = EMPTY);
+  // boundsOf, when given, is a list that holds exactly the bounds of v as
+  // passed: nodes sharing its cells are compared by their children alone,
+  // and a new node shares it.
+  static uint32_t insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1 = EMPTY, uint32_t hint2 = EMPTY,
+                          const vesk::ulist::UList* boundsOf = nullptr);
   static uint32_t uniqueSlot_(const Node& n);
   // Widens the unique table and the caches in use to the nodes handed out.
   static void grow_();

@@ -19,7 +19,7 @@ uint32_t Idd::neg_(uint32_t a) {
     f.push(*b);
     ++c;
   }
-  r = insert_(n.level, f.data(), n.bounds.size());
+  r = insert_(n.level, f.data(), n.bounds.size(), EMPTY, EMPTY, &n.bounds);
   cache.store(vesk::dd::OpCode::Negation, a, r);
   return r;
 }

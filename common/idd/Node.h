@@ -26,4 +26,13 @@ struct Node {
   uint32_t chainNext() const { return next >> 1; }
 };
 
+// The bounds list of a or b that their merged partition (m bounds) equals,
+// or null. The merge holds every bound of both, so a list of m bounds of
+// either one is the merge.
+inline const vesk::ulist::UList* mergedBounds(const Node& a, const Node& b, uint32_t m) {
+  if (a.bounds.size() == m) return &a.bounds;
+  if (b.bounds.size() == m) return &b.bounds;
+  return nullptr;
+}
+
 }  // namespace vesk::idd

@@ -38,12 +38,11 @@ const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_,     basicOpCache_,  unar
 
 namespace {
 
-// The unique-table slot mixes the level and every child and bound, in the
-// order c0 b1 c1 ... bn cn of an interleaved list.
+// The unique-table slot of the interleaved list v (c0 b1 c1 ... bn cn).
 inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t mask) {
-  vesk::dd::NodeHash h(level);
-  for (uint32_t k = 0; k <= 2 * n; ++k) h.add(v[k]);
-  return h.value() & mask;
+  vesk::dd::NodeSum sum;
+  sum.addAll(v, 2 * n + 1);
+  return vesk::dd::nodeSlotMix(level, n, sum) & mask;
 }
 
 // Whether a bounds list holds the bounds of the interleaved list v.
@@ -56,7 +55,16 @@ inline bool sameBounds(const UList& bounds, const uint32_t* v, uint32_t n) {
 }
 
 // Whether a stored node has exactly the interleaved contents v (n bounds).
-inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
+// `bounds` is null or a list known to hold v's bounds: a node that shares
+// its cells holds them too, so only the children are read.
+inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n, const UList* bounds) {
+  if (bounds != nullptr && nd.bounds.sharesCells(*bounds)) {
+    uint32_t k = 0;
+    for (auto c = nd.children.begin(); !c.atEnd(); ++c, k += 2) {
+      if (*c != v[k]) return false;
+    }
+    return true;
+  }
   auto c = nd.children.begin();
   if (*c != v[0]) return false;
   auto b = nd.bounds.begin();
@@ -71,15 +79,15 @@ inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n) {
 }  // namespace
 
 uint32_t Idd::uniqueSlot_(const Node& n) {
-  vesk::dd::NodeHash h(n.level);
+  vesk::dd::NodeSum sum;
   auto c = n.children.begin();
-  h.add(*c);
+  sum.add(*c);
   for (auto b = n.bounds.begin(); !b.atEnd(); ++b) {
     ++c;
-    h.add(*b);
-    h.add(*c);
+    sum.add(*b);
+    sum.add(*c);
   }
-  return h.value() & unique_.mask();
+  return vesk::dd::nodeSlotMix(n.level, n.bounds.size(), sum) & unique_.mask();
 }
 
 void Idd::grow_() {
@@ -169,11 +177,14 @@ const Node& Idd::getNode(uint32_t i) {
   return i < nodesNr_ ? nodes_[i] : nodes_[0];
 }
 
-uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, uint32_t hint2) {
+uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, uint32_t hint2,
+                      const UList* boundsOf) {
+  if (boundsOf != nullptr && boundsOf->size() != n) boundsOf = nullptr;
   // The interval [0, 0) is empty.
   while (n > 0 && v[1] == 0) {
     v += 2;
     --n;
+    boundsOf = nullptr;
   }
   // Join neighbouring intervals with equal children.
   uint32_t w = 0;
@@ -184,6 +195,7 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
     v[2 * w - 1] = v[2 * k - 1];
     v[2 * w] = c;
   }
+  if (w != n) boundsOf = nullptr;
   n = w;
   // A single interval [0, oo) is its child.
   if (n == 0) return v[0];
@@ -192,13 +204,13 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
   for (uint32_t h : {hint1, hint2}) {
     if (h < 2) continue;
     const Node& nd = nodes_[h];
-    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return h;
+    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n, boundsOf)) return h;
   }
 
   const uint32_t slot = slotOf(level, v, n, unique_.mask());
   for (uint32_t i = uniqueHash_[slot]; i != 0;) {
     const Node& nd = nodes_[i];
-    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n)) return i;
+    if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n, boundsOf)) return i;
     i = nd.chainNext();
   }
 
@@ -207,16 +219,20 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
   UList children;
   UList bounds;
   try {
-    // Many nodes share one partition: a recent bounds list with the same
-    // values is shared instead of copied.
-    vesk::dd::NodeHash bh(n);
-    for (uint32_t k = 1; k <= n; ++k) bh.add(v[2 * k - 1]);
-    UList& recent = recentBounds_[bh.value() & (kRecentBounds - 1)];
-    if (recent.size() == n && sameBounds(recent, v, n)) {
-      bounds = recent;
+    if (boundsOf != nullptr) {
+      bounds = *boundsOf;
     } else {
-      for (uint32_t k = 1; k <= n; ++k) bounds.append(v[2 * k - 1]);
-      recent = bounds;
+      // Many nodes share one partition: a recent bounds list with the same
+      // values is shared instead of copied.
+      vesk::dd::NodeHash bh(n);
+      for (uint32_t k = 1; k <= n; ++k) bh.add(v[2 * k - 1]);
+      UList& recent = recentBounds_[bh.value() & (kRecentBounds - 1)];
+      if (recent.size() == n && sameBounds(recent, v, n)) {
+        bounds = recent;
+      } else {
+        for (uint32_t k = 1; k <= n; ++k) bounds.append(v[2 * k - 1]);
+        recent = bounds;
+      }
     }
     children.append(v[0]);
     for (uint32_t k = 1; k <= n; ++k) children.append(v[2 * k]);

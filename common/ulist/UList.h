@@ -84,6 +84,9 @@ class UList {
   uint32_t back() const { return last_->next->val; }
   ULItor begin() const { return ULItor(first_ == nullptr ? nullptr : first_->next); }
   ULItor end() const { return ULItor(); }
+  // Whether both lists hold the same cells (so the same values), without
+  // reading them.
+  bool sharesCells(const UList& o) const { return first_ != nullptr && first_ == o.first_; }
 
   // Drops this list's share; the last holder returns the cells.
   void clear() noexcept;

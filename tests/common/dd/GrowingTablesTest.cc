@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -91,6 +92,66 @@ TEST(GrowingOpCache, WideningNeverGivesAWrongResult) {
   EXPECT_GT(lookUpGrid(c), 8000u);
 }
 
+// Growing moves what a cache holds: every key that hit before a widening
+// still hits after it, with its own result, and state counts keep their
+// values. Stores alone widen the prefix as they come.
+TEST(GrowingOpCache, GrowingKeepsEveryStoredEntry) {
+  BasicOpCache basic(16);
+  for (uint32_t op = 0; op < 3; ++op)
+    for (uint32_t a = 0; a < 64; ++a)
+      for (uint32_t b = 0; b < 64; ++b) basic.store(static_cast<OpCode>(op), a, b, resultOf(op, a, b));
+  // 12288 stores widened the prefix well past them: few keys collide.
+  EXPECT_GE(basic.activeSize(), 16384u);
+  auto hitsOf = [&](BasicOpCache& c) {
+    uint32_t hits = 0;
+    for (uint32_t op = 0; op < 3; ++op)
+      for (uint32_t a = 0; a < 64; ++a)
+        for (uint32_t b = 0; b < 64; ++b) {
+          uint32_t r = 0;
+          if (!c.lookup(static_cast<OpCode>(op), a, b, r)) continue;
+          ++hits;
+          EXPECT_EQ(r, resultOf(op, a, b)) << op << " " << a << " " << b;
+        }
+    return hits;
+  };
+  const uint32_t before = hitsOf(basic);
+  EXPECT_GT(before, 9000u);
+  basic.growTo(basic.size());
+  EXPECT_EQ(basic.activeSize(), basic.size());
+  EXPECT_EQ(hitsOf(basic), before);
+
+  FireOpCache fire(20);
+  for (uint32_t n = 2; n < 600; ++n) fire.store(OpCode::FireUnion, n, n + 1, n % 7, 3 * n);
+  auto fireHits = [&] {
+    std::vector<uint32_t> hit;
+    for (uint32_t n = 2; n < 600; ++n) {
+      uint32_t r = 0;
+      if (!fire.lookup(OpCode::FireUnion, n, n + 1, n % 7, r)) continue;
+      hit.push_back(n);
+      EXPECT_EQ(r, 3 * n);
+    }
+    return hit;
+  };
+  const std::vector<uint32_t> fireBefore = fireHits();
+  EXPECT_GT(fireBefore.size(), 450u);
+  const uint32_t active = fire.activeSize();
+  fire.growTo(uint64_t{active} * 8);
+  EXPECT_EQ(fire.activeSize(), active * 8);
+  EXPECT_EQ(fireHits(), fireBefore);
+
+  StatesOpCache states(16);
+  for (uint32_t n = 2; n < 300; ++n) states.store(n, vesk::aux::LongInt(std::to_string(n) + "000000000000000000000"));
+  states.growTo(states.size());
+  uint32_t kept = 0;
+  for (uint32_t n = 2; n < 300; ++n) {
+    if (const vesk::aux::LongInt* v = states.lookup(n)) {
+      ++kept;
+      EXPECT_EQ(v->toString(false), std::to_string(n) + "000000000000000000000");
+    }
+  }
+  EXPECT_GT(kept, 250u);
+}
+
 // Fills every slot of the widened prefix through at(), clears, and expects
 // no used entry to remain.
 template <class Cache, class Entry>
@@ -148,6 +209,26 @@ TEST(GrowingOpCache, AnalyzeCountsTheFullTable) {
     std::ostringstream os;
     cache.analyze(os);
     EXPECT_EQ(os.str(), c.line) << c.bits;
+  }
+}
+
+// Tables of several huge pages start on a huge-page boundary, whatever
+// their size, and every byte up to the end is theirs; smaller ones still
+// work wherever they lie. Moving and releasing keeps them intact.
+TEST(GrowingZeroedTable, LargeTablesStartOnAHugePageBoundary) {
+  const std::size_t huge = std::size_t{2} << 20;
+  for (std::size_t bytes : {std::size_t{3} << 20, (std::size_t{4} << 20) + 123, (std::size_t{9} << 20) + 4097}) {
+    ZeroedTable t(bytes);
+    auto* p = static_cast<unsigned char*>(t.data());
+    if (bytes >= 2 * huge) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % huge, 0u) << bytes;
+    for (std::size_t i : {std::size_t{0}, huge - 1, huge, bytes / 2, bytes - 1}) {
+      EXPECT_EQ(p[i], 0) << bytes << " " << i;
+      p[i] = 7;
+    }
+    ZeroedTable moved(std::move(t));
+    EXPECT_EQ(moved.data(), p);
+    moved.zero();
+    for (std::size_t i : {std::size_t{0}, huge - 1, huge, bytes / 2, bytes - 1}) EXPECT_EQ(p[i], 0) << bytes << " " << i;
   }
 }
 

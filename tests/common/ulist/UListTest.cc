@@ -242,6 +242,23 @@ TEST(UListTest, EqualListsComeToShareOneHead) {
             5u);
 }
 
+// Sharing is seen from the cells alone: equal values in cells of their own
+// are not shared, a copy is until it changes, and comparing merges.
+TEST(UListTest, SharedCellsAreSeenWithoutReadingThem) {
+  UList a = makeList({1, 2, 3});
+  UList b = makeList({1, 2, 3});
+  EXPECT_FALSE(a.sharesCells(b));
+  UList c = a;
+  EXPECT_TRUE(c.sharesCells(a));
+  c.append(4);
+  EXPECT_FALSE(c.sharesCells(a));
+  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(a.sharesCells(b));
+  UList e1, e2;
+  EXPECT_FALSE(e1.sharesCells(e2));
+  EXPECT_FALSE(e1.sharesCells(a));
+}
+
 TEST(UListTest, SmallerShareCountAdoptsOnTieTheSecondOperand) {
   UList a = makeList({4, 5});
   UList b = makeList({4, 5});

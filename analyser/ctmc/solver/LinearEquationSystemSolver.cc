@@ -22,6 +22,12 @@ double sumOver(FiniteCTMCModel& chain, const vesk::idd::Idd& states, Computation
 
 bool sparseEngine() { return boolOption("sparse"); }
 
+void requireConvergence(uint64_t count, uint32_t bound) {
+  // The bound of this run, not the option's raw value.
+  if (count >= (bound == 0 ? runBound() : bound))
+    ERROR("Solver reached no steady state but the specified maximum of iterations!\n");
+}
+
 template <class A>
 auto LinearEquationSystemSolver<A>::makeTmp(FiniteCTMCModel* model, ComputationVectors& vectors) -> Vector {
   if constexpr (Traits::inPlace) {
@@ -86,8 +92,7 @@ void LinearEquationSystemSolver<A>::solve(double) {
   const uint32_t bound = iterations(0.0);
   const uint64_t count = engine.solve<A, SteadyStateCheck>(*initialDistribution(), *tmp(), model, diag, *sum(), *b(),
                                                            bound, 1, false, sparseEngine(), nullptr, true, true);
-  // The bound of this run, not the option's raw value.
-  if (count >= (bound == 0 ? runBound() : bound)) ERROR("Solver reached no steady state but the specified maximum of iterations!\n");
+  requireConvergence(count, bound);
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

@@ -71,5 +71,8 @@ void assignStates(FiniteCTMCModel& chain, const vesk::idd::Idd& states, Computat
 double sumOver(FiniteCTMCModel& chain, const vesk::idd::Idd& states, ComputationVectors::Vector& v);
 // Whether the option sparse is set.
 bool sparseEngine();
+// Ends the run when a solve with the given bound (0: the option
+// max-iterations) used all of it: converged or not, nothing tells.
+void requireConvergence(uint64_t count, uint32_t bound);
 
 }  // namespace kelvor::ctmc

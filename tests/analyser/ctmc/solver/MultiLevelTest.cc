@@ -2,7 +2,10 @@
 // the multi-level extraction holds exactly for the solver's life.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
@@ -80,6 +83,69 @@ TEST_F(MultiLevel, VectorsSpanEveryLevelAndTheExtractionLastsAsLongAsTheSolver) 
   EXPECT_EQ(multi.copyCount, 1u);
   EXPECT_EQ(multi.statesPerCopy, 0u);
   EXPECT_FALSE(multi.thresholdSet);
+}
+
+// x = b + D^-1 R x over the level-expanded matrix, solved densely: the
+// probability, per state and level, of reaching state 0 before the top
+// level stops the process.
+std::vector<double> denseSolve(const std::vector<RateEntry>& q, const std::vector<double>& b) {
+  const size_t n = b.size();
+  std::vector<double> exits(n, 0.0);
+  for (const RateEntry& e : q) exits[e.row] += e.rate;
+  std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0.0));
+  for (size_t i = 0; i < n; ++i) {
+    a[i][i] = 1;
+    a[i][n] = b[i];
+  }
+  for (const RateEntry& e : q) a[e.row][e.col] -= e.rate / exits[e.row];
+  for (size_t c = 0; c < n; ++c) {
+    size_t p = c;
+    for (size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    std::swap(a[c], a[p]);
+    for (size_t r = 0; r < n; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      const double f = a[r][c] / a[c][c];
+      for (size_t k = c; k <= n; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  std::vector<double> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = a[i][n] / a[i][i];
+  return x;
+}
+
+TEST_F(MultiLevel, TheSolveEqualsADenseLevelExpandedSolve) {
+  const unsigned long n = model->getStateIndex().getStateNr();
+  // The entries of the net's own transitions, from the chain the levels copy.
+  const std::vector<Marking> states = markingsByIndex(*this->base);
+  const std::vector<RateEntry> base = rateEntries(kit, *this->base, states);
+  const std::vector<RateEntry> q = levelExpanded(base, std::vector<double>(n, 1.0), 3, true, 1.0);
+  vesk::idd::Idd target = kit.dd({kit.initial()});
+  std::vector<double> b(3 * n, 0.0);
+  for (unsigned long i = 0; i < n; ++i)
+    if (states[i] == kit.initial())
+      for (int level = 0; level < 3; ++level) b[level * n + i] = 1;
+  const std::vector<double> want = denseSolve(q, b);
+  for (uint32_t threads : {1u, 3u}) {
+    ProbVector result(3 * n, true), diag(3 * n, true);
+    ComputationVectors vectors;
+    vectors.result = &result;
+    vectors.diag = &diag;
+    testing::internal::CaptureStdout();
+    {
+      Solver solver(model.get(), threads, vectors);
+      solver.setTrivialStates(target);
+      solver.setInitialStates(target);
+      vesk::idd::Idd none;
+      solver.setAbsorbingStates(none);
+      solver.solve(0);
+    }
+    testing::internal::GetCapturedStdout();
+    // The stop test bounds the last step's relative change by 1e-6; the
+    // distance to the fixed point is that divided by the contraction gap.
+    for (unsigned long i = 0; i < 3 * n; ++i)
+      EXPECT_NEAR(result[i], want[i], 1e-5 * want[i]) << threads << " entry " << i;
+  }
 }
 
 using MultiLevelDeathTest = MultiLevel;

@@ -29,6 +29,14 @@ LinearEquationSystemSolverMultiFullDiag<A, RS>::LinearEquationSystemSolverMultiF
   multi.copyCount = m->levels;
   multi.boundCopy = m->lowerLevel;
   multi.statesPerCopy = m->getStateIndex().getStateNr();
+  // An earlier solver's end dropped the model's threshold: without it no
+  // transition leads to the next level and the levels never fill.
+  if (!m->levelTransitions.empty() && !multi.thresholdSet) {
+    const uint32_t first = m->levelTransitions.front();
+    multi.thresholdSet = true;
+    multi.transitionThreshold = first;
+    multi.rewardTransitions[first] = first;
+  }
   vectors->tmp = &tmpVector;
   vectors->b = &bVector;
   vectors->initial = &vectors->resultVector();

@@ -126,7 +126,9 @@ TEST_F(MultiLevel, TheSolveEqualsADenseLevelExpandedSolve) {
     if (states[i] == kit.initial())
       for (int level = 0; level < 3; ++level) b[level * n + i] = 1;
   const std::vector<double> want = denseSolve(q, b);
-  for (uint32_t threads : {1u}) {
+  // Two solvers, one after the other, on one model: the first one's end
+  // resets the extraction, which the second must set up again.
+  for (uint32_t threads : {1u, 3u}) {
     ProbVector result(3 * n, true), diag(3 * n, true);
     ComputationVectors vectors;
     vectors.result = &result;

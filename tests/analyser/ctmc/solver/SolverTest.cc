@@ -13,6 +13,7 @@
 #include "analyser/ctmc/solver/NextSolver.h"
 #include "analyser/ctmc/solver/SolverNets.h"
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "common/exc/Interrupt.h"
 
 namespace {
 
@@ -181,6 +182,37 @@ TEST_F(Solvers, SetAbsorbingStatesPrintsAndRecomputesTheExitRatesEveryTime) {
   }
   testing::internal::CaptureStdout();
   solver.reset();
+  testing::internal::GetCapturedStdout();
+}
+
+// An interrupt inside the exit-rate run leaves the copy count and the cache
+// level as they were.
+TEST_F(Solvers, AnInterruptedExitRateRunRestoresTheSettings) {
+  ChainKit kit(kCounter);
+  SolverOptions solverOptions(kit.options);
+  // Level 0: the exit rates would cache at level 1.
+  auto chain = kit.chain(2);
+  const unsigned level = chain->getCacheLevel();
+  ASSERT_EQ(level, 0u);
+  const unsigned long n = chain->getStateIndex().getStateNr();
+  ProbVector diag(n, true), result(n, true);
+  ComputationVectors vectors;
+  vectors.diag = &diag;
+  vectors.result = &result;
+  Choices choices;
+  testing::internal::CaptureStdout();
+  {
+    std::unique_ptr<SolverB> solver(choices.jacobi.getSolver(chain.get(), 2, vectors, true));
+    kelvor::sidd::ExtractionMULTI::getInstance().copyCount = 3;
+    kelvor::sidd::ExtractionMULTI::getInstance().statesPerCopy = 7;
+    PROG_WAS_INTERRUPTED = true;
+    vesk::idd::Idd none;
+    EXPECT_THROW(solver->setAbsorbingStates(none), vesk::exc::InterruptExc);
+    PROG_WAS_INTERRUPTED = false;
+    EXPECT_EQ(kelvor::sidd::ExtractionMULTI::getInstance().copyCount, 3u);
+    EXPECT_EQ(kelvor::sidd::ExtractionMULTI::getInstance().statesPerCopy, 7u);
+    EXPECT_EQ(chain->getCacheLevel(), level);
+  }
   testing::internal::GetCapturedStdout();
 }
 

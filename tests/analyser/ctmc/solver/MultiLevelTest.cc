@@ -98,20 +98,7 @@ std::vector<double> denseSolve(const std::vector<RateEntry>& q, const std::vecto
     a[i][n] = b[i];
   }
   for (const RateEntry& e : q) a[e.row][e.col] -= e.rate / exits[e.row];
-  for (size_t c = 0; c < n; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    std::swap(a[c], a[p]);
-    for (size_t r = 0; r < n; ++r) {
-      if (r == c || a[r][c] == 0) continue;
-      const double f = a[r][c] / a[c][c];
-      for (size_t k = c; k <= n; ++k) a[r][k] -= f * a[c][k];
-    }
-  }
-  std::vector<double> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = a[i][n] / a[i][i];
-  return x;
+  return solveAugmented(std::move(a));
 }
 
 TEST_F(MultiLevel, TheSolveEqualsADenseLevelExpandedSolve) {

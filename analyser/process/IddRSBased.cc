@@ -107,10 +107,9 @@ IddRSBased::~IddRSBased() {
 }
 
 void IddRSBased::addSolvers(SolverOption& option) const {
-  using kelvor::options::PlainChoice;
-  option.add(std::make_shared<PlainChoice>("1", "Jacobi-Solver"), true);
-  option.add(std::make_shared<PlainChoice>("2", "Pseudo-Gauss-Seidel-Solver"), false);
-  option.add(std::make_shared<PlainChoice>("3", "Gauss-Seidel-Solver"), false);
+  option.add(std::make_shared<kelvor::options::Jacobi>("1"), true);
+  option.add(std::make_shared<kelvor::options::PseudoGaussSeidel>("2"), false);
+  option.add(std::make_shared<kelvor::options::GaussSeidel>("3"), false);
 }
 
 void IddRSBased::addFormatters(FormatterOption& option) const {

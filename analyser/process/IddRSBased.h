@@ -14,6 +14,7 @@
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/mult/VectorPrinter.h"
+#include "analyser/options/LINSolverGen.h"
 #include "analyser/options/PlainChoice.h"
 #include "analyser/options/VectorFormatterGen.h"
 #include "analyser/process/RSBasedAnalysis.h"
@@ -29,11 +30,11 @@ namespace kelvor::process {
 class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
  public:
   using Base = RSBasedAnalysis<RSBasedPTNetIddCfg>;
-  // The solvers and simulators bring their own choice classes; until then
-  // their options take plain choices.
-  using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::PlainChoice>, true>;
+  using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::LINSolverGen>, true>;
   using FormatterOption = kelvor::options::OneOfOption<
       std::shared_ptr<kelvor::options::VectorFormatterGen_<kelvor::options::DoubleProbVector>>, true>;
+  // The simulators bring their own choice classes; until then their option
+  // takes plain choices.
   using SimulatorOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::PlainChoice>, true>;
   using VectorPrinter = kelvor::mult::VectorPrinter_<kelvor::options::DoubleProbVector>;
   using LTLFormulaList = std::list<kelvor::ltl::LTLFormula<vesk::il::ILFormula>>;
@@ -103,6 +104,10 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   void computeTransientProbabilities(VectorPrinter& printer, double t);
   void computePerformability(const std::string& value, VectorPrinter& printer);
   void computeSteadyStateProbabilities(VectorPrinter& printer);
+  // The post-processing of a result vector: observed reward structures and
+  // the eval-measure statistics.
+  void evalObservers(const kelvor::options::DoubleProbVector& v);
+  void evalStandardMeasures(const kelvor::options::DoubleProbVector& v);
   void checkCSLNames();
   void modelCheckingCSL(VectorPrinter& printer);
 

@@ -12,6 +12,7 @@
 #include "analyser/ctmc/export/MRMCExport.h"
 #include "analyser/ctmc/export/PRISMExport.h"
 #include "analyser/ctmc/export/RatePrinters.h"
+#include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "analyser/mult/CSVVectorPrinter.h"
@@ -189,6 +190,21 @@ void IddRSBased::printCtmc() {
   if (listRewards_.hasValue()) kelvor::ctmc::printStateRewards(*chain_, selectRewards(listRewards_.getValue()));
 }
 
+// --- the numerical analyses ---
+
+void IddRSBased::computeSteadyStateProbabilities(VectorPrinter& printer) {
+  const unsigned long n = chain_->getStateIndex().getStateNr();
+  kelvor::ctmc::ProbVector result(n, true);
+  kelvor::ctmc::ProbVector work(n, true);
+  kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);
+  kelvor::ctmc::SteadyStateAnalysis<kelvor::ctmc::FiniteCTMCModel> analysis(
+      chain_.get(), linSolver_.getValue().get(), &search, std::cout, static_cast<uint32_t>(threads_.getValue()), true);
+  analysis.compute(work, result, rs_);
+  printer.print(result, "\\pi");
+  evalObservers(result);
+  evalStandardMeasures(result);
+}
+
 // --- the steps not built yet ---
 
 void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
@@ -200,7 +216,12 @@ void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgor
 
 void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }
 void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
-void IddRSBased::computeSteadyStateProbabilities(VectorPrinter&) { notAvailableYet("steady-state"); }
+void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {
+  if (observe_.hasValue()) notAvailableYet("observe");
+}
+void IddRSBased::evalStandardMeasures(const kelvor::options::DoubleProbVector&) {
+  if (evalMeasure_.hasValue()) notAvailableYet("eval-measure");
+}
 void IddRSBased::checkCSLNames() { notAvailableYet("csl-file"); }
 void IddRSBased::modelCheckingCSL(VectorPrinter&) { notAvailableYet("csl-file"); }
 

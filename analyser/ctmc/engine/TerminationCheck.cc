@@ -15,7 +15,8 @@ const vesk::exc::Exc::FileLine kWhere{"ctmc/solver", 239};
 
 uint64_t maxIterations() {
   const int v = kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<int>>("max-iterations");
-  return v < 0 ? 0 : static_cast<uint64_t>(v);
+  // A negative value counts from 2^32: -1 is the largest bound.
+  return v < 0 ? (uint64_t{1} << 32) + static_cast<int64_t>(v) : static_cast<uint64_t>(v);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // alone (no action lists, no diagrams but the ones it builds to compare).
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -286,6 +287,45 @@ std::vector<double> entryProduct(const std::vector<RateEntry>& entries, const st
       y[row] += e.rate * x[col];
   }
   return y;
+}
+
+// The level-expanded matrix over copies copies of S states: the base entries
+// in every copy (but the top one when it stops the process), and from copy
+// j to j + 1 (j <= copies - 2) one entry per state with a reward, at
+// reward / width.
+inline std::vector<RateEntry> levelExpanded(const std::vector<RateEntry>& base, const std::vector<double>& reward,
+                                            uint32_t copies, bool topStops, double width) {
+  const uint64_t S = reward.size();
+  std::vector<RateEntry> q;
+  for (uint64_t j = 0; j < copies; ++j) {
+    if (!(topStops && copies > 1 && j + 1 == copies))
+      for (const RateEntry& e : base) q.push_back({e.row + j * S, e.col + j * S, e.rate});
+    if (j + 1 < copies) {
+      for (uint64_t s = 0; s < S; ++s)
+        if (reward[s] != 0) q.push_back({s + j * S, s + (j + 1) * S, reward[s] / width});
+    }
+  }
+  return q;
+}
+
+// The solution of the augmented system a (n rows of n + 1 entries), by
+// Gauss-Jordan elimination with partial pivoting.
+inline std::vector<double> solveAugmented(std::vector<std::vector<double>> a) {
+  const size_t n = a.size();
+  for (size_t c = 0; c < n; ++c) {
+    size_t p = c;
+    for (size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    std::swap(a[c], a[p]);
+    for (size_t r = 0; r < n; ++r) {
+      if (r == c || a[r][c] == 0) continue;
+      const double f = a[r][c] / a[c][c];
+      for (size_t j = c; j <= n; ++j) a[r][j] -= f * a[c][j];
+    }
+  }
+  std::vector<double> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = a[i][n] / a[i][i];
+  return x;
 }
 
 // A vector holding the values.

@@ -146,20 +146,7 @@ std::vector<double> steadyState(const std::vector<std::vector<double>>& rates) {
     a[i][i] -= exit;
   }
   for (size_t j = 0; j <= n; ++j) a[n - 1][j] = 1;
-  for (size_t c = 0; c < n; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    std::swap(a[c], a[p]);
-    for (size_t r = 0; r < n; ++r) {
-      if (r == c) continue;
-      const double f = a[r][c] / a[c][c];
-      for (size_t j = c; j <= n; ++j) a[r][j] -= f * a[c][j];
-    }
-  }
-  std::vector<double> pi(n);
-  for (size_t i = 0; i < n; ++i) pi[i] = a[i][n] / a[i][i];
-  return pi;
+  return kelvor::test::solveAugmented(std::move(a));
 }
 
 // A transition file: its two counts and the rate matrix of its lines,

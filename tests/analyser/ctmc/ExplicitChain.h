@@ -171,6 +171,7 @@ class TestWeights : public kelvor::mult::WeightGenerator {
     setReciprocalRate(1 / q);
   }
   uint32_t left() const override { return left_; }
+  uint32_t right() const override { return static_cast<uint32_t>(w_.size() - 1); }
   double operator[](uint32_t k) const override { return k < w_.size() ? w_[k] : 0; }
 
  private:

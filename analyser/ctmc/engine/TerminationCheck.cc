@@ -15,7 +15,8 @@ const vesk::exc::Exc::FileLine kWhere{"ctmc/solver", 239};
 
 uint64_t maxIterations() {
   const int v = kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<int>>("max-iterations");
-  return v < 0 ? 0 : static_cast<uint64_t>(v);
+  // Taken as 32 bits: -1 is the largest bound, not none.
+  return static_cast<uint32_t>(v);
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ bool approx(double a, double b) { return std::fabs((a - b) / (b == 0 ? 1 : b)) <
 bool atLeast(double a, double b) { return a > b || approx(a, b); }
 bool below(double a, double b) { return a < b && !approx(a, b); }
 
-bool naive() {
-  return kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<bool>>("poisson-naive");
-}
+bool naive() { return kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<bool>>("poisson-naive"); }
 
 // The Poisson probabilities themselves, from step 0 to the first step
 // that leaves at most epsilon / 2 of the mass to the right.

@@ -10,24 +10,15 @@
 #include <sstream>
 #include <string>
 
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
+#include "analyser/mult/PoissonOption.h"
 
 namespace {
 
-using kelvor::mult::FoxGlynnWeightGenerator;
+using kelvor::test::WeightOptions;
 using kelvor::mult::fgwp;
+using kelvor::mult::FoxGlynnWeightGenerator;
 
 constexpr double kEps = 1.25e-7;
-
-struct Options {
-  kelvor::options::OptionsRegistry reg;
-  kelvor::options::BasicOption<bool> naive{"poisson-naive", "", true, ""};
-  Options() {
-    reg.registerOption(&naive);
-    kelvor::options::oReg(&reg);
-  }
-};
 
 fgwp parameters(double lambda, double eps = kEps, double tau = 1e-300) {
   return {lambda, static_cast<uint64_t>(std::floor(lambda)), std::sqrt(lambda), eps, tau, 1e300};
@@ -49,14 +40,21 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {0, true, 0, 0},          {1e-10, true, 0, 0},      {2, true, 0, 0},
-    {24.9, true, 0, 0},       {25, true, 0, 0},         {30, false, 0, 202},
-    {399.9, true, 0, 0},      {400, true, 277, 572},    {1000, true, 808, 1270},
-    {1e5, true, 98100, 102685}, {1e7, true, 9981024, 10026835},
+    {0, true, 0, 0},
+    {1e-10, true, 0, 0},
+    {2, true, 0, 0},
+    {24.9, true, 0, 0},
+    {25, true, 0, 0},
+    {30, false, 0, 202},
+    {399.9, true, 0, 0},
+    {400, true, 277, 572},
+    {1000, true, 808, 1270},
+    {1e5, true, 98100, 102685},
+    {1e7, true, 9981024, 10026835},
 };
 
 TEST(FoxGlynn, WindowsHoldTheMassAndTheWeightsAreThePoissonProbabilities) {
-  Options options;
+  WeightOptions options;
   // One generator for all: each computation replaces the last one's.
   FoxGlynnWeightGenerator g;
   for (const Case& c : kCases) {
@@ -105,7 +103,7 @@ TEST(FoxGlynn, WindowsHoldTheMassAndTheWeightsAreThePoissonProbabilities) {
 // Without the naive sums the small parameters go through the finder too;
 // a zero parameter is reported and still gives the single weight 1.
 TEST(FoxGlynn, SmallParametersThroughTheFinder) {
-  Options options;
+  WeightOptions options;
   options.naive.setValue(false);
   FoxGlynnWeightGenerator g;
   EXPECT_EQ(weigh(g, parameters(0)), "poisson parameter is zero\n");
@@ -134,7 +132,7 @@ TEST(FoxGlynn, SmallParametersThroughTheFinder) {
 }
 
 TEST(FoxGlynn, MixedWeightsIntegrateToTheMean) {
-  Options options;
+  WeightOptions options;
   for (double lambda : {2.0, 399.9, 1000.0, 1e5}) {
     SCOPED_TRACE(lambda);
     FoxGlynnWeightGenerator g;
@@ -170,7 +168,7 @@ TEST(FoxGlynn, MixedWeightsIntegrateToTheMean) {
 }
 
 TEST(FoxGlynn, ACheckedReadOutsideTheWindowEndsTheRun) {
-  Options options;
+  WeightOptions options;
   FoxGlynnWeightGenerator g;
   weigh(g, parameters(1000));
   ASSERT_EQ(g.left(), 808u);
@@ -183,7 +181,7 @@ TEST(FoxGlynn, ACheckedReadOutsideTheWindowEndsTheRun) {
 // Parameters the solvers never pass: the generator reports them and keeps
 // to the weights it has.
 TEST(FoxGlynn, UnderflowReportsLeaveNoUnsetWeight) {
-  Options options;
+  WeightOptions options;
   options.naive.setValue(false);
   FoxGlynnWeightGenerator g;
   // An underflow threshold above e^-λ: no window.

@@ -10,21 +10,12 @@
 #include <cmath>
 #include <vector>
 
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
+#include "analyser/mult/PoissonOption.h"
 
 namespace {
 
+using kelvor::test::WeightOptions;
 using kelvor::mult::BirthProcess;
-
-struct Options {
-  kelvor::options::OptionsRegistry reg;
-  kelvor::options::BasicOption<bool> naive{"poisson-naive", "", true, ""};
-  Options() {
-    reg.registerOption(&naive);
-    kelvor::options::oReg(&reg);
-  }
-};
 
 // P(stage n at t) for stage i left with rates[i], i = 0..n: the forward
 // equations dP_i/dt = r_(i-1) P_(i-1) - r_i P_i by fourth-order Runge-Kutta.
@@ -55,7 +46,7 @@ double birthOracle(const std::vector<double>& rates, double t) {
 }
 
 TEST(BirthProcess, AConstantRateGivesThePoissonWeights) {
-  Options options;
+  WeightOptions options;
   const double eps = 1e-6;
   // Directly summed below 400, from the mode above.
   for (double rate : {3.0, 500.0}) {
@@ -94,7 +85,7 @@ TEST(BirthProcess, AConstantRateGivesThePoissonWeights) {
 }
 
 TEST(BirthProcess, HorizonZero) {
-  Options options;
+  WeightOptions options;
   BirthProcess bp(0, 1e-6);
   EXPECT_EQ(bp.calculateNextProb(2.5), 1.0);
   EXPECT_EQ(bp.probs, std::vector<double>{1.0});
@@ -106,7 +97,7 @@ TEST(BirthProcess, HorizonZero) {
 // e^(-r2 t)). Falling (replay at the first rate) and rising (the first rate
 // change raises the uniformisation rate to the new one) alike.
 TEST(BirthProcess, TwoStagesMatchTheClosedForm) {
-  Options options;
+  WeightOptions options;
   const double eps = 1e-8;
   struct Case {
     double r1, r2, t;
@@ -124,7 +115,7 @@ TEST(BirthProcess, TwoStagesMatchTheClosedForm) {
 }
 
 TEST(BirthProcess, RisingRatesRaiseTheUniformisationRateAndReplay) {
-  Options options;
+  WeightOptions options;
   const double eps = 1e-8, r = 1.5, t = 1.2;
   BirthProcess bp(t, eps);
   bp.calculateNextProb(r);
@@ -152,7 +143,7 @@ TEST(BirthProcess, RisingRatesRaiseTheUniformisationRateAndReplay) {
 // Rate 0 keeps everything that reached the stage: the rest of the mass,
 // and nothing moves on.
 TEST(BirthProcess, ARateOfZeroInThinningModeKeepsTheRemainingMass) {
-  Options options;
+  WeightOptions options;
   const double eps = 1e-8, r = 2, t = 1.1;
   BirthProcess bp(t, eps);
   const double p0 = bp.calculateNextProb(r);

@@ -34,8 +34,11 @@ void computeNaive(FoxGlynnWeightGenerator& g, const fgwp& p) {
     double sum = 1;
     for (uint32_t k = 1;; ++k) {
       term = term * p.lambda / k;
+      const double before = sum;
       sum = sum + term;
-      if (atLeast(sum, target)) {
+      // An accuracy finer than the doubles resolve: the sum stops growing
+      // below its target, and the rest is below that resolution.
+      if (atLeast(sum, target) || sum == before) {
         right = k;
         break;
       }

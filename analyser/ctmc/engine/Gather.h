@@ -33,7 +33,7 @@ void iterate(A& a, double eps, F next) {
 }
 
 // x := d x + y over the range, with diagonal entry diagonalOf(i) for entry
-// i; from the generator's left point on the step adds its weight times x
+// i, asked once per entry in index order; from the generator's left point on the step adds its weight times x
 // into the target.
 template <class A, class D>
 void uniformisationStep(A& a, double eps, D diagonalOf) {
@@ -148,7 +148,18 @@ struct GatherTransientMULTI_ {
   static constexpr unsigned reads = gather_reads::diagonalPerCopy | gather_reads::target | gather_reads::weights;
   static void gather(A& a) {
     const uint64_t perCopy = kelvor::sidd::ExtractionMULTI::getInstance().statesPerCopy;
-    gather_detail::uniformisationStep(a, 1e-6, [perCopy](uint64_t i) { return perCopy == 0 ? i : i % perCopy; });
+    if (perCopy == 0) {
+      gather_detail::uniformisationStep(a, 1e-6, [](uint64_t i) { return i; });
+      return;
+    }
+    // i mod perCopy, counted along: the step asks once per entry, in index
+    // order, and a division per entry would cost as much as the product.
+    uint64_t state = a.first % perCopy;
+    gather_detail::uniformisationStep(a, 1e-6, [perCopy, &state](uint64_t) {
+      const uint64_t s = state;
+      if (++state == perCopy) state = 0;
+      return s;
+    });
   }
 };
 

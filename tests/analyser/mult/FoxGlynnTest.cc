@@ -178,6 +178,23 @@ TEST(FoxGlynn, ACheckedReadOutsideTheWindowEndsTheRun) {
   EXPECT_EXIT(g.at(807), ::testing::ExitedWithCode(1), "allowed range \\[808,1270\\]: 807\n$");
 }
 
+// An accuracy below what the doubles resolve: the direct sums end where
+// they stop growing, with the probabilities up to there.
+TEST(FoxGlynn, NaiveSumsEndForAccuraciesBeyondTheDoubles) {
+  WeightOptions options;
+  for (double lambda : {0.5, 100.0, 399.0}) {
+    SCOPED_TRACE(lambda);
+    FoxGlynnWeightGenerator g;
+    weigh(g, parameters(lambda, 1e-30));
+    const boost::math::poisson_distribution<double> d(lambda);
+    EXPECT_EQ(g.left(), 0u);
+    EXPECT_LE(boost::math::cdf(boost::math::complement(d, g.right())), 1e-14);
+    double sum = 0;
+    for (uint32_t k = 0; k <= g.right(); ++k) sum += g[k];
+    EXPECT_NEAR(sum, 1, 1e-12);
+  }
+}
+
 // Parameters the solvers never pass: the generator reports them and keeps
 // to the weights it has.
 TEST(FoxGlynn, UnderflowReportsLeaveNoUnsetWeight) {

@@ -160,14 +160,10 @@ void up(FoxGlynnWeightGenerator& g, fgwp& p) {
 }
 
 void special(FoxGlynnWeightGenerator& g, fgwp& p) {
-  if (g.rightPoint > 600) {
-    MESSAGE("Underflow possible\n");
-    // Nothing above the mode is computed: the window ends there, so that
-    // no unset weight is ever read.
-    g.rightPoint = static_cast<uint32_t>(p.mode);
-    g.weights.resize(static_cast<size_t>(g.rightPoint) + 1 - g.leftPoint);
-    return;
-  }
+  // Only a mode of 399 reaches past 600, and from the scaled mode the
+  // weights cannot underflow within 202 steps: the warning stands, the
+  // weights above the mode are computed all the same (none stays unset).
+  if (g.rightPoint > 600) MESSAGE("Underflow possible\n");
   for (uint64_t j = p.mode; j < g.rightPoint; ++j) {
     const double q = p.lambda / static_cast<double>(j + 1);
     const double limit = p.tau / q;

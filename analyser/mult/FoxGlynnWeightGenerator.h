@@ -39,7 +39,7 @@ class FoxGlynnWeightGenerator : public WeightGenerator {
 
 void compute(FoxGlynnWeightGenerator& g, fgwp& p);
 // Truncation points and the scaled weight at the mode; false when the
-// weights cannot be had (nothing is set up then).
+// weights cannot be had (the window is then step 0 with weight 0).
 bool finder(FoxGlynnWeightGenerator& g, fgwp& p);
 void down(FoxGlynnWeightGenerator& g, fgwp& p);
 void up(FoxGlynnWeightGenerator& g, fgwp& p);

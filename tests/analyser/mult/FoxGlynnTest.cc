@@ -207,16 +207,19 @@ TEST(FoxGlynn, UnderflowReportsLeaveNoUnsetWeight) {
   EXPECT_EQ(g.right(), 0u);
   EXPECT_EQ(g.weights.size(), 1u);
   EXPECT_EQ(g[0], 0.0);
-  // Just below 400 a tiny accuracy reaches past 600: the weights above the
-  // mode are not computed, so the window ends at the mode.
+  // Just below 400 a tiny accuracy reaches past 600: reported, and the
+  // weights above the mode are there all the same.
   EXPECT_EQ(weigh(g, parameters(399.5, 1e-10)), "Underflow possible\n");
-  EXPECT_EQ(g.right(), 399u);
+  EXPECT_EQ(g.right(), 601u);
   EXPECT_EQ(g.weights.size(), g.right() + 1 - g.left());
   const boost::math::poisson_distribution<double> d(399.5);
-  const double mass = boost::math::cdf(d, 399) - boost::math::cdf(d, g.left() - 1);
+  const double below = boost::math::cdf(d, g.left() - 1);
+  const double above = boost::math::cdf(boost::math::complement(d, g.right()));
+  EXPECT_LE(below + above, 1e-10);
   double sum = 0;
   for (uint32_t k = g.left(); k <= g.right(); ++k) {
-    ASSERT_NEAR(g[k], boost::math::pdf(d, k) / mass, 1e-9 * g[k]) << k;
+    const double want = boost::math::pdf(d, k) / (1 - below - above);
+    ASSERT_NEAR(g[k], want, 1e-9 * want) << k;
     sum += g[k];
   }
   EXPECT_NEAR(sum, 1, 1e-12);

@@ -15,8 +15,8 @@ const vesk::exc::Exc::FileLine kWhere{"ctmc/solver", 239};
 
 uint64_t maxIterations() {
   const int v = kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<int>>("max-iterations");
-  // A negative value counts from 2^32: -1 is the largest bound.
-  return v < 0 ? (uint64_t{1} << 32) + static_cast<int64_t>(v) : static_cast<uint64_t>(v);
+  // Taken as 32 bits: -1 is the largest bound, not none.
+  return static_cast<uint32_t>(v);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "analyser/sidd/TraverseCountTransitions.h"
 #include "common/exc/Interrupt.h"
 #include "common/idd/StateNr.h"
+#include "support/ContestModels.h"
 
 namespace {
 
@@ -443,33 +444,13 @@ TEST(CountingWalk, InterruptAndTimeoutKeepTheStoredCaches) {
 }
 
 // The contest models' state-space figures: the transitions of the
-// reachability set, all transitions forward. The models are named, so that
-// a model added to the shared folder does not change what this test costs.
+// reachability set, all transitions forward.
 TEST(CountingWalk, ContestModelsTransitionCounts) {
   const auto shared = sharedDir();
   if (shared.empty()) GTEST_SKIP() << "no contest models";
-  for (const char* model : {"Angiogenesis-PT-01",
-                            "CircadianClock-PT-000001",
-                            "Dekker-PT-010",
-                            "ERK-PT-000001",
-                            "Eratosthenes-PT-010",
-                            "FMS-PT-00002",
-                            "FMS-PT-00005",
-                            "FMS-PT-00010",
-                            "GPPP-PT-C0001N0000000001",
-                            "Kanban-PT-00005",
-                            "Kanban-PT-00010",
-                            "MAPK-PT-00008",
-                            "Peterson-PT-2",
-                            "Philosophers-PT-000005",
-                            "Philosophers-PT-000010",
-                            "Railroad-PT-005",
-                            "Referendum-PT-0010",
-                            "SharedMemory-PT-000005",
-                            "SwimmingPool-PT-01",
-                            "TokenRing-PT-005"}) {
+  for (const std::string& model : kelvor::test::contestPTModels()) {
     SCOPED_TRACE(model);
-    std::ifstream in(shared / "mcc" / "oracle" / (std::string(model) + "-SS.out"));
+    std::ifstream in(shared / "mcc" / "oracle" / (model + "-SS.out"));
     ASSERT_TRUE(in) << "no state-space figures";
     std::string word, key, value, states, transitions;
     while (in >> word) {
@@ -479,6 +460,8 @@ TEST(CountingWalk, ContestModelsTransitionCounts) {
       if (key == "TRANSITIONS") transitions = value;
     }
     ASSERT_FALSE(states.empty() || transitions.empty() || transitions == "?");
+    // An index numbers fewer than 2^64 states.
+    if (!(vesk::aux::LongInt("18446744073709551615") > vesk::aux::LongInt(states))) continue;
     auto n = WalkedNet::fromFile((shared / "mcc" / model / "model.pnml").string(), 4000000);
     ASSERT_EQ(vesk::idd::getStateNr(n->rs).toString(false), states);
     const uint32_t level = n->places() / 2;

@@ -16,6 +16,7 @@
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
+#include "support/ContestModels.h"
 #include "support/TempDir.h"
 
 using kelvor::ptnet::PTNet;
@@ -53,34 +54,13 @@ TEST(ExampleNets, AndlExamplesBuild) {
 
 // The contest's P/T nets through the interchange path. The expected counts
 // come from the PNML text itself: one arc of the net model per connected
-// place-transition pair and direction. The models are named, so that a
-// model added to the shared folder does not change what this test costs.
+// place-transition pair and direction.
 TEST(ExampleNets, ContestPTNetsBuild) {
   const std::filesystem::path shared = kelvor::test::sharedDir();
   if (shared.empty()) GTEST_SKIP() << "no shared contest models";
   const std::regex place("<place[\\s>]"), transition("<transition[\\s>]");
   const std::regex arc("<arc\\b[^>]*\\bsource=\"([^\"]*)\"[^>]*\\btarget=\"([^\"]*)\"");
-  for (const char* model : {"Angiogenesis-PT-01",
-                            "CircadianClock-PT-000001",
-                            "Dekker-PT-010",
-                            "ERK-PT-000001",
-                            "Eratosthenes-PT-010",
-                            "FMS-PT-00002",
-                            "FMS-PT-00005",
-                            "FMS-PT-00010",
-                            "GPPP-PT-C0001N0000000001",
-                            "Kanban-PT-00005",
-                            "Kanban-PT-00010",
-                            "MAPK-PT-00008",
-                            "Peterson-PT-2",
-                            "Philosophers-PT-000005",
-                            "Philosophers-PT-000010",
-                            "Philosophers-PT-000050",
-                            "Railroad-PT-005",
-                            "Referendum-PT-0010",
-                            "SharedMemory-PT-000005",
-                            "SwimmingPool-PT-01",
-                            "TokenRing-PT-005"}) {
+  for (const std::string& model : kelvor::test::contestPTModels()) {
     const std::string file = (shared / "mcc" / model / "model.pnml").string();
     vesk::andl::reader read;
     try {

@@ -41,13 +41,14 @@ struct ChainOptions {
   Count maxIterations{"max-iterations", "", 10000, ""};
   Count taskThreadRatio{"task-thread-ratio", "", 4, ""};
   Count mergeFactor{"merge-factor", "", 2, ""};
+  Flag poissonNaive{"poisson-naive", "", true, ""};
   // Last, so that it goes before the options it points to.
   kelvor::options::OptionsRegistry registry;
 
   ChainOptions() {
-    for (kelvor::options::Option* o :
-         std::initializer_list<kelvor::options::Option*>{&cacheAtOnce, &writeCache, &writeDot, &blockSize, &simulative,
-                                                         &bookkeeping, &maxIterations, &taskThreadRatio, &mergeFactor})
+    for (kelvor::options::Option* o : std::initializer_list<kelvor::options::Option*>{
+             &cacheAtOnce, &writeCache, &writeDot, &blockSize, &simulative, &bookkeeping, &maxIterations,
+             &taskThreadRatio, &mergeFactor, &poissonNaive})
       registry.registerOption(o);
     kelvor::options::oReg(&registry);
   }

@@ -52,9 +52,11 @@ void FiniteCTMCModel_<Cfg>::dropCaches_() {
   stateIndex.unmark();
   if (cacheOwnerRows_) chain_caches::releaseRowTable();
   cacheOwnerRows_ = false;
+  // Jobs made before see the change; dropping nothing changes nothing (the
+  // other jobs of a run that drops its caches).
+  if (cacheOwner_ != nullptr) ++cacheGeneration_;
   cacheOwner_ = nullptr;
   cachedLevel_ = cacheLevel;
-  ++cacheGeneration_;
 }
 
 template <class Cfg>

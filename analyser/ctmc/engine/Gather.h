@@ -33,7 +33,7 @@ void iterate(A& a, double eps, F next) {
 }
 
 // x := d x + y over the range, with diagonal entry diagonalOf(i) for entry
-// i; from the generator's left point on the step adds its weight times x
+// i, asked once per entry in index order; from the generator's left point on the step adds its weight times x
 // into the target.
 template <class A, class D>
 void uniformisationStep(A& a, double eps, D diagonalOf) {
@@ -50,6 +50,24 @@ void uniformisationStep(A& a, double eps, D diagonalOf) {
 }
 
 }  // namespace gather_detail
+
+// The caller's vectors a gathering reads besides x and the product, so that
+// a run can refuse short ones before any job starts.
+namespace gather_reads {
+constexpr unsigned diagonal = 1;         // diag, one entry per vector entry
+constexpr unsigned diagonalPerCopy = 2;  // diag, one entry per state of a copy
+constexpr unsigned target = 4;
+constexpr unsigned rhs = 8;
+constexpr unsigned weights = 16;
+}  // namespace gather_reads
+
+template <class G>
+constexpr unsigned gatherReads() {
+  if constexpr (requires { G::reads; })
+    return G::reads;
+  else
+    return 0;
+}
 
 // No gathering jobs: the loop asks the multiplication operations.
 template <class A>
@@ -70,6 +88,7 @@ struct GatherGaussSeidelLIN_ {
 template <class A>
 struct GatherJacobiHOM_ {
   static constexpr bool exists = true;
+  static constexpr unsigned reads = gather_reads::diagonal;
   static void gather(A& a) {
     auto& y = *a.y;
     const auto& d = *a.diag;
@@ -86,6 +105,7 @@ struct GatherJacobiHOM_ {
 template <class A>
 struct GatherJacobiLIN_ {
   static constexpr bool exists = true;
+  static constexpr unsigned reads = gather_reads::rhs;
   static void gather(A& a) {
     auto& y = *a.y;
     const auto& b = *a.b;
@@ -114,6 +134,7 @@ struct GatherSimpleMatrixVectorEmbedded_ : GatherSimpleMatrixVector_<A> {};
 template <class A>
 struct GatherTransient_ {
   static constexpr bool exists = true;
+  static constexpr unsigned reads = gather_reads::diagonal | gather_reads::target | gather_reads::weights;
   static void gather(A& a) {
     gather_detail::uniformisationStep(a, 1.25e-7, [](uint64_t i) { return i; });
   }
@@ -124,9 +145,21 @@ struct GatherTransient_ {
 template <class A>
 struct GatherTransientMULTI_ {
   static constexpr bool exists = true;
+  static constexpr unsigned reads = gather_reads::diagonalPerCopy | gather_reads::target | gather_reads::weights;
   static void gather(A& a) {
     const uint64_t perCopy = kelvor::sidd::ExtractionMULTI::getInstance().statesPerCopy;
-    gather_detail::uniformisationStep(a, 1e-6, [perCopy](uint64_t i) { return perCopy == 0 ? i : i % perCopy; });
+    if (perCopy == 0) {
+      gather_detail::uniformisationStep(a, 1e-6, [](uint64_t i) { return i; });
+      return;
+    }
+    // i mod perCopy, counted along: the step asks once per entry, in index
+    // order, and a division per entry would cost as much as the product.
+    uint64_t state = a.first % perCopy;
+    gather_detail::uniformisationStep(a, 1e-6, [perCopy, &state](uint64_t) {
+      const uint64_t s = state;
+      if (++state == perCopy) state = 0;
+      return s;
+    });
   }
 };
 
@@ -134,6 +167,7 @@ struct GatherTransientMULTI_ {
 template <class A>
 struct GatherCumulativeTransient_ {
   static constexpr bool exists = true;
+  static constexpr unsigned reads = gather_reads::diagonal | gather_reads::target | gather_reads::weights;
   static void gather(A& a) {
     auto& y = *a.y;
     auto& s = *a.target;

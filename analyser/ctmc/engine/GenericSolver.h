@@ -84,8 +84,16 @@ class GenericSolver {
   // job factory makes the multiplication operation of one block.
   template <class A, class Check, class Jobs = MultiplicationJobs, class Model>
   uint64_t solve(Vector& x, Vector& y, Model* model, Vector& diagonal, Vector& sum, Vector& b, uint32_t bound,
-                 uint32_t ignored, bool quiet, bool sparse, kelvor::mult::WeightGenerator* generator, bool init,
-                 bool release);
+                 uint32_t /*ignored*/, bool quiet, bool sparse, kelvor::mult::WeightGenerator* generator, bool init,
+                 bool release) {
+    // A chain with reward levels runs as the chain: its jobs replay the
+    // chain's caches over the copies.
+    if constexpr (!std::is_same_v<Model, FiniteCTMCModel> && std::is_base_of_v<FiniteCTMCModel, Model>)
+      return run_<A, Check, Jobs>(x, y, static_cast<FiniteCTMCModel*>(model), diagonal, sum, b, bound, quiet, sparse,
+                                  generator, init, release);
+    else
+      return run_<A, Check, Jobs>(x, y, model, diagonal, sum, b, bound, quiet, sparse, generator, init, release);
+  }
 
   // Every operation answers converged; true for none.
   static bool nothingChanged(const std::vector<OperationBase*>& operations);
@@ -101,6 +109,9 @@ class GenericSolver {
   uint32_t threads() const { return n_; }
 
  private:
+  template <class A, class Check, class Jobs, class Model>
+  uint64_t run_(Vector& x, Vector& y, Model* model, Vector& diagonal, Vector& sum, Vector& b, uint32_t bound,
+                bool quiet, bool sparse, kelvor::mult::WeightGenerator* generator, bool init, bool release);
   template <class A, class Check, class Jobs, class Model>
   void setUp(Model* model, kelvor::mult::MData& data, Check& check, bool sparse, bool init, bool release);
   void cleanUp();
@@ -190,6 +201,37 @@ struct CopyEntries {
 template <class Model, class F>
 void forStates(Model& model, const vesk::idd::Idd& states, F f) {
   model.getStateIndex().indexedTraverse_(states.getRoot(), model.getStateIndex().getRoot(), 0, f);
+}
+
+// Every vector the run reads must hold the entries it reads: the length
+// follows the process-wide copy count, which a caller may have left set
+// for vectors of one copy. Row sums read no iterate; the block sweeps
+// size their own products; the per-copy diagonal has one copy's states.
+template <class A>
+void refuseShortVectors(const kelvor::mult::ProbVector<double, unsigned long>& x,
+                        const kelvor::mult::ProbVector<double, unsigned long>& y,
+                        const kelvor::mult::ProbVector<double, unsigned long>& diagonal,
+                        const kelvor::mult::ProbVector<double, unsigned long>& sum,
+                        const kelvor::mult::ProbVector<double, unsigned long>& b,
+                        const kelvor::mult::WeightGenerator* generator, uint64_t length, uint64_t perCopy) {
+  constexpr unsigned reads = gatherReads<typename A::Gather>();
+  const auto need = [](const kelvor::mult::ProbVector<double, unsigned long>* v, uint64_t n, const char* name) {
+    const uint64_t has = v ? v->getSize() : 0;
+    if (has < n)
+      ERROR("The %s vector has %lu entries, the run needs %lu\n", name, static_cast<unsigned long>(has),
+            static_cast<unsigned long>(n));
+  };
+  if constexpr (!std::is_same_v<typename A::ValueMode, RS>) need(&x, length, "iterate");
+  if constexpr (!std::is_same_v<typename A::MatrixExtraction::Extraction, kelvor::sidd::ExtractionBLOCK>)
+    need(&y, length, "product");
+  if constexpr ((reads & gather_reads::diagonal) != 0) need(&diagonal, length, "diagonal");
+  if constexpr ((reads & gather_reads::diagonalPerCopy) != 0) need(&diagonal, perCopy, "diagonal");
+  if constexpr ((reads & gather_reads::target) != 0) need(&sum, length, "sum");
+  if constexpr ((reads & gather_reads::rhs) != 0) need(&b, length, "right-hand side");
+  if constexpr (std::is_same_v<typename A::ValueMode, MVE>) need(MVE::diag, length, "diagonal factor");
+  if constexpr ((reads & gather_reads::weights) != 0) {
+    if (generator == nullptr) ERROR("A transient run needs its Poisson weights\n");
+  }
 }
 
 }  // namespace solver_detail
@@ -393,14 +435,16 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
 }
 
 template <class A, class Check, class Jobs, class Model>
-uint64_t GenericSolver::solve(Vector& x, Vector& y, Model* model, Vector& diagonal, Vector& sum, Vector& b,
-                              uint32_t bound, uint32_t /*ignored*/, bool quiet, bool sparse,
-                              kelvor::mult::WeightGenerator* generator, bool init, bool release) {
+uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagonal, Vector& sum, Vector& b,
+                             uint32_t bound, bool quiet, bool sparse, kelvor::mult::WeightGenerator* generator,
+                             bool init, bool release) {
   model_ = model;
   Check check(bound, quiet);
   kelvor::mult::MData data(x, y, sum, diagonal, b, generator);
   const uint32_t copies = kelvor::sidd::ExtractionMULTI::getInstance().copyCount;
-  len_ = static_cast<uint64_t>(model->getStateIndex().getStateNr()) * (copies >= 2 ? copies : 1);
+  const uint64_t states = model->getStateIndex().getStateNr();
+  len_ = states * (copies >= 2 ? copies : 1);
+  solver_detail::refuseShortVectors<A>(x, y, diagonal, sum, b, generator, len_, states);
   setUp<A, Check, Jobs>(model, data, check, sparse, init, release);
   check.reset();
   MESSAGE("Starting numerical computation (%s, %i Threads) ...\n", A::Basic::name, static_cast<int>(n_));

@@ -7,6 +7,12 @@
 // caches hold (cacheMB, the same for every level count), the rate
 // evaluations of one product and the heap peak of one product with its
 // vectors (MB).
+//
+// The same model through the engine's loop (C07 backward, C27 forward; one
+// thread, the caches built by a first run outside the measured time): each
+// iteration is a product and the uniformisation gathering over the
+// level-expanded vectors; secPerIteration is what a transient step over
+// the levels costs, next to secPerProduct of the bare product.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,7 +24,9 @@
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/ctmc/engine/ChainCaches.h"
 #include "analyser/ctmc/engine/Configurations.h"
+#include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/ctmc/engine/Multiplication.h"
+#include "analyser/mult/FoxGlynnWeightGenerator.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "bench/ctmc/KanbanChain.h"
@@ -28,20 +36,34 @@ namespace {
 
 using kelvor::ctmc::C27;
 
+// The Kanban chain with the reward structure on the machines of cell 1;
+// the reward-level model over it goes before the chain.
+struct KanbanLevels {
+  kelvor::bench::KanbanChain k{3};
+  std::unique_ptr<kelvor::ctmc::FiniteMarkovRewardModel> model;
+
+  explicit KanbanLevels(uint32_t levels) {
+    kelvor::ctmc::FiniteCTMCModel& chain = *k.chain;
+    const std::string file = "/tmp/bench_ctmc_multicopy.rewards";
+    std::ofstream(file) << "rewards [busy] { Pm1 > 0 : 1.5 ; }\n";
+    kelvor::rewards::RewardMap rewards;
+    kelvor::rewards::parseRewardsFile(*k.kanban.net, k.kanban.parser, file.c_str(), rewards);
+    chain.addRewards(rewards);
+    model = std::make_unique<kelvor::ctmc::FiniteMarkovRewardModel>(chain, chain.rewardStructures.at("busy"), 10.0,
+                                                                    levels - 2, 0.0);
+  }
+  ~KanbanLevels() {
+    model.reset();
+    kelvor::sidd::ExtractionMULTI::getInstance().reset();
+  }
+};
+
 void multiCopyProduct(benchmark::State& state, uint32_t levels) {
   // The model's and the vectors' messages stay off the table.
   kelvor::bench::CapturedStdout quiet("multicopy-" + std::to_string(levels));
   kelvor::sidd::ExtractionMULTI::getInstance().reset();
-  kelvor::bench::KanbanChain k(3);
-  kelvor::ctmc::FiniteCTMCModel& chain = *k.chain;
-  const std::string file = "/tmp/bench_ctmc_multicopy.rewards";
-  std::ofstream(file) << "rewards [busy] { Pm1 > 0 : 1.5 ; }\n";
-  kelvor::rewards::RewardMap rewards;
-  kelvor::rewards::parseRewardsFile(*k.kanban.net, k.kanban.parser, file.c_str(), rewards);
-  chain.addRewards(rewards);
-
-  auto model = std::make_unique<kelvor::ctmc::FiniteMarkovRewardModel>(chain, chain.rewardStructures.at("busy"), 10.0,
-                                                                       levels - 2, 0.0);
+  KanbanLevels kanban(levels);
+  auto& model = kanban.model;
   const kelvor::ctmc::SubCTMCDescription block(model->getReachableStates(), model->absorbingStates,
                                                model->getStochasticTransitions());
   const long beforeCaches = kelvor::bench::heapLive();
@@ -83,8 +105,48 @@ void multiCopyProduct(benchmark::State& state, uint32_t levels) {
   state.counters["cacheMB"] = cacheBytes / 1e6;
   state.counters["rateEvaluations"] = static_cast<double>(evaluations);
   state.counters["peakMB"] = static_cast<double>(peak) / 1e6;
-  model.reset();
+}
+
+template <class A>
+void multiCopyLoop(benchmark::State& state, uint32_t levels) {
+  kelvor::bench::CapturedStdout quiet("multicopy-loop-" + std::to_string(levels));
   kelvor::sidd::ExtractionMULTI::getInstance().reset();
+  KanbanLevels kanban(levels);
+  kelvor::ctmc::FiniteMarkovRewardModel& model = *kanban.model;
+  const uint64_t perLevel = model.getStateIndex().getStateNr();
+  const uint64_t n = perLevel * levels;
+  kelvor::ctmc::ProbVector x(n, true), y(n, true), sum(n, true), d(perLevel, true), b(0, false);
+  d.init(0.5);
+  y.init(0);
+  kelvor::mult::FoxGlynnWeightGenerator w;
+  kelvor::mult::fgwp p{30.0, 30, std::sqrt(30.0), 1.25e-7, 1e-300, 1e300};
+  kelvor::mult::compute(w, p);
+  kelvor::mult::norm(w);
+  const uint32_t bound = 20;
+  kelvor::ctmc::GenericSolver engine(1);
+  const auto run = [&](uint32_t steps, bool build, bool release) {
+    x.init(0);
+    x[0] = 1;
+    sum.init(0);
+    return engine.solve<A, kelvor::ctmc::SteadyStateCheck>(x, y, &model, d, sum, b, steps, 1, true, false, &w, build,
+                                                           release);
+  };
+  run(1, true, false);
+  double seconds = 0;
+  uint64_t iterations = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t done = run(bound, false, false);
+    const double s = kelvor::bench::seconds(start);
+    state.SetIterationTime(s / static_cast<double>(done));
+    seconds += s;
+    iterations += done;
+  }
+  run(1, false, true);
+  state.counters["levels"] = levels;
+  state.counters["statesPerLevel"] = static_cast<double>(perLevel);
+  state.counters["secPerIteration"] = seconds / static_cast<double>(iterations);
+  state.counters["iterationsPerRun"] = static_cast<double>(iterations) / static_cast<double>(state.iterations());
 }
 
 const bool registered = [] {
@@ -92,6 +154,20 @@ const bool registered = [] {
     const std::string name = "multi_copy_product/kanban_3/levels_" + std::to_string(levels);
     benchmark::RegisterBenchmark(name.c_str(), [levels](benchmark::State& s) { multiCopyProduct(s, levels); })
         ->Iterations(10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  for (uint32_t levels : {10u, 50u, 100u}) {
+    const std::string c07 = "multi_copy_loop/kanban_3/C07/levels_" + std::to_string(levels);
+    benchmark::RegisterBenchmark(c07.c_str(),
+                                 [levels](benchmark::State& s) { multiCopyLoop<kelvor::ctmc::C07>(s, levels); })
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    const std::string c27 = "multi_copy_loop/kanban_3/C27/levels_" + std::to_string(levels);
+    benchmark::RegisterBenchmark(c27.c_str(),
+                                 [levels](benchmark::State& s) { multiCopyLoop<kelvor::ctmc::C27>(s, levels); })
+        ->Iterations(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }

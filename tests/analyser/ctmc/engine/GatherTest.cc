@@ -110,6 +110,7 @@ TEST(Gather, RangesAreFoldedAndEmptied) {
 class Fixed : public kelvor::mult::WeightGenerator {
  public:
   uint32_t left() const override { return 5; }
+  uint32_t right() const override { return 6; }
   double operator[](uint32_t k) const override { return 0.5 + k; }
 };
 

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace kelvor::ctmc;
+using kelvor::test::denseSolve;
 using kelvor::test::ExplicitChain;
 using kelvor::test::ExplicitJobs;
 using kelvor::test::JobLog;
@@ -216,30 +217,6 @@ TEST_F(Engine, TransientAndCumulativeAvailability) {
       EXPECT_NEAR(r.sum[0], c.expect, 1e-9);
     }
   }
-}
-
-// Dense Gauss elimination of (I - P) x = rhs.
-std::vector<double> denseSolve(Matrix m, std::vector<double> rhs) {
-  const size_t n = rhs.size();
-  for (size_t k = 0; k < n; ++k) {
-    size_t p = k;
-    for (size_t i = k + 1; i < n; ++i)
-      if (std::fabs(m[i][k]) > std::fabs(m[p][k])) p = i;
-    std::swap(m[k], m[p]);
-    std::swap(rhs[k], rhs[p]);
-    for (size_t i = k + 1; i < n; ++i) {
-      const double f = m[i][k] / m[k][k];
-      for (size_t j = k; j < n; ++j) m[i][j] -= f * m[k][j];
-      rhs[i] -= f * rhs[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (size_t k = n; k-- > 0;) {
-    double s = rhs[k];
-    for (size_t j = k + 1; j < n; ++j) s -= m[k][j] * x[j];
-    x[k] = s / m[k][k];
-  }
-  return x;
 }
 
 TEST_F(Engine, JacobiLinearSystemMatchesADenseSolve) {

@@ -253,7 +253,7 @@ TEST_F(Jobs, CachesOfTwoBlocksServeJobsThatBuildNothing) {
   chain->deleteCache<C09>();
   chain->deleteCache<C17>();
   EXPECT_EQ(kelvor::sidd::ExtractionLINE::getInstance().rowBuckets, nullptr);
-  EXPECT_GT(chain->cacheGeneration(), generation);
+  EXPECT_EQ(chain->cacheGeneration(), generation);
 }
 
 // The first fixture's chain, with x = 1 and y = 0 over its states.

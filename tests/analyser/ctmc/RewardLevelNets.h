@@ -49,22 +49,10 @@ constexpr double kUpper = 10;
 constexpr uint32_t kSteps = 5;
 constexpr double kWidth = kUpper / kSteps;
 
-// The level-expanded matrix over copies copies of S states: the base entries
-// in every copy (but the top one when it stops the process), and from copy
-// j to j + 1 (j <= copies - 2) one entry per state with a reward.
+// The level-expanded matrix at this model's level width.
 inline std::vector<RateEntry> expanded(const std::vector<RateEntry>& base, const std::vector<double>& reward,
                                        uint32_t copies, bool topStops) {
-  const uint64_t S = reward.size();
-  std::vector<RateEntry> q;
-  for (uint64_t j = 0; j < copies; ++j) {
-    if (!(topStops && copies > 1 && j + 1 == copies))
-      for (const RateEntry& e : base) q.push_back({e.row + j * S, e.col + j * S, e.rate});
-    if (j + 1 < copies) {
-      for (uint64_t s = 0; s < S; ++s)
-        if (reward[s] != 0) q.push_back({s + j * S, s + (j + 1) * S, reward[s] / kWidth});
-    }
-  }
-  return q;
+  return levelExpanded(base, reward, copies, topStops, kWidth);
 }
 
 inline std::vector<double> randomVector(uint64_t n, uint32_t seed) {

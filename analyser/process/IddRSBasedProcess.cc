@@ -14,6 +14,7 @@
 #include "analyser/ctmc/export/RatePrinters.h"
 #include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
@@ -209,8 +210,8 @@ void IddRSBased::computeSteadyStateProbabilities(VectorPrinter& printer) {
 
 void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t) {
   if (!(t >= 0)) ERROR("The option transient needs a time of at least 0: %g\n", t);
-  // The writers of the distribution over time are still to come.
-  if (exportDistEvolution_.hasValue()) notAvailableYet("export-dist-evolution");
+  // The writers of the observed structures over time are still to come.
+  if (observe_.hasValue() && exportDistEvolution_.hasValue()) notAvailableYet("export-dist-evolution");
   if (observe_.hasValue() && exportExpEvolution_.hasValue()) notAvailableYet("export-exp-evolution");
   const unsigned long n = chain_->getStateIndex().getStateNr();
   kelvor::ctmc::ProbVector result(n, true);
@@ -228,6 +229,9 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
     vesk::idd::Idd none;
     solver.setAbsorbingStates(none);
     start = 0.0;
+    if (exportDistEvolution_.hasValue())
+      solver.addObserver(
+          new kelvor::ctmc::StateDistributionOverTime2GnuplotFormat(result, chain_.get(), exportDistEvolution_.getValue()));
     kelvor::ctmc::assignStates(*chain_, chain_->initialStates, start, 1.0);
     solver.solve(t);
   }

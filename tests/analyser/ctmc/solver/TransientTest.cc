@@ -5,11 +5,17 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "analyser/ctmc/solver/SolverNets.h"
+#include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 
@@ -278,6 +284,68 @@ transitions:
   auto chain = kit.chain();
   EXPECT_EQ(transient<Backward>(*chain, {1.0}, 5, false).result, std::vector<double>{1.0});
   EXPECT_EQ(transient<Backward>(*chain, {1.0}, 5, true).result, std::vector<double>{5.0});
+}
+
+std::string fileText(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string stateScript(const std::string& base, const std::string& states, const std::string& last,
+                        const std::string& maxProb, const std::string& tics) {
+  return "set hidden3d\nset isosamples 40\nset title '" + base +
+         "'\nset xlabel 'time'\nset zlabel 'probability'\nset ylabel 'state '\nset yrange [0:" + states +
+         "]\nset xrange [0:" + last + "]\nset zrange [0:" + maxProb + "]\nset xtics " + tics +
+         "\nset view 35,30,0.94,1.25\nsplot '" + base + ".dat' title '' with lines\nset output '" + base +
+         ".eps'\nset terminal postscript eps\nreplot\nquit\n";
+}
+
+// One decay at rate 1 over [0, 1] in two steps: every time point's block
+// of state lines, then the script for the surface.
+TEST_F(Transient, TheStateWriterWritesEveryTimePointAndItsScript) {
+  ChainKit kit(R"(spn [decay] {
+places: P1 = 1; P2 = 0;
+transitions:
+  T : [P1 >= 1] : [P1 - 1] & [P2 + 1] : 1;
+})");
+  TransientOptions options(kit.options);
+  options.split.setValue("2");
+  auto chain = kit.chain();
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  const std::string base = (std::filesystem::temp_directory_path() / ("kelvor_state_writer_" +
+                                                                      std::to_string(::getpid())))
+                               .string();
+  {
+    Bundle bundle(2);
+    testing::internal::CaptureStdout();
+    {
+      Backward solver(chain.get(), 1, bundle.vectors, false);
+      vesk::idd::Idd none;
+      solver.setAbsorbingStates(none);
+      for (size_t i = 0; i < 2; ++i) bundle.x[i] = states[i][0];
+      solver.addObserver(new StateDistributionOverTime2GnuplotFormat(bundle.r, chain.get(), base));
+      solver.solve(1);
+    }
+    testing::internal::GetCapturedStdout();
+  }
+  std::ostringstream data;
+  for (double t : {0.0, 0.5, 1.0}) {
+    data << "\n";
+    for (size_t i = 0; i < 2; ++i) data << t << " " << i << " " << (states[i][0] == 1 ? std::exp(-t) : 1 - std::exp(-t)) << "\n";
+  }
+  EXPECT_EQ(fileText(base + ".dat"), data.str());
+  EXPECT_EQ(fileText(base + ".gpl"), stateScript(base, "2", "1", "1", "0.1"));
+  {
+    // Never called: the ranges start and end at 0.
+    ProbVector dist(2, true);
+    StateDistributionOverTime2GnuplotFormat unused(dist, chain.get(), base);
+  }
+  EXPECT_EQ(fileText(base + ".dat"), "");
+  EXPECT_EQ(fileText(base + ".gpl"), stateScript(base, "2", "0", "2.22507e-308", "0"));
+  std::filesystem::remove(base + ".dat");
+  std::filesystem::remove(base + ".gpl");
 }
 
 }  // namespace

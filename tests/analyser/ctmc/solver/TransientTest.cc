@@ -18,6 +18,7 @@
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "common/exc/Interrupt.h"
 
 namespace {
 
@@ -346,6 +347,51 @@ transitions:
   EXPECT_EQ(fileText(base + ".gpl"), stateScript(base, "2", "0", "2.22507e-308", "0"));
   std::filesystem::remove(base + ".dat");
   std::filesystem::remove(base + ".gpl");
+}
+
+// Ctrl-C inside the iterations: the rates and exit rates are put back, so
+// the next solve on the chain gives what it gives on a fresh one.
+template <class S>
+void interruptAndSolveAgain(FiniteCTMCModel& chain, const std::vector<double>& start, const Solve& fresh) {
+  const unsigned long n = chain.getStateIndex().getStateNr();
+  Bundle bundle(n);
+  std::vector<double> exits;
+  testing::internal::CaptureStdout();
+  {
+    S solver(&chain, 1, bundle.vectors, false);
+    vesk::idd::Idd none;
+    solver.setAbsorbingStates(none);
+    for (unsigned long i = 0; i < n; ++i) {
+      bundle.x[i] = start[i];
+      exits.push_back(bundle.d[i]);
+    }
+    PROG_WAS_INTERRUPTED = true;
+    EXPECT_THROW(solver.solve(3), vesk::exc::InterruptExc);
+    PROG_WAS_INTERRUPTED = false;
+    for (unsigned long i = 0; i < n; ++i) EXPECT_EQ(bundle.d[i], exits[i]) << i;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(transient<S>(chain, start, 3, false).result, fresh.result);
+}
+
+TEST_F(Transient, AnInterruptLeavesTheChainAsItWas) {
+  ChainKit kit(kCounter);
+  TransientOptions options(kit.options);
+  auto chain = kit.chain();
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  const std::vector<double> start = indicator(states, [](const Marking& m) { return m[0] == 2; });
+  {
+    // Rescaled rate functions.
+    auto other = kit.chain();
+    const Solve fresh = transient<Backward>(*other, start, 3, false);
+    interruptAndSolveAgain<Backward>(*chain, start, fresh);
+  }
+  {
+    // Rescaled cached rates.
+    auto other = kit.chain();
+    const Solve fresh = transient<Forward>(*other, start, 3, false);
+    interruptAndSolveAgain<Forward>(*chain, start, fresh);
+  }
 }
 
 }  // namespace

@@ -5,19 +5,16 @@
 
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "analyser/ctmc/solver/SolverNets.h"
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "support/TempDir.h"
 #include "common/exc/Interrupt.h"
 
 namespace {
@@ -287,13 +284,6 @@ transitions:
   EXPECT_EQ(transient<Backward>(*chain, {1.0}, 5, true).result, std::vector<double>{5.0});
 }
 
-std::string fileText(const std::string& name) {
-  std::ifstream in(name);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string stateScript(const std::string& base, const std::string& states, const std::string& last,
                         const std::string& maxProb, const std::string& tics) {
   return "set hidden3d\nset isosamples 40\nset title '" + base +
@@ -315,9 +305,8 @@ transitions:
   options.split.setValue("2");
   auto chain = kit.chain();
   const std::vector<Marking> states = markingsByIndex(*chain);
-  const std::string base = (std::filesystem::temp_directory_path() / ("kelvor_state_writer_" +
-                                                                      std::to_string(::getpid())))
-                               .string();
+  const kelvor::test::TempDir dir;
+  const std::string base = dir.file("B");
   {
     Bundle bundle(2);
     testing::internal::CaptureStdout();
@@ -336,17 +325,15 @@ transitions:
     data << "\n";
     for (size_t i = 0; i < 2; ++i) data << t << " " << i << " " << (states[i][0] == 1 ? std::exp(-t) : 1 - std::exp(-t)) << "\n";
   }
-  EXPECT_EQ(fileText(base + ".dat"), data.str());
-  EXPECT_EQ(fileText(base + ".gpl"), stateScript(base, "2", "1", "1", "0.1"));
+  EXPECT_EQ(readFile(base + ".dat"), data.str());
+  EXPECT_EQ(readFile(base + ".gpl"), stateScript(base, "2", "1", "1", "0.1"));
   {
     // Never called: the ranges start and end at 0.
     ProbVector dist(2, true);
     StateDistributionOverTime2GnuplotFormat unused(dist, chain.get(), base);
   }
-  EXPECT_EQ(fileText(base + ".dat"), "");
-  EXPECT_EQ(fileText(base + ".gpl"), stateScript(base, "2", "0", "2.22507e-308", "0"));
-  std::filesystem::remove(base + ".dat");
-  std::filesystem::remove(base + ".gpl");
+  EXPECT_EQ(readFile(base + ".dat"), "");
+  EXPECT_EQ(readFile(base + ".gpl"), stateScript(base, "2", "0", "2.22507e-308", "0"));
 }
 
 // Ctrl-C inside the iterations: the rates and exit rates are put back, so

@@ -13,6 +13,9 @@
 #include "analyser/ctmc/export/PRISMExport.h"
 #include "analyser/ctmc/export/RatePrinters.h"
 #include "analyser/ctmc/solver/SteadyStateAnalysis.h"
+#include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
+#include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "analyser/mult/CSVVectorPrinter.h"
@@ -205,6 +208,38 @@ void IddRSBased::computeSteadyStateProbabilities(VectorPrinter& printer) {
   evalStandardMeasures(result);
 }
 
+void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t) {
+  if (!(t >= 0)) ERROR("The option transient needs a time of at least 0: %g\n", t);
+  // The writers of the observed structures over time are still to come.
+  if (observe_.hasValue() && exportDistEvolution_.hasValue()) notAvailableYet("export-dist-evolution");
+  if (observe_.hasValue() && exportExpEvolution_.hasValue()) notAvailableYet("export-exp-evolution");
+  const unsigned long n = chain_->getStateIndex().getStateNr();
+  kelvor::ctmc::ProbVector result(n, true);
+  kelvor::ctmc::ProbVector start(n, true);
+  kelvor::ctmc::ProbVector diag(n, true);
+  kelvor::ctmc::ProbVector tmp(n, true);
+  kelvor::ctmc::ComputationVectors vectors;
+  vectors.result = &result;
+  vectors.initial = &start;
+  vectors.diag = &diag;
+  vectors.tmp = &tmp;
+  {
+    kelvor::ctmc::TransientSolver<kelvor::ctmc::C08, kelvor::mult::SteadyStateDetectionPrismRelative> solver(
+        chain_.get(), static_cast<unsigned>(threads_.getValue()), vectors, cumulative_.getValue());
+    vesk::idd::Idd none;
+    solver.setAbsorbingStates(none);
+    start = 0.0;
+    if (exportDistEvolution_.hasValue())
+      solver.addObserver(
+          new kelvor::ctmc::StateDistributionOverTime2GnuplotFormat(result, chain_.get(), exportDistEvolution_.getValue()));
+    kelvor::ctmc::assignStates(*chain_, chain_->initialStates, start, 1.0);
+    solver.solve(t);
+  }
+  printer.print(result, "");
+  evalObservers(result);
+  evalStandardMeasures(result);
+}
+
 // --- the steps not built yet ---
 
 void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
@@ -214,7 +249,6 @@ void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulative
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
-void IddRSBased::computeTransientProbabilities(VectorPrinter&, double) { notAvailableYet("transient"); }
 void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
 void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {
   if (observe_.hasValue()) notAvailableYet("observe");

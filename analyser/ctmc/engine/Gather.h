@@ -34,14 +34,15 @@ void iterate(A& a, double eps, F next) {
 
 // x := d x + y over the range, with diagonal entry diagonalOf(i) for entry
 // i, asked once per entry in index order; from the generator's left point on the step adds its weight times x
-// into the target.
+// into the target, before it the reciprocal rate (0 unless the weights were
+// mixed for a cumulative analysis, whose integral needs those steps too).
 template <class A, class D>
 void uniformisationStep(A& a, double eps, D diagonalOf) {
   auto& y = *a.y;
   auto& s = *a.target;
   const auto& d = *a.diag;
-  const bool weigh = a.step >= a.generator->left();
-  const double w = weigh ? (*a.generator)[a.step] : 0;
+  const double w = a.step >= a.generator->left() ? (*a.generator)[a.step] : a.generator->reciprocalRate();
+  const bool weigh = w != 0;
   iterate(a, eps, [&](uint64_t i, double old) {
     const double now = d[diagonalOf(i)] * old + y[i];
     if (weigh) s[i] += w * now;

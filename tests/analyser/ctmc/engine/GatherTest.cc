@@ -114,32 +114,36 @@ class Fixed : public kelvor::mult::WeightGenerator {
   double operator[](uint32_t k) const override { return 0.5 + k; }
 };
 
-TEST(Gather, TransientStepsAddFromTheLeftPoint) {
-  Fixed w;
-  w.setReciprocalRate(0.25);
-  for (int cumulative = 0; cumulative < 2; ++cumulative) {
-    Vectors v(2);
-    set(v.x, {1, 2});
-    set(v.d, {0.5, 0.5});
-    Arg a = v.arg(0, 2);
-    a.generator = &w;
-    std::vector<double> expect = {0, 0};
-    double x0 = 1, x1 = 2;
-    for (uint32_t step = 1; step <= 6; ++step) {
-      v.y[0] = 1;
-      v.y[1] = 0;
-      if (cumulative)
-        GatherCumulativeTransient_<Arg>::gather(a);
-      else
-        GatherTransient_<Arg>::gather(a);
-      x0 = 0.5 * x0 + 1;
-      x1 = 0.5 * x1;
-      const double f = step >= 5 ? 0.5 + step : (cumulative ? 0.25 : 0);
-      expect[0] += f * x0;
-      expect[1] += f * x1;
-      EXPECT_DOUBLE_EQ(v.s[0], expect[0]) << step;
-      EXPECT_DOUBLE_EQ(v.s[1], expect[1]) << step;
-      EXPECT_EQ(a.step, step + 1);
+TEST(Gather, TransientStepsAddFromTheLeftPointAndTheReciprocalRateBefore) {
+  // Plain weights have no reciprocal rate: nothing below the left point.
+  // Mixed ones weigh the steps before it with 1/q, in either gathering.
+  for (double reciprocal : {0.0, 0.25}) {
+    Fixed w;
+    w.setReciprocalRate(reciprocal);
+    for (int cumulative = 0; cumulative < 2; ++cumulative) {
+      Vectors v(2);
+      set(v.x, {1, 2});
+      set(v.d, {0.5, 0.5});
+      Arg a = v.arg(0, 2);
+      a.generator = &w;
+      std::vector<double> expect = {0, 0};
+      double x0 = 1, x1 = 2;
+      for (uint32_t step = 1; step <= 6; ++step) {
+        v.y[0] = 1;
+        v.y[1] = 0;
+        if (cumulative)
+          GatherCumulativeTransient_<Arg>::gather(a);
+        else
+          GatherTransient_<Arg>::gather(a);
+        x0 = 0.5 * x0 + 1;
+        x1 = 0.5 * x1;
+        const double f = step >= 5 ? 0.5 + step : reciprocal;
+        expect[0] += f * x0;
+        expect[1] += f * x1;
+        EXPECT_DOUBLE_EQ(v.s[0], expect[0]) << step << " " << reciprocal;
+        EXPECT_DOUBLE_EQ(v.s[1], expect[1]) << step << " " << reciprocal;
+        EXPECT_EQ(a.step, step + 1);
+      }
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "analyser/process/ZbddRSBased.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/auxi/Environment.h"
+#include "common/auxi/LargeStack.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
@@ -47,11 +48,9 @@ void run(int argc, char** argv) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  vesk::aux::AutoTimer runTimer(std::cout, "", "\nTotal processing time: ", "\n\n");
-  registerCtrlCHandler();
+// Everything but the timer and the Ctrl-C handler runs on the analysis
+// thread, whose stack holds the deep recursions of the diagram operations.
+void analyse(int argc, char** argv) {
   try {
     greetings(argc, argv);
     if (!vesk::aux::getEnvVar("WITH_BDD").empty())
@@ -68,5 +67,13 @@ int main(int argc, char** argv) {
     std::cerr << "An unexpected error occured\n\n";
     failed();
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesk::aux::AutoTimer runTimer(std::cout, "", "\nTotal processing time: ", "\n\n");
+  registerCtrlCHandler();
+  vesk::aux::runOnLargeStack(vesk::aux::kAnalysisStackBytes, [&] { analyse(argc, argv); });
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -41,6 +42,15 @@ void greetings(int argc, char** argv) {
 template <class Analysis, class DD>
 void run(int argc, char** argv) {
   Analysis analysis;
+  // Left by an exception (Ctrl-C, an error): the package is shut down all
+  // the same, so that what its caches hold is given back before the run
+  // ends.
+  struct ShutDownOnException {
+    int uncaught = std::uncaught_exceptions();
+    ~ShutDownOnException() {
+      if (std::uncaught_exceptions() > uncaught) DD::done();
+    }
+  } shutDown;
   if (analysis.registerOptions(analysis.getRegistry()) && analysis.parseOptions(analysis.getRegistry(), argc, argv) &&
       analysis.checkOptions() && analysis.doInit()) {
     analysis.doProcess();

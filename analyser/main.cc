@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "analyser/process/ZbddRSBased.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/auxi/Environment.h"
+#include "common/auxi/LargeStack.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
@@ -40,6 +42,15 @@ void greetings(int argc, char** argv) {
 template <class Analysis, class DD>
 void run(int argc, char** argv) {
   Analysis analysis;
+  // Left by an exception (Ctrl-C, an error): the package is shut down all
+  // the same, so that what its caches hold is given back before the run
+  // ends.
+  struct ShutDownOnException {
+    int uncaught = std::uncaught_exceptions();
+    ~ShutDownOnException() {
+      if (std::uncaught_exceptions() > uncaught) DD::done();
+    }
+  } shutDown;
   if (analysis.registerOptions(analysis.getRegistry()) && analysis.parseOptions(analysis.getRegistry(), argc, argv) &&
       analysis.checkOptions() && analysis.doInit()) {
     analysis.doProcess();
@@ -47,11 +58,9 @@ void run(int argc, char** argv) {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  vesk::aux::AutoTimer runTimer(std::cout, "", "\nTotal processing time: ", "\n\n");
-  registerCtrlCHandler();
+// Everything but the timer and the Ctrl-C handler runs on the analysis
+// thread, whose stack holds the deep recursions of the diagram operations.
+void analyse(int argc, char** argv) {
   try {
     greetings(argc, argv);
     if (!vesk::aux::getEnvVar("WITH_BDD").empty())
@@ -68,5 +77,13 @@ int main(int argc, char** argv) {
     std::cerr << "An unexpected error occured\n\n";
     failed();
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vesk::aux::AutoTimer runTimer(std::cout, "", "\nTotal processing time: ", "\n\n");
+  registerCtrlCHandler();
+  vesk::aux::runOnLargeStack(vesk::aux::kAnalysisStackBytes, [&] { analyse(argc, argv); });
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -139,13 +140,13 @@ struct Walk {
 // The places (transitions) a name denotes: the one of exactly that name, or
 // the ones unfolded from a coloured node of that name.
 template <class Node, class Range>
-std::vector<const Node*> denoted(const std::string& text, const Node* exact, Range range) {
+std::vector<const Node*> denoted(const std::string& text, const Node* exact, Range range, bool constant = false) {
   if (exact != nullptr) return {exact};
   std::vector<const Node*> out;
   for (auto it = range.first; it != range.second; ++it)
     if (it->second->getPrefix() == text.size()) out.push_back(it->second);
   // A name that denotes nothing would silently make the property vacuous.
-  if (out.empty()) reject("'" + text + "' is no valid id!");
+  if (out.empty() && !constant) reject("'" + text + "' is no valid id!");
   return out;
 }
 
@@ -155,9 +156,25 @@ std::string nameText(const midi_xml& e, const char* expected) {
   return text;
 }
 
-std::vector<const kelvor::ptnet::Place*> places(Walk& w, const midi_xml& e) {
+// The places a name denotes, and the tokens of those among them that the
+// unfolding left out for having no arcs: their counts never change.
+struct NamedPlaces {
+  std::vector<const kelvor::ptnet::Place*> places;
+  uint64_t constant = 0;
+};
+
+NamedPlaces places(Walk& w, const midi_xml& e) {
   const std::string text = nameText(e, "place");
-  return denoted<kelvor::ptnet::Place>(text, w.net.findPlaceByName(text), w.net.findPlacesStartingWith(text));
+  NamedPlaces named;
+  const bool constant = w.net.constantTokens(text, named.constant);
+  named.places =
+      denoted<kelvor::ptnet::Place>(text, w.net.findPlaceByName(text), w.net.findPlacesStartingWith(text), constant);
+  return named;
+}
+
+int constantCount(uint64_t tokens) {
+  if (tokens > static_cast<uint64_t>(std::numeric_limits<int>::max())) reject("a constant token count beyond an int");
+  return static_cast<int>(tokens);
 }
 
 std::vector<const kelvor::ptnet::Trans*> transitions(Walk& w, const midi_xml& e) {
@@ -197,12 +214,21 @@ struct integer_expression_visitor {
       b.processInteger(value);
     } else if (e.name == "tokens-count") {
       unsigned n = 0;
+      uint64_t constant = 0;
+      bool constants = false;
       for (const midi_xml* item : listItems(e, "place")) {
-        for (const kelvor::ptnet::Place* p : places(w, *item)) {
+        const NamedPlaces named = places(w, *item);
+        for (const kelvor::ptnet::Place* p : named.places) {
           ++w.count;
           ++n;
           b.processVariable(p->getName());
         }
+        if (named.places.empty()) constants = true;
+        constant += named.constant;
+      }
+      if (constants || constant > 0) {
+        b.processInteger(constantCount(constant));
+        ++n;
       }
       if (n == 0) reject("'tokens-count' names no place");
       if (n >= 2) {
@@ -212,13 +238,21 @@ struct integer_expression_visitor {
     } else if (e.name == "place-bound") {
       std::string name = "place_bound(";
       bool first = true;
+      uint64_t constant = 0;
       for (const midi_xml* item : listItems(e, "place")) {
-        for (const kelvor::ptnet::Place* p : places(w, *item)) {
+        const NamedPlaces named = places(w, *item);
+        for (const kelvor::ptnet::Place* p : named.places) {
           ++w.count;
           if (!first) name += ",";
           name += p->getName();
           first = false;
         }
+        constant += named.constant;
+      }
+      // Only places that never change: the bound is their count.
+      if (first) {
+        b.processInteger(constantCount(constant));
+        return;
       }
       name += ")";
       b.resetParam();
@@ -226,6 +260,11 @@ struct integer_expression_visitor {
       // Registered once; later properties over the same places share it.
       std::unique_ptr<Function> signature(b.createVariable(name, false));
       b.registerFunctionTemplate(signature.get(), b.createConstantFunction(0), false);
+      if (constant > 0) {
+        b.processInteger(constantCount(constant));
+        b.setParam(2);
+        b.createOperation(vesk::functions::Symbol::SUM);
+      }
     } else if (e.name == "integer-sum") {
       const auto children = childrenOf(e);
       unsigned n = 0;

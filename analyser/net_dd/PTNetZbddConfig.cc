@@ -87,7 +87,9 @@ Zbdd PTNetZbddConfig::makeDD(const kelvor::ptnet::PTNetBasicMarking& m, const ke
   const uint32_t n = Zbdd::getVarNr();
   if (n > 0 && dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "the zero-suppressed package has no dictionary");
   Zbdd s(Zbdd::BASE);
-  for (uint32_t i = 0; i < n; ++i) {
+  // From the last variable up: each change then puts one node on top of the
+  // partial result instead of walking down to its level.
+  for (uint32_t i = n; i-- > 0;) {
     const Place* p = net.findPlaceByName(dict->getName(i));
     if (p == nullptr) continue;
     const uint64_t tokens = static_cast<uint64_t>(m.getNrTokens(p)) * factor;

@@ -21,6 +21,7 @@
 #include "analyser/process/StartUp.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/auxi/Conversions.h"
+#include "common/auxi/LargeStack.h"
 #include "common/auxi/OutputToFile.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
@@ -64,6 +65,11 @@ void RSBasedAnalysis<Cfg>::doProcess() {
     vesk::aux::outputToFile(torderWrite_.getValue(),
                             vesk::aux::MembOut<TransOrdering>(trOrder_.get(), &TransOrdering::outputNames));
 
+  // The diagram operations recurse once per place: a net the stack cannot
+  // carry ends here with a message instead of a crash.
+  if (static_cast<std::size_t>(net_->getNrPlaces()) > vesk::aux::stackLeft() / vesk::aux::kStackPerLevel)
+    throw vesk::exc::Exc(VESK_HERE, "the net has " + std::to_string(net_->getNrPlaces()) +
+                                        " places, more diagram levels than the stack holds");
   dict_ = Cfg::NetCfg::genDict(*plOrder_);
   {
     vesk::aux::AutoTimer timer(std::cout, "", "init dd package: ", "\n\n");

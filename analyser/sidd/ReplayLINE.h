@@ -18,6 +18,7 @@
 #include "analyser/sidd/RowChange.h"
 #include "analyser/sidd/SINode.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 
 namespace kelvor::sidd {
 
@@ -50,6 +51,8 @@ void walkLineRows(ExtractionLINE& extraction, const SINode_<IndexT>& indexNode, 
   });
   rows.finish(rowBase);
   for (uint64_t r = 1; r < rowCount; ++r) {
+    // A node's rows may be many: a listing of them stops at Ctrl-C.
+    if ((r & 1023) == 0) VESK_POLL_INTERRUPT();
     const IndexT row = rowBase + static_cast<IndexT>(r);
     for (IndexPairBase<IndexT>* it = buckets.head(r); it != nullptr;) {
       IndexPairBase<IndexT>* successor = it->link;

@@ -28,6 +28,7 @@
 #include "analyser/sidd/Traverse.h"
 #include "analyser/sidd/WriteDot.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Shape.h"
@@ -351,6 +352,8 @@ IndexT StaticIdd_<IndexT>::indexedTraverse_(unsigned d, unsigned s, IndexT base,
     f(base);
     return 1;
   }
+  // The listings of states walk here: a long one stops at Ctrl-C.
+  VESK_POLL_INTERRUPT();
   const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[d];
   walkValues_(
       dn, nodes_[s], base, [](uint32_t) {},

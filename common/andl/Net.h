@@ -163,6 +163,9 @@ struct Net {
   std::list<std::shared_ptr<Variable>> variables_;
   std::list<std::shared_ptr<ColorFunction>> colorfunctions_;
   std::list<std::shared_ptr<Place>> places_;
+  // Unfolded places without arcs, left out of places_: their token counts
+  // are their initial markings for ever.
+  std::list<std::shared_ptr<Place>> isolated_;
   std::list<std::shared_ptr<Observer>> observers_;
   std::list<std::shared_ptr<Transition>> transitions_;
   std::list<std::shared_ptr<Coarse>> coarse_;

@@ -32,6 +32,8 @@ void simple_net_builder::addPlace(std::shared_ptr<Place> place) {
   net_->places_.push_back(std::move(place));
 }
 
+void simple_net_builder::addIsolatedPlace(std::shared_ptr<Place> place) { net_->isolated_.push_back(std::move(place)); }
+
 void simple_net_builder::addTransition(std::shared_ptr<Transition> transition) {
   if (transitions_.count(transition->name_)) {
     throw vesk::exc::ParseExc(VESK_HERE, "non unique identifier: " + transition->name_);

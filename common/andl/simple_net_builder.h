@@ -24,6 +24,8 @@ class simple_net_builder : public builder {
   // Duplicate names and members already assigned to another coarse node
   // raise vesk::exc::ParseExc and leave the net as it was.
   void addPlace(std::shared_ptr<Place> place) override;
+  // A place left out of the net for having no arcs.
+  void addIsolatedPlace(std::shared_ptr<Place> place);
   void addTransition(std::shared_ptr<Transition> transition) override;
   void addCoarse(std::shared_ptr<Coarse> coarse) override;
   void registerValueSet(std::string name) override;

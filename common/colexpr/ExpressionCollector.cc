@@ -1,5 +1,6 @@
 #include "common/colexpr/ExpressionCollector.h"
 
+#include <cstddef>
 #include <iostream>
 
 #include "common/colexpr/TypeInference.h"
@@ -15,26 +16,44 @@ colexpr_node inner(const colexpr_node& wrapper) {
 
 }  // namespace
 
-bool col_expr_expression_collector::check(const colexpr_node& node) {
-  switch (node.kind) {
-    case Symbol::PLUSPLUS:
-      for (const colexpr_node& child : node.children) check(child);
-      break;
-    case Symbol::MINUSMINUS:
-      // The first operand keeps the sign in force; every later one is
-      // subtracted.
-      for (const colexpr_node& child : node.children) {
-        check(child);
-        subtracting_ = true;
+// The sums and differences are taken with their pending operands on the
+// heap: a chain of n operators is n nodes deep.
+bool col_expr_expression_collector::check(const colexpr_node& root) {
+  // A node to collect, or (node == nullptr) the sign to put in force.
+  struct Task {
+    const colexpr_node* node;
+    bool subtracting;
+  };
+  std::vector<Task> todo{{&root, false}};
+  while (!todo.empty()) {
+    const Task task = todo.back();
+    todo.pop_back();
+    if (task.node == nullptr) {
+      subtracting_ = task.subtracting;
+      continue;
+    }
+    const colexpr_node& node = *task.node;
+    const std::vector<colexpr_node>& c = node.children;
+    switch (node.kind) {
+      case Symbol::PLUSPLUS:
+        for (std::size_t i = c.size(); i-- > 0;) todo.push_back({&c[i], false});
+        break;
+      case Symbol::MINUSMINUS:
+        // The first operand keeps the sign in force; every later one is
+        // subtracted.
+        todo.push_back({nullptr, false});
+        for (std::size_t i = c.size(); i-- > 0;) {
+          todo.push_back({nullptr, true});
+          todo.push_back({&c[i], false});
+        }
+        break;
+      case Symbol::EXPRESSION: collectTerm(node); break;
+      default: {
+        expression_repr part;
+        part.minus = subtracting_;
+        part.color = misc::colexpr_expression(node);
+        out_.push_back(std::move(part));
       }
-      subtracting_ = false;
-      break;
-    case Symbol::EXPRESSION: collectTerm(node); break;
-    default: {
-      expression_repr part;
-      part.minus = subtracting_;
-      part.color = misc::colexpr_expression(node);
-      out_.push_back(std::move(part));
     }
   }
   return true;

@@ -1,5 +1,6 @@
 #include "common/idd/ILMakeDD.h"
 
+#include "common/formula/HeapRecursion.h"
 #include "common/formula/NamesChecker.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/Neg.h"
@@ -34,25 +35,24 @@ bool checkVarNames(const ILFormula& f) {
 
 Idd makeDD(const ILFormula& f) {
   if (!checkVarNames(f)) throw vesk::exc::Exc(VESK_HERE, "Faulty IL formula");
-  return mkIdd_(f);
+  return mkIdd(f);
 }
 
-Idd mkIdd_(const ILFormula& f) {
-  using vesk::idd::intsec;
-  using vesk::idd::neg;
-  using vesk::idd::unio;
+namespace {
+
+// One atom, constant or empty formula.
+Idd leafIdd(const ILFormula& f) {
   // A formula without a node holds for no marking.
   if (f.getRep() == nullptr) return Idd();
-  const ILFormula::TType t = f.getToken();
   auto var = [&] { return Idd::getDDDicitonary()->getVar(f.getName()); };
-  switch (t) {
+  switch (f.getToken()) {
     case ILFormula::TRUE_: return Idd(Idd::ALL);
     case ILFormula::VAR_IN: {
       const Interval in = f.getInterval();
       const uint32_t v = var();
       const Idd atLeast(Idd::GREATER_EQUAL, v, in.lower);
       const Idd below(Idd::LESS, v, in.upper);
-      return intsec(atLeast, below);
+      return vesk::idd::intsec(atLeast, below);
     }
     case ILFormula::EQ: return Idd(Idd::EQUAL, var(), f.getVal());
     case ILFormula::NEQ: return Idd(Idd::NOT_EQUAL, var(), f.getVal());
@@ -60,43 +60,51 @@ Idd mkIdd_(const ILFormula& f) {
     case ILFormula::LE: return Idd(Idd::LESS_EQUAL, var(), f.getVal());
     case ILFormula::LT: return Idd(Idd::LESS, var(), f.getVal());
     case ILFormula::GT: return Idd(Idd::GREATER, var(), f.getVal());
-    case ILFormula::NEG: {
-      const Idd a = mkIdd_(down(f));
-      return neg(a);
-    }
-    case ILFormula::AND: {
-      const Idd a = mkIdd_(down(f));
-      const Idd b = mkIdd_(right(f));
-      return intsec(a, b);
-    }
-    case ILFormula::OR: {
-      const Idd a = mkIdd_(down(f));
-      const Idd b = mkIdd_(right(f));
-      return unio(a, b);
-    }
-    case ILFormula::IMP: {
-      const Idd a = mkIdd_(down(f));
-      const Idd b = mkIdd_(right(f));
-      const Idd na = neg(a);
-      return unio(na, b);
-    }
-    case ILFormula::RIMP: {
-      const Idd a = mkIdd_(down(f));
-      const Idd b = mkIdd_(right(f));
-      const Idd nb = neg(b);
-      return unio(a, nb);
-    }
-    case ILFormula::EQV: {
-      const Idd a = mkIdd_(down(f));
-      const Idd b = mkIdd_(right(f));
-      const Idd na = neg(a);
-      const Idd nb = neg(b);
-      const Idd left = unio(na, b);
-      const Idd rightSide = unio(a, nb);
-      return intsec(left, rightSide);
-    }
     default: return Idd();
   }
+}
+
+}  // namespace
+
+// A formula is as deep as its text is long (a chain of n conjunctions is n
+// nodes deep): the connectives keep their pending operands on the heap.
+Idd mkIdd(const ILFormula& root) {
+  struct Frame {
+    ILFormula f;
+    Idd a{};
+    bool haveA = false;
+  };
+  using S = vesk::formula::Step<Frame, Idd>;
+  auto step = [](Frame& fr, const Idd* sub) -> S {
+    using vesk::idd::intsec;
+    using vesk::idd::neg;
+    using vesk::idd::unio;
+    const ILFormula& f = fr.f;
+    if (f.getRep() == nullptr) return S::done(leafIdd(f));
+    const ILFormula::TType t = f.getToken();
+    if (t < ILFormula::NEG || t > ILFormula::EQV) return S::done(leafIdd(f));
+    if (sub == nullptr) return S::call(Frame{down(f)});
+    if (t == ILFormula::NEG) return S::done(neg(*sub));
+    if (!fr.haveA) {
+      fr.a = *sub;
+      fr.haveA = true;
+      return S::call(Frame{right(f)});
+    }
+    const Idd& x = fr.a;
+    const Idd& y = *sub;
+    switch (t) {
+      case ILFormula::AND: return S::done(intsec(x, y));
+      case ILFormula::OR: return S::done(unio(x, y));
+      case ILFormula::IMP: return S::done(unio(neg(x), y));
+      case ILFormula::RIMP: return S::done(unio(x, neg(y)));
+      default: {  // EQV
+        const Idd left = unio(neg(x), y);
+        const Idd rightSide = unio(x, neg(y));
+        return S::done(intsec(left, rightSide));
+      }
+    }
+  };
+  return vesk::formula::recurseOnHeap<Idd>(Frame{root}, step);
 }
 
 }  // namespace vesk::il

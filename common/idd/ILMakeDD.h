@@ -13,7 +13,7 @@ vesk::idd::Idd makeDD(const ILFormula& f);
 // True when every place name of f is a variable of the dictionary; reports
 // the unknown ones on the error stream.
 bool checkVarNames(const ILFormula& f);
-// The recursive builder, without the name check.
-vesk::idd::Idd mkIdd_(const ILFormula& f);
+// The translation without the name check.
+vesk::idd::Idd mkIdd(const ILFormula& f);
 
 }  // namespace vesk::il

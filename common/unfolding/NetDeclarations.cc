@@ -139,6 +139,7 @@ void finishPlainNet(const andl::Net& coloured, andl::simple_net_builder& out, co
     } else {
       ++isolated;
       log3("ilosated place " + name);
+      out.addIsolatedPlace(p.place);
     }
   }
   if (logs(3)) aux::logIt(aux::logDEBUG, true) << isolated << " ilosated places removed";

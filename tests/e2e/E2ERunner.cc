@@ -11,6 +11,11 @@
 //   out!: a text that no line of stdout may contain
 //   err!: the same for stderr
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
+//   interrupt: 2  (seconds after the start, a Ctrl-C: SIGINT to the run)
+//   input: NAME   (written to ${TMP}/NAME before the run, from the lines
+//   in: a line     that follow; in*N: repeats its line N times, with ${I}
+//   in*N: a line   replaced by 1, ..., N and ${I+1} by 2, ..., N + 1: large
+//                  inputs are generated, never kept in the tree)
 //   timeout: 20   (seconds, for input that might be read for ever: a run
 //                  still going then is stopped and fails)
 //
@@ -22,12 +27,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -47,9 +55,27 @@ struct Case {
   std::vector<std::string> env;
   int status = 0;
   unsigned timeout = 0;
+  double interrupt = 0;
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
+  std::vector<std::pair<std::string, std::string>> inputs;
 };
+
+// The line repeated n times, its ${I} and ${I+1} counting from 1 and 2.
+std::string repeated(const std::string& line, long n) {
+  std::string text;
+  for (long i = 1; i <= n; ++i) {
+    std::string l = line;
+    for (auto [var, value] : {std::pair<std::string, long>{"${I}", i}, {"${I+1}", i + 1}}) {
+      const std::string v = std::to_string(value);
+      for (size_t pos = 0; (pos = l.find(var, pos)) != std::string::npos; pos += v.size())
+        l.replace(pos, var.size(), v);
+    }
+    text += l;
+    text += '\n';
+  }
+  return text;
+}
 
 std::string trimRight(std::string s) {
   while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -106,10 +132,16 @@ std::vector<Case> readCases() {
         c.env.push_back(value);
       } else if (key == "status") {
         c.status = std::atoi(value.c_str());
+      } else if (key == "interrupt") {
+        c.interrupt = std::atof(value.c_str());
       } else if (key == "timeout") {
         c.timeout = static_cast<unsigned>(std::atoi(value.c_str()));
       } else if (key == "file") {
         c.files.push_back({value, {}});
+      } else if (key == "input") {
+        c.inputs.push_back({value, ""});
+      } else if ((key == "in" || key.rfind("in*", 0) == 0) && !c.inputs.empty()) {
+        c.inputs.back().second += repeated(value, key == "in" ? 1 : std::atol(key.c_str() + 3));
       } else if (auto* list = expectFor(stream)) {
         list->push_back({kind, value});
       }
@@ -170,6 +202,7 @@ TEST_P(E2E, Run) {
   std::string outFile = tmp.file(".stdout"), errFile = tmp.file(".stderr");
   std::vector<std::string> args{KELVOR_PROGRAM};
   for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string()));
+  for (const auto& [name, text] : c.inputs) std::ofstream(tmp.file(name)) << text;
 
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -187,6 +220,10 @@ TEST_P(E2E, Run) {
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
+  }
+  if (c.interrupt > 0) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(c.interrupt));
+    kill(pid, SIGINT);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -6,7 +6,6 @@
 
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
-#include "common/formula/HeapRecursion.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/MaxVals.h"
@@ -41,49 +40,7 @@ Idd::EqType eqType(CmpOp op) {
 
 }  // namespace
 
-// The translation of the package walks the atom by recursion; the
-// connectives are taken here with their pending operands on the heap, and
-// the package translates only the leaves (interval atoms, constants).
-Idd CtlDDOps<Idd>::atomDD(const Atom& a) {
-  using vesk::il::ILFormula;
-  if (!vesk::il::checkVarNames(a)) throw vesk::exc::Exc(VESK_HERE, "Faulty IL formula");
-  struct Frame {
-    ILFormula f;
-    Idd a{};
-    bool haveA = false;
-  };
-  using S = vesk::formula::Step<Frame, Idd>;
-  auto step = [](Frame& fr, const Idd* sub) -> S {
-    using vesk::idd::intsec;
-    using vesk::idd::neg;
-    using vesk::idd::unio;
-    const ILFormula& f = fr.f;
-    if (f.getRep() == nullptr) return S::done(vesk::il::mkIdd_(f));
-    const ILFormula::TType t = f.getToken();
-    if (t < ILFormula::NEG || t > ILFormula::EQV) return S::done(vesk::il::mkIdd_(f));
-    if (sub == nullptr) return S::call(Frame{ILFormula(f.getRep()->getDown())});
-    if (t == ILFormula::NEG) return S::done(neg(*sub));
-    if (!fr.haveA) {
-      fr.a = *sub;
-      fr.haveA = true;
-      return S::call(Frame{ILFormula(f.getRep()->getRight())});
-    }
-    const Idd& x = fr.a;
-    const Idd& y = *sub;
-    switch (t) {
-      case ILFormula::AND: return S::done(intsec(x, y));
-      case ILFormula::OR: return S::done(unio(x, y));
-      case ILFormula::IMP: return S::done(unio(neg(x), y));
-      case ILFormula::RIMP: return S::done(unio(x, neg(y)));
-      default: {  // EQV
-        const Idd left = unio(neg(x), y);
-        const Idd rightSide = unio(x, neg(y));
-        return S::done(intsec(left, rightSide));
-      }
-    }
-  };
-  return vesk::formula::recurseOnHeap<Idd>(Frame{a}, step);
-}
+Idd CtlDDOps<Idd>::atomDD(const Atom& a) { return vesk::il::makeDD(a); }
 
 bool CtlDDOps<Idd>::checkNames(const Atom& a) { return vesk::il::checkVarNames(a); }
 

@@ -4,7 +4,6 @@
 #include "analyser/net/ptnet/Place.h"
 #include "common/exc/Exc.h"
 #include "common/formula/BLTransformations.h"
-#include "common/formula/HeapRecursion.h"
 #include "common/zbdd/Queries.h"
 #include "common/zbdd/SetOps.h"
 #include "common/zbdd/bl/MakeDD.h"
@@ -35,39 +34,7 @@ bool holds(CmpOp op, double a, double b) {
 
 }  // namespace
 
-// The translation of the package walks the atom by recursion; an atom is a
-// connected state formula of any length, so the connectives are taken here
-// with their pending operands on the heap, and the package translates only
-// the leaves (variables, negated variables, constants).
-Zbdd CtlDDOps<Zbdd>::atomDD(const Atom& a) {
-  using vesk::bl::BLFormula;
-  const BLFormula n = vesk::bl::normalize(a);
-  if (!vesk::bl::checkVarNames(n)) throw vesk::exc::Exc(VESK_HERE, "Faulty IL formula");
-  struct Frame {
-    BLFormula f;
-    Zbdd a{};
-    bool haveA = false;
-  };
-  using S = vesk::formula::Step<Frame, Zbdd>;
-  auto step = [](Frame& fr, const Zbdd* sub) -> S {
-    const BLFormula& f = fr.f;
-    if (f.getRep() == nullptr) return S::done(vesk::bl::mkZbdd_(f));
-    const BLFormula down(f.getRep()->getDown());
-    const BLFormula::TType t = f.getToken();
-    const bool connective = (t == BLFormula::NEG && down.getRep() != nullptr && down.getToken() != BLFormula::VAR) ||
-                            t == BLFormula::AND || t == BLFormula::OR;
-    if (!connective) return S::done(vesk::bl::mkZbdd_(f));
-    if (sub == nullptr) return S::call(Frame{down});
-    if (t == BLFormula::NEG) return S::done(vesk::zbdd::neg(*sub));
-    if (!fr.haveA) {
-      fr.a = *sub;
-      fr.haveA = true;
-      return S::call(Frame{BLFormula(f.getRep()->getRight())});
-    }
-    return S::done(t == BLFormula::AND ? vesk::zbdd::intsec(fr.a, *sub) : vesk::zbdd::unio(fr.a, *sub));
-  };
-  return vesk::formula::recurseOnHeap<Zbdd>(Frame{n}, step);
-}
+Zbdd CtlDDOps<Zbdd>::atomDD(const Atom& a) { return vesk::bl::makeDD(vesk::bl::normalize(a)); }
 
 bool CtlDDOps<Zbdd>::checkNames(const Atom& a) { return vesk::bl::checkVarNames(a); }
 

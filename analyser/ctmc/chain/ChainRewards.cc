@@ -12,6 +12,7 @@
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/rewards/RewardFunctions.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/formula/reader/ILParser.h"
 #include "common/functions/Function.h"
@@ -191,10 +192,26 @@ void FiniteCTMCModel_<Cfg>::finishBlock(SubCTMCDescription& block) {
   for (uint32_t t : block.transitions) enablingSets.at(t) = effective;
 }
 
+// A region whose label ends with k lies inside the region k was given as,
+// and in the pass of b the regions whose label ends with b are apart from
+// b's own already. So only the regions given after b can meet it there: a
+// pass whose region meets none of their reachable states changes nothing
+// and is skipped, and a pass ends once its region has no reachable state
+// left. Both keep the result of the full pairwise sweep, in linear time
+// for guards that are all alike or all apart.
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::createGuardPartition(Regions& regions) const {
   const DD rs = this->getReachableStates();
+  const size_t given = regions.size();
+  // later[b]: the reachable states of the regions b, b + 1, ... as given.
+  std::vector<DD> later(given + 1, DD(DD::EMPTY));
+  for (size_t b = given; b-- > 0;) {
+    VESK_POLL_INTERRUPT();
+    later[b] = vesk::idd::unio(vesk::idd::intsec(regions[b].second, rs), later[b + 1]);
+  }
   for (size_t b = 0; b < regions.size(); ++b) {
+    VESK_POLL_INTERRUPT();
+    if (b + 1 >= given || vesk::idd::empty(vesk::idd::intsec(regions[b].second, later[b + 1]))) continue;
     const size_t n = regions.size();
     for (size_t i = b + 1; i < n; ++i) {
       // Regions made in this pass hold only labels of earlier regions.
@@ -204,6 +221,7 @@ void FiniteCTMCModel_<Cfg>::createGuardPartition(Regions& regions) const {
       regions[b].second = vesk::idd::diff(regions[b].second, common);
       regions[i].second = vesk::idd::diff(regions[i].second, common);
       regions.emplace_back(joined(regions[i].first, regions[b].first), common);
+      if (vesk::idd::empty(vesk::idd::intsec(regions[b].second, rs))) break;
     }
   }
 }

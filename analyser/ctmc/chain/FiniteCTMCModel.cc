@@ -1,13 +1,13 @@
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
 #include "analyser/ctmc/chain/ChainIndex.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
@@ -258,24 +258,26 @@ void FiniteCTMCModel_<Cfg>::scaleCachedRates(double factor) {
 
 namespace {
 
-std::ofstream openForWriting(const std::string& fileName, const vesk::exc::Exc::FileLine& where) {
-  std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-  if (!out) throw vesk::exc::Exc(where, "Could not write to the file " + fileName);
-  return out;
+// Through the checked writer: a write that fails ends the run naming the
+// file.
+template <class Write>
+void writeFile(const std::string& fileName, const vesk::exc::Exc::FileLine& where, Write write) {
+  vesk::aux::OutputFile out(fileName);
+  if (!out.isOpen()) throw vesk::exc::Exc(where, "Could not write to the file " + fileName);
+  write(out.stream());
+  out.close();
 }
 
 }  // namespace
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::writeCompleteCTMC(const std::string& fileName) const {
-  std::ofstream out = openForWriting(fileName, VESK_HERE);
-  writeIndexNodes(stateIndex, out);
+  writeFile(fileName, VESK_HERE, [&](std::ostream& out) { writeIndexNodes(stateIndex, out); });
 }
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::writeDot(const std::string& fileName) const {
-  std::ofstream out = openForWriting(fileName, VESK_HERE);
-  stateIndex.writeDot(out);
+  writeFile(fileName, VESK_HERE, [&](std::ostream& out) { stateIndex.writeDot(out); });
 }
 
 template <class Cfg>

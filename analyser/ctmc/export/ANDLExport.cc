@@ -1,6 +1,5 @@
 #include "analyser/ctmc/export/ANDLExport.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Messages.h"
 #include "common/functions/Function.h"
 #include "common/idd/ALEl.h"
@@ -18,9 +18,11 @@ using vesk::idd::ALEl;
 
 void ANDLExport::doExport() {
   std::cout << "exporting to abstract  net  description language! no support for ACTION::ASSIGN!\n";
-  std::ofstream os(path, std::ios::out | std::ios::trunc);
+  const RemovedUnlessFinished guard(path);
+  vesk::aux::OutputFile file(path);
   // The export is the run's only work: it cannot end as a success.
-  if (!os) ERROR("could not export to file: %s\n", path.c_str());
+  if (!file.isOpen()) ERROR("could not export to file: %s\n", path.c_str());
+  std::ostream& os = file.stream();
   const bool gspn = model->hasTimelessOrTimed();
   os << (gspn ? "gspn" : "spn") << " [ "
      << "net_name"
@@ -50,7 +52,7 @@ void ANDLExport::doExport() {
                                  : std::string();
     const auto found = model->rewardStructures.find(name);
     if (found == model->rewardStructures.end()) {
-      os.close();
+      file.close();
       ERROR("unkown reward structur: %s \n", name.c_str());
     }
     // After an immediate section the reward transitions would be read as
@@ -67,6 +69,7 @@ void ANDLExport::doExport() {
     }
   }
   os << "}";
+  file.close();
 }
 
 void ANDLExport::writeTransitionsANDL(const vesk::ulist::UList& transitions, std::ostream& os,

@@ -1,6 +1,8 @@
 // The chain written out for another tool. Each exporter is used once.
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -21,6 +23,23 @@ class Export {
  protected:
   std::string path;
   FiniteCTMCModel* model;
+};
+
+// Removes the file when the scope is left by an exception (Ctrl-C, an
+// error): an export cut short leaves no file that looks complete. Made
+// before the file's writer, so that the writer is gone first.
+class RemovedUnlessFinished {
+ public:
+  explicit RemovedUnlessFinished(std::string name) : name_(std::move(name)), uncaught_(std::uncaught_exceptions()) {}
+  ~RemovedUnlessFinished() {
+    if (std::uncaught_exceptions() > uncaught_) std::remove(name_.c_str());
+  }
+  RemovedUnlessFinished(const RemovedUnlessFinished&) = delete;
+  RemovedUnlessFinished& operator=(const RemovedUnlessFinished&) = delete;
+
+ private:
+  std::string name_;
+  int uncaught_;
 };
 
 // The rate of record t as the exports write it: the arithmetic form of a

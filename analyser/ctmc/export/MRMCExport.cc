@@ -1,8 +1,7 @@
 #include "analyser/ctmc/export/MRMCExport.h"
 
-#include <fstream>
-
 #include "analyser/ctmc/engine/BasicMRMCExport.h"
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::ctmc {
@@ -14,8 +13,10 @@ void MRMCExport::doExport() {
     return;
   }
   const std::string file = path + ".tra";
-  std::ofstream os(file, std::ios::out | std::ios::trunc);
-  if (!os) ERROR("could not open %s to export to MRMC\n", file.c_str());
+  const RemovedUnlessFinished guard(file);
+  vesk::aux::OutputFile out(file);
+  if (!out.isOpen()) ERROR("could not open %s to export to MRMC\n", file.c_str());
+  std::ostream& os = out.stream();
   MRMCLines::reset();
   CollectRow<unsigned long>::getRow().clear();
   replay(SubCTMCDescription(model->getTangibleStates(), model->getStochasticTransitions(), vesk::ulist::UList(),
@@ -25,7 +26,7 @@ void MRMCExport::doExport() {
      << "TRANSITIONS " << MRMCLines::lines() << "\n"
      << MRMCLines::getStream().str();
   MRMCLines::reset();
-  os.close();
+  out.close();
 }
 
 }  // namespace kelvor::ctmc

@@ -1,11 +1,11 @@
 #include "analyser/ctmc/export/PRISMExport.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet/Trans.h"
+#include "common/auxi/OutputFile.h"
 #include "common/exc/Messages.h"
 #include "common/functions/Function.h"
 #include "common/idd/ALEl.h"
@@ -18,11 +18,13 @@ using vesk::idd::ALEl;
 
 void PRISMExport::doExport() {
   if (model->hasTimelessOrTimed()) ERROR("Export to PRISM not possible because of immediate transitions!\n");
-  std::ofstream os(path, std::ios::out | std::ios::trunc);
-  if (!os) {
+  const RemovedUnlessFinished guard(path);
+  vesk::aux::OutputFile file(path);
+  if (!file.isOpen()) {
     std::cerr << "could not export to file: " << path << "\n";
     return;
   }
+  std::ostream& os = file.stream();
   os << "ctmc\n"
      << "module net\n\n";
   const std::vector<uint32_t> maxVals = vesk::idd::getMaxVals(model->getReachableStates());
@@ -31,7 +33,7 @@ void PRISMExport::doExport() {
   for (uint32_t i = 0; i < vars; ++i) {
     const uint32_t max = i < maxVals.size() ? maxVals[i] : vesk::idd::MaxValsVisitor::kOo;
     if (max == vesk::idd::MaxValsVisitor::kOo) {
-      os.close();
+      file.close();
       ERROR("unboudned place found when exporting to PRISM !\n");
     }
     os << plOrder[i]->getName() << " : [ 0 .. " << max << " ] init " << plOrder[i]->getTokens() << ";\n";
@@ -78,7 +80,9 @@ void PRISMExport::doExport() {
     if (first) os << "true";
     os << ";\n";
   }
-  os << "endmodule";
+  // Another tool may append to the file (a rewards block).
+  os << "endmodule\n";
+  file.close();
 }
 
 }  // namespace kelvor::ctmc

@@ -19,6 +19,7 @@ PTNet* createFromCommonNetRepr(vesk::functions::FunctionParser* parser, std::sha
     if (c) builder.addConstant(c);
   for (auto& p : net->places_)
     if (p) builder.addPlace(p);
+  for (auto& p : net->isolated_) builder.addConstantPlace(p);
   for (auto& t : net->transitions_)
     if (t) builder.addTransition(t);
   return result.release();

@@ -130,6 +130,14 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   net_->add(new Place(place->name_, place->name_, tokens, place->fixed_, place->prefix_));
 }
 
+void net_builder::addConstantPlace(const std::shared_ptr<vesk::andl::Place>& place) {
+  if (!place) return;
+  element_ = "place " + place->name_;
+  const uint32_t tokens = unsignedValue(place->marking_);
+  element_.clear();
+  net_->addConstantPlace(place->name_, tokens, place->prefix_);
+}
+
 void net_builder::resetTokenInfo() {
   lowerBounds_.clear();
   upperBounds_.clear();

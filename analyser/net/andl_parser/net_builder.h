@@ -33,6 +33,8 @@ class net_builder : public vesk::andl::builder {
   void addConstant(std::shared_ptr<vesk::andl::Constant> constant) override;
   void addObserver(std::shared_ptr<vesk::andl::Observer>) override {}
   void addPlace(std::shared_ptr<vesk::andl::Place> place) override;
+  // A place the unfolding left out: its count is kept by name.
+  void addConstantPlace(const std::shared_ptr<vesk::andl::Place>& place);
   void addTransition(std::shared_ptr<vesk::andl::Transition> transition) override;
   void addCoarse(std::shared_ptr<vesk::andl::Coarse>) override {}
   void addColorset(std::shared_ptr<vesk::andl::Colorset>) override {}

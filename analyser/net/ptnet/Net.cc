@@ -340,6 +340,24 @@ std::ostream& Net<P, T, A, B>::output(std::ostream& os) const {
 }
 
 template <class P, class T, class A, class B>
+void Net<P, T, A, B>::addConstantPlace(const std::string& name, uint64_t tokens, uint32_t prefix) {
+  constantPlaces_[name] = {tokens, prefix};
+}
+
+template <class P, class T, class A, class B>
+bool Net<P, T, A, B>::constantTokens(const std::string& name, uint64_t& tokens) const {
+  tokens = 0;
+  bool found = false;
+  for (auto it = constantPlaces_.lower_bound(name);
+       it != constantPlaces_.end() && it->first.compare(0, name.size(), name) == 0; ++it) {
+    if (it->first.size() != name.size() && it->second.second != name.size()) continue;
+    tokens += it->second.first;
+    found = true;
+  }
+  return found;
+}
+
+template <class P, class T, class A, class B>
 auto Net<P, T, A, B>::findPlacesStartingWith(const std::string& prefix) const
     -> std::pair<typename PlaceMap::const_iterator, typename PlaceMap::const_iterator> {
   return prefixRange(placesByName_, prefix);

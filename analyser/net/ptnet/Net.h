@@ -70,6 +70,12 @@ class Net {
   virtual void add(Trans* t);
   virtual void add(PTArc* a);
   virtual void add(TPArc* a);
+  // A place an unfolding left out for having no arcs: its count stays
+  // `tokens`; prefix is the length of its coloured base name.
+  void addConstantPlace(const std::string& name, uint64_t tokens, uint32_t prefix);
+  // The tokens of the constant place of that name, or of those unfolded
+  // from a coloured place of that name, summed; false when there is none.
+  bool constantTokens(const std::string& name, uint64_t& tokens) const;
   // Unlink and delete; elements that are not in this net are left alone.
   virtual void remove(Place* p);
   virtual void remove(Trans* t);
@@ -139,6 +145,8 @@ class Net {
   bool indexOf(const Trans* t, uint32_t& idx) const;
 
   std::string name_;
+  // name -> (tokens, prefix)
+  std::map<std::string, std::pair<uint64_t, uint32_t>> constantPlaces_;
   std::vector<Place*> places_;
   PlaceMap placesById_;
   PlaceMap placesByName_;

@@ -12,6 +12,7 @@
 #include "analyser/net/ptnet_order/SimplePlOrders.h"
 #include "analyser/net/ptnet_order/StdoutWrite.h"
 #include "common/auxi/OutputRange.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/LogIt.h"
 #include "common/functions/eval/Comparison.h"
 
@@ -148,6 +149,7 @@ void genForceOrder::operator()(const PTNet& net, bool) {
   bool placesKept = false, transKept = false;
   const bool verbose = vesk::aux::loglevel() > 3;
   for (unsigned iteration = 1; iteration <= 10000; ++iteration) {
+    VESK_POLL_INTERRUPT();
     iterations = iteration;
     // Compares the spans of the two iterations before this one.
     if (vesk::functions::close(curP, prevP) && vesk::functions::close(curT, prevT))

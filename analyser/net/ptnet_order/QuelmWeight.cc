@@ -1,9 +1,11 @@
 #include "analyser/net/ptnet_order/QuelmWeight.h"
 
+#include <set>
 #include <string>
 
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/LogIt.h"
 
 namespace kelvor::ptnet {
@@ -32,44 +34,78 @@ void countMentions(const std::vector<Trans*>& transitions, const std::vector<Pla
 // the place an infinite weight, so such an arc counts like weight 1.
 float arcWeight(uint32_t w) { return w == 0 ? 1.0f : static_cast<float>(w); }
 
+// The places that share a transition with p, p included, each once.
+void neighbours(const PTNet& net, const Place* p, std::vector<uint32_t>& stamp, uint32_t mark,
+                std::vector<uint32_t>& out) {
+  auto add = [&](const Place* q) {
+    if (stamp[q->getIdx()] == mark) return;
+    stamp[q->getIdx()] = mark;
+    out.push_back(q->getIdx());
+  };
+  auto addAround = [&](const Trans* t) {
+    if (auto pre = net.getPreArcs(t))
+      for (const PTArc* a : *pre) add(a->getPlace());
+    if (auto post = net.getPostArcs(t))
+      for (const TPArc* a : *post) add(a->getPlace());
+  };
+  add(p);
+  if (auto post = net.getPostArcs(p))
+    for (const PTArc* a : *post) addAround(a->getTrans());
+  if (auto pre = net.getPreArcs(p))
+    for (const TPArc* a : *pre) addAround(a->getTrans());
+}
+
 }  // namespace
 
+// The weights are kept in an ordered set, largest first and the lowest index
+// among equal ones; after each step only the weights that can have changed
+// are computed again (all of them for a weight function that is not local).
 PlaceOrderingPtr genGenWeightOrder(const PTNet& net, WeightFunction& wf) {
   const uint32_t n = net.getNrPlaces();
   const auto& places = net.getPlaces();
   auto ordering = std::make_unique<PlaceOrdering>(n);
   std::vector<bool> assigned(n, false);
   std::vector<float> weights(n, 0.0f);
+  // Neither a weight at or below 0 nor one that is not a number ever wins.
+  auto candidate = [&](uint32_t i) { return weights[i] > 0.0f; };
+  auto before = [&](uint32_t i, uint32_t j) { return weights[i] > weights[j] || (weights[i] == weights[j] && i < j); };
+  std::set<uint32_t, decltype(before)> ranked(before);
+  std::vector<uint32_t> stamp(n, 0);
+  std::vector<uint32_t> changed;
+  uint32_t lowestFree = 0;
+  const bool local = wf.local();
   const bool logging = vesk::aux::loglevel() > 2;
+  auto reweigh = [&](uint32_t i) {
+    if (assigned[i]) return;
+    if (candidate(i)) ranked.erase(i);
+    weights[i] = wf.calcWeight(i);
+    if (candidate(i)) ranked.insert(i);
+  };
+  for (uint32_t i = 0; i < n; ++i) reweigh(i);
   for (uint32_t s = 0; s < n; ++s) {
-    if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "--------------";
-    for (uint32_t i = 0; i < n; ++i) {
-      if (assigned[i]) {
-        weights[i] = 0.0f;
-        continue;
-      }
-      weights[i] = wf.calcWeight(i);
-      if (logging) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "wv[" << i << "]= " << weights[i];
+    VESK_POLL_INTERRUPT();
+    if (logging) {
+      vesk::aux::logIt(vesk::aux::logDEBUG, true) << "--------------";
+      for (uint32_t i = 0; i < n; ++i)
+        if (!assigned[i]) vesk::aux::logIt(vesk::aux::logDEBUG, true) << "wv[" << i << "]= " << weights[i];
     }
-    // Strictly greater: the lowest index of the largest weight wins, and
-    // neither a weight at or below 0 nor one that is not a number ever does.
-    float best = 0.0f;
-    uint32_t chosen = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (weights[i] > best) {
-        best = weights[i];
-        chosen = i;
-      }
-    }
-    if (chosen == 0 && best == 0.0f) {
-      while (assigned[chosen]) ++chosen;
-    }
+    while (assigned[lowestFree]) ++lowestFree;
+    const uint32_t chosen = ranked.empty() ? lowestFree : *ranked.begin();
     if (logging)
       vesk::aux::logIt(vesk::aux::logDEBUG, true) << "use place " << chosen << " " << places[chosen]->getName();
     const uint32_t position = n - 1 - s;
     ordering->assign(position, places[chosen]);
+    if (candidate(chosen)) ranked.erase(chosen);
     assigned[chosen] = true;
+    weights[chosen] = 0.0f;
     wf.onAssigned(position, chosen);
+    if (!local) {
+      for (uint32_t i = 0; i < n; ++i) reweigh(i);
+      continue;
+    }
+    changed.clear();
+    neighbours(net, places[chosen], stamp, s + 1, changed);
+    for (uint32_t i : changed) reweigh(i);
   }
   return ordering;
 }

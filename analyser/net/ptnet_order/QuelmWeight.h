@@ -21,6 +21,9 @@ class WeightFunction {
   virtual float calcWeight(unsigned placeIndex) = 0;
   // Called after the place was put at the position.
   virtual void onAssigned(unsigned position, unsigned placeIndex) = 0;
+  // True when assigning a place changes only the weights of the places that
+  // share a transition with it.
+  virtual bool local() const { return false; }
 };
 
 // Reads Porder-numeric.
@@ -29,6 +32,7 @@ class QuelmWeight : public WeightFunction {
   explicit QuelmWeight(const PTNet& net);
   float calcWeight(unsigned placeIndex) override;
   void onAssigned(unsigned position, unsigned placeIndex) override;
+  bool local() const override { return true; }
 
  private:
   const PTNet& net;
@@ -49,6 +53,7 @@ class QuelmWeight2 : public WeightFunction {
   QuelmWeight2(const PTNet& net, const PTNetMarking& m0);
   float calcWeight(unsigned placeIndex) override;
   void onAssigned(unsigned position, unsigned placeIndex) override;
+  bool local() const override { return true; }
   void computeUsageInRateFkt();
 
  private:

@@ -8,6 +8,7 @@
 #include "analyser/auxi/IndexedPriorityQueue.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net/ptnet_order/SimplePlOrders.h"
+#include "common/exc/Interrupt.h"
 
 namespace kelvor::ptnet {
 
@@ -84,6 +85,7 @@ PlaceOrderingPtr genSpanningTreePlOrder(const PTNet& net, const PTNetMarking&) {
   float bestTotal = FLT_MAX;
   bool haveKept = false;
   for (uint32_t s = first; s <= n; ++s) {
+    VESK_POLL_INTERRUPT();
     queue.reset();
     for (uint32_t v = 1; v <= n; ++v) visited[v] = false;
     run.clear();

@@ -7,6 +7,7 @@
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net/ptnet_order/OrderRandom.h"
 #include "common/auxi/AlphaNum.h"
+#include "common/exc/Interrupt.h"
 
 namespace kelvor::ptnet {
 
@@ -104,6 +105,7 @@ TransOrderingPtr QuelmTrOrder::genOrder(const PTNet& net, const PTNetMarking& m0
   markFrom(marked_, net, m0);
   bool changed = true;
   while (changed) {
+    VESK_POLL_INTERRUPT();
     changed = false;
     for (uint32_t k = 0; k < n; ++k) {
       if (placed[k] || excluded[k] || !allPrePlMarked(transitions[k])) continue;
@@ -154,6 +156,7 @@ TransOrderingPtr QuelmTrOrder2::genOrder(const PTNet& net, const PTNetMarking& m
   for (uint32_t k = 0; k < nrTrans_; ++k) excluded[k] = isExcludedFromOrder(*transitions[k]);
   markFrom(marked_, net, m0);
   for (;;) {
+    VESK_POLL_INTERRUPT();
     passFlag_ = false;
     std::fill(passed_.begin(), passed_.end(), false);
     for (uint32_t i = 0; i < nrTrans_; ++i)

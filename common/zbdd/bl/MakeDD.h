@@ -16,6 +16,6 @@ bool checkVarNames(const BLFormula& f);
 // equivalences; those give the empty set).
 vesk::zbdd::Zbdd makeDD(const BLFormula& f);
 // The translation without the name check.
-vesk::zbdd::Zbdd mkZbdd_(const BLFormula& f);
+vesk::zbdd::Zbdd mkZbdd(const BLFormula& f);
 
 }  // namespace vesk::bl

@@ -142,6 +142,26 @@ TEST(Collection, PartsWithSigns) {
   for (const auto& c : cases) EXPECT_EQ(collect(env, parse(c.text).root()), c.parts) << c.text;
 }
 
+// A chain of sums and differences as long as an arc of a generated net: the
+// parts come out in order with their signs, and the tree is copied and freed
+// without a stack frame per operand.
+TEST(Collection, LongChainsOfSumsAndDifferences) {
+  const environment env = sample();
+  constexpr int kPairs = 200000;
+  std::string text = "x";
+  for (int i = 0; i < kPairs; ++i) text += " -- y ++ z";
+  const colexpr_expression e = parse(text);
+  const colexpr_expression copy = e;
+  std::vector<Part> out;
+  collect(env, copy.root(), out);
+  ASSERT_EQ(out.size(), 2u * kPairs + 1);
+  EXPECT_EQ(show(out[0]), "+||x");
+  for (int i = 0; i < kPairs; ++i) {
+    ASSERT_EQ(show(out[2 * i + 1]), "-||y") << i;
+    ASSERT_EQ(show(out[2 * i + 2]), "+||z") << i;
+  }
+}
+
 TEST(Collection, TypeOfTheFirstPartDecidesBetweenGuardAndMultiplicity) {
   const environment env = sample();
   colexpr_node y(Symbol::IDENT);

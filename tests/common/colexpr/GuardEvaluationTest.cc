@@ -15,6 +15,21 @@ using namespace vesk::colexpr;
 using terms::parse;
 using terms::sample;
 
+// A disjunction of 200,000 conditions, as a generated net's guard: typed,
+// evaluated, printed and copied with the pending nodes on the heap.
+TEST(GuardEvaluation, LongDisjunctions) {
+  constexpr int kTerms = 200000;
+  std::string text;
+  for (int i = 0; i < kTerms; ++i) text += "x == " + std::to_string(10 + i % 7) + " || ";
+  const environment env = sample(3);
+  const colexpr_node last3 = parse(text + "x == 3");
+  const colexpr_node last4 = parse(text + "x == 4");
+  const colexpr_node copy = last3;
+  EXPECT_TRUE(holds(copy, env));
+  EXPECT_FALSE(holds(last4, env));
+  EXPECT_EQ(copy.toString(), last3.toString());
+}
+
 TEST(GuardEvaluation, ConditionsOverIntegersNamesAndTuples) {
   struct Case {
     const char* guard;

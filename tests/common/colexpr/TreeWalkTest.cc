@@ -172,8 +172,15 @@ TEST(TreeWalk, DeepTreesNeedNoCallStack) {
     n = std::move(up);
   }
   EXPECT_EQ(n.toString().size(), 100001U);
-  // Copies and destruction recurse: take the tree apart level by level.
-  while (!n.children.empty()) n = std::move(n.children[0]);
+  // Copies and destruction keep their pending nodes on the heap too.
+  colexpr_node copy(n);
+  colexpr_node assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.toString(), n.toString());
+  const colexpr_node* leaf = &assigned;
+  while (!leaf->children.empty()) leaf = &leaf->children[0];
+  EXPECT_EQ(leaf->text, "x");
+  EXPECT_EQ(leaf->kind, Symbol::IDENT);
 }
 
 }  // namespace

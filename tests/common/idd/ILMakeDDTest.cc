@@ -96,4 +96,23 @@ TEST_F(ILMakeDD, UnknownNamesBuildNothing) {
   EXPECT_TRUE(vesk::il::checkVarNames(ILFormula::createVarVal(ILFormula::GE, "q", 2)));
 }
 
+// A guard as long as a file can make it: a chain of 100,000 connectives is
+// that deep, and the translation must not spend a stack frame per operand.
+TEST_F(ILMakeDD, DeepChainsOfConnectives) {
+  constexpr int kDepth = 100000;
+  const ILFormula p2 = ILFormula::createVarVal(ILFormula::GE, "p", 2);
+  const ILFormula q3 = ILFormula::createVarVal(ILFormula::LT, "q", 3);
+  const ILFormula all = ILFormula::createConst(ILFormula::TRUE_);
+  ILFormula conj = q3, disj = p2, mixed = p2;
+  for (int i = 0; i < kDepth; ++i) {
+    conj = ILFormula::createBinary(ILFormula::AND, all, conj);
+    disj = ILFormula::createBinary(ILFormula::OR, disj, p2);
+    mixed = ILFormula::createNeg(ILFormula::createBinary(i % 2 == 0 ? ILFormula::IMP : ILFormula::EQV, mixed, all));
+  }
+  EXPECT_EQ(vesk::il::makeDD(conj).getRoot(), vesk::il::makeDD(q3).getRoot());
+  EXPECT_EQ(vesk::il::makeDD(disj).getRoot(), vesk::il::makeDD(p2).getRoot());
+  // !(x -> true) is false, and !(false <-> true) is true again.
+  EXPECT_EQ(vesk::il::makeDD(mixed).getRoot(), Idd::ALL);
+}
+
 }  // namespace

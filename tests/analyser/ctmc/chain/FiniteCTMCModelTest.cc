@@ -12,6 +12,8 @@
 #include "analyser/sidd/IndexDataType1.h"
 #include "analyser/sidd/LayerVisitors.h"
 #include "analyser/sidd/NodeCache.h"
+#include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
 
@@ -308,6 +310,21 @@ TEST(FiniteCTMCModel, GspnFixturePrintsItsStates) {
             "(ImmediateFiring(2)/(ImmediateFiring(1) + ImmediateFiring(2)))\n");
 }
 
+// Ctrl-C during the listing: the walk stops at its next node with the
+// interruption, instead of listing every state first.
+TEST(FiniteCTMCModel, InterruptedListingsStop) {
+  ChainKit kit(kGspn);
+  testing::internal::CaptureStdout();
+  auto chain = kit.chain();
+  testing::internal::GetCapturedStdout();
+  PROG_WAS_INTERRUPTED = true;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(kelvor::ctmc::printStates(*chain), vesk::exc::InterruptExc);
+  const std::string listed = testing::internal::GetCapturedStdout();
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(listed, "---------The states------------\nTangible states:\n");
+}
+
 // img and preImg of a chain with immediate transitions: one stochastic
 // firing and then immediate ones, tangible results only.
 TEST(FiniteCTMCModel, ImageSkipsTheVanishingStates) {
@@ -452,6 +469,17 @@ TEST(FiniteCTMCModel, DumpsNameTheFileTheyCannotWrite) {
   }
   chain->writeDot(kit.dir.file("index.dot"));
   EXPECT_EQ(readFile(kit.dir.file("index.dot")).rfind("digraph idd {\n", 0), 0u);
+}
+
+// A device that takes no data: the dumps end the run naming the file, not
+// silently with an empty one.
+TEST(FiniteCTMCModelDeathTest, DumpsToAFullDeviceEndTheRun) {
+  ChainKit kit(kNets[0].andl);
+  auto chain = kit.chain();
+  EXPECT_EXIT(chain->writeCompleteCTMC("/dev/full"), testing::ExitedWithCode(1),
+              "Could not finish writing to the file: /dev/full");
+  EXPECT_EXIT(chain->writeDot("/dev/full"), testing::ExitedWithCode(1),
+              "Could not finish writing to the file: /dev/full");
 }
 
 TEST(FiniteCTMCModel, IndexIncreasingTransitions) {

@@ -70,7 +70,9 @@ TEST(Exports, TransitionLinesFollowTheArcs) {
     ChainKit again(oneTransition(c.arcs));
     const std::string prism = exported(again, true);
     EXPECT_EQ(lineOf(prism, "[ t]"), c.prism) << prism;
-    EXPECT_TRUE(prism.ends_with(";\nendmodule")) << prism;
+    // A line end after the last line: a tool that appends (a rewards block)
+    // starts on a line of its own.
+    EXPECT_TRUE(prism.ends_with(";\nendmodule\n")) << prism;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,4 +255,68 @@ TEST(QuelmWeight, ScanTakesLowestIndexOfLargestWeightAboveZero) {
   PTNetBasicMarking m0(fixed.net());
   EXPECT_EQ(namesOf(*genQuelmPlOrder2(fixed.net(), m0)), (Names{"a", "f2", "f1"}));
   EXPECT_EQ(genQuelmPlOrder(TestNet().net())->size(), 0u);
+}
+
+namespace {
+
+// The greedy choice by its definition: every weight computed again after
+// each step, the lowest index of the largest weight above 0 taken, the
+// lowest unplaced index when none is above 0.
+Names definitionOrder(const PTNet& net, WeightFunction& wf) {
+  const unsigned n = net.getNrPlaces();
+  std::vector<bool> assigned(n, false);
+  std::vector<std::string> atPosition(n);
+  for (unsigned s = 0; s < n; ++s) {
+    float best = 0.0f;
+    unsigned chosen = n;
+    for (unsigned i = 0; i < n; ++i) {
+      if (assigned[i]) continue;
+      const float w = wf.calcWeight(i);
+      if (w > best) best = w, chosen = i;
+    }
+    if (chosen == n)
+      for (chosen = 0; assigned[chosen];) ++chosen;
+    assigned[chosen] = true;
+    atPosition[n - 1 - s] = net.getPlaces()[chosen]->getName();
+    wf.onAssigned(n - 1 - s, chosen);
+  }
+  return atPosition;
+}
+
+// Random nets with arcs of several weights, read arcs, isolated and fixed
+// places, and rate functions that mention places.
+void randomNet(TestNet& n, std::mt19937& rng) {
+  const unsigned places = 2 + rng() % 40, transitions = 1 + rng() % 40;
+  for (unsigned i = 0; i < places; ++i) n.place("p" + std::to_string(i), rng() % 3, rng() % 17 == 0);
+  for (unsigned t = 0; t < transitions; ++t) {
+    const std::string rate = rng() % 4 == 0 ? "p" + std::to_string(rng() % places) + " * 2" : "";
+    Trans* tr = n.trans("t" + std::to_string(t), rate);
+    const unsigned arcs = rng() % 5;
+    for (unsigned a = 0; a < arcs; ++a) {
+      const std::string p = "p" + std::to_string(rng() % places);
+      if (rng() % 2)
+        n.pt(p, tr->getName(), 1 + rng() % 3, rng() % 5 == 0 ? TestNet::PTArc::readArc : TestNet::PTArc::ordinaryArc);
+      else
+        n.tp(tr->getName(), p, 1 + rng() % 3);
+    }
+  }
+}
+
+}  // namespace
+
+// Only the weights that can have changed are computed again: the orders are
+// those of the full computation after every step.
+TEST(QuelmWeight, IncrementalWeightsGiveTheOrdersOfTheDefinition) {
+  OrderOptions options;
+  options.initial.setValue(true);
+  std::mt19937 rng(64);
+  for (int round = 0; round < 300; ++round) {
+    TestNet n;
+    randomNet(n, rng);
+    PTNetBasicMarking m0(n.net());
+    QuelmWeight q(n.net()), qRef(n.net());
+    EXPECT_EQ(namesOf(*genGenWeightOrder(n.net(), q)), definitionOrder(n.net(), qRef)) << "round " << round;
+    QuelmWeight2 q2(n.net(), m0), q2Ref(n.net(), m0);
+    EXPECT_EQ(namesOf(*genGenWeightOrder(n.net(), q2)), definitionOrder(n.net(), q2Ref)) << "round " << round;
+  }
 }

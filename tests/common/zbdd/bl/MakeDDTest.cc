@@ -54,4 +54,18 @@ TEST_F(ZbddMakeDD, UnknownNames) {
   EXPECT_TRUE(vesk::bl::checkVarNames(BLFormula::createVar("c")));
 }
 
+// 100,000 connectives deep: the translation keeps its operands on the heap.
+TEST_F(ZbddMakeDD, DeepChainsOfConnectives) {
+  constexpr int kDepth = 100000;
+  const BLFormula a = BLFormula::createVar("a");
+  const BLFormula b = BLFormula::createVar("b");
+  BLFormula conj = b, disj = a;
+  for (int i = 0; i < kDepth; ++i) {
+    conj = BLFormula::createBinary(BLFormula::AND, BLFormula::createConst(BLFormula::TRUE_), conj);
+    disj = BLFormula::createNeg(BLFormula::createNeg(BLFormula::createBinary(BLFormula::OR, disj, a)));
+  }
+  EXPECT_EQ(vesk::bl::makeDD(conj).getRoot(), vesk::bl::makeDD(b).getRoot());
+  EXPECT_EQ(vesk::bl::makeDD(disj).getRoot(), vesk::bl::makeDD(a).getRoot());
+}
+
 }  // namespace

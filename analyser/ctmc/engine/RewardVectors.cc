@@ -36,6 +36,17 @@ ProbVector stateRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescrip
 
 }  // namespace
 
+bool structureRewards(FiniteCTMCModel& chain, const std::string& name, ProbVector& y) {
+  y = 0.0;
+  const auto it = chain.rewardStructures.find(name);
+  if (it == chain.rewardStructures.end()) return false;
+  ProbVector x(chain.getStateIndex().getStateNr(), true);
+  x = 1.0;
+  computeRewards(chain, it->second.first, x, y, 0);
+  computeRewards(chain, it->second.second, x, y, 0);
+  return true;
+}
+
 void printRewardStructure(FiniteCTMCModel& chain, const std::string& name,
                           const std::shared_ptr<RewardVectorPrinter>& printer) {
   std::cout << "\nReward structure \"" << name << "\"\n";

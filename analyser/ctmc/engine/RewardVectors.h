@@ -21,6 +21,11 @@ void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription
 void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription>& blocks, ProbVector& x, ProbVector& y,
                     unsigned);
 
+// The named structure's reward of every state into y: its state rewards
+// plus the rate-weighted rewards of the transitions enabled there. False
+// (y all 0) when the chain has no structure of that name.
+bool structureRewards(FiniteCTMCModel& chain, const std::string& name, ProbVector& y);
+
 // The structure's blocks and its state-reward vector, through the printer
 // and the vector's own printout; a name without structure is said so.
 void printRewardStructure(FiniteCTMCModel& chain, const std::string& name,

@@ -37,8 +37,12 @@ StateDistributionOverTime2GnuplotFormat::~StateDistributionOverTime2GnuplotForma
          << "set xlabel 'time'\n"
          << "set zlabel 'probability'\n"
          << "set ylabel 'state '\n"
-         << "set yrange [0:" << model->getStateIndex().getStateNr() << "]\n"
-         << "set xrange [0:" << lastTime << "]\n"
+         << "set yrange [0:" << model->getStateIndex().getStateNr() << "]\n";
+  writeSurfaceEnd(script, baseName, lastTime, maxProb);
+}
+
+void writeSurfaceEnd(std::ostream& script, const std::string& baseName, double lastTime, double maxProb) {
+  script << "set xrange [0:" << lastTime << "]\n"
          << "set zrange [0:" << maxProb << "]\n"
          << "set xtics " << lastTime / 10 << "\n"
          << "set view 35,30,0.94,1.25\n"

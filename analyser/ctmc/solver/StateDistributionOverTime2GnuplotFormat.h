@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
@@ -28,6 +29,9 @@ class StateDistributionOverTime2GnuplotFormat : public AnalysisObserver_ {
   double maxProb = 2.2250738585072014e-308;
   double lastTime = 0;
 };
+
+// The script lines both surface writers end with, from the x range on.
+void writeSurfaceEnd(std::ostream& script, const std::string& baseName, double lastTime, double maxProb);
 
 // Opens name for writing; a file that cannot be opened is said, not hidden.
 void openForWriting(std::ofstream& file, const std::string& name);

@@ -8,6 +8,8 @@
 #include "analyser/ctmc/chain/ChainOptions.h"
 #include "analyser/ctmc/engine/Multiplication.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/RewardDistributionOverTime2GnuplotFormat.h"
+#include "analyser/ctmc/solver/RewardExpectationEvolution2CSV.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Messages.h"
@@ -67,6 +69,31 @@ TransientSolver<A, Detection>::TransientSolver(FiniteCTMCModel* chain, unsigned 
 
 template <class A, class Detection>
 TransientSolver<A, Detection>::~TransientSolver() = default;
+
+template <class A, class Detection>
+void TransientSolver<A, Detection>::observeDistribution(const std::vector<std::string>& names,
+                                                        const std::string& fileBase, bool normalize, int discretize) {
+  const unsigned long n = this->model->getStateIndex().getStateNr();
+  for (const std::string& name : names) {
+    Vector& rewards = *rewardVectors.emplace_back(std::make_unique<Vector>(n, true));
+    DistributionEvaluator evaluator(*sum(), rewards, this->model, name, normalize, discretize);
+    this->addObserver(new RewardDistributionOverTime2GnuplotFormat<DistributionEvaluator>(evaluator,
+                                                                                          fileBase + "_dist_" + name));
+  }
+}
+
+template <class A, class Detection>
+void TransientSolver<A, Detection>::observeExpectation(const std::vector<std::string>& names,
+                                                       const std::string& fileBase, bool singleFile) {
+  if (!observationVector) observationVector = std::make_unique<Vector>(this->model->getStateIndex().getStateNr(), true);
+  if (singleFile) {
+    this->addObserver(new RewardExpectationEvolution2CSV(*sum(), *observationVector, names, this->model, fileBase));
+    return;
+  }
+  for (const std::string& name : names)
+    this->addObserver(new RewardExpectationEvolution2CSV(*sum(), *observationVector, {name}, this->model,
+                                                         fileBase + "_exp_" + name));
+}
 
 template <class A, class Detection>
 void TransientSolver<A, Detection>::setTrivialStates(vesk::idd::Idd& states) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analyser/ctmc/engine/Configurations.h"
@@ -51,6 +52,14 @@ class TransientSolver : public SolverB {
   // The weights of one step of length step; the right truncation point.
   virtual uint32_t iterations(double step, bool quiet);
 
+  // Per name a writer of the structure's distribution over time to
+  // fileBase + "_dist_" + name; discretize bins the rewards (0: none).
+  void observeDistribution(const std::vector<std::string>& names, const std::string& fileBase, bool normalize,
+                           int discretize);
+  // The names' expectations over time: one CSV of all of them, or one per
+  // name to fileBase + "_exp_" + name.
+  void observeExpectation(const std::vector<std::string>& names, const std::string& fileBase, bool singleFile);
+
   double getUniformizationRate() const { return uniformizationRate; }
   const kelvor::mult::FoxGlynnWeightGenerator& getWeights() const { return weights; }
 
@@ -65,6 +74,10 @@ class TransientSolver : public SolverB {
   kelvor::mult::FoxGlynnWeightGenerator weights;
   bool cumulative;
   std::unique_ptr<TransientCompanion> companion;
+  // The writers' reward vectors: one per distribution writer, one shared
+  // scratch for the expectation writers.
+  std::vector<std::unique_ptr<Vector>> rewardVectors;
+  std::unique_ptr<Vector> observationVector;
 };
 
 template <class A, class Detection>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analyser/ctmc/ChainNets.h"
+#include "analyser/ctmc/solver/ComputationVectors.h"
 #include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/options/LINSolverGen.h"
@@ -111,6 +112,31 @@ struct Choices {
   kelvor::options::PseudoGaussSeidel pseudo{"2"};
   kelvor::options::GaussSeidel gaussSeidel{"3"};
   std::vector<kelvor::options::LINSolverGen*> all() { return {&jacobi, &pseudo, &gaussSeidel}; }
+};
+
+// The transient solver's options.
+struct TransientOptions {
+  explicit TransientOptions(ChainOptions& options) : solver(options) {
+    options.reg.registerOption(&split);
+    options.reg.registerOption(&printVectors);
+    options.reg.registerOption(&naive);
+  }
+  SolverOptions solver;
+  kelvor::options::BasicOption<std::string> split{"split-interval", ""};
+  kelvor::options::BasicOption<bool> printVectors{"print-intermediate-vectors", "", false, ""};
+  kelvor::options::BasicOption<bool> naive{"poisson-naive", "", true, ""};
+};
+
+// Start, result, exit-rate and work vectors of n entries in one bundle.
+struct Bundle {
+  explicit Bundle(unsigned long n) : x(n, true), r(n, true), d(n, true), tmp(n, true) {
+    vectors.initial = &x;
+    vectors.result = &r;
+    vectors.diag = &d;
+    vectors.tmp = &tmp;
+  }
+  kelvor::ctmc::ProbVector x, r, d, tmp;
+  kelvor::ctmc::ComputationVectors vectors;
 };
 
 }  // namespace kelvor::test

@@ -35,35 +35,11 @@ transitions:
   tick : [c < 400] : [c + 1] : 1;
 })";
 
-struct TransientOptions {
-  explicit TransientOptions(ChainOptions& options) : solver(options) {
-    options.reg.registerOption(&split);
-    options.reg.registerOption(&printVectors);
-    options.reg.registerOption(&naive);
-  }
-  SolverOptions solver;
-  kelvor::options::BasicOption<std::string> split{"split-interval", ""};
-  kelvor::options::BasicOption<bool> printVectors{"print-intermediate-vectors", "", false, ""};
-  kelvor::options::BasicOption<bool> naive{"poisson-naive", "", true, ""};
-};
-
 // Counts the times it is called at.
 struct Times : AnalysisObserver_ {
   explicit Times(std::vector<double>& seen) : seen(seen) {}
   void operator()(double t) override { seen.push_back(t); }
   std::vector<double>& seen;
-};
-
-// Start, result, exit-rate and work vectors of n entries in one bundle.
-struct Bundle {
-  explicit Bundle(unsigned long n) : x(n, true), r(n, true), d(n, true), tmp(n, true) {
-    vectors.initial = &x;
-    vectors.result = &r;
-    vectors.diag = &d;
-    vectors.tmp = &tmp;
-  }
-  ProbVector x, r, d, tmp;
-  ComputationVectors vectors;
 };
 
 struct Solve {

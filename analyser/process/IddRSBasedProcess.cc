@@ -210,9 +210,6 @@ void IddRSBased::computeSteadyStateProbabilities(VectorPrinter& printer) {
 
 void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t) {
   if (!(t >= 0)) ERROR("The option transient needs a time of at least 0: %g\n", t);
-  // The writers of the observed structures over time are still to come.
-  if (observe_.hasValue() && exportDistEvolution_.hasValue()) notAvailableYet("export-dist-evolution");
-  if (observe_.hasValue() && exportExpEvolution_.hasValue()) notAvailableYet("export-exp-evolution");
   const unsigned long n = chain_->getStateIndex().getStateNr();
   kelvor::ctmc::ProbVector result(n, true);
   kelvor::ctmc::ProbVector start(n, true);
@@ -232,6 +229,14 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
     if (exportDistEvolution_.hasValue())
       solver.addObserver(
           new kelvor::ctmc::StateDistributionOverTime2GnuplotFormat(result, chain_.get(), exportDistEvolution_.getValue()));
+    if (observe_.hasValue()) {
+      const std::vector<std::string> names = selectRewards(observe_.getValue());
+      if (exportDistEvolution_.hasValue())
+        solver.observeDistribution(names, exportDistEvolution_.getValue(), normalize_.getValue(),
+                                   discretize_.getValue());
+      if (exportExpEvolution_.hasValue())
+        solver.observeExpectation(names, exportExpEvolution_.getValue(), singleFile_.getValue());
+    }
     kelvor::ctmc::assignStates(*chain_, chain_->initialStates, start, 1.0);
     solver.solve(t);
   }

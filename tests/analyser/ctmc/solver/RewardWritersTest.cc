@@ -151,28 +151,19 @@ TEST_F(RewardWriters, ASolveWritesTheOnOffDistributionsAndExpectationsOverTime) 
   // "off" is named like a transition: its throughput, 1 x P(ON).
   chain->addRewards(readRewards(kit, "rewards [up] { ON >= 1 : 1 ; }\nrewards [tokens] { true : 2 * ON ; }\n"
                                      "rewards [off] { true : 7 ; }\n"));
-  const std::vector<Marking> states = markingsByIndex(*chain);
   const TempDir dir;
   const std::string dist = dir.file("D"), exp = dir.file("E"), single = dir.file("S");
   std::vector<double> withWriters, without;
   std::string out;
   for (bool writers : {true, false}) {
     Bundle bundle(2);
-    testing::internal::CaptureStdout();
-    {
-      Backward solver(chain.get(), 1, bundle.vectors, false);
-      vesk::idd::Idd none;
-      solver.setAbsorbingStates(none);
-      for (size_t i = 0; i < 2; ++i) bundle.x[i] = states[i][0];
-      if (writers) {
-        solver.observeDistribution({"up", "tokens"}, dist, false, 0);
-        solver.observeDistribution({"tokens"}, dist + "n", true, 2);
-        solver.observeExpectation({"up", "off"}, exp, false);
-        solver.observeExpectation({"up", "tokens", "off"}, single, true);
-      }
-      solver.solve(2);
-    }
-    const std::string captured = testing::internal::GetCapturedStdout();
+    const std::string captured = solveFromFirstPlace(*chain, bundle, 2, [&](Backward& solver) {
+      if (!writers) return;
+      solver.observeDistribution({"up", "tokens"}, dist, false, 0);
+      solver.observeDistribution({"tokens"}, dist + "n", true, 2);
+      solver.observeExpectation({"up", "off"}, exp, false);
+      solver.observeExpectation({"up", "tokens", "off"}, single, true);
+    });
     if (writers) out = captured;
     for (size_t i = 0; i < 2; ++i) (writers ? withWriters : without).push_back(bundle.r[i]);
   }
@@ -185,10 +176,9 @@ TEST_F(RewardWriters, ASolveWritesTheOnOffDistributionsAndExpectationsOverTime) 
     std::string file;
     double top;  // the key of ON's states
     std::string range;
-    std::string maxProb;
   };
-  for (const Dist& d : {Dist{dist + "_dist_up", 1, "1", ""}, Dist{dist + "_dist_tokens", 2, "2", ""},
-                        Dist{dist + "n_dist_tokens", 1, "1", ""}}) {
+  for (const Dist& d : {Dist{dist + "_dist_up", 1, "1"}, Dist{dist + "_dist_tokens", 2, "2"},
+                        Dist{dist + "n_dist_tokens", 1, "1"}}) {
     SCOPED_TRACE(d.file);
     const auto data = blocks(readFile(d.file + ".dat"));
     ASSERT_EQ(data.size(), times.size());

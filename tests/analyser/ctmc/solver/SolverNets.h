@@ -12,6 +12,7 @@
 #include "analyser/ctmc/ChainNets.h"
 #include "analyser/ctmc/solver/ComputationVectors.h"
 #include "analyser/ctmc/solver/SteadyStateAnalysis.h"
+#include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/options/LINSolverGen.h"
 
@@ -138,5 +139,24 @@ struct Bundle {
   kelvor::ctmc::ProbVector x, r, d, tmp;
   kelvor::ctmc::ComputationVectors vectors;
 };
+
+// One backward transient solve over [0, T], started from the first place's
+// tokens in every state, with what attach registers on the solver; the
+// captured standard output.
+template <class Attach>
+std::string solveFromFirstPlace(kelvor::ctmc::FiniteCTMCModel& chain, Bundle& bundle, double T, Attach attach) {
+  const std::vector<Marking> states = markingsByIndex(chain);
+  testing::internal::CaptureStdout();
+  {
+    kelvor::ctmc::TransientSolver<kelvor::ctmc::C08, kelvor::mult::SteadyStateDetectionPrismRelative> solver(
+        &chain, 1, bundle.vectors, false);
+    vesk::idd::Idd none;
+    solver.setAbsorbingStates(none);
+    for (size_t i = 0; i < states.size(); ++i) bundle.x[i] = states[i][0];
+    attach(solver);
+    solver.solve(T);
+  }
+  return testing::internal::GetCapturedStdout();
+}
 
 }  // namespace kelvor::test

@@ -285,16 +285,9 @@ transitions:
   const std::string base = dir.file("B");
   {
     Bundle bundle(2);
-    testing::internal::CaptureStdout();
-    {
-      Backward solver(chain.get(), 1, bundle.vectors, false);
-      vesk::idd::Idd none;
-      solver.setAbsorbingStates(none);
-      for (size_t i = 0; i < 2; ++i) bundle.x[i] = states[i][0];
+    solveFromFirstPlace(*chain, bundle, 1, [&](Backward& solver) {
       solver.addObserver(new StateDistributionOverTime2GnuplotFormat(bundle.r, chain.get(), base));
-      solver.solve(1);
-    }
-    testing::internal::GetCapturedStdout();
+    });
   }
   std::ostringstream data;
   for (double t : {0.0, 0.5, 1.0}) {

@@ -13,6 +13,7 @@
 
 #include <type_traits>
 
+#include "analyser/ctmc/DenseSolve.h"
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/net/andl_parser/AndlParser.h"
 #include "analyser/net/ptnet/Firing.h"
@@ -306,26 +307,6 @@ inline std::vector<RateEntry> levelExpanded(const std::vector<RateEntry>& base, 
     }
   }
   return q;
-}
-
-// The solution of the augmented system a (n rows of n + 1 entries), by
-// Gauss-Jordan elimination with partial pivoting.
-inline std::vector<double> solveAugmented(std::vector<std::vector<double>> a) {
-  const size_t n = a.size();
-  for (size_t c = 0; c < n; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    std::swap(a[c], a[p]);
-    for (size_t r = 0; r < n; ++r) {
-      if (r == c || a[r][c] == 0) continue;
-      const double f = a[r][c] / a[c][c];
-      for (size_t j = c; j <= n; ++j) a[r][j] -= f * a[c][j];
-    }
-  }
-  std::vector<double> x(n);
-  for (size_t i = 0; i < n; ++i) x[i] = a[i][n] / a[i][i];
-  return x;
 }
 
 // A vector holding the values.

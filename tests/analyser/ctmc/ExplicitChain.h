@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "analyser/ctmc/DenseSolve.h"
 #include "analyser/ctmc/chain/SubCTMCDescription.h"
 #include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/options/BasicOption.h"
@@ -178,29 +179,5 @@ class TestWeights : public kelvor::mult::WeightGenerator {
   uint32_t left_;
   std::vector<double> w_;
 };
-
-// Dense Gauss elimination with partial pivoting: the x with m x = rhs.
-inline std::vector<double> denseSolve(Matrix m, std::vector<double> rhs) {
-  const size_t n = rhs.size();
-  for (size_t k = 0; k < n; ++k) {
-    size_t p = k;
-    for (size_t i = k + 1; i < n; ++i)
-      if (std::fabs(m[i][k]) > std::fabs(m[p][k])) p = i;
-    std::swap(m[k], m[p]);
-    std::swap(rhs[k], rhs[p]);
-    for (size_t i = k + 1; i < n; ++i) {
-      const double f = m[i][k] / m[k][k];
-      for (size_t j = k; j < n; ++j) m[i][j] -= f * m[k][j];
-      rhs[i] -= f * rhs[k];
-    }
-  }
-  std::vector<double> x(n);
-  for (size_t k = n; k-- > 0;) {
-    double s = rhs[k];
-    for (size_t j = k + 1; j < n; ++j) s -= m[k][j] * x[j];
-    x[k] = s / m[k][k];
-  }
-  return x;
-}
 
 }  // namespace kelvor::test

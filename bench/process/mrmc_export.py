@@ -9,7 +9,6 @@ the states and the size of each file written.
 """
 import argparse
 import os
-import re
 import sys
 import tempfile
 
@@ -20,7 +19,6 @@ NET = os.path.join(run.ROOT, "examples", "kanban.andl")
 FORMULAS = ("P=? [ 1<=Pm1<=2 U 1<=Pout4<=2 ];\n"
             "P>=0.5 [ F [0,2] Pout4>0 ];\n"
             "P{\"time\"}=? [ F [0,2][0,1] Pback1+Pback2>0 ];\n")
-STATES_RE = re.compile(r"-> reachability set: #nodes \S+ \(\S+\) #states (\S+)")
 ENDINGS = (".tra", ".in", ".lab", ".txt", ".rew", ".sh")
 
 
@@ -44,7 +42,7 @@ def main():
                 print(f"{n:>2} {'-':>10} {'timeout':>9}")
                 continue
             wall, peak, status, text = result
-            states = STATES_RE.search(text)
+            states = run.STATES_RE.search(text)
             sizes = [os.path.getsize(base + e) / 1024 if os.path.exists(base + e) else float("nan") for e in ENDINGS]
             print(f"{n:>2} {states.group(1) if states else '-':>10} {wall:>9.2f} {peak / 1024:>8.1f}  "
                   + " ".join(f"{s:>10.1f}" for s in sizes) + ("" if status == 0 else f"  exit {status}"), flush=True)

@@ -177,13 +177,16 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
       formulas_ << " ) ";
       break;
     case Formula::PROB_QUERY:
+    case Formula::STEADY_QUERY: {
+      const bool prob = f.getToken() == Formula::PROB_QUERY;
       if (stage == 0) {
-        messages_ << "a) P=? is mapped to P{>0}\n";
-        formulas_ << "P{>0}[ ";
-        return sub(down(f), Kind::Path);
+        messages_ << (prob ? "a) P=? is mapped to P{>0}\n" : "S=? is mapped to S{>0}\n");
+        formulas_ << (prob ? "P{>0}[ " : "S{>0}[ ");
+        return sub(down(f), prob ? Kind::Path : Kind::State);
       }
       formulas_ << " ]";
       break;
+    }
     case Formula::PROB_REWARD_BOUND:
     case Formula::PROB_REWARD_QUERY:
       if (stage == 0) {
@@ -202,14 +205,6 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
         }
         path.name = labelOf(f).getName();
         return Step::call(std::move(path));
-      }
-      formulas_ << " ]";
-      break;
-    case Formula::STEADY_QUERY:
-      if (stage == 0) {
-        messages_ << "S=? is mapped to S{>0}\n";
-        formulas_ << "S{>0}[ ";
-        return sub(down(f), Kind::State);
       }
       formulas_ << " ]";
       break;
@@ -328,8 +323,8 @@ CslMRMCExport::Step CslMRMCExport::rewardPathStep(Frame& fr) {
 void CslMRMCExport::exportRewards(const Structure& structure, const std::string& name) {
   if (rewardsWritten_) {
     if (name == rewardStructure_) return;
-    refuse("MRMC reads one reward structure per export: the formulas use \"" + rewardStructure_ + "\" and \"" +
-           name + "\"\n");
+    refuse("MRMC reads one reward structure per export: the formulas use \"" + rewardStructure_ + "\" and \"" + name +
+           "\"\n");
   }
   const unsigned long n = chain_.getStateIndex().getStateNr();
   kelvor::ctmc::ProbVector ones(n, true);

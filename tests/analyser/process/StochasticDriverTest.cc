@@ -351,7 +351,6 @@ TEST(StochasticProcess, ThePrinterFollowsTheOptions) {
   EXPECT_EQ(out.find("rewards [none]"), std::string::npos) << out;
 }
 
-
 // --- the MRMC export of CSL formulas ---
 
 namespace mrmc {
@@ -513,8 +512,8 @@ TEST(MrmcExport, TheFilesReadAsMrmcReadsThem) {
   ASSERT_EQ(m.states, 4u);
   // State s holds s - 1 customers: the reward of N, and the atoms (the
   // negation becomes the atom N >= 1).
-  const std::map<std::string, std::set<unsigned long>> expected{
-      {"init", {1}}, {"l1", {2, 3}}, {"l2", {4}}, {"l3", {2, 3, 4}}, {"l4", {4}}, {"l5", {1}}};
+  const std::map<std::string, std::set<unsigned long>> expected{{"init", {1}},     {"l1", {2, 3}}, {"l2", {4}},
+                                                                {"l3", {2, 3, 4}}, {"l4", {4}},    {"l5", {1}}};
   for (const auto& [label, states] : expected) {
     std::set<unsigned long> got;
     for (const auto& [s, labels] : m.labels)
@@ -529,8 +528,7 @@ TEST(MrmcExport, AScriptThatCannotBeWrittenIsSaid) {
   kelvor::test::TempDir dir;
   fs::create_directory(dir.file("m.sh"));
   const Output o = run(dir, kChain, kChainFormulas);
-  EXPECT_NE(o.err.find("could not open " + dir.file("m.sh") + ": the MRMC script is not written\n"),
-            std::string::npos)
+  EXPECT_NE(o.err.find("could not open " + dir.file("m.sh") + ": the MRMC script is not written\n"), std::string::npos)
       << o.err;
   EXPECT_EQ(linesOf(dir.file("m.in")).back(), "quit");
 }

@@ -367,7 +367,8 @@ const char* kQueue =
     "spn [mm13]\n{\nplaces:\n  N = 0;\ntransitions:\n"
     "  arrive : [N < 3] : [N + 1] : 1;\n  serve : [N >= 1] : [N - 1] : 2;\n}\n";
 const char* kQueueFormulas =
-    "P=? [ 1<=N<=2 U [0,1] N>2 ];\nS<0.5 [ ! 0<=N<=0 ];\nP{\"N\"}=? [ F [0,1][0,2] N>=3 | N<1 ];\n";
+    "P=? [ 1<=N<=2 U [0,1] N>2 ];\nS<0.5 [ ! 0<=N<=0 ];\nP{\"N\"}=? [ F [0,1][0,2] N>=3 | N<1 ];\n"
+    "P{\"N\"}>0.1 [ X [0,1] N>0 ];\n";
 
 struct Output {
   std::string out, err;
@@ -510,6 +511,7 @@ TEST(MrmcExport, TheFilesReadAsMrmcReadsThem) {
   run(dir, kQueue, kQueueFormulas, true, {"--lin-solver=3"});
   const Model m = readAsMrmc(dir.file("m"));
   ASSERT_EQ(m.states, 4u);
+  EXPECT_EQ(m.results.size(), 4u);
   // State s holds s - 1 customers: the reward of N, and the atoms (the
   // negation becomes the atom N >= 1).
   const std::map<std::string, std::set<unsigned long>> expected{{"init", {1}},     {"l1", {2, 3}}, {"l2", {4}},
@@ -562,7 +564,7 @@ TEST(MrmcExport, AGspnGetsNoFormulaFiles) {
   const std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Analysis of a GSPN!\n"), std::string::npos) << out;
-  for (const char* ending : {".in", ".lab", ".txt", ".rew", ".sh"})
+  for (const char* ending : {".tra", ".in", ".lab", ".txt", ".rew", ".sh"})
     EXPECT_FALSE(fs::exists(dir.file(std::string("m") + ending))) << ending;
 }
 

@@ -1,8 +1,8 @@
 // The explicit store of the markings a simulative or approximative analysis
 // has met: a dense, stable index per distinct marking and one user node per
-// index. Lookups go through a 64-bit hash of the token counts; on a hit the
-// stored copy of the marking is compared, so markings whose hashes collide
-// still get indices of their own.
+// index. Lookups go through a 64-bit hash of the token counts; a hit is
+// confirmed on the stored copy of the marking, so markings whose hashes
+// collide still get indices of their own.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <deque>
 #include <new>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "common/exc/Messages.h"
@@ -36,7 +35,7 @@ class StateSpace {
   // Nodes are added in blocks of this many.
   static constexpr size_t growth = 10000;
 
-  StateSpace() { map_.max_load_factor(1.0); }
+  StateSpace() { rehash(minTable); }
   StateSpace(const StateSpace&) = delete;
   StateSpace& operator=(const StateSpace&) = delete;
 
@@ -51,30 +50,35 @@ class StateSpace {
 
   Index add(std::span<const unsigned> marking) {
     const uint64_t h = hash_(marking);
-    auto [first, last] = map_.equal_range(h);
-    for (auto it = first; it != last; ++it) {
-      if (sameMarking(it->second, marking)) {
-        activate(it->second);
-        return it->second;
-      }
+    size_t pos = find(h, marking);
+    if (table_[pos] != 0) {
+      const auto index = static_cast<Index>((table_[pos] & 0xffffffffu) - 1);
+      activate(index);
+      return index;
     }
-    // Indices are 32-bit: a store that would need more is out of room.
-    if (highWater_ > UINT32_MAX) ERROR("Memory limit exceeded!\n");
+    // Indices are 32-bit, and the table keeps index + 1: a store that would
+    // need more is out of room.
+    if (highWater_ >= UINT32_MAX) ERROR("Memory limit exceeded!\n");
     if (highWater_ == slots_.size()) grow();
     const auto index = static_cast<Index>(highWater_++);
     slots_[index].marking = storeCounts(marking);
     activate(index);
-    map_.emplace(h, index);
+    if (highWater_ * 4 > table_.size() * 3) {
+      rehash(table_.size() * 2);
+      pos = find(h, marking);
+    }
+    table_[pos] = entry(h, index);
     return index;
   }
 
   void clear() {
     slots_.clear();
-    map_.clear();
     active_.clear();
     chunks_.clear();
     highWater_ = 0;
     activeCount_ = 0;
+    std::vector<uint64_t>().swap(table_);
+    rehash(minTable);
   }
 
   // Calls visitor(node) for every active node in ascending index order.
@@ -118,9 +122,7 @@ class StateSpace {
     Node node{};
     CountsRef marking;
   };
-  struct IdentityHash {
-    size_t operator()(uint64_t h) const { return static_cast<size_t>(h); }
-  };
+  static constexpr size_t minTable = 1024;
   // Counts live in chunks that are never reallocated once filled, so that
   // growing the store copies no marking.
   static constexpr size_t chunkSize = size_t{1} << 20;
@@ -135,6 +137,42 @@ class StateSpace {
   bool sameMarking(Index i, std::span<const unsigned> marking) const {
     const std::span<const unsigned> stored = this->marking(i);
     return stored.size() == marking.size() && std::equal(stored.begin(), stored.end(), marking.begin());
+  }
+
+  // The index table: open addressing with linear probing, at most three
+  // quarters full. An entry holds the low half of the hash as a tag and the
+  // index + 1 (0 marks a free entry); a tag that matches is confirmed by
+  // comparing the stored marking.
+  static uint64_t entry(uint64_t h, Index index) { return (h << 32) | (uint64_t{index} + 1); }
+  size_t home(uint64_t h) const {
+    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - tableBits_));
+  }
+  // The entry holding the marking, or the free entry where it belongs.
+  size_t find(uint64_t h, std::span<const unsigned> marking) const {
+    const size_t mask = table_.size() - 1;
+    for (size_t pos = home(h);; pos = (pos + 1) & mask) {
+      const uint64_t e = table_[pos];
+      if (e == 0) return pos;
+      if ((e >> 32) == (h & 0xffffffffu) && sameMarking(static_cast<Index>((e & 0xffffffffu) - 1), marking))
+        return pos;
+    }
+  }
+  void rehash(size_t size) {
+    try {
+      table_.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+      ERROR("Memory limit exceeded!\n");
+    }
+    tableBits_ = 0;
+    while ((size_t{1} << tableBits_) < size) ++tableBits_;
+    const size_t mask = size - 1;
+    for (uint64_t i = 0; i < highWater_; ++i) {
+      const auto index = static_cast<Index>(i);
+      const uint64_t h = hash_(marking(index));
+      size_t pos = home(h);
+      while (table_[pos] != 0) pos = (pos + 1) & mask;
+      table_[pos] = entry(h, index);
+    }
   }
 
   void grow() {
@@ -164,7 +202,8 @@ class StateSpace {
 
   Hash hash_;
   std::deque<Slot> slots_;
-  std::unordered_multimap<uint64_t, Index, IdentityHash> map_;
+  std::vector<uint64_t> table_;
+  unsigned tableBits_ = 0;
   std::vector<bool> active_;
   std::deque<std::vector<unsigned>> chunks_;
   uint64_t highWater_ = 0;

@@ -109,6 +109,10 @@ TEST(StateSpace, CollidingHashesKeepTheirOwnNodes) {
   EXPECT_EQ(put(store, {1, 0}), 0u);
   EXPECT_EQ(store.highWater(), 3u);
   EXPECT_EQ(store.activeCount(), 3u);
+  // Enough of them to make the index table grow on the way.
+  for (unsigned i = 0; i < 3000; ++i) EXPECT_EQ(put(store, {i, 7}), 3 + i);
+  for (unsigned i = 0; i < 3000; i += 7) EXPECT_EQ(put(store, {i, 7}), 3 + i);
+  EXPECT_EQ(put(store, {2, 2}), 2u);
 }
 
 TEST(StateSpace, GrowsInStepsAndKeepsNodesInPlace) {

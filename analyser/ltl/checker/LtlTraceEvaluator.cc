@@ -10,6 +10,7 @@
 #include "common/exc/Messages.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/Function.h"
+#include "common/functions/FunctionArgument.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/Neg.h"
@@ -58,6 +59,25 @@ uint32_t toUnsigned(double x) {
   const double t = std::trunc(x);
   if (!(std::fabs(t) < 9.2e18)) return t < 0 ? 0 : 4294967295u;
   return static_cast<uint32_t>(static_cast<int64_t>(t));
+}
+
+// The state formulas of PLTLc: the constants, and interval atoms, which are
+// read on the element's marking by place name.
+bool atomHolds(const vesk::il::ILFormula& atom, const vesk::functions::FunctionArgument& marking) {
+  using vesk::il::ILFormula;
+  if (atom.getRep() == nullptr) return false;
+  switch (atom.getToken()) {
+    case ILFormula::TRUE_: return true;
+    case ILFormula::FALSE_: return false;
+    case ILFormula::VAR_IN: {
+      const unsigned place = marking.translate(atom.getName());
+      if (place == 4294967295u)
+        throw vesk::exc::Exc(VESK_HERE, "the place " + atom.getName() + " is not on the trace");
+      const uint32_t count = marking.get(place);
+      return atom.getInterval().lower <= count && count < atom.getInterval().upper;
+    }
+    default: throw vesk::exc::Exc(VESK_HERE, "a state formula the trace cannot answer: " + atom.getRep()->toString());
+  }
 }
 
 template <class Atom>
@@ -112,7 +132,7 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(co
     const double cur = trace_.time(i);
     if (above(prev, end())) return {i, g};
     switch (kind) {
-      case Formula::ATOM: return {i, truth(f.isTrue())};
+      case Formula::ATOM: return {i, truth(atomHolds(f.getAtomic(), trace_.marking(i)))};
       case Formula::VAR_COMPARISON: return {i, abstractAtomic(down(f), right(f), i)};
       case Formula::LT:
       case Formula::LE:

@@ -15,6 +15,7 @@
 #include "analyser/ltl/checker/LtlTrace.h"
 #include "analyser/ltl/checker/LtlTraceEvaluator.h"
 #include "common/dd/BasicDictionary.h"
+#include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
@@ -48,7 +49,11 @@ struct Step {
 // last element's time on. After the last step the run stays where it is.
 class ScriptedTrace : public kelvor::ltl::LtlTrace {
  public:
-  ScriptedTrace(std::vector<Step> run, double end) : run_(std::move(run)), end_(end) { nextState(); }
+  // names gives the places' positions, for the interval atoms.
+  ScriptedTrace(std::vector<Step> run, double end, std::map<std::string, unsigned> names = {})
+      : run_(std::move(run)), end_(end), names_(std::move(names)) {
+    nextState();
+  }
 
   size_t size() const override { return elements_.size(); }
   double time(size_t i) const override { return times_.at(i); }
@@ -62,7 +67,7 @@ class ScriptedTrace : public kelvor::ltl::LtlTrace {
       times_.back() = s.time;
       return false;
     }
-    vesk::functions::VectorBasedFunctionArgument element;
+    vesk::functions::VectorBasedFunctionArgument element(names_);
     for (unsigned k = s.counts.size(); k-- > 0;) element.add(s.counts[k], k);
     elements_.push_back(element);
     times_.push_back(s.time);
@@ -79,6 +84,7 @@ class ScriptedTrace : public kelvor::ltl::LtlTrace {
  private:
   std::vector<Step> run_;
   double end_;
+  std::map<std::string, unsigned> names_;
   size_t next_ = 0;
   std::deque<vesk::functions::VectorBasedFunctionArgument> elements_;
   std::deque<double> times_;
@@ -168,10 +174,14 @@ TEST(LtlTraceEvaluator, PathFormulasOnAnOnOffRun) {
       {"P=? [ F [0,10] ON > 5 ]", false, 4, 5},
       {"P=? [ F [0,10] DEADLOCK ]", true, 4, 5},
       {"P=? [ DEADLOCK ]", false, 0, 1},
+      // Interval atoms read the places by name.
+      {"P=? [ F [0,10] 1 <= OFF <= 1 ]", true, 1, 2},
+      {"P=? [ G [0,10] 0 <= ON <= 1 ]", true, 4, 5},
+      {"P=? [ 2 <= ON <= 3 ]", false, 0, 1},
   };
   Reader reader({{"ON", 0}, {"OFF", 1}});
   for (const Case& c : cases) {
-    ScriptedTrace trace(onOff, 10);
+    ScriptedTrace trace(onOff, 10, reader.places);
     std::ostringstream out;
     Evaluator evaluator(trace, out);
     const Evaluator::Result r = evaluator.check(reader.read(c.formula));
@@ -180,6 +190,14 @@ TEST(LtlTraceEvaluator, PathFormulasOnAnOnOffRun) {
     EXPECT_EQ(trace.size(), c.elements) << c.formula;
     EXPECT_EQ(out.str(), "") << c.formula;
   }
+}
+
+TEST(LtlTraceEvaluator, AnIntervalAtomOverAPlaceOffTheTraceIsAnError) {
+  Reader reader({{"ON", 0}, {"OFF", 1}});
+  ScriptedTrace trace(onOff, 10, reader.places);
+  std::ostringstream out;
+  Evaluator evaluator(trace, out);
+  EXPECT_THROW(evaluator.check(reader.read("P=? [ F 1 <= Q <= 2 ]")), vesk::exc::Exc);
 }
 
 // Without a time bound the run is followed to its end: the dead marking.

@@ -225,6 +225,34 @@ TEST(LtlTraceEvaluator, UnboundedOperatorsStopAtADeadlock) {
   }
 }
 
+// A formula that never holds extends the trace until the element that
+// starts after the end time, the steady state or a deadlock.
+TEST(LtlTraceEvaluator, AnUndecidedFormulaGrowsTheTraceToWhereTheRunStops) {
+  std::vector<Step> steadyAtFour(onOff.begin(), onOff.end() - 1);
+  steadyAtFour[3].steady = true;
+  struct Case {
+    const char* what;
+    std::vector<Step> run;
+    double end;
+    size_t elements;
+  };
+  const std::vector<Case> cases = {
+      // e3 begins at 4.5 and ends at 7, past 5.
+      {"end time", onOff, 5, 4},
+      // The detector answers at the step to time 4, inside e1.
+      {"steady state", steadyAtFour, never, 2},
+      {"deadlock", onOff, never, 5},
+  };
+  Reader reader({{"ON", 0}, {"OFF", 1}});
+  for (const Case& c : cases) {
+    ScriptedTrace trace(c.run, c.end);
+    std::ostringstream out;
+    Evaluator evaluator(trace, out);
+    EXPECT_FALSE(holds(evaluator.check(reader.read("P=? [ F ON > 5 ]")).domain)) << c.what;
+    EXPECT_EQ(trace.size(), c.elements) << c.what;
+  }
+}
+
 // With no stop time and only atoms, the first element is evaluated as if the
 // run ended at 0.
 TEST(LtlTraceEvaluator, AtomsWithoutAnEndTimeLookAtTheFirstElement) {

@@ -217,6 +217,19 @@ void CslModelChecker<Model, Atom>::zeroOutside(Vector& v, const DD& context) {
 }
 
 template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::zeroAndPrint(Vector& v, const DD& context) {
+  zeroOutside(v, context);
+  printer_.print(v, "");
+}
+
+template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::reportProb(Vector& v) {
+  // The line goes through C stdio: the stream's text must come first.
+  out_.flush();
+  MESSAGE("\nProb(m0) = %.15E\n", atInitial(v));
+}
+
+template <class Model, class Atom>
 double CslModelChecker<Model, Atom>::atInitial(Vector& v) {
   return kelvor::ctmc::sumOver(chain_, init_, v);
 }
@@ -260,28 +273,23 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       evalPathFormula(down, v, cv);
       if (optionValue<bool>("eval-filter")) evaluateFilter(v, cv, context);
-      zeroOutside(v, context);
-      printer_.print(v, "");
-      out_.flush();
-      MESSAGE("\nProb(m0) = %.15E\n", atInitial(v));
+      zeroAndPrint(v, context);
+      reportProb(v);
       return all;
     }
     case Formula::PROB_REWARD_QUERY: {
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardPathFormula(structure, down, v, cv);
-      zeroOutside(v, context);
-      printer_.print(v, "");
-      out_.flush();
-      MESSAGE("\nProb(m0) = %.15E\n", atInitial(v));
+      zeroAndPrint(v, context);
+      reportProb(v);
       return all;
     }
     case Formula::PROB_BOUND: {
       prepareThreshold(down, "no function defining the probability threshold");
       Vector v(n, true);
       evalPathFormula(right, v, cv);
-      zeroOutside(v, context);
-      printer_.print(v, "");
+      zeroAndPrint(v, context);
       return abstract(down, v);
     }
     case Formula::PROB_REWARD_BOUND: {
@@ -289,8 +297,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardPathFormula(structure, right, v, cv);
-      zeroOutside(v, context);
-      printer_.print(v, "");
+      zeroAndPrint(v, context);
       return abstract(down, v);
     }
     case Formula::STEADY_QUERY:
@@ -304,8 +311,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
         KeepAbsorbing keep(chain_);
         steady_->compute(first, second, sat);
       }
-      zeroOutside(second, context);
-      printer_.print(second, "");
+      zeroAndPrint(second, context);
       const double value = steadyComplete_ ? kelvor::ctmc::sumOver(chain_, sat, second) : atInitial(second);
       if (!bound) {
         out_.flush();
@@ -321,8 +327,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       out_ << "reward structure: " << static_cast<const Label&>(*rep->getLabel()).getName() << "\n";
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardFormula(down, v, cv, structure);
-      zeroOutside(v, context);
-      printer_.print(v, "");
+      zeroAndPrint(v, context);
       return all;
     }
     case Formula::REWARD_BOUND: {
@@ -332,8 +337,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardFormula(right, v, cv, structure);
-      zeroOutside(v, context);
-      printer_.print(v, "");
+      zeroAndPrint(v, context);
       return abstract(down, v);
     }
     case Formula::QUANTILE: {

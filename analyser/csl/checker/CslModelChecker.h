@@ -137,6 +137,9 @@ class CslModelChecker {
   DD checkQuantitative(const Formula& f, const DD& context);
   // The entries of the reachable states outside the context become 0.
   void zeroOutside(Vector& v, const DD& context);
+  void zeroAndPrint(Vector& v, const DD& context);
+  // "Prob(m0)" with the value at the initial states.
+  void reportProb(Vector& v);
   double atInitial(Vector& v);
   // The threshold of a bound's comparison, its named functions substituted;
   // a missing one ends the run with the message unless it is null.

@@ -134,11 +134,8 @@ class CslNet {
   CslRun check(const std::string& text, kelvor::options::LINSolverGen* gen = nullptr, unsigned threads = 1,
                bool complete = false, bool onNet = false) {
     const std::list<CslF> fs = formulas(text);
-    KeepVectors printer;
-    CslRun run;
-    testing::internal::CaptureStdout();
-    try {
-      kelvor::options::LINSolverGen& solver = gen != nullptr ? *gen : choices.jacobi;
+    kelvor::options::LINSolverGen& solver = gen != nullptr ? *gen : choices.jacobi;
+    return capture([&](KeepVectors& printer) {
       if (onNet) {
         IddNetDD netDD(*kit.net.net, *kit.net.plOrder, *kit.net.trOrder, kit.builder, false);
         netDD.assignRS(chain->getReachableStates());
@@ -150,6 +147,30 @@ class CslNet {
         ChainChecker checker(*chain, solver, search, std::cout, printer, threads, complete);
         checker.check(fs);
       }
+    });
+  }
+
+  // A checker of class C (the chain's instance or one derived from it) on
+  // the formulas, after setup has seen it.
+  template <class C, class Setup>
+  CslRun checkWith(const std::string& text, Setup setup) {
+    const std::list<CslF> fs = formulas(text);
+    return capture([&](KeepVectors& printer) {
+      kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain, 100);
+      C checker(*chain, choices.jacobi, search, std::cout, printer, 1, false);
+      setup(checker);
+      checker.check(fs);
+    });
+  }
+
+  // What body prints on standard output, with the printed vectors.
+  template <class Body>
+  CslRun capture(Body body) {
+    KeepVectors printer;
+    CslRun run;
+    testing::internal::CaptureStdout();
+    try {
+      body(printer);
     } catch (...) {
       std::fflush(stdout);
       testing::internal::GetCapturedStdout();

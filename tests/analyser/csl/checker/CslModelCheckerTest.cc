@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "analyser/csl/checker/CslCheckerNets.h"
+#include "analyser/csl/checker/RunCslChecker.h"
+#include "analyser/dd_alg/RAlgBFS.h"
 #include "common/functions/FunctionExceptions.h"
 #include "common/idd/StateNr.h"
 
@@ -319,6 +321,39 @@ TEST(CslChecker, BadTimeBounds) {
               R"(inconsistent time interval \[\$f,0\.000000\])");
   EXPECT_EXIT(net.check("P=? [ x<4 U [2,1] x>=4 ]"), testing::ExitedWithCode(1),
               "wrong time interval for until \\[2\\.000000,1\\.000000\n\\]");
+}
+
+}  // namespace
+
+namespace {
+
+// The procedure's one call: the chain's road for a net with immediate
+// transitions, the interface's road (with its own reachable states) else.
+TEST(CslChecker, RunChoosesTheRoadByTheTransitionKinds) {
+  struct Road {
+    const char* net;
+    const char* formula;
+    bool gspn;
+    double value;
+  };
+  const Road roads[] = {{kBranch, "P=? [ F [0,1] c>0 ]", true, 0.75 * (1 - e1)},
+                        {kOnOff, "P=? [ F [1,1] ON>0 ]", false, 0.75 + std::exp(-4.0) / 4}};
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.net);
+    CslNet net(r.net);
+    const std::list<CslF> fs = net.formulas(r.formula);
+    IddNetDD netDD(*net.kit.net.net, *net.kit.net.plOrder, *net.kit.net.trOrder, net.kit.builder, false);
+    kelvor::dd_alg::RAlgBFS<IddNetDD> bfs("0", 100);
+    const CslRun run = net.capture([&](KeepVectors& printer) {
+      kelvor::csl::runCslChecker(*net.chain, netDD, bfs, net.chain->getReachableStates(), net.choices.jacobi, printer,
+                                 1, false, fs);
+    });
+    EXPECT_EQ(kelvor::csl::checksOnChain(*net.chain), r.gspn);
+    EXPECT_EQ(run.out.rfind("Analysis of a GSPN!\n", 0) == 0, r.gspn) << run.out;
+    EXPECT_EQ(netDD.isRSAssigned(), !r.gspn);
+    ASSERT_EQ(run.values.size(), 1u);
+    EXPECT_NEAR(run.values[0], r.value, 1e-6);
+  }
 }
 
 }  // namespace

@@ -49,7 +49,10 @@ TEST(CslChecker, PathFormulasMeetTheirClosedForms) {
       {kGambler, "P=? [ x<4 U x>=4 ]", 0.2},
       {kGambler, "P=? [ F x=0 ]", 0.8},
       {kGambler, "P=? [ G x>0 ]", 0.2},
+      {kBranch, "P=? [ F c>0 ]", 0.75},
       {kBranch, "P=? [ F [0,1] c>0 ]", 0.75 * (1 - e1)},
+      {kBranch, "P=? [ F [1,oo] c>0 ]", 0.75},
+      {kBranch, "S=? [ c>0 ]", 0.75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -315,6 +318,8 @@ TEST(CslChecker, OverTheNetInterface) {
 }
 
 TEST(CslChecker, BadTimeBounds) {
+  // The solvers' workers are threads: a forked child would wait for them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   CslNet net(kGambler);
   EXPECT_THROW(net.check("P=? [ F [0,x] x>=4 ]"), vesk::functions::NoValueException);
   EXPECT_EXIT(net.check("P=? [ x<4 U [0,0] x>=4 ]"), testing::ExitedWithCode(1),

@@ -86,6 +86,7 @@ TEST(CslRewardFrame, RewardBoundSubstitutesItsThreshold) {
 }
 
 TEST(CslRewardFrame, EvaluatorsStillToComeAndMissingStructures) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   RewardNet net;
   for (const char* text : {"R{\"r\"}=? [ C <= 1 ]", "P{\"r\"}=? [ F [0,1][0,2] B>0 ]",
                            "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]", "R{\"r\"} < 1 [ S ]"}) {

@@ -26,6 +26,7 @@
 
 namespace {
 
+using kelvor::bench::KanbanNetDD;
 using Checker = kelvor::csl::CslModelChecker<KanbanNetDD, vesk::il::ILFormula>;
 
 // The options the checker and its solvers read beyond the chain's.

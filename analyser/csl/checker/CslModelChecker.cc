@@ -37,7 +37,9 @@ using CslTransient = kelvor::ctmc::TransientSolver<kelvor::ctmc::C19, kelvor::mu
 namespace {
 
 // An upper bound of +infinity or the largest double is no bound.
-bool infinite(double t) { return t == std::numeric_limits<double>::infinity() || t == std::numeric_limits<double>::max(); }
+bool infinite(double t) {
+  return t == std::numeric_limits<double>::infinity() || t == std::numeric_limits<double>::max();
+}
 
 template <class T>
 T optionValue(const std::string& name) {
@@ -160,7 +162,7 @@ void CslModelChecker<Model, Atom>::check(const FormulaList& formulas) {
       const DD result = check(n, DD(DD::ALL));
       out_ << "number satisfying states: " << vesk::idd::getStateNr(result) << "\n\n";
       out_ << (vesk::idd::empty(vesk::idd::intsec(result, init_)) ? "-> the formula is FALSE\n"
-                                                                   : "-> the formula is TRUE\n");
+                                                                  : "-> the formula is TRUE\n");
     }
     VESK_POLL_INTERRUPT();
   }
@@ -265,7 +267,8 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
     case Formula::ATOM: return vesk::idd::intsec(vesk::il::makeDD(f.getAtomic()), rs_);
     case Formula::COMPARISON: {
       const DD r = abstractAtomic(down);
-      out_ << "abstracting:  (" << *down.getRep() << ")" << "  states: " << vesk::idd::getStateNr(r) << "\n";
+      out_ << "abstracting:  (" << *down.getRep() << ")"
+           << "  states: " << vesk::idd::getStateNr(r) << "\n";
       return r;
     }
     case Formula::DEADLOCK: return deadStates();
@@ -430,6 +433,7 @@ auto CslModelChecker<Model, Atom>::deadStates() const -> DD {
 
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evaluateFilter(Vector& v, Vectors& cv, const DD& filter) {
+  out_.flush();
   MESSAGE("\nFilter evaluation ... \n");
   zeroOutside(v, filter);
   const unsigned long n = chain_.getStateIndex().getStateNr();
@@ -484,8 +488,8 @@ void CslModelChecker<Model, Atom>::evalPathFormula(const Formula& f, Vector& res
 }
 
 template <class Model, class Atom>
-void CslModelChecker<Model, Atom>::evalTimedUntil(const DD& phi1, const DD& phi2, double t1, double t2,
-                                                  Vector& result, Vectors& cv) {
+void CslModelChecker<Model, Atom>::evalTimedUntil(const DD& phi1, const DD& phi2, double t1, double t2, Vector& result,
+                                                  Vectors& cv) {
   Chain work(chain_);
   result = 0.0;
   if (vesk::idd::empty(phi2)) return;
@@ -510,8 +514,8 @@ void CslModelChecker<Model, Atom>::evalTimedUntil(const DD& phi1, const DD& phi2
 }
 
 template <class Model, class Atom>
-void CslModelChecker<Model, Atom>::evalUntil_0_oo_0_oo(const DD& phi1, const DD& phi2, Vector& result,
-                                                       Vector& weights, Vectors& cv) {
+void CslModelChecker<Model, Atom>::evalUntil_0_oo_0_oo(const DD& phi1, const DD& phi2, Vector& result, Vector& weights,
+                                                       Vectors& cv) {
   using vesk::idd::diff;
   using vesk::idd::unio;
   const DD a = alg_.limBwdReach(phi2, unio(phi1, phi2));
@@ -560,8 +564,7 @@ void CslModelChecker<Model, Atom>::evalUntimedFinally(const DD& phi, Vector& res
 }
 
 template <class Model, class Atom>
-void CslModelChecker<Model, Atom>::evalTimedGlobally(const DD& phi, double t1, double t2, Vector& result,
-                                                     Vectors& cv) {
+void CslModelChecker<Model, Atom>::evalTimedGlobally(const DD& phi, double t1, double t2, Vector& result, Vectors& cv) {
   evalTimedUntil(rs_, vesk::idd::diff(rs_, phi), t1, t2, result, cv);
   result.substractFromOne();
 }
@@ -643,8 +646,8 @@ template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalUntil_t_t_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t,
                                                       Vector& result, Vectors& cv) {
   PhaseVectors phase(chain_.getStateIndex().getStateNr(), result, cv);
-  evalUntil_t_t_0_oo_aux(work, vesk::idd::diff(work.getTangibleStates(), phi1), phi2, vesk::idd::intsec(phi1, phi2),
-                         t, cv);
+  evalUntil_t_t_0_oo_aux(work, vesk::idd::diff(work.getTangibleStates(), phi1), phi2, vesk::idd::intsec(phi1, phi2), t,
+                         cv);
 }
 
 template <class Model, class Atom>

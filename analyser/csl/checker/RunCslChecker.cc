@@ -25,7 +25,7 @@ void runCslChecker(kelvor::ctmc::FiniteCTMCModel& chain, IddNetInterface& netDD,
   const std::unique_ptr<kelvor::dd_alg::ReachAlgo<IddNetInterface>> search = algorithm.getReachAlgorithm(netDD, 100);
   netDD.assignRS(reachable);
   CslModelChecker<IddNetInterface, vesk::il::ILFormula> checker(chain, solver, *search, std::cout, printer, threads,
-                                                               steadyComplete);
+                                                                steadyComplete);
   checker.check(formulas);
 }
 

@@ -76,9 +76,8 @@ TEST(CslRewardFrame, QuantileScansTheLevelsFromTheTop) {
 // A reward bound's threshold may name a constant of the formula file.
 TEST(CslRewardFrame, RewardBoundSubstitutesItsThreshold) {
   RewardNet net;
-  const CslRun run = net.checkWith<ConstantRewards>(
-      "const double N := 0.5; R{\"r\"} < N [ C <= 1 ]; R{\"r\"}=? [ S ]",
-      [](ConstantRewards& checker) { checker.value = 0.25; });
+  const CslRun run = net.checkWith<ConstantRewards>("const double N := 0.5; R{\"r\"} < N [ C <= 1 ]; R{\"r\"}=? [ S ]",
+                                                    [](ConstantRewards& checker) { checker.value = 0.25; });
   EXPECT_NE(run.out.find("number satisfying states: 2\n\n-> the formula is TRUE\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("reward structure: r\n"), std::string::npos);
   ASSERT_EQ(run.printed.size(), 2u);

@@ -4,9 +4,10 @@
 // query S=? [ Pm1>0 ] (terminal components, then one steady-state solve) and
 // the time-bounded P=? [ F [0,10] Pback4>0 ] (a copy of the chain, then one
 // uniformisation), on 1 and 8 threads. The chain is made outside the
-// measured time; each iteration builds a checker and checks the formula.
-// Reports the heap peak of the check (MB) and the value at the initial
-// state; the checker's text goes to standard error.
+// measured time (chainSec: the reachability set and the chain); each
+// iteration builds a checker and checks the formula. Reports the engine
+// iterations of the check, the heap peak of the check (MB) and the value at
+// the initial state; the checker's text goes to standard error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,6 +46,14 @@ struct CheckerOptions {
   }
 };
 
+// The sum of the engine runs' "Iterations" lines.
+double iterationsIn(const std::string& text) {
+  double sum = 0;
+  for (auto at = text.find("Iterations  "); at != std::string::npos; at = text.find("Iterations  ", at + 1))
+    sum += std::strtod(text.c_str() + at + 12, nullptr);
+  return sum;
+}
+
 double valueAfter(const std::string& text, const std::string& label) {
   const auto at = text.rfind(label);
   if (at == std::string::npos) return -1;
@@ -55,10 +64,12 @@ void check(benchmark::State& state, int n, const std::string& formula, uint32_t 
   static CheckerOptions options;
   kelvor::bench::CapturedStdout out("csl-" + std::to_string(n) + "-" + std::to_string(threads));
   uint64_t states = 0;
-  double value = 0;
+  double value = 0, iterations = 0, chainSec = 0;
   long peak = 0;
   {
+    const auto built = std::chrono::steady_clock::now();
     kelvor::bench::KanbanChain k(n);
+    chainSec = kelvor::bench::seconds(built);
     states = k.states();
     auto satOrder = kelvor::ptnet::genSaturationTrOrder(*k.kanban.net, k.kanban.plOrder);
     KanbanNetDD netDD(*k.kanban.net, k.kanban.plOrder, *satOrder, k.kanban.builder, false);
@@ -80,6 +91,7 @@ void check(benchmark::State& state, int n, const std::string& formula, uint32_t 
     }
     const std::string text = out.text();
     value = std::max(valueAfter(text, "Prob(m0) = "), valueAfter(text, "Steady state probability: "));
+    iterations = iterationsIn(text);
   }
   const std::string text = out.text();
   out.restore();
@@ -87,6 +99,8 @@ void check(benchmark::State& state, int n, const std::string& formula, uint32_t 
   std::fprintf(stderr, "kanban %d, %s, %u threads: %.17g\n", n, formula.c_str(), threads, value);
   state.counters["states"] = static_cast<double>(states);
   state.counters["value"] = value;
+  state.counters["iterations"] = iterations;
+  state.counters["chainSec"] = chainSec;
   state.counters["peakMB"] = static_cast<double>(peak) / 1e6;
 }
 

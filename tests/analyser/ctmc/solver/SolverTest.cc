@@ -414,17 +414,14 @@ TEST_F(Solvers, JacobiSettlesALinearSystemThroughVanishingStates) {
   SolverOptions solverOptions(kit.options);
   auto chain = stochasticChain(kit);
   const unsigned long n = chain->getStateIndex().getStateNr();
-  ProbVector diag(n, true), result(n, true);
-  ComputationVectors vectors;
-  vectors.diag = &diag;
-  vectors.result = &result;
+  Bundle bundle(n);
   Choices choices;
   const Marking m0 = kit.initial();
   vesk::idd::Idd goal = kit.dd({kit.at("p0", 0, kit.at("p3", 1, m0))});
   vesk::idd::Idd other = kit.dd({kit.at("p0", 0, kit.at("p2", 1, m0))});
   testing::internal::CaptureStdout();
   {
-    std::unique_ptr<SolverB> solver(choices.jacobi.getSolver(chain.get(), 1, vectors, false));
+    std::unique_ptr<SolverB> solver(choices.jacobi.getSolver(chain.get(), 1, bundle.vectors, false));
     solver->setTrivialStates(goal);
     solver->setInitialStates(goal);
     solver->setAbsorbingStates(vesk::idd::unio(goal, other));
@@ -433,7 +430,7 @@ TEST_F(Solvers, JacobiSettlesALinearSystemThroughVanishingStates) {
   testing::internal::GetCapturedStdout();
   const std::vector<Marking> states = markingsByIndex(*chain);
   for (unsigned long i = 0; i < n; ++i)
-    if (states[i] == m0) EXPECT_NEAR(result[i], 2.0 / 3, 1e-6);
+    if (states[i] == m0) EXPECT_NEAR(bundle.r[i], 2.0 / 3, 1e-6);
 }
 
 }  // namespace

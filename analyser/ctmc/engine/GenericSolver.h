@@ -115,8 +115,9 @@ class GenericSolver {
   template <class A, class Check, class Jobs, class Model>
   void setUp(Model* model, kelvor::mult::MData& data, Check& check, bool sparse, bool init, bool release);
   void cleanUp();
-  // The phases, then the gatherings; a job's failure ends the run.
-  template <Elimination E, class Model>
+  // The phases, then the gatherings; a job's failure ends the run. Settles:
+  // the gathering judges convergence of a linear system.
+  template <Elimination E, bool Settles, class Model>
   void runIteration_(Model& model);
   void runPhases_(const std::vector<std::vector<AbstractJob*>>& phases);
   void runPhases_(const std::vector<AbstractJob*>& jobs);
@@ -473,7 +474,7 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
     if (converged || done) break;
     ++check.iterations;
     check.progress(std::cout);
-    runIteration_<eliminationOf<A>()>(*model);
+    runIteration_<eliminationOf<A>(), std::is_same_v<typename A::Gather, GatherJacobiLIN_<gather_arg_t>>>(*model);
     if constexpr (Check::detects) converged = nothingChanged(judged);
   }
   const uint64_t count = check.iterations;
@@ -485,7 +486,7 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
   return count;
 }
 
-template <Elimination E, class Model>
+template <Elimination E, bool Settles, class Model>
 void GenericSolver::runIteration_(Model& model) {
   const bool vanishing = !vanishingPhases_.empty();
   try {
@@ -493,6 +494,12 @@ void GenericSolver::runIteration_(Model& model) {
       if (vanishing) propagateBWD(model);
     }
     runPhases_(phases_);
+    if constexpr (E == Elimination::beforeProduct && Settles) {
+      // The product has read the vanishing values; the system's vanishing
+      // rows are 0 again after the sweep, so the values taken from their
+      // successors must not count as moved, or a linear system never settles.
+      if (vanishing) solver_detail::forStates(model, model.getVanishingStates(), solver_detail::SetEntries{x_, 0.0});
+    }
     if constexpr (E != Elimination::beforeProduct) {
       if (vanishing) eliminateAfter_(model);
     }

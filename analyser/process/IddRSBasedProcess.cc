@@ -254,7 +254,6 @@ void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulative
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
-void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
 void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {
   if (observe_.hasValue()) notAvailableYet("observe");
 }

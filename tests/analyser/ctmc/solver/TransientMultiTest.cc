@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
+#include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/SolverNets.h"
 #include "analyser/ctmc/solver/TransientSolverM.h"
 #include "analyser/sidd/ExtractionMULTI.h"
@@ -391,6 +393,80 @@ TEST_F(TransientMulti, LevelObserversWriteTheFoldedDistribution) {
   EXPECT_NEAR(rows[2][2], totalAtT - onAtT, 1e-5);
   EXPECT_NEAR(rows[3][2], onAtT, 1e-5);
   EXPECT_LT(totalAtT, 1 - 1e-3);
+}
+
+// kGspn's choice between immediate transitions on a vanishing state: no
+// level may keep mass on it, and the accumulated-reward distribution is that
+// of the pure chain with the choice folded into the rates.
+const char* const kFolded = R"(spn [folded] {
+places: p0 = 1; p2 = 0; p3 = 0;
+transitions:
+  a : [p0 >= 1] : [p0 - 1] & [p2 + 1] : 1 / 3;
+  b : [p0 >= 1] : [p0 - 1] & [p3 + 1] : 2 / 3;
+  t2 : [p2 >= 1] : [p2 - 1] & [p0 + 1] : 1;
+  t3 : [p3 >= 1] : [p3 - 1] & [p0 + 1] : 1;
+})";
+
+struct Performability {
+  // P(reward accumulated up to T stays below y) per marking without the
+  // vanishing ones, whose entries must be 0 on every level.
+  std::map<Marking, double> below;
+  double total = 0;
+};
+
+Performability performability(const char* andl, double T, double y, uint32_t steps) {
+  ExtractionMULTI::getInstance().reset();
+  ChainKit kit(andl);
+  TransientOptions options(kit.options);
+  testing::internal::CaptureStdout();
+  auto chain = stochasticChain(kit);
+  chain->addRewards(readRewards(kit, "rewards [r] { p0 >= 1 : 1 ; }\n"));
+  FiniteMarkovRewardModel model(*chain, chain->rewardStructures.at("r"), y, steps, 0.0);
+  const std::vector<Marking> states = markingsByIndex(model);
+  const uint64_t S = states.size();
+  const uint64_t n = model.levels * S;
+  Bundle bundle(n);
+  ProbVector d(S, true);
+  bundle.vectors.diag = &d;
+  {
+    TransientSolverM<C07, Detection> solver(&model, false, 1, bundle.vectors);
+    vesk::idd::Idd none;
+    solver.setAbsorbingStates(none);
+    bundle.x = 0.0;
+    assignStates(model, model.initialStates, bundle.x, 1.0);
+    solver.solve(T);
+  }
+  testing::internal::GetCapturedStdout();
+  Performability p;
+  for (uint64_t s = 0; s < S; ++s) {
+    double v = 0;
+    for (uint64_t l = 0; l < model.levels; ++l) {
+      if (kit.vanishing(states[s])) {
+        EXPECT_EQ(bundle.r[l * S + s], 0) << "vanishing entry on level " << l;
+      } else if (l < steps) {
+        v += bundle.r[l * S + s];
+      }
+    }
+    if (kit.vanishing(states[s])) continue;
+    Marking m = states[s];
+    // The folded net lacks p1 and p4.
+    if (m.size() == 5) m = {m[0], m[2], m[3]};
+    p.below[m] = v;
+    p.total += v;
+  }
+  MVE::diag = nullptr;
+  return p;
+}
+
+TEST(TransientMultiVanishing, AChoiceFoldedIntoRatesGivesTheSamePerformability) {
+  const Performability fork = performability(kGspn, 2, 1, 20);
+  const Performability folded = performability(kFolded, 2, 1, 20);
+  ASSERT_EQ(fork.below.size(), folded.below.size());
+  for (const auto& [m, v] : folded.below) EXPECT_NEAR(fork.below.at(m), v, 1e-6) << testing::PrintToString(m);
+  EXPECT_NEAR(fork.total, folded.total, 1e-6);
+  EXPECT_GT(folded.total, 0.1);
+  EXPECT_LT(folded.total, 1);
+  ExtractionMULTI::getInstance().reset();
 }
 
 }  // namespace

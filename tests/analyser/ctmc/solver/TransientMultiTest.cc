@@ -2,8 +2,11 @@
 // of the level-expanded chain: the on/off chain (ON -1-> OFF -3-> ON) with
 // reward 2 on ON in four levels of width 1. Per-state exit rates serve every
 // level, so the top level leaks its reward exit; the full ones are the
-// top level's own.
+// top level's own. The performability of a decay against its closed form,
+// and of a GSPN against the pure chain with its choice folded in.
 #include <gtest/gtest.h>
+
+#include <boost/math/special_functions/gamma.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -414,13 +417,13 @@ struct Performability {
   double total = 0;
 };
 
-Performability performability(const char* andl, double T, double y, uint32_t steps) {
+Performability performability(const char* andl, const char* reward, double T, double y, uint32_t steps) {
   ExtractionMULTI::getInstance().reset();
   ChainKit kit(andl);
   TransientOptions options(kit.options);
   testing::internal::CaptureStdout();
   auto chain = stochasticChain(kit);
-  chain->addRewards(readRewards(kit, "rewards [r] { p0 >= 1 : 1 ; }\n"));
+  chain->addRewards(readRewards(kit, std::string("rewards [r] { ") + reward + " ; }\n"));
   FiniteMarkovRewardModel model(*chain, chain->rewardStructures.at("r"), y, steps, 0.0);
   const std::vector<Marking> states = markingsByIndex(model);
   const uint64_t S = states.size();
@@ -459,14 +462,46 @@ Performability performability(const char* andl, double T, double y, uint32_t ste
 }
 
 TEST(TransientMultiVanishing, AChoiceFoldedIntoRatesGivesTheSamePerformability) {
-  const Performability fork = performability(kGspn, 2, 1, 20);
-  const Performability folded = performability(kFolded, 2, 1, 20);
+  const Performability fork = performability(kGspn, "p0 >= 1 : 1", 2, 1, 20);
+  const Performability folded = performability(kFolded, "p0 >= 1 : 1", 2, 1, 20);
   ASSERT_EQ(fork.below.size(), folded.below.size());
   for (const auto& [m, v] : folded.below) EXPECT_NEAR(fork.below.at(m), v, 1e-6) << testing::PrintToString(m);
   EXPECT_NEAR(fork.total, folded.total, 1e-6);
   EXPECT_GT(folded.total, 0.1);
   EXPECT_LT(folded.total, 1);
   ExtractionMULTI::getInstance().reset();
+}
+
+// A single decay at rate 1 earning 1 while undecayed: with s steps of
+// width y / s the level is a Poisson count at rate s / y, so
+// P(below y at t) = int_0^t e^-u Q(s, s u / y) du + e^-t Q(s, s t / y),
+// Q the regularised upper incomplete gamma function, by Simpson's rule.
+TEST(TransientMultiDecay, PerformabilityIsTheIntegralOfTheLevelsErlangTail) {
+  const char* const decay = R"(spn [decay] {
+places: P1 = 1; P2 = 0;
+transitions:
+  T : [P1 >= 1] : [P1 - 1] & [P2 + 1] : 1;
+})";
+  struct Case {
+    uint32_t steps;
+    double t, y;
+    double quoted;  // the value the issue gives, or 0
+  };
+  for (const Case& c : {Case{100, 2, 1, 0.6302888}, Case{20, 2, 1, 0.6231324}, Case{30, 1.5, 0.8, 0}}) {
+    SCOPED_TRACE("steps " + std::to_string(c.steps) + " t " + std::to_string(c.t) + " y " + std::to_string(c.y));
+    const double s = c.steps;
+    const auto f = [&](double u) { return std::exp(-u) * boost::math::gamma_q(s, s * u / c.y); };
+    const int m = 20000;
+    const double h = c.t / m;
+    double integral = f(0) + f(c.t);
+    for (int k = 1; k < m; ++k) integral += (k % 2 ? 4 : 2) * f(k * h);
+    const double oracle = integral * h / 3 + std::exp(-c.t) * boost::math::gamma_q(s, s * c.t / c.y);
+    if (c.quoted != 0) {
+      EXPECT_NEAR(oracle, c.quoted, 1e-7);
+    }
+    const Performability p = performability(decay, "P1 >= 1 : 1", c.t, c.y, c.steps);
+    EXPECT_NEAR(p.total, oracle, 1e-6);
+  }
 }
 
 }  // namespace

@@ -254,13 +254,4 @@ void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulative
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
-void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {
-  if (observe_.hasValue()) notAvailableYet("observe");
-}
-void IddRSBased::evalStandardMeasures(const kelvor::options::DoubleProbVector&) {
-  if (evalMeasure_.hasValue()) notAvailableYet("eval-measure");
-}
-void IddRSBased::checkCSLNames() { notAvailableYet("csl-file"); }
-void IddRSBased::modelCheckingCSL(VectorPrinter&) { notAvailableYet("csl-file"); }
-
 }  // namespace kelvor::process

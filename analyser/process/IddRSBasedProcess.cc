@@ -24,6 +24,8 @@
 #include "analyser/process/IddRSBased.h"
 #include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/StochasticRoad.h"
+#include "analyser/simulation/Simulation_Base.h"
+#include "analyser/simulation/SimulationOptions.h"
 #include "common/idd/StateNr.h"
 
 namespace kelvor::process {
@@ -70,6 +72,25 @@ void IddRSBased::doProcess() {
 
 void IddRSBased::processSimulative(VectorPrinter& printer) {
   selectSimulator(registry_);
+  kelvor::simulation::SimulationOptions options{threads_,
+                                                simRuns_,
+                                                simSampleSize_,
+                                                simConfidence_,
+                                                simError_,
+                                                simAccuracy_,
+                                                simStart_,
+                                                simStop_,
+                                                splitInterval_,
+                                                nullptr,
+                                                exportResults_,
+                                                precisionResults_,
+                                                simExportStandardDeviation_,
+                                                simExportFiring_,
+                                                simInputFile_,
+                                                simInputSeparator_,
+                                                simPartitions_,
+                                                partOutputFile_,
+                                                xslices_};
   switch (simulativeStep(registry_)) {
     case SimulativeStep::ltlChecking:
       noteLTLFormulas(ltlFormulas_, std::cout, [](const auto& f) { return kelvor::ltl::hasFwdOp(f); });
@@ -85,7 +106,7 @@ void IddRSBased::processSimulative(VectorPrinter& printer) {
       break;
     case SimulativeStep::analysis: simulativeAnalysis(printer); break;
     case SimulativeStep::traceGeneration: traceGeneration(); break;
-    case SimulativeStep::simulation: plainSimulation(); break;
+    case SimulativeStep::simulation: plainSimulation(options); break;
   }
   if (exportConstants_.hasValue()) writeConstants();
 }
@@ -245,6 +266,11 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
   evalStandardMeasures(result);
 }
 
+void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options) {
+  kelvor::ctmc::MarkovModel model(*net_, *plOrder_, *trOrder_, *builder_);
+  simAlgorithm_.getValue()->getSimulationAlgorithm(model, options)->start();
+}
+
 // --- the steps not built yet ---
 
 void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
@@ -252,7 +278,6 @@ void IddRSBased::modelCheckingCSLApproximative() { notAvailableYet("approximativ
 void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
-void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
 void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
 void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {

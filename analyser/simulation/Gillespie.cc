@@ -32,6 +32,9 @@ Gillespie::Gillespie(const kelvor::ctmc::MarkovModel& model, unsigned workerId, 
 Gillespie::~Gillespie() = default;
 
 void Gillespie::start(unsigned runs) {
+  moveStateToThisThread();
+  rates = std::vector<double>(rates);
+  groupRates = std::vector<double>(groupRates);
   if (workerId == 0) {
     MESSAGE("using simulative direct method (MT) engine\n");
     progressTimer = std::make_shared<vesk::aux::ProgressTimer>(

@@ -41,6 +41,14 @@ SimAlgorithm::SimAlgorithm(unsigned workerId, const std::vector<SimPlace>& place
   extended_ = dynamic_cast<vesk::functions::ExtendedFunctionArgument*>(marking.get());
   if (extended_ == nullptr) throw vesk::exc::Exc(VESK_HERE, "a simulation marking must carry the model time");
   if (typeid(*marking) == typeid(vesk::functions::ExtendedFunctionArgument)) plainMarking_ = extended_;
+  constant_.assign(nrTrans, 0);
+  constantValue_.assign(nrTrans, 0.0);
+  for (unsigned t = 0; t < nrTrans; ++t) {
+    const vesk::functions::Function* f = transitions[t].rateFunction.get();
+    if (f == nullptr || !f->isValue()) continue;
+    constant_[t] = 1;
+    constantValue_[t] = (*transitions[t].rateEvaluator)(marking.get());
+  }
 }
 
 SimAlgorithm::~SimAlgorithm() = default;
@@ -112,6 +120,19 @@ void SimAlgorithm::resetRun() {
   std::fill(scheduledFiring_.begin(), scheduledFiring_.end(), -std::numeric_limits<double>::infinity());
   timeline->Clear();
   immediateList->Clear();
+}
+
+void SimAlgorithm::moveStateToThisThread() {
+  enabled = std::vector<uint8_t>(enabled);
+  firingCounts = std::vector<uint32_t>(firingCounts);
+  constant_ = std::vector<uint8_t>(constant_);
+  constantValue_ = std::vector<double>(constantValue_);
+  markingSums = Matrix(markingSums);
+  markingSquares = Matrix(markingSquares);
+  firingSums = Matrix(firingSums);
+  marking.reset(marking->clone());
+  extended_ = static_cast<vesk::functions::ExtendedFunctionArgument*>(marking.get());
+  if (plainMarking_ != nullptr) plainMarking_ = extended_;
 }
 
 void SimAlgorithm::catchUpOutput(double T) {

@@ -33,7 +33,9 @@ struct StepRecord {
   bool ended = false;
 };
 
-class SimAlgorithm {
+// Aligned to a cache line: workers' objects built one after the other must
+// not share one.
+class alignas(64) SimAlgorithm {
  public:
   // Copies the accumulators, seeds the engine with one value of rand() and
   // makes the worker's marking a clone of initialMarking. The derived
@@ -91,11 +93,17 @@ class SimAlgorithm {
       marking->set(value, p);
   }
   void setMarkingTime(double time) { extended_->setTime(time); }
-  double evaluate(unsigned t) const { return (*transitions[t].rateEvaluator)(marking.get()); }
+  double evaluate(unsigned t) const {
+    return constant_[t] != 0 ? constantValue_[t] : (*transitions[t].rateEvaluator)(marking.get());
+  }
   bool testEnabled(unsigned t);
   void applyEffects(unsigned t);
   // The common beginning of every initialiseRun.
   void resetRun();
+  // Reallocates what every firing writes, on the calling thread: the
+  // objects of all workers are made on the driver's thread, where their
+  // small vectors would share cache lines. start calls it first.
+  void moveStateToThisThread();
   // The output points due at time T.
   void catchUpOutput(double T);
   // After a run: the last grid row when rounding left it unwritten.
@@ -148,6 +156,9 @@ class SimAlgorithm {
   // written without a virtual call.
   vesk::functions::ExtendedFunctionArgument* plainMarking_ = nullptr;
   vesk::functions::ExtendedFunctionArgument* extended_ = nullptr;
+  // Per transition: whether its rate is a number, and the number.
+  std::vector<uint8_t> constant_;
+  std::vector<double> constantValue_;
   // Per transition: the time it last fired by its schedule in this run.
   std::vector<double> scheduledFiring_;
 };

@@ -53,6 +53,16 @@ std::shared_ptr<vesk::functions::Function> simulationRate(kelvor::ctmc::MarkovMo
   return g;
 }
 
+// Only a lookup composes place names while it evaluates; the other
+// evaluators need no copy of the name map (one per transition would cost
+// transitions times places).
+bool composesPlaceNames(const vesk::functions::RFDAGS& node) {
+  if (node.type == vesk::functions::Symbol::LOOKUP) return true;
+  for (const auto& c : node.children)
+    if (composesPlaceNames(c)) return true;
+  return false;
+}
+
 }  // namespace
 
 void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places,
@@ -81,8 +91,9 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
       en.createEn(r, placeIndex);
     }
     r.rateFunction = simulationRate(model, i, t);
+    const auto* g = static_cast<const vesk::functions::SimulatorFunction*>(r.rateFunction.get());
     r.rateEvaluator = std::make_shared<vesk::functions::SimulatorFunctionEvaluator<double>>(
-        static_cast<const vesk::functions::SimulatorFunction*>(r.rateFunction.get()), placeIds);
+        g, composesPlaceNames(g->getRoot()) ? placeIds : std::map<std::string, unsigned>());
     FireCreator fire;
     if (pre != nullptr)
       for (const kelvor::ptnet::PTArc* a : *pre) fire(a);

@@ -45,7 +45,8 @@ class Simulation : public Simulation_Base {
   }
 
   // Same model and options, the sums as they stand, the records shared;
-  // nothing is registered, partitioned or printed again.
+  // nothing is registered, partitioned or printed again, and there is no
+  // stepping object yet.
   Simulation(const Simulation& other)
       : Simulation_Base(),
         model(other.model),
@@ -87,7 +88,13 @@ class Simulation : public Simulation_Base {
     writeResults();
   }
 
-  Simulation_Base* clone() const override { return new Simulation(*this); }
+  // The copy's stepping object is made here, so that its seeds are drawn
+  // on the thread that makes the copies.
+  Simulation_Base* clone() const override {
+    auto copy = std::make_unique<Simulation>(*this);
+    copy->getStepAlgorithm();
+    return copy.release();
+  }
   MarkingPtr getInitialMarking() const override { return initialMarking; }
 
   void setTempInitialMarking(const std::vector<unsigned>& tokens) override {

@@ -16,8 +16,8 @@ class Simulation_Base {
 
   // Every run on the worker threads, then the result files.
   virtual void start() = 0;
-  // A copy owned by the caller, with the sums as they stand and no
-  // stepping state.
+  // A copy owned by the caller, with the sums as they stand and a fresh
+  // stepping object whose seeds are drawn now.
   virtual Simulation_Base* clone() const = 0;
   virtual MarkingPtr getInitialMarking() const = 0;
   // The start marking of the stepping runs, from the next next(true) on;

@@ -1,7 +1,8 @@
 // Firings per second of the direct method (the plain simulation's start,
 // every worker with its share of the runs) on 1 thread and on every core
 // the process may run on. Nets: on/off (two transitions), a ring of 1,000
-// transitions passing 100 tokens, and the Kanban system with N = 5. Each
+// transitions passing 100 tokens (rate 1.5 times the tokens of the input
+// place), and the Kanban system with N = 5. Each
 // iteration is one start(); the firings are read off the firing sums.
 // Reports firings per second, per thread, the efficiency against the
 // single thread's rate of the same net (run first), and the heap peak of
@@ -34,7 +35,8 @@ std::string ringNet(unsigned n) {
   for (unsigned i = 0; i < n; ++i) s << "  p" << i << " = " << (i % 10 == 0 ? 1 : 0) << ";\n";
   s << "transitions:\n";
   for (unsigned i = 0; i < n; ++i)
-    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5;\n";
+    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5 * p" << i
+      << ";\n";
   s << "}\n";
   return s.str();
 }
@@ -154,8 +156,8 @@ void registerAll() {
     double stop;
     int runs;
   };
-  const Net nets[] = {{"onoff", kOnOff, 1000, 40}, {"ring1000", ringNet(1000), 50, 4},
-                      {"kanban5", kanbanText(5), 200, 10}};
+  const Net nets[] = {{"onoff", kOnOff, 10000, 40}, {"ring1000", ringNet(1000), 200, 4},
+                      {"kanban5", kanbanText(5), 20000, 4}};
   for (const Net& n : nets) {
     for (bool all : {false, true}) {
       benchmark::RegisterBenchmark(("direct/" + n.name + (all ? "/all" : "/1")).c_str(),

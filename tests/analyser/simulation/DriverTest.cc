@@ -28,7 +28,9 @@ TEST(Driver, RunsAreDividedOverTheThreads) {
     const auto d = divideRuns(c.runs, c.threads);
     EXPECT_EQ(d.workers, c.workers) << c.runs << " on " << c.threads;
     EXPECT_EQ(d.first, c.first);
-    if (d.workers > 1) EXPECT_EQ(d.other, c.other);
+    if (d.workers > 1) {
+      EXPECT_EQ(d.other, c.other);
+    }
     uint64_t total = 0;
     for (unsigned w = 0; w < d.workers; ++w) total += d.runsOf(w);
     EXPECT_EQ(total, c.runs);

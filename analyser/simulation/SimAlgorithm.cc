@@ -135,10 +135,9 @@ void SimAlgorithm::moveStateToThisThread() {
   if (plainMarking_ != nullptr) plainMarking_ = extended_;
 }
 
-void SimAlgorithm::catchUpOutput(double T) {
-  if (markingSums.empty() || nextOutputTime > T) return;
+void SimAlgorithm::writeDueRows(double T) {
   const std::vector<double>& widths = intervalSplit.getPoints();
-  while (nextOutputTime <= endTime && outputIndex < markingSums.size()) {
+  while (outputIndex < markingSums.size()) {
     generateResultPoint();
     // Without a width for it there is no row after this one; a grid of no
     // widths still has its row at the start.
@@ -148,24 +147,19 @@ void SimAlgorithm::catchUpOutput(double T) {
     }
     nextOutputTime += widths[outputIndex];
     ++outputIndex;
-    if (nextOutputTime > T) return;
+    if (nextOutputTime > T || nextOutputTime > endTime) return;
   }
+}
+
+void SimAlgorithm::catchUpOutput(double T) {
+  if (markingSums.empty() || nextOutputTime > T || nextOutputTime > endTime) return;
+  writeDueRows(T);
 }
 
 void SimAlgorithm::finishRunOutput() {
   nextOutputTime = endTime;
   if (markingSums.empty() || std::isnan(endTime) || currentTime < endTime) return;
-  const std::vector<double>& widths = intervalSplit.getPoints();
-  while (outputIndex < markingSums.size()) {
-    generateResultPoint();
-    if (outputIndex >= widths.size()) {
-      ++outputIndex;
-      return;
-    }
-    nextOutputTime += widths[outputIndex];
-    ++outputIndex;
-    if (nextOutputTime > currentTime || nextOutputTime > endTime) return;
-  }
+  writeDueRows(currentTime);
 }
 
 double SimAlgorithm::exponentialTimeStep(double rate) {

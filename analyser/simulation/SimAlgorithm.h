@@ -108,6 +108,8 @@ class alignas(64) SimAlgorithm {
   void catchUpOutput(double T);
   // After a run: the last grid row when rounding left it unwritten.
   void finishRunOutput();
+  // Rows from outputIndex on, while the next is due by T and endTime.
+  void writeDueRows(double T);
   // The immediate and time-event rules for transition t of kind 1, 2 or 3.
   void checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow);
 

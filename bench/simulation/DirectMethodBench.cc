@@ -24,6 +24,7 @@
 #include "analyser/simulation/Simulation.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/support/HeapCounter.h"
+#include "tests/support/SimulationOptionSet.h"
 
 namespace {
 
@@ -76,33 +77,6 @@ struct SimNet {
   }
 };
 
-struct SimSettings {
-  template <class T>
-  using Opt = kelvor::options::BasicOption<T>;
-  Opt<int> threads{"threads", "", 1, ""};
-  Opt<int> simRuns{"sim-runs", ""};
-  Opt<int> simSampleSize{"sim-sample-size", "", 128000, ""};
-  Opt<double> simConfidence{"sim-confidence", "", 0.99, ""};
-  Opt<double> simError{"sim-error", "", 0.1, ""};
-  Opt<double> simAccuracy{"sim-accuracy", "", 0.01, ""};
-  Opt<double> simStart{"sim-start", "", 0.0, ""};
-  Opt<double> simStop{"sim-stop", ""};
-  Opt<std::string> splitInterval{"split-interval", ""};
-  Opt<std::string> exportResults{"export-results", ""};
-  Opt<int> precisionResults{"precision-results", "", 6, ""};
-  Opt<bool> sd{"sim-export-standard-deviation", "", false, ""};
-  Opt<bool> firing{"sim-export-firing", "", false, ""};
-  Opt<std::string> inputFile{"sim-input-file", ""};
-  Opt<std::string> separator{"sim-input-separator", "", std::string(","), ""};
-  Opt<int> partitions{"sim-partitions", ""};
-  Opt<std::string> partOutput{"part-output-file", ""};
-  Opt<bool> xslices{"xslices", "", true, ""};
-  kelvor::simulation::SimulationOptions record{threads,  simRuns,       simSampleSize, simConfidence, simError,
-                                               simAccuracy, simStart,   simStop,       splitInterval, nullptr,
-                                               exportResults, precisionResults, sd,    firing,        inputFile,
-                                               separator, partitions,    partOutput,    xslices};
-};
-
 unsigned usableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -123,7 +97,7 @@ void direct(benchmark::State& state, const std::string& name, const std::string&
   long peak = 0;
   {
     SimNet net(andl, name);
-    SimSettings settings;
+    kelvor::test::SimOptionSet settings;
     settings.threads.setValue(static_cast<int>(threads));
     settings.simRuns.setValue(runs * static_cast<int>(threads));
     settings.simStop.setValue(stop);

@@ -45,14 +45,10 @@ TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
     SCOPED_TRACE(f.name);
     ChainKit kit(f.andl != nullptr ? std::string(f.andl) : sourceFile("tests/e2e/fixtures/onoff.andl"));
     auto model = kit.model();
-    SimOptionSet o;
-    o.set(f.runs, f.stop, f.split, 2);
-    std::srand(1234);
-    Sim sim(*model, o.record);
-    sim.start();
-    const Stats s = stats(sim.getMarkingSums(), sim.getMarkingSquares(), f.runs);
+    const Simulated run(*model, f.runs, f.stop, f.split, 2, 1234);
+    const Stats s = run.stats();
     const uint32_t p = placeIdx(kit, f.place);
-    const auto& widths = o.record.getIntervalSplit().getPoints();
+    const auto& widths = run.options.record.getIntervalSplit().getPoints();
     double t = 0;
     for (size_t r = 0; r < s.mean.size(); ++r) {
       if (r > 0) t += widths[r - 1];
@@ -65,17 +61,13 @@ TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
 TEST(ClosedForms, MM1KQueueAtFiftyHasTheGeometricMean) {
   ChainKit kit(sourceFile("tests/e2e/fixtures/mm1k.andl"));
   auto model = kit.model();
-  SimOptionSet o;
-  o.set(5000, 50, "", 4);
-  std::srand(99);
-  Sim sim(*model, o.record);
-  sim.start();
+  const Simulated run(*model, 5000, 50, "", 4, 99);
   double num = 0, den = 0;
   for (int n = 0; n <= 4; ++n) {
     num += n * std::pow(0.75, n);
     den += std::pow(0.75, n);
   }
-  const Stats s = stats(sim.getMarkingSums(), sim.getMarkingSquares(), 5000);
+  const Stats s = run.stats();
   ASSERT_EQ(s.mean.size(), 2u);
   EXPECT_DOUBLE_EQ(s.mean[0][0], 0.0);
   EXPECT_NEAR(s.mean[1][0], num / den, tolerance(s.sd[1][0], 5000));
@@ -87,13 +79,9 @@ TEST(ClosedForms, MeanFiringsPerRowFollowTheExponentialLaw) {
   const double c = 0.7;
   ChainKit kit("spn [ab] { places: A = 1; B = 0; transitions: go : [A >= 1] : [A - 1] & [B + 1] : 0.7; }");
   auto model = kit.model();
-  SimOptionSet o;
   const int R = 8000;
-  o.set(R, 5, "5", 3);
-  std::srand(5);
-  Sim sim(*model, o.record);
-  sim.start();
-  const auto& fired = sim.getFiringSums();
+  const Simulated run(*model, R, 5, "5", 3, 5);
+  const auto& fired = run.sim->getFiringSums();
   ASSERT_EQ(fired.size(), 6u);
   EXPECT_EQ(fired[0][0], 0.0);
   for (size_t r = 1; r < fired.size(); ++r) {
@@ -151,13 +139,9 @@ TEST(ClosedForms, KanbanMeansAgreeWithAnExplicitTransient) {
     return sum;
   };
 
-  SimOptionSet o;
   const int R = 20000;
-  o.set(R, 5, "1:1,1:5", 4);
-  std::srand(2024);
-  Sim sim(*model, o.record);
-  sim.start();
-  const Stats s = stats(sim.getMarkingSums(), sim.getMarkingSquares(), R);
+  const Simulated run(*model, R, 5, "1:1,1:5", 4, 2024);
+  const Stats s = run.stats();
   ASSERT_EQ(s.mean.size(), 3u);
   const double times[] = {0, 1, 5};
   for (size_t r = 1; r < 3; ++r) {

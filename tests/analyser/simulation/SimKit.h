@@ -15,46 +15,12 @@
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/Simulation.h"
 #include "analyser/simulation/SimulationOptions.h"
+#include "support/SimulationOptionSet.h"
 
 namespace kelvor::test {
 
 // Two-sided 99.9 % quantile of the standard normal distribution.
 inline constexpr double kZ = 3.2905267314919255;
-
-struct SimOptionSet {
-  template <class T>
-  using Opt = kelvor::options::BasicOption<T>;
-  Opt<int> threads{"threads", "", 1, ""};
-  Opt<int> simRuns{"sim-runs", ""};
-  Opt<int> simSampleSize{"sim-sample-size", "", 128000, ""};
-  Opt<double> simConfidence{"sim-confidence", "", 0.99, ""};
-  Opt<double> simError{"sim-error", "", 0.1, ""};
-  Opt<double> simAccuracy{"sim-accuracy", "", 0.01, ""};
-  Opt<double> simStart{"sim-start", "", 0.0, ""};
-  Opt<double> simStop{"sim-stop", ""};
-  Opt<std::string> splitInterval{"split-interval", ""};
-  Opt<std::string> exportResults{"export-results", ""};
-  Opt<int> precisionResults{"precision-results", "", 6, ""};
-  Opt<bool> sd{"sim-export-standard-deviation", "", false, ""};
-  Opt<bool> firing{"sim-export-firing", "", false, ""};
-  Opt<std::string> inputFile{"sim-input-file", ""};
-  Opt<std::string> separator{"sim-input-separator", "", std::string(","), ""};
-  Opt<int> partitions{"sim-partitions", ""};
-  Opt<std::string> partOutput{"part-output-file", ""};
-  Opt<bool> xslices{"xslices", "", true, ""};
-  kelvor::simulation::SimulationOptions record{threads,  simRuns,       simSampleSize, simConfidence, simError,
-                                               simAccuracy, simStart,   simStop,       splitInterval, nullptr,
-                                               exportResults, precisionResults, sd,    firing,        inputFile,
-                                               separator, partitions,    partOutput,    xslices};
-
-  // Runs, end time and grid pattern of a plain simulation.
-  void set(int runs, double stop, const std::string& split, int nrThreads = 1) {
-    simRuns.setValue(runs);
-    simStop.setValue(stop);
-    splitInterval.setValue(split);
-    threads.setValue(nrThreads);
-  }
-};
 
 using Sim = kelvor::simulation::Simulation<kelvor::simulation::Gillespie>;
 
@@ -78,6 +44,22 @@ inline Stats stats(const kelvor::simulation::Matrix& sums, const kelvor::simulat
 // The tolerance of a mean of R samples with that standard deviation; a
 // little slack for a column that never varied.
 inline double tolerance(double sd, double R) { return kZ * sd / std::sqrt(R) + 1e-9; }
+
+// A plain simulation of the model, started after srand(seed).
+struct Simulated {
+  SimOptionSet options;
+  std::unique_ptr<Sim> sim;
+  Simulated(kelvor::ctmc::MarkovModel& model, int runs, double stop, const std::string& split, int threads,
+            unsigned seed) {
+    options.set(runs, stop, split, threads);
+    std::srand(seed);
+    sim = std::make_unique<Sim>(model, options.record);
+    sim->start();
+  }
+  Stats stats() const {
+    return kelvor::test::stats(sim->getMarkingSums(), sim->getMarkingSquares(), options.simRuns.getValue());
+  }
+};
 
 // A file of the source tree.
 inline std::string sourceFile(const std::string& relative) {

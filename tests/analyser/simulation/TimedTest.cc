@@ -77,22 +77,17 @@ TEST(Timeline, OneEventPerTransitionInTimeAndInsertionOrder) {
 struct NetRun {
   ChainKit kit;
   std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-  SimOptionSet options;
-  std::unique_ptr<Sim> sim;
-  NetRun(const std::string& andl, int runs, double stop, const std::string& split, unsigned seed) : kit(andl) {
-    model = kit.model();
-    options.set(runs, stop, split, 2);
-    std::srand(seed);
-    sim = std::make_unique<Sim>(*model, options.record);
-    sim->start();
-  }
+  Simulated run;
+  const std::unique_ptr<Sim>& sim = run.sim;
+  NetRun(const std::string& andl, int runs, double stop, const std::string& split, unsigned seed)
+      : kit(andl), model(kit.model()), run(*model, runs, stop, split, 2, seed) {}
   double fired(const std::string& t) const {
     double n = 0;
     for (const auto& row : sim->getFiringSums()) n += row[transIdx(kit, t)];
     return n;
   }
   double mean(size_t row, const std::string& p) const {
-    return sim->getMarkingSums()[row][placeIdx(kit, p)] / options.simRuns.getValue();
+    return sim->getMarkingSums()[row][placeIdx(kit, p)] / run.options.simRuns.getValue();
   }
 };
 

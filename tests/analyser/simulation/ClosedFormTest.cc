@@ -54,6 +54,13 @@ TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
       if (r > 0) t += widths[r - 1];
       const double sd = f.sd ? f.sd(t) : s.sd[r][p];
       EXPECT_NEAR(s.mean[r][p], f.mean(t), tolerance(sd, f.runs)) << "row " << r << " at t = " << t;
+      if (f.sd && sd > 0) {
+        // The decay count is binomial (n = 20, q = exp(-ct)): its fourth
+        // central moment gives the spread of the sample deviation.
+        const double q = std::exp(-0.5 * t), v = q * (1 - q), m4 = 20 * v * (1 + 3 * (20 - 2) * v);
+        const double spread = std::sqrt((m4 - sd * sd * sd * sd) / f.runs) / (2 * sd);
+        EXPECT_NEAR(s.sd[r][p], sd, kZ * spread + 1e-9) << "deviation of row " << r;
+      }
     }
   }
 }

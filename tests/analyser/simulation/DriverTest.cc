@@ -148,6 +148,27 @@ TEST(Driver, TheChoiceBuildsOnceAndThenHandsOutCopies) {
   EXPECT_EQ(typed.getMarkingSums()[0][placeIdx(n.kit, "ON")], 2.0);
 }
 
+// A copy draws its stepping seeds when it is made: what the caller's
+// thread does with rand() afterwards does not change its steps.
+TEST(Driver, ACopySteppedLaterStepsAsWhenItWasMade) {
+  OnOff n;
+  n.options.set(1, 10, "");
+  Sim sim(*n.model, n.options.record);
+  auto steps = [](kelvor::simulation::Simulation_Base& s) {
+    std::vector<double> times;
+    s.next(true);
+    for (int i = 0; i < 20; ++i) times.push_back(s.next(false).time);
+    return times;
+  };
+  std::srand(9);
+  std::unique_ptr<kelvor::simulation::Simulation_Base> first(sim.clone());
+  const std::vector<double> a = steps(*first);
+  std::srand(9);
+  std::unique_ptr<kelvor::simulation::Simulation_Base> second(sim.clone());
+  for (int i = 0; i < 100; ++i) std::rand();
+  EXPECT_EQ(steps(*second), a);
+}
+
 TEST(Driver, SteppingStartsFromTheMarkingAndTimeItIsGiven) {
   OnOff n;
   n.options.set(1, 10, "");

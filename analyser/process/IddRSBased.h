@@ -90,12 +90,12 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   void recomputeReachableStates();
 
   // The steps of the procedures not built yet.
-  void modelCheckingLTLSimulative();
-  void modelCheckingCSLApproximative();
-  void modelCheckingCSLSimulative();
-  void simulativeAnalysis(VectorPrinter& printer);
+  void modelCheckingLTLSimulative(kelvor::simulation::SimulationOptions& options);
+  void modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions& options);
+  void modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions& options);
+  void simulativeAnalysis(kelvor::simulation::SimulationOptions& options, VectorPrinter& printer);
   void plainSimulation(kelvor::simulation::SimulationOptions& options);
-  void traceGeneration();
+  void traceGeneration(kelvor::simulation::SimulationOptions& options);
   void exportChainAsAndl();
   void printChainSize();
   void printRewardStructures(VectorPrinter& printer);

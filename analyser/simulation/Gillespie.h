@@ -16,9 +16,8 @@ class Gillespie : public SimAlgorithm {
  public:
   Gillespie(const kelvor::ctmc::MarkovModel& model, unsigned workerId, const std::vector<SimPlace>& places,
             const std::vector<SimTrans>& transitions, double startTime, double endTime,
-            const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking,
-            const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
-            const std::vector<double>& spResults);
+            const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking, const Matrix& markingSums,
+            const Matrix& markingSquares, const Matrix& firingSums, const std::vector<double>& spResults);
   ~Gillespie() override;
 
   void start(unsigned runs) override;

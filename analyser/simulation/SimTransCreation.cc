@@ -65,8 +65,8 @@ bool composesPlaceNames(const vesk::functions::RFDAGS& node) {
 
 }  // namespace
 
-void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places,
-                    std::vector<SimTrans>& transitions, PlaceIndex& placeIndex, TransIndex& transIndex) {
+void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places, std::vector<SimTrans>& transitions,
+                    PlaceIndex& placeIndex, TransIndex& transIndex) {
   const kelvor::ptnet::PTNet& net = model.getNet();
   std::map<std::string, unsigned> placeIds;
   for (uint32_t p = 0; p < model.getPlOrder().size(); ++p)

@@ -31,7 +31,7 @@ class FireCreator : public kelvor::ptnet::WeightsAccu<kelvor::ptnet::Place> {
 // Fills the transition records and the places' changedBy lists; places,
 // placeIndex and transIndex are filled already. The registered functions
 // (with "_SimStart" and "_SimEnd") are substituted into every rate.
-void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places,
-                    std::vector<SimTrans>& transitions, PlaceIndex& placeIndex, TransIndex& transIndex);
+void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places, std::vector<SimTrans>& transitions,
+                    PlaceIndex& placeIndex, TransIndex& transIndex);
 
 }  // namespace kelvor::simulation

@@ -31,7 +31,9 @@ namespace kelvor::simulation {
 // A single-object algorithm (declaring `static constexpr bool singleObject
 // = true`) runs every run itself on the calling thread.
 template <class Algorithm>
-concept SingleObjectAlgorithm = requires { requires Algorithm::singleObject; };
+concept SingleObjectAlgorithm = requires {
+  requires Algorithm::singleObject;
+};
 
 template <class Algorithm, class MarkovModel_ = kelvor::ctmc::MarkovModel>
 class Simulation : public Simulation_Base {
@@ -141,9 +143,9 @@ class Simulation : public Simulation_Base {
   }
 
   std::unique_ptr<Algorithm> createAlgorithm(int worker, MarkingPtr marking) const {
-    return std::make_unique<Algorithm>(model, static_cast<unsigned>(worker), places, transitions,
-                                       options.startTime(), options.stopTime(), options.getIntervalSplit(),
-                                       std::move(marking), markingSums, markingSquares, firingSums, spResults);
+    return std::make_unique<Algorithm>(model, static_cast<unsigned>(worker), places, transitions, options.startTime(),
+                                       options.stopTime(), options.getIntervalSplit(), std::move(marking), markingSums,
+                                       markingSquares, firingSums, spResults);
   }
 
  private:

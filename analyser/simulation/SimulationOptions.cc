@@ -28,8 +28,8 @@ uint64_t SimulationOptions::runCount() const {
     const int runs = simRuns.getValue();
     // Zero runs would divide the sums by zero.
     if (runs < 1)
-      throw vesk::exc::Exc(VESK_HERE, "the number of simulation runs must be at least 1, --sim-runs=" +
-                                          std::to_string(runs));
+      throw vesk::exc::Exc(VESK_HERE,
+                           "the number of simulation runs must be at least 1, --sim-runs=" + std::to_string(runs));
     return static_cast<uint64_t>(runs);
   }
   const int64_t runs =

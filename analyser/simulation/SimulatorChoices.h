@@ -16,8 +16,7 @@ namespace kelvor::options {
 template <class Algorithm>
 class CachingSimulationChoice : public SimulationGen<kelvor::ctmc::MarkovModel> {
  public:
-  CachingSimulationChoice(const std::string& id, std::string desc)
-      : SimulationGen(id), desc_(std::move(desc)) {}
+  CachingSimulationChoice(const std::string& id, std::string desc) : SimulationGen(id), desc_(std::move(desc)) {}
 
   std::string getDesc() const override { return desc_; }
 

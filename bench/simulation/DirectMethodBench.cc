@@ -49,8 +49,9 @@ std::string kanbanText(int n) {
   return text.str();
 }
 
-const char* const kOnOff = "spn [onoff] { places: ON = 1; OFF = 0; transitions: off : [ON >= 1] : [ON - 1] & "
-                           "[OFF + 1] : 1; on : [OFF >= 1] : [OFF - 1] & [ON + 1] : 3; }";
+const char* const kOnOff =
+    "spn [onoff] { places: ON = 1; OFF = 0; transitions: off : [ON >= 1] : [ON - 1] & "
+    "[OFF + 1] : 1; on : [OFF >= 1] : [OFF - 1] & [ON + 1] : 3; }";
 
 struct SimNet {
   kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
@@ -130,8 +131,8 @@ void registerAll() {
     double stop;
     int runs;
   };
-  const Net nets[] = {{"onoff", kOnOff, 10000, 40}, {"ring1000", ringNet(1000), 200, 4},
-                      {"kanban5", kanbanText(5), 20000, 4}};
+  const Net nets[] = {
+      {"onoff", kOnOff, 10000, 40}, {"ring1000", ringNet(1000), 200, 4}, {"kanban5", kanbanText(5), 20000, 4}};
   for (const Net& n : nets) {
     for (bool all : {false, true}) {
       benchmark::RegisterBenchmark(("direct/" + n.name + (all ? "/all" : "/1")).c_str(),

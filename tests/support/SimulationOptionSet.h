@@ -31,10 +31,10 @@ struct SimOptionSet {
   Opt<int> partitions{"sim-partitions", ""};
   Opt<std::string> partOutput{"part-output-file", ""};
   Opt<bool> xslices{"xslices", "", true, ""};
-  kelvor::simulation::SimulationOptions record{threads,  simRuns,       simSampleSize, simConfidence, simError,
-                                               simAccuracy, simStart,   simStop,       splitInterval, nullptr,
-                                               exportResults, precisionResults, sd,    firing,        inputFile,
-                                               separator, partitions,    partOutput,    xslices};
+  kelvor::simulation::SimulationOptions record{
+      threads,   simRuns,       simSampleSize, simConfidence, simError,         simAccuracy, simStart,
+      simStop,   splitInterval, nullptr,       exportResults, precisionResults, sd,          firing,
+      inputFile, separator,     partitions,    partOutput,    xslices};
 
   // Runs, end time, grid pattern and threads of a plain simulation.
   void set(int runs, double stop, const std::string& split, int nrThreads = 1) {

@@ -27,8 +27,8 @@ struct ClosedForm {
 };
 
 const ClosedForm kForms[] = {
-    {"decay A -> 0 at 0.5 A", "spn [decay] { places: A = 20; transitions: d : [A >= 1] : [A - 1] : 0.5 * A; }",
-     "A", 4000, 4, "8", [](double t) { return 20 * std::exp(-0.5 * t); },
+    {"decay A -> 0 at 0.5 A", "spn [decay] { places: A = 20; transitions: d : [A >= 1] : [A - 1] : 0.5 * A; }", "A",
+     4000, 4, "8", [](double t) { return 20 * std::exp(-0.5 * t); },
      [](double t) {
        const double p = std::exp(-0.5 * t);
        return std::sqrt(20 * p * (1 - p));

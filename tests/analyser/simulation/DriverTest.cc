@@ -38,9 +38,11 @@ TEST(Driver, RunsAreDividedOverTheThreads) {
 }
 
 TEST(Driver, CompanionFilesInsertTheirSuffixIntoTheFileName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"result.csv", "result.sd.csv"}, {"out", "out.sd"}, {"run.1/out", "run.1/out.sd"},
-      {"run.1/out.csv", "run.1/out.sd.csv"}, {"a.b.csv", "a.b.sd.csv"}};
+  const std::pair<const char*, const char*> cases[] = {{"result.csv", "result.sd.csv"},
+                                                       {"out", "out.sd"},
+                                                       {"run.1/out", "run.1/out.sd"},
+                                                       {"run.1/out.csv", "run.1/out.sd.csv"},
+                                                       {"a.b.csv", "a.b.sd.csv"}};
   for (const auto& [in, out] : cases) EXPECT_EQ(resultFileName(in, ".sd"), out);
 }
 

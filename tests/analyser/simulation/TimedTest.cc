@@ -101,8 +101,9 @@ TEST(TimedRuns, ImmediateTransitionsFireByWeightAndBeforeAnyStochasticOne) {
 }
 
 TEST(TimedRuns, ADelayedTransitionFiresAtItsTimeAfterTheRowThere) {
-  NetRun r("spn [det] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1); }",
-        5, 2, "2", 1);
+  NetRun r(
+      "spn [det] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1); }", 5,
+      2, "2", 1);
   EXPECT_EQ(r.mean(1, "a"), 1.0);
   EXPECT_EQ(r.mean(2, "a"), 0.0);
   const auto& fr = r.sim->getFiringSums();
@@ -126,7 +127,7 @@ transitions:
   look : [a >= 1] : [seen + 1] : DeterministicFiring(1);
   d2 : [a >= 1] : [a - 1] & [c + 1] : DeterministicFiring(1);
 })",
-        400, 2, "", 8);
+           400, 2, "", 8);
   EXPECT_DOUBLE_EQ(r.mean(1, "b") + r.mean(1, "c"), 1.0);
   EXPECT_EQ(r.mean(1, "seen"), 0.0);
   const double b = r.mean(1, "b");

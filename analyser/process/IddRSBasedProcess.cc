@@ -284,13 +284,5 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, Vect
 void IddRSBased::traceGeneration(kelvor::simulation::SimulationOptions&) { notAvailableYet("observe"); }
 
 void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
-void IddRSBased::evalObservers(const kelvor::options::DoubleProbVector&) {
-  if (observe_.hasValue()) notAvailableYet("observe");
-}
-void IddRSBased::evalStandardMeasures(const kelvor::options::DoubleProbVector&) {
-  if (evalMeasure_.hasValue()) notAvailableYet("eval-measure");
-}
-void IddRSBased::checkCSLNames() { notAvailableYet("csl-file"); }
-void IddRSBased::modelCheckingCSL(VectorPrinter&) { notAvailableYet("csl-file"); }
 
 }  // namespace kelvor::process

@@ -97,6 +97,29 @@ TEST(ClosedForms, MeanFiringsPerRowFollowTheExponentialLaw) {
   }
 }
 
+// Runs start at 0 also when the grid starts later: row 0 lies at sim-start
+// and holds every firing before it.
+TEST(ClosedForms, ALaterStartMovesTheGridNotTheRuns) {
+  const double c = 0.7;
+  ChainKit kit("spn [ab] { places: A = 1; B = 0; transitions: go : [A >= 1] : [A - 1] & [B + 1] : 0.7; }");
+  auto model = kit.model();
+  const int R = 8000;
+  SimOptionSet o;
+  o.set(R, 4, "2", 2);
+  o.simStart.setValue(2);
+  std::srand(6);
+  Sim sim(*model, o.record);
+  sim.start();
+  const Stats s = stats(sim.getMarkingSums(), sim.getMarkingSquares(), R);
+  ASSERT_EQ(s.mean.size(), 3u);
+  for (size_t r = 0; r < 3; ++r) {
+    const double p = std::exp(-c * (2 + r));
+    EXPECT_NEAR(s.mean[r][0], p, tolerance(std::sqrt(p * (1 - p)), R)) << "row " << r;
+  }
+  const double before = 1 - std::exp(-2 * c);
+  EXPECT_NEAR(sim.getFiringSums()[0][0] / R, before, tolerance(std::sqrt(before * (1 - before)), R));
+}
+
 // The Kanban system with one kanban per cell (160 states) against a
 // transient by uniformisation over the explicit chain built here.
 TEST(ClosedForms, KanbanMeansAgreeWithAnExplicitTransient) {

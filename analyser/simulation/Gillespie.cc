@@ -92,7 +92,8 @@ void Gillespie::checkTransition(unsigned t) {
 }
 
 double Gillespie::nextTimePoint() {
-  const double t = timeline->GetTimeEventTime(currentTime + exponentialTimeStep(totalRate));
+  const double next = currentTime + exponentialTimeStep(totalRate);
+  const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
   setMarkingTime(t);
   return t;
 }

@@ -236,6 +236,7 @@ void SimAlgorithm::processTimeEvents(const EventBatch& batch) {
 }
 
 bool SimAlgorithm::checkTimelineOnce() {
+  if (timeline->empty()) return false;
   const EventBatch batch = timeline->GetTimeEvent(currentTime);
   if (batch.empty()) return false;
   currentTime = batch.begin()->first;
@@ -246,6 +247,8 @@ bool SimAlgorithm::checkTimelineOnce() {
 }
 
 bool SimAlgorithm::checkTimeline() {
+  // Every pass of the run loop asks; most nets have no timed transitions.
+  if (timeline->empty()) return false;
   bool atStart = currentTime == initialTime;
   EventBatch batch = timeline->GetTimeEvent(currentTime);
   if (batch.empty()) return false;

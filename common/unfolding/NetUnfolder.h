@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -239,6 +240,13 @@ class net_unfolder : public net_unfolder_base {
     }
   }
 
+  // "file, line n: " of a transition, as far as the reader knew them.
+  std::string placeOf(const andl::Transition& t) const {
+    std::string where = coloredNet->file_;
+    if (t.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(t.line_);
+    return where.empty() ? where : where + ": ";
+  }
+
   // The coloured place and colour of every plain place.
   std::map<std::string, PlaceOrigin> placeOrigins;
 
@@ -284,7 +292,14 @@ class net_unfolder : public net_unfolder_base {
       for (const auto& p : r.parts) repeats = repeats || !p.allVariables.empty();
 
     std::vector<std::string> names(arcVariables.begin(), arcVariables.end());
-    R representation(guards, env, names, false);
+    std::unique_ptr<R> held;
+    try {
+      held = std::make_unique<R>(guards, env, names, false);
+    } catch (const std::out_of_range& e) {
+      throw exc::Exc(VESK_HERE, placeOf(t) + "the guard <" + t.guard_ + "> of the transition " + t.name_ +
+                                    " can not be evaluated " + e.what() + "\n");
+    }
+    R& representation = *held;
 
     struct Instance {
       instance_arcs arcs;

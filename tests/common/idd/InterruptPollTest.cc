@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "IddTestSupport.h"
 #include "common/exc/Interrupt.h"
@@ -133,6 +134,14 @@ TEST_F(IddInterrupt, ShortOperationsAnswerAfterTheFlag) {
   EXPECT_EQ(vesk::idd::getStateNr(ia).toString(false), "1200");
   const Idd u = vesk::idd::unio(ia, kelvor::test::singleMarking(*one.begin()));
   EXPECT_EQ(vesk::idd::getStateNr(u).toString(false), a.count(*one.begin()) ? "1200" : "1201");
+  // Many unions of two markings each: together far more calls than the
+  // poll interval.
+  const std::vector<Marking> ms(a.begin(), a.end());
+  for (size_t i = 1; i < ms.size(); ++i) {
+    const Idd pair =
+        vesk::idd::unio(kelvor::test::singleMarking(ms[i - 1]), kelvor::test::singleMarking(ms[i]));
+    ASSERT_EQ(vesk::idd::getStateNr(pair).toString(false), "2") << i;
+  }
 }
 
 }  // namespace

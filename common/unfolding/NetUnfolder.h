@@ -2,6 +2,7 @@
 // declarations, unfolds its places and transitions and builds the plain net.
 #pragma once
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,7 +59,7 @@ class net_unfolder : public net_unfolder_base {
     log3("--------------------------");
     log3("unfolding the transitions  \n");
     for (const auto& t : coloredNet->transitions_)
-      if (t) unfoldTransition(t, resolveTransitionConstants);
+      if (t) unfoldTransitionNamingIt(t, resolveTransitionConstants);
     finishPlainNet(*coloredNet, unfoldedBuilder, places);
     unfoldedNet = unfoldedBuilder.get();
   }
@@ -247,6 +248,24 @@ class net_unfolder : public net_unfolder_base {
     return where.empty() ? where : where + ": ";
   }
 
+  // The errors of the colour evaluation know no file or line: the standard
+  // library's out-of-range error becomes one that names them, and for the
+  // others, which pass on unchanged, the transition is said first.
+  void unfoldTransitionNamingIt(const std::shared_ptr<andl::Transition>& t, bool resolveTransitionConstants) {
+    try {
+      unfoldTransition(t, resolveTransitionConstants);
+    } catch (const exc::InterruptExc&) {
+      throw;
+    } catch (const exc::TimeoutExc&) {
+      throw;
+    } catch (const std::out_of_range& e) {
+      throw exc::Exc(VESK_HERE, placeOf(*t) + e.what() + "\n");
+    } catch (const std::exception&) {
+      std::cerr << placeOf(*t) << "in the transition " << t->name_ << "\n";
+      throw;
+    }
+  }
+
   // The coloured place and colour of every plain place.
   std::map<std::string, PlaceOrigin> placeOrigins;
 
@@ -296,8 +315,8 @@ class net_unfolder : public net_unfolder_base {
     try {
       held = std::make_unique<R>(guards, env, names, false);
     } catch (const std::out_of_range& e) {
-      throw exc::Exc(VESK_HERE, placeOf(t) + "the guard <" + t.guard_ + "> of the transition " + t.name_ +
-                                    " can not be evaluated " + e.what() + "\n");
+      throw std::out_of_range("the guard <" + t.guard_ + "> of the transition " + t.name_ + " can not be evaluated " +
+                              e.what());
     }
     R& representation = *held;
 

@@ -259,7 +259,7 @@ class net_unfolder : public net_unfolder_base {
     } catch (const exc::TimeoutExc&) {
       throw;
     } catch (const std::out_of_range& e) {
-      throw exc::Exc(VESK_HERE, placeOf(*t) + e.what() + "\n");
+      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.what() + "\n");
     } catch (const std::exception&) {
       std::cerr << placeOf(*t) << "in the transition " << t->name_ << "\n";
       throw;
@@ -315,8 +315,7 @@ class net_unfolder : public net_unfolder_base {
     try {
       held = std::make_unique<R>(guards, env, names, false);
     } catch (const std::out_of_range& e) {
-      throw std::out_of_range("the guard <" + t.guard_ + "> of the transition " + t.name_ + " can not be evaluated " +
-                              e.what());
+      throw std::out_of_range("the guard <" + t.guard_ + "> can not be evaluated " + e.what());
     }
     R& representation = *held;
 

@@ -138,8 +138,7 @@ TEST_F(IddInterrupt, ShortOperationsAnswerAfterTheFlag) {
   // poll interval.
   const std::vector<Marking> ms(a.begin(), a.end());
   for (size_t i = 1; i < ms.size(); ++i) {
-    const Idd pair =
-        vesk::idd::unio(kelvor::test::singleMarking(ms[i - 1]), kelvor::test::singleMarking(ms[i]));
+    const Idd pair = vesk::idd::unio(kelvor::test::singleMarking(ms[i - 1]), kelvor::test::singleMarking(ms[i]));
     ASSERT_EQ(vesk::idd::getStateNr(pair).toString(false), "2") << i;
   }
 }

@@ -269,9 +269,7 @@ void SimulativeLtlModelChecker<Model, Atom>::checkNormalized(const std::vector<F
         results_[i](evaluator_.runValue());
         if (r.domain.getRoot() != vesk::idd::Idd::ALL) domains_[i] = r.domain;
       }
-      // Without a stop time only the first element is looked at.
-      const double end = endTime_ < 0 ? 0.0 : endTime_;
-      finishingTimes_[i](std::min(time(std::min(r.position, trace_.size() - 1)), end));
+      finishingTimes_[i](std::min(time(std::min(r.position, trace_.size() - 1)), finishingEnd()));
       ++runs_[i];
       VESK_POLL_INTERRUPT();
     }
@@ -371,7 +369,7 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
          << "\n";
     const double mt = finishingTimes_[i].mean();
     const double vt = finishingTimes_[i].sampleVariance();
-    const double b = std::min(endTime_, mt + 3 * std::sqrt(vt));
+    const double b = std::min(finishingEnd(), mt + 3 * std::sqrt(vt));
     out_ << "Finishing time(m0)";
     if (!(std::fabs(vt) < 0x1p-52))
       out_ << " <= " << b << " in 99% of runs";

@@ -88,6 +88,10 @@ class SimulativeLtlModelChecker : private LtlTrace {
   void writeResultDomain();
   void writeResults(const FormulaList& formulas);
 
+  // Without a stop time only the first element is looked at, as if the
+  // run ended at 0.
+  double finishingEnd() const { return endTime_ < 0 ? 0.0 : endTime_; }
+
   // LtlTrace
   size_t size() const override { return trace_.size(); }
   double time(size_t i) const override { return trace_[i]->getTime(); }

@@ -157,6 +157,9 @@ TEST(SimulativeLtlModelChecker, VerdictsOfProbabilityBounds) {
       {"P<0.5 [ F [0,1] OFF > 0 ]", 2000, "formula is FALSE"},
       // The interval around 1 - 1/e = 0.632 holds 0.63 with a few runs.
       {"P>=0.63 [ F [0,1] OFF > 0 ]", 50, "formula is UNKNOWN"},
+      // The share of ON is 3/4; the Wilson interval of 20 runs stays below 0.99.
+      {"S<0.99 [ ON > 0 ]", 20, "formula is TRUE"},
+      {"S>0.99 [ ON > 0 ]", 20, "formula is FALSE"},
       // Without runs there is nothing to decide on.
       {"P<0.5 [ F [0,1] OFF > 0 ]", 0, "formula is UNKNOWN"},
       {"P>=0.5 [ F [0,1] OFF > 0 ]", -3, "formula is UNKNOWN"},

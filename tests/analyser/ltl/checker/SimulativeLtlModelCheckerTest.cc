@@ -122,6 +122,18 @@ TEST(SimulativeLtlModelChecker, ProbabilitiesMatchTheClosedFormsOfTheOnOffNet) {
   }
 }
 
+// A formula that reads no place: the trace keeps one element whose time
+// moves on, and the dead marking after the one firing decides it.
+TEST(SimulativeLtlModelChecker, DeadlockWithoutConsideredPlaces) {
+  CheckerRun run("spn [once] { places: P1 = 1; P2 = 0; transitions: T : [P1 >= 1] : [P1 - 1] & [P2 + 1] : 1; }");
+  const int R = 20000;
+  run.options.simRuns.setValue(R);
+  const std::vector<Block> found = blocks(run.check({"P=? [ F [0,1] DEADLOCK ]"}));
+  ASSERT_EQ(found.size(), 1u);
+  const double p = 1 - std::exp(-1.0);
+  EXPECT_NEAR(found[0].mean, p, 4 * std::sqrt(p * (1 - p) / R));
+}
+
 TEST(SimulativeLtlModelChecker, CertainFormulasGetTheNormalIntervalOfWidthZero) {
   CheckerRun run(kOnOff);
   run.options.simRuns.setValue(200);

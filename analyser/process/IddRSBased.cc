@@ -141,9 +141,7 @@ class PendingSimulation : public kelvor::options::SimulationGen<kelvor::ctmc::Ma
 
 void IddRSBased::addSimulators(SimulatorOption& option) const {
   option.add(std::make_shared<kelvor::options::GillespieSimulation>("1"), true);
-  option.add(std::make_shared<PendingSimulation>(
-                 "2", "Exact stochastic simulation by next reaction method (multi threaded version)"),
-             false);
+  option.add(std::make_shared<kelvor::options::NextReactionSimulation>("2"), false);
   option.add(std::make_shared<PendingSimulation>(
                  "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
              false);

@@ -32,14 +32,9 @@ Gillespie::Gillespie(const kelvor::ctmc::MarkovModel& model, unsigned workerId, 
 Gillespie::~Gillespie() = default;
 
 void Gillespie::start(unsigned runs) {
-  moveStateToThisThread();
+  beginRuns(runs, "using simulative direct method (MT) engine\n");
   rates = std::vector<double>(rates);
   groupRates = std::vector<double>(groupRates);
-  if (workerId == 0) {
-    MESSAGE("using simulative direct method (MT) engine\n");
-    progressTimer = std::make_shared<vesk::aux::ProgressTimer>(
-        std::cout, static_cast<uint64_t>(runs) * static_cast<uint64_t>(markingSums.size()));
-  }
   for (unsigned i = 0; i < runs; ++i) simulateRun();
 }
 
@@ -91,12 +86,7 @@ void Gillespie::checkTransition(unsigned t) {
   if (countsAsZero(totalRate)) totalRate = 0;
 }
 
-double Gillespie::nextTimePoint() {
-  const double next = currentTime + exponentialTimeStep(totalRate);
-  const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
-  setMarkingTime(t);
-  return t;
-}
+double Gillespie::nextTimePoint() { return nextEventTime(totalRate); }
 
 int32_t Gillespie::search(double r) const {
   unsigned first = 0;

@@ -9,6 +9,7 @@
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 
 namespace kelvor::options {
@@ -40,6 +41,12 @@ class GillespieSimulation : public CachingSimulationChoice<kelvor::simulation::G
  public:
   explicit GillespieSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Exact stochastic simulation by direct method (multi threaded version)") {}
+};
+
+class NextReactionSimulation : public CachingSimulationChoice<kelvor::simulation::NextReaction> {
+ public:
+  explicit NextReactionSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Exact stochastic simulation by next reaction method (multi threaded version)") {}
 };
 
 }  // namespace kelvor::options

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "analyser/ctmc/ChainNets.h"
+#include <gtest/gtest.h>
+
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "support/SimulationOptionSet.h"
@@ -23,6 +26,8 @@ namespace kelvor::test {
 inline constexpr double kZ = 3.2905267314919255;
 
 using Sim = kelvor::simulation::Simulation<kelvor::simulation::Gillespie>;
+// The exact methods: each must meet every closed form the direct method meets.
+using ExactAlgorithms = testing::Types<kelvor::simulation::Gillespie, kelvor::simulation::NextReaction>;
 
 // Per row and column: the sample mean and standard deviation over R runs.
 struct Stats {
@@ -46,20 +51,22 @@ inline Stats stats(const kelvor::simulation::Matrix& sums, const kelvor::simulat
 inline double tolerance(double sd, double R) { return kZ * sd / std::sqrt(R) + 1e-9; }
 
 // A plain simulation of the model, started after srand(seed).
-struct Simulated {
+template <class Algorithm>
+struct SimulatedWith {
   SimOptionSet options;
-  std::unique_ptr<Sim> sim;
-  Simulated(kelvor::ctmc::MarkovModel& model, int runs, double stop, const std::string& split, int threads,
+  std::unique_ptr<kelvor::simulation::Simulation<Algorithm>> sim;
+  SimulatedWith(kelvor::ctmc::MarkovModel& model, int runs, double stop, const std::string& split, int threads,
             unsigned seed) {
     options.set(runs, stop, split, threads);
     std::srand(seed);
-    sim = std::make_unique<Sim>(model, options.record);
+    sim = std::make_unique<kelvor::simulation::Simulation<Algorithm>>(model, options.record);
     sim->start();
   }
   Stats stats() const {
     return kelvor::test::stats(sim->getMarkingSums(), sim->getMarkingSquares(), options.simRuns.getValue());
   }
 };
+using Simulated = SimulatedWith<kelvor::simulation::Gillespie>;
 
 // A file of the source tree.
 inline std::string sourceFile(const std::string& relative) {

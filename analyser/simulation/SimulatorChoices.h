@@ -8,6 +8,7 @@
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
+#include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
@@ -47,6 +48,12 @@ class NextReactionSimulation : public CachingSimulationChoice<kelvor::simulation
  public:
   explicit NextReactionSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Exact stochastic simulation by next reaction method (multi threaded version)") {}
+};
+
+class DiscreteEventSimulation : public CachingSimulationChoice<kelvor::simulation::DiscreteEvent> {
+ public:
+  explicit DiscreteEventSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Discrete event simulation (multi threaded version)") {}
 };
 
 }  // namespace kelvor::options

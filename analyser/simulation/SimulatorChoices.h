@@ -8,6 +8,7 @@
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
+#include "analyser/simulation/CompositionRejection.h"
 #include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
@@ -48,6 +49,13 @@ class NextReactionSimulation : public CachingSimulationChoice<kelvor::simulation
  public:
   explicit NextReactionSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Exact stochastic simulation by next reaction method (multi threaded version)") {}
+};
+
+class CompositionRejectionSimulation : public CachingSimulationChoice<kelvor::simulation::CompositionRejection> {
+ public:
+  explicit CompositionRejectionSimulation(const std::string& id)
+      : CachingSimulationChoice(id,
+                                "Exact stochastic simulation by composition rejection method (multi threaded version)") {}
 };
 
 class DiscreteEventSimulation : public CachingSimulationChoice<kelvor::simulation::DiscreteEvent> {

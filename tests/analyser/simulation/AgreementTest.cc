@@ -15,7 +15,7 @@ namespace {
 
 template <class Algorithm>
 class Agreement : public testing::Test {};
-using OtherMethods = testing::Types<kelvor::simulation::NextReaction>;
+using OtherMethods = testing::Types<kelvor::simulation::NextReaction, kelvor::simulation::CompositionRejection>;
 TYPED_TEST_SUITE(Agreement, OtherMethods);
 
 struct Case {

@@ -14,6 +14,7 @@
 #include "analyser/ctmc/ChainNets.h"
 #include <gtest/gtest.h>
 
+#include "analyser/simulation/CompositionRejection.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
@@ -27,7 +28,8 @@ inline constexpr double kZ = 3.2905267314919255;
 
 using Sim = kelvor::simulation::Simulation<kelvor::simulation::Gillespie>;
 // The exact methods: each must meet every closed form the direct method meets.
-using ExactAlgorithms = testing::Types<kelvor::simulation::Gillespie, kelvor::simulation::NextReaction>;
+using ExactAlgorithms = testing::Types<kelvor::simulation::Gillespie, kelvor::simulation::NextReaction,
+                                       kelvor::simulation::CompositionRejection>;
 
 // Per row and column: the sample mean and standard deviation over R runs.
 struct Stats {

@@ -42,17 +42,9 @@ void DiscreteEvent::checkTransition(unsigned t) {
 }
 
 int32_t DiscreteEvent::selectTransition() {
-  if (!(totalRate > 0)) return -1;
-  double u = 0;
-  do u = uniform01(randomEngine);
-  while (u == 0);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int32_t t = search(totalRate * u);
-    if (t >= 0) return t;
-    recomputeSums();
-    if (!(totalRate > 0)) return -1;
-  }
-  return -1;
+  // A second failure chooses nothing here; it is no error.
+  int32_t t = -1;
+  return chooseByRate(t) ? t : -1;
 }
 
 bool DiscreteEvent::raiseBound(double& bound) const {

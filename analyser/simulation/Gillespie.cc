@@ -117,20 +117,27 @@ void Gillespie::recomputeSums() {
   }
 }
 
-int32_t Gillespie::selectTransition() {
+bool Gillespie::chooseByRate(int32_t& chosen) {
+  chosen = -1;
   // Only the stepping interface can get here with nothing to choose.
-  if (!(totalRate > 0)) return -1;
+  if (!(totalRate > 0)) return true;
   double u = 0;
   do u = uniform01(randomEngine);
   while (u == 0);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int32_t t = search(totalRate * u);
-    if (t >= 0) return t;
+    chosen = search(totalRate * u);
+    if (chosen >= 0) return true;
     // The kept sums drifted from the rates: rebuild them, same u.
     recomputeSums();
-    if (!(totalRate > 0)) return -1;
+    if (!(totalRate > 0)) return true;
   }
-  ERROR("error while selecting transition to fire");
+  return false;
+}
+
+int32_t Gillespie::selectTransition() {
+  int32_t t = -1;
+  if (!chooseByRate(t)) ERROR("error while selecting transition to fire");
+  return t;
 }
 
 }  // namespace kelvor::simulation

@@ -25,21 +25,8 @@ class Probe : public CompositionRejection {
   using SimAlgorithm::nrEnabled;
   using SimAlgorithm::setTokens;
 };
-using ProbeSim = kelvor::simulation::Simulation<Probe>;
 
-struct Built {
-  ChainKit kit;
-  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-  SimOptionSet options;
-  std::unique_ptr<ProbeSim> sim;
-  explicit Built(const std::string& andl) : kit(andl), model(kit.model()) {
-    options.set(1, 1e300, "");
-    std::srand(5);
-    sim = std::make_unique<ProbeSim>(*model, options.record);
-    sim->next(true);
-  }
-  Probe& probe() { return sim->getStepAlgorithm(); }
-};
+using Built = Restarted<Probe>;
 
 // Transitions t0, t1, ... with the given rates, all enabled while p >= 1.
 std::string ratesNet(const std::vector<std::string>& rates) {

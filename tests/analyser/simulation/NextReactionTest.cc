@@ -23,21 +23,8 @@ class Probe : public NextReaction {
   using SimAlgorithm::randomEngine;
   using SimAlgorithm::setTokens;
 };
-using ProbeSim = kelvor::simulation::Simulation<Probe>;
 
-struct Built {
-  ChainKit kit;
-  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-  SimOptionSet options;
-  std::unique_ptr<ProbeSim> sim;
-  explicit Built(const std::string& andl) : kit(andl), model(kit.model()) {
-    options.set(1, 100, "");
-    std::srand(5);
-    sim = std::make_unique<ProbeSim>(*model, options.record);
-    sim->next(true);
-  }
-  Probe& probe() { return sim->getStepAlgorithm(); }
-};
+using Built = Restarted<Probe>;
 
 TEST(NextReaction, ARateChangeRescalesTheRemainingTime) {
   Built b("spn [r] { places: p = 1; q = 0; transitions: t : : [q + 1] : 2 * p; }");

@@ -70,6 +70,30 @@ struct SimulatedWith {
 };
 using Simulated = SimulatedWith<kelvor::simulation::Gillespie>;
 
+// A simulation for stepping through next, with a single run up to stop.
+template <class Algorithm>
+struct Stepped {
+  ChainKit kit;
+  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
+  SimOptionSet options;
+  std::unique_ptr<kelvor::simulation::Simulation<Algorithm>> sim;
+  explicit Stepped(const std::string& andl, double stop = 1) : kit(andl), model(kit.model()) {
+    options.set(1, stop, "");
+    sim = std::make_unique<kelvor::simulation::Simulation<Algorithm>>(*model, options.record);
+  }
+  // The stepping object, made (and seeded) on the first call.
+  Algorithm& probe() { return sim->getStepAlgorithm(); }
+};
+
+// Stepped, seeded with seed and restarted once.
+template <class Algorithm>
+struct Restarted : Stepped<Algorithm> {
+  explicit Restarted(const std::string& andl, unsigned seed = 5) : Stepped<Algorithm>(andl, 1e300) {
+    std::srand(seed);
+    this->sim->next(true);
+  }
+};
+
 // A file of the source tree.
 inline std::string sourceFile(const std::string& relative) {
   const char* root = std::getenv("KELVOR_SOURCE_DIR");

@@ -72,6 +72,39 @@ TEST(DiscreteEvent, AFiringAboveTheBoundRestartsTheStepAtTheSameTime) {
   EXPECT_EQ(de.getRateBounds()[0], 1000.0);
 }
 
+class Probe : public DiscreteEvent {
+ public:
+  using DiscreteEvent::DiscreteEvent;
+  using DiscreteEvent::uniformisedStep;
+  using Gillespie::rates;
+  using Gillespie::recomputeSums;
+  using Gillespie::totalRate;
+};
+
+// A total within a relative 2^-52 above the bound keeps the bound; the
+// success probability total / bound is then just above 1 and is taken as 1:
+// every one of the three steps fires.
+TEST(DiscreteEvent, ATotalJustAboveTheBoundFiresAtEveryStep) {
+  Stepped<Probe> b("spn [c] { places: p = 0; transitions: t : : [p + 1] : 3; }");
+  Probe& de = b.probe();
+  b.sim->next(true);
+  de.rates[0] = std::nextafter(3.0, 4.0);
+  de.recomputeSums();
+  double bound = 3;
+  ASSERT_TRUE(de.uniformisedStep(1, bound));
+  EXPECT_EQ(bound, 3.0);
+  EXPECT_EQ(de.getStep().marking->get(0), 3u);
+}
+
+// Under a bound of 2^33 a step of width 1 holds 2^33 uniformisation steps,
+// which a 32-bit count would wrap to none.
+TEST(DiscreteEvent, StepCountsBeyondTwoToThe32DoNotWrap) {
+  ChainKit kit("spn [fast] { places: a = 1; b = 0; transitions: t : [a >= 1] : [a - 1] & [b + 1] : 8589934592.0; }");
+  auto model = kit.model();
+  const SimulatedWith<DiscreteEvent> run(*model, 5, 1, "1", 1, 9);
+  EXPECT_EQ(run.sim->getMarkingSums()[1][placeIdx(kit, "b")], 5.0);
+}
+
 TEST(DiscreteEvent, WidthsSummingPastTheEndWriteTheLastRowOnce) {
   ChainKit kit("spn [k] { places: p = 2; transitions: t : [p >= 1] : [p - 1] & [p + 1] : 1; }");
   auto model = kit.model();

@@ -406,8 +406,7 @@ auto CslModelChecker<Model, Atom>::abstractAtomic(const Formula& cmp) -> DD {
   const CmpOp op = static_cast<CmpOp>(token - Formula::LT + static_cast<int>(CmpOp::LT));
   // A place against a number is an interval atom: a whole number is the
   // atom itself, any other the atom of what the comparison means on token
-  // counts. The general abstraction evaluates in integers, so it must not
-  // see a fractional constant here.
+  // counts.
   if (f->isVariable() && g->isValue())
     return vesk::idd::intsec(IddOps::placeVsConst(f->getVarName(), op, g->getValue()), rs_);
   if (f->isValue() && g->isVariable())

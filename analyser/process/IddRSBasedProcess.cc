@@ -254,6 +254,4 @@ void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulative
 void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
 void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
 
-void IddRSBased::computePerformability(const std::string&, VectorPrinter&) { notAvailableYet("performability"); }
-
 }  // namespace kelvor::process

@@ -204,6 +204,16 @@ void forStates(Model& model, const vesk::idd::Idd& states, F f) {
   model.getStateIndex().indexedTraverse_(states.getRoot(), model.getStateIndex().getRoot(), 0, f);
 }
 
+// The entries of the states in every copy of vectors of length entries: a
+// multi-level vector holds each state once per level.
+template <class Model, class F>
+void forStatesInEveryCopy(Model& model, const vesk::idd::Idd& states, uint64_t length, F f) {
+  const uint64_t perCopy = model.getStateIndex().getStateNr();
+  forStates(model, states, [&](unsigned long i) {
+    for (uint64_t at = i; at < length; at += perCopy) f(static_cast<unsigned long>(at));
+  });
+}
+
 // Every vector the run reads must hold the entries it reads: the length
 // follows the process-wide copy count, which a caller may have left set
 // for vectors of one copy. Row sums read no iterate; the block sweeps
@@ -498,7 +508,7 @@ void GenericSolver::runIteration_(Model& model) {
       // The product has read the vanishing values; the system's vanishing
       // rows are 0 again after the sweep, so the values taken from their
       // successors must not count as moved, or a linear system never settles.
-      if (vanishing) solver_detail::forStates(model, model.getVanishingStates(), solver_detail::SetEntries{x_, 0.0});
+      if (vanishing) solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{x_, 0.0});
     }
     if constexpr (E != Elimination::beforeProduct) {
       if (vanishing) eliminateAfter_(model);
@@ -525,9 +535,10 @@ void GenericSolver::runVanishingPhases_(Model& model) {
   }
   // mask_ holds x on the phase's own regions only, 0 elsewhere.
   for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
-    solver_detail::forStates(model, vanishingSources_[p], solver_detail::CopyEntries{mask_.get(), x_});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_,
+                                        solver_detail::CopyEntries{mask_.get(), x_});
     runPhases_(vanishingPhases_[p]);
-    solver_detail::forStates(model, vanishingSources_[p], solver_detail::SetEntries{mask_.get(), 0.0});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::SetEntries{mask_.get(), 0.0});
   }
 }
 
@@ -575,8 +586,8 @@ void GenericSolver::eliminateAfter_(Model& model) {
   // No mass rests on a vanishing state, in the product nor in the iterate
   // that the products read next.
   const vesk::idd::Idd vanishing = model.getVanishingStates();
-  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&y, 0.0});
-  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&x, 0.0});
+  solver_detail::forStatesInEveryCopy(model, vanishing, len_, solver_detail::SetEntries{&y, 0.0});
+  solver_detail::forStatesInEveryCopy(model, vanishing, len_, solver_detail::SetEntries{&x, 0.0});
 }
 
 // Mass that starts on a vanishing state leaves it before any time passes;
@@ -599,7 +610,7 @@ void GenericSolver::settleStart_(Model& model) {
 template <class Model>
 void GenericSolver::propagateBWD(Model& model) {
   Vector& x = *x_;
-  solver_detail::forStates(model, model.getVanishingStates(), solver_detail::SetEntries{&x, 0.0});
+  solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{&x, 0.0});
   acc_->copyContent(x, 0, len_);
   passes_ = 0;
   for (;;) {

@@ -427,6 +427,16 @@ void CslModelChecker<Model, Atom>::requireValue(Function* bound) {
 }
 
 template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::pathOperands(const Formula& f, DD& phi1, DD& phi2) {
+  const DD all(DD::ALL);
+  const DD tangible = chain_.getTangibleStates();
+  if (f.getRep()->getDown() != nullptr) phi1 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getDown()), all));
+  if (f.getRep()->getRight() != nullptr)
+    phi2 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getRight()), all));
+  out_ << "checking pathformula " << *f.getRep() << "\n";
+}
+
+template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalPathFormula(const Formula& f, Vector& result, Vectors& cv) {
   const Label& label = static_cast<const Label&>(*f.getRep()->getLabel());
   double t1 = 0;
@@ -439,14 +449,9 @@ void CslModelChecker<Model, Atom>::evalPathFormula(const Formula& f, Vector& res
     requireValue(label.getUpperTimeBound());
     t2 = label.computeUpperTimeBound();
   }
-  const DD all(DD::ALL);
-  const DD tangible = chain_.getTangibleStates();
   DD phi1;
   DD phi2;
-  if (f.getRep()->getDown() != nullptr) phi1 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getDown()), all));
-  if (f.getRep()->getRight() != nullptr)
-    phi2 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getRight()), all));
-  out_ << "checking pathformula " << *f.getRep() << "\n";
+  pathOperands(f, phi1, phi2);
   Vector none(0, false);
   switch (f.getToken()) {
     case Formula::UNTIL_T: evalTimedUntil(phi1, phi2, t1, t2, result, cv); break;

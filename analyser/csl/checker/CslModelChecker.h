@@ -165,6 +165,9 @@ class CslModelChecker {
   // The entries of the reachable states outside the context become 0.
   void zeroOutside(Vector& v, const DD& context);
   void zeroAndPrint(Vector& v, const DD& context);
+  // The operands of a path formula inside the tangible states; prints the
+  // formula.
+  void pathOperands(const Formula& f, DD& phi1, DD& phi2);
   // "Prob(m0)" with the value at the initial states.
   void reportProb(Vector& v);
   double atInitial(Vector& v);

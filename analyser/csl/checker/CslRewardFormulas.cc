@@ -161,14 +161,10 @@ auto CslModelChecker<Model, Atom>::evalRewardPathFormula(const RewardBlocks& str
   const double t2 = label.hasUpperTimeBound() ? computeBound(label.getUpperTimeBound()) : 0.0;
   const double r1 = label.hasLowerRewardBound() ? computeBound(label.getLowerRewardBound()) : 0.0;
   const double r2 = label.hasUpperRewardBound() ? computeBound(label.getUpperRewardBound()) : 0.0;
-  const DD all(DD::ALL);
   const DD tangible = chain_.getTangibleStates();
   DD phi1;
   DD phi2;
-  if (f.getRep()->getDown() != nullptr) phi1 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getDown()), all));
-  if (f.getRep()->getRight() != nullptr)
-    phi2 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getRight()), all));
-  out_ << "checking pathformula " << *f.getRep() << "\n";
+  pathOperands(f, phi1, phi2);
   switch (f.getToken()) {
     case Formula::FINALLY_TR: return evalUntil(structure, tangible, phi1, t1, t2, r1, r2, result, cv);
     case Formula::GLOBALLY_TR: {

@@ -69,6 +69,21 @@ void restrictExtraction(const vesk::idd::Idd& phi, const vesk::idd::Idd& psi) {
   multi.untilLeftStates = vesk::idd::diff(phi, psi);
 }
 
+// The until's linear system over the levels: psi starts at 1 and stays;
+// clear takes out the levels that do not count.
+template <class Solver, class Clear>
+void solveOverLevels(FiniteMarkovRewardModel& m, const vesk::idd::Idd& psi, unsigned threads,
+                     kelvor::ctmc::ComputationVectors& cv, Clear clear) {
+  Solver solver(&m, threads, cv);
+  vesk::idd::Idd goal = psi;
+  solver.setTrivialStates(goal);
+  solver.setInitialStates(goal);
+  solver.setAbsorbingStates(goal);
+  clear(*solver.initialDistribution());
+  clear(*solver.b());
+  solver.solve(0);
+}
+
 }  // namespace
 
 template <class Model, class Atom>
@@ -198,18 +213,12 @@ void CslModelChecker<Model, Atom>::evalUntil_0_oo_r1_r2_aux(FiniteMarkovRewardMo
   if (vesk::idd::empty(m.getReachableStates())) return;
   const unsigned long n = m.getStateIndex().getStateNr();
   restrictExtraction(phi, psi);
-  kelvor::ctmc::LinearEquationSystemSolverMultiFullDiag<kelvor::ctmc::C21, kelvor::ctmc::C22> solver(&m, threads_,
-                                                                                                     cv);
-  DD goal = psi;
-  solver.setTrivialStates(goal);
-  solver.setInitialStates(goal);
-  solver.setAbsorbingStates(goal);
   // Only psi-states reached inside the reward window count.
-  for (Vector* v : {solver.initialDistribution(), solver.b()}) {
-    zeroLevels(*v, n, 0, m.lowerLevel);
-    zeroLevels(*v, n, m.levels - 1, m.levels);
-  }
-  solver.solve(0);
+  solveOverLevels<kelvor::ctmc::LinearEquationSystemSolverMultiFullDiag<kelvor::ctmc::C21, kelvor::ctmc::C22>>(
+      m, psi, threads_, cv, [&](kelvor::ctmc::ProbVector& v) {
+        zeroLevels(v, n, 0, m.lowerLevel);
+        zeroLevels(v, n, m.levels - 1, m.levels);
+      });
 }
 
 template <class Model, class Atom>
@@ -219,15 +228,9 @@ void CslModelChecker<Model, Atom>::evalUntil_0_oo_r_oo_aux_fullDiag(FiniteMarkov
   if (vesk::idd::empty(m.getReachableStates())) return;
   const unsigned long n = m.getStateIndex().getStateNr();
   cv.resultVector() = 0.0;
-  kelvor::ctmc::LinearEquationSystemSolverMultiFullDiag<kelvor::ctmc::C20, kelvor::ctmc::C23> solver(&m, threads_,
-                                                                                                     cv);
-  DD goal = psi;
-  solver.setTrivialStates(goal);
-  solver.setInitialStates(goal);
-  solver.setAbsorbingStates(goal);
   // Only the top level, the rewards beyond the bound, counts.
-  for (Vector* v : {solver.initialDistribution(), solver.b()}) zeroLevels(*v, n, 0, m.levels - 1);
-  solver.solve(0);
+  solveOverLevels<kelvor::ctmc::LinearEquationSystemSolverMultiFullDiag<kelvor::ctmc::C20, kelvor::ctmc::C23>>(
+      m, psi, threads_, cv, [&](kelvor::ctmc::ProbVector& v) { zeroLevels(v, n, 0, m.levels - 1); });
 }
 
 template <class Model, class Atom>

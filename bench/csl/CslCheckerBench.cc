@@ -49,8 +49,7 @@ struct CheckerOptions {
   CheckerOptions() {
     auto& reg = kelvor::bench::chainOptions().registry;
     for (kelvor::options::Option* o : std::initializer_list<kelvor::options::Option*>{
-             &sparse, &split, &printVectors, &evalFilter, &distEvolution, &markovianDelta, &reduceBounds,
-             &jointSteps})
+             &sparse, &split, &printVectors, &evalFilter, &distEvolution, &markovianDelta, &reduceBounds, &jointSteps})
       reg.registerOption(o);
   }
 };
@@ -145,8 +144,8 @@ const bool registered = [] {
   }
   for (int steps : {100, 400}) {
     for (uint32_t threads : {1u, 8u}) {
-      const std::string name = "csl/reward_until/kanban_3/steps:" + std::to_string(steps) +
-                               "/threads:" + std::to_string(threads);
+      const std::string name =
+          "csl/reward_until/kanban_3/steps:" + std::to_string(steps) + "/threads:" + std::to_string(threads);
       benchmark::RegisterBenchmark(name.c_str(),
                                    [steps, threads](benchmark::State& s) {
                                      check(s, 3, "P{\"time\"}=? [ F [0,oo][0,5] Pback4>0 ]", threads, steps);

@@ -103,8 +103,7 @@ class CslModelChecker {
   void evalUntil_t1_t2_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2, Vector& result,
                             Vectors& cv);
   // The timed until of the plain operators on a copy of the chain.
-  void evalTimedUntilOn(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2, Vector& result,
-                        Vectors& cv);
+  void evalTimedUntilOn(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2, Vector& result, Vectors& cv);
   void evalUntil_t_t_0_oo_aux(Chain& work, const DD& absorbing, const DD& ones, const DD& nonZero, double t,
                               Vectors& cv);
 

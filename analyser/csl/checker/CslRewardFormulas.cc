@@ -137,8 +137,8 @@ void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula& f, Vector& r
           solver = std::make_unique<kelvor::ctmc::CumulativeTransientSolver<kelvor::ctmc::C19, Detection>>(
               &chain_, threads_, cv);
         else
-          solver =
-              std::make_unique<kelvor::ctmc::TransientSolver<kelvor::ctmc::C19, Detection>>(&chain_, threads_, cv, false);
+          solver = std::make_unique<kelvor::ctmc::TransientSolver<kelvor::ctmc::C19, Detection>>(&chain_, threads_, cv,
+                                                                                                 false);
         solver->setAbsorbingStates(empty_);
         out_.flush();
         MESSAGE("\nTime for computing rewards: %f (secs)\n", timer.elapsedSeconds());
@@ -182,11 +182,12 @@ auto CslModelChecker<Model, Atom>::evalRewardPathFormula(const RewardBlocks& str
   }
 }
 
-#define KELVOR_CSL_REWARD_FORMULAS(M)                                                                       \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalRewardFormula(const Formula&, Vector&, Vectors&, \
-                                                                           const RewardBlocks&);             \
-  template auto CslModelChecker<M, vesk::il::ILFormula>::evalRewardPathFormula(                              \
-      const RewardBlocks&, const Formula&, Vector&, Vectors&)->Handle;
+#define KELVOR_CSL_REWARD_FORMULAS(M)                                                                               \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalRewardFormula(const Formula&, Vector&, Vectors&,       \
+                                                                           const RewardBlocks&);                    \
+  template auto CslModelChecker<M, vesk::il::ILFormula>::evalRewardPathFormula(const RewardBlocks&, const Formula&, \
+                                                                               Vector&, Vectors&)                   \
+      ->Handle;
 KELVOR_CSL_REWARD_FORMULAS(kelvor::ctmc::FiniteCTMCModel)
 KELVOR_CSL_REWARD_FORMULAS(kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>)
 #undef KELVOR_CSL_REWARD_FORMULAS

@@ -275,25 +275,24 @@ void CslModelChecker<Model, Atom>::evalRewardNext(const RewardBlocks& rewards, c
   }
 }
 
-#define KELVOR_CSL_REWARD_UNTIL(M)                                                                               \
-  template double CslModelChecker<M, vesk::il::ILFormula>::computeBound(Function*);                             \
-  template auto CslModelChecker<M, vesk::il::ILFormula>::evalUntil(const RewardBlocks&, const DD&, const DD&,     \
-                                                                   double, double, double, double, Vector&,       \
-                                                                   Vectors&)                                      \
-      ->Handle;                                                                                                    \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalRewardNext(const RewardBlocks&, const DD&, double,  \
-                                                                        double, double, double, Vector&, Vectors&); \
-  template void CslModelChecker<M, vesk::il::ILFormula>::checkBounds(Chain&, const RewardBlocks&, double, double&, \
-                                                                     double, double&, Vector&);   \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_0_r(                                   \
-      Chain&, const RewardBlocks&, const DD&, const DD&, double, Vector&, Vectors&);                             \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r_oo(                                  \
-      Chain&, const RewardBlocks&, const DD&, const DD&, double, Vector&, Vectors&);                             \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r1_r2(                                 \
-      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, Vector&, Vectors&);                     \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r1_r2_aux(                             \
-      FiniteMarkovRewardModel&, const DD&, const DD&, Vector&, Vectors&);                                        \
-  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r_oo_aux_fullDiag(                     \
+#define KELVOR_CSL_REWARD_UNTIL(M)                                                                                     \
+  template double CslModelChecker<M, vesk::il::ILFormula>::computeBound(Function*);                                    \
+  template auto CslModelChecker<M, vesk::il::ILFormula>::evalUntil(const RewardBlocks&, const DD&, const DD&, double,  \
+                                                                   double, double, double, Vector&, Vectors&)          \
+      ->Handle;                                                                                                        \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalRewardNext(const RewardBlocks&, const DD&, double,        \
+                                                                        double, double, double, Vector&, Vectors&);    \
+  template void CslModelChecker<M, vesk::il::ILFormula>::checkBounds(Chain&, const RewardBlocks&, double, double&,     \
+                                                                     double, double&, Vector&);                        \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_0_r(Chain&, const RewardBlocks&, const DD&,    \
+                                                                            const DD&, double, Vector&, Vectors&);     \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r_oo(Chain&, const RewardBlocks&, const DD&,   \
+                                                                             const DD&, double, Vector&, Vectors&);    \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r1_r2(                                         \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, Vector&, Vectors&);                           \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r1_r2_aux(FiniteMarkovRewardModel&, const DD&, \
+                                                                                  const DD&, Vector&, Vectors&);       \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_oo_r_oo_aux_fullDiag(                             \
       FiniteMarkovRewardModel&, const DD&, const DD&, Vectors&);
 KELVOR_CSL_REWARD_UNTIL(kelvor::ctmc::FiniteCTMCModel)
 KELVOR_CSL_REWARD_UNTIL(kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>)

@@ -88,9 +88,9 @@ TEST(CslRewardFrame, RewardBoundSubstitutesItsThreshold) {
 TEST(CslRewardFrame, TimeBoundedRewardPathsStillToComeAndMissingStructures) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RewardNet net;
-  for (const char* text : {"P{\"r\"}=? [ F [0,1][0,2] B>0 ]", "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]",
-                           "P{\"r\"}=? [ F [1,1][0,2] B>0 ]", "P{\"r\"}=? [ F [1,oo][1,oo] B>0 ]",
-                           "P{\"r\"}=? [ A>0 U [1,2][1,2] B>0 ]"}) {
+  for (const char* text :
+       {"P{\"r\"}=? [ F [0,1][0,2] B>0 ]", "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]", "P{\"r\"}=? [ F [1,1][0,2] B>0 ]",
+        "P{\"r\"}=? [ F [1,oo][1,oo] B>0 ]", "P{\"r\"}=? [ A>0 U [1,2][1,2] B>0 ]"}) {
     SCOPED_TRACE(text);
     try {
       net.check(text);

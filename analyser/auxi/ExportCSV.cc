@@ -30,6 +30,11 @@ void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values) {
 }
 
 template <class T, class V>
+void ExportCSV<T, V>::writeEmptyLine() {
+  if (out_.is_open()) out_ << "\n";
+}
+
+template <class T, class V>
 void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values,
                                   vesk::aux::DivideBy<double> divide) requires std::is_same_v<V, double> {
   if (!out_.is_open()) return;

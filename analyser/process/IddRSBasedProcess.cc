@@ -277,7 +277,6 @@ void IddRSBased::modelCheckingLTLSimulative(kelvor::simulation::SimulationOption
 void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
   notAvailableYet("approximative");
 }
-void IddRSBased::modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, VectorPrinter&) {
   notAvailableYet(simulativeAnalysisRequest(registry_));
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/csl/CSLParser.h"
+#include "analyser/csl/CslFormulaFile.h"
 #include "analyser/csl/sim/SimulativeCslModelChecker.h"
 #include "analyser/ctmc/ChainNets.h"
 #include "analyser/simulation/SimulatorChoices.h"
@@ -73,14 +73,7 @@ class CslSim {
     if (!rewardText.empty()) rewards = readRewards(kit, rewardText);
   }
 
-  std::list<CslF> formulas(const std::string& text) {
-    const std::string file = kit.dir.file("f.csl");
-    writeFile(file, text);
-    std::list<CslF> fs;
-    kelvor::csl::CSLParser reader(&kit.parser);
-    EXPECT_EQ(reader.parseCSLFile(file, fs), 0);
-    return fs;
-  }
+  std::list<CslF> formulas(const std::string& text) { return readCslFormulas(kit, text); }
 
   // runs < 0 leaves sim-runs unset; stop < 0 leaves sim-stop unset.
   CheckRun check(const std::string& text, int runs, int threads = 1, unsigned seed = 7, double stop = -1,

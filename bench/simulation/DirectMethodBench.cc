@@ -22,13 +22,14 @@
 
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/Simulation.h"
-#include "bench/ctmc/KanbanChain.h"
+#include "bench/simulation/SimNet.h"
 #include "bench/support/HeapCounter.h"
 #include "tests/support/SimulationOptionSet.h"
 
 namespace {
 
-using kelvor::bench::KanbanCfg;
+using kelvor::bench::SimNet;
+using kelvor::bench::usableCores;
 
 std::string ringNet(unsigned n) {
   std::ostringstream s;
@@ -42,48 +43,9 @@ std::string ringNet(unsigned n) {
   return s.str();
 }
 
-std::string kanbanText(int n) {
-  std::ifstream in(kelvor::bench::kanbanFile(n, "sim_"));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 const char* const kOnOff =
     "spn [onoff] { places: ON = 1; OFF = 0; transitions: off : [ON >= 1] : [ON - 1] & "
     "[OFF + 1] : 1; on : [OFF >= 1] : [OFF - 1] & [ON + 1] : 3; }";
-
-struct SimNet {
-  kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
-  vesk::functions::SIMFunctionBuilder builder{vesk::functions::fReg()};
-  vesk::functions::BisonFunctionParser parser{builder};
-  std::unique_ptr<kelvor::ptnet::PTNet> net;
-  std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Place*>> plOrder;
-  std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>> trOrder;
-  std::unique_ptr<vesk::dd::BasicDictionary> dict;
-  std::unique_ptr<kelvor::bench::IddSession> session;
-  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-
-  SimNet(const std::string& andl, const std::string& tag) {
-    const std::string file = "/tmp/bench_simulation_" + tag + ".andl";
-    std::ofstream(file) << andl;
-    net.reset(kelvor::ptnet::parseANDL(&parser, file));
-    plOrder = std::make_unique<kelvor::aux::Ordering<const kelvor::ptnet::Place*>>(net->getNrPlaces());
-    for (uint32_t i = 0; i < net->getNrPlaces(); ++i) plOrder->assign(i, net->getPlaces()[i]);
-    trOrder = std::make_unique<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>>(net->getNrTrans());
-    for (uint32_t i = 0; i < net->getNrTrans(); ++i) trOrder->assign(i, net->getTrans()[i]);
-    dict = KanbanCfg::genDict(*plOrder);
-    session = std::make_unique<kelvor::bench::IddSession>(dict.get());
-    model = std::make_unique<kelvor::ctmc::MarkovModel>(*net, *plOrder, *trOrder, builder);
-  }
-};
-
-unsigned usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&set));
-}
 
 std::map<std::string, double>& singleRates() {
   static std::map<std::string, double> rates;

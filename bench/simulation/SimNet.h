@@ -1,0 +1,56 @@
+// A stochastic net from ANDL text with the plain orders, its Markov model
+// and the diagram package the model needs, for the simulation benchmarks;
+// the Kanban text with N kanbans per cell; the cores the process may use.
+#pragma once
+
+#include <sched.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "bench/ctmc/KanbanChain.h"
+
+namespace kelvor::bench {
+
+inline std::string kanbanText(int n) {
+  std::ifstream in(kelvor::bench::kanbanFile(n, "sim_"));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct SimNet {
+  kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
+  vesk::functions::SIMFunctionBuilder builder{vesk::functions::fReg()};
+  vesk::functions::BisonFunctionParser parser{builder};
+  std::unique_ptr<kelvor::ptnet::PTNet> net;
+  std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Place*>> plOrder;
+  std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>> trOrder;
+  std::unique_ptr<vesk::dd::BasicDictionary> dict;
+  std::unique_ptr<kelvor::bench::IddSession> session;
+  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
+
+  SimNet(const std::string& andl, const std::string& tag) {
+    const std::string file = "/tmp/bench_simulation_" + tag + ".andl";
+    std::ofstream(file) << andl;
+    net.reset(kelvor::ptnet::parseANDL(&parser, file));
+    plOrder = std::make_unique<kelvor::aux::Ordering<const kelvor::ptnet::Place*>>(net->getNrPlaces());
+    for (uint32_t i = 0; i < net->getNrPlaces(); ++i) plOrder->assign(i, net->getPlaces()[i]);
+    trOrder = std::make_unique<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>>(net->getNrTrans());
+    for (uint32_t i = 0; i < net->getNrTrans(); ++i) trOrder->assign(i, net->getTrans()[i]);
+    dict = kelvor::bench::KanbanCfg::genDict(*plOrder);
+    session = std::make_unique<kelvor::bench::IddSession>(dict.get());
+    model = std::make_unique<kelvor::ctmc::MarkovModel>(*net, *plOrder, *trOrder, builder);
+  }
+};
+
+inline unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+  return static_cast<unsigned>(CPU_COUNT(&set));
+}
+
+}  // namespace kelvor::bench

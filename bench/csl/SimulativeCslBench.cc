@@ -2,7 +2,8 @@
 // two kanbans per cell (4,600 states), for a timed formula and for a
 // steady-state one, on 1, 2, 4 and 8 threads; the speed-up is against the
 // single thread's rate of the same formula (run first). Each iteration is
-// one check of the formula with a fixed run count per thread. The
+// one check of the formula with a fixed run count per thread, large
+// enough that making the workers and their simulators does not count. The
 // checker's text goes to a file.
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,7 @@ void registerAll() {
     std::string name, text;
     int runs;
   };
-  const Formula formulas[] = {{"timed", "P=? [ F [0,20] Pout4>1 ];", 2000}, {"steady", "S=? [ Pm1>0 ];", 10}};
+  const Formula formulas[] = {{"timed", "P=? [ F [0,20] Pout4>1 ];", 20000}, {"steady", "S=? [ Pm1>0 ];", 100}};
   for (const Formula& f : formulas)
     for (const int threads : {1, 2, 4, 8})
       benchmark::RegisterBenchmark(("csl_sim/" + f.name + "/" + std::to_string(threads)).c_str(),

@@ -29,6 +29,7 @@
 namespace {
 
 using kelvor::bench::SimNet;
+using kelvor::bench::kanbanText;
 using kelvor::bench::usableCores;
 
 std::string ringNet(unsigned n) {

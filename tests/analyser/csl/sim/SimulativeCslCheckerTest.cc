@@ -62,6 +62,22 @@ TEST(SimulativeCsl, CumulativeTimeIsTheHorizon) {
   EXPECT_NE(run.out.find("Expected reward(m0) = ["), std::string::npos);
 }
 
+// An impulse of 3 per firing: earned only by the firing, never for the
+// initial marking nor at an instant; the time to absorption is a
+// reachability reward.
+TEST(SimulativeCsl, ImpulseAndReachabilityRewards) {
+  CslSim sim(kAtoB2, "rewards [time] { true : 1 ; }\nrewards [moves] { [t] true : 3 ; }");
+  const int R = 5000;
+  const CheckRun run = sim.check("R{\"moves\"}=? [ C<=1 ];\nR{\"moves\"}=? [ I=1 ];\nR{\"time\"}=? [ F B>0 ];", R);
+  const double p = 1 - std::exp(-2.0);
+  EXPECT_NEAR(run.samples[0].mean(), 3 * p, 4 * 3 * std::sqrt(p * (1 - p) / R));
+  EXPECT_EQ(run.samples[1].mean(), 0);
+  EXPECT_EQ(run.samples[1].size(), static_cast<uint64_t>(R));
+  // Exponential with rate 2: mean and standard deviation 1/2.
+  EXPECT_NEAR(run.samples[2].mean(), 0.5, 4 * 0.5 / std::sqrt(R));
+  EXPECT_NEAR(run.samples[2].sampleVariance(), 0.25, 0.04);
+}
+
 // Steady-state mode: each run until its visited markings' time shares
 // settle; the share of ON is 3/4.
 TEST(SimulativeCsl, SteadyStateShareOfOn) {

@@ -1,5 +1,6 @@
 #include "analyser/csl/sim/SimulativeCslModelChecker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -591,7 +592,10 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
         break;
       case Formula::STEADY_REWARD: return evalSteadyState(nullptr, &rewards);
       case Formula::CUMULATIVE:
-        if (!clearlyAbove(tIn(), t)) sum += evalReward(rewards, tIn(), tOut(), true);
+        // Decided once the run is past t: beside an unbounded formula the
+        // horizon lies far beyond t, and the run would go on until then.
+        if (clearlyAbove(tIn(), t)) return sample(sum);
+        sum += evalReward(rewards, tIn(), std::min(tOut(), t), true);
         break;
       case Formula::INSTANTANEOUS:
         if (!clearlyBelow(tOut(), t) && !clearlyAbove(tIn(), t)) return sample(evalReward(rewards, -1.0, 0.0, false) + sum);

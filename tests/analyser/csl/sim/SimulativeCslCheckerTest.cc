@@ -60,6 +60,12 @@ TEST(SimulativeCsl, CumulativeTimeIsTheHorizon) {
   EXPECT_NEAR(run.samples[0].mean(), 5, 1e-12);
   EXPECT_NEAR(run.samples[0].sampleVariance(), 0, 1e-20);
   EXPECT_NE(run.out.find("Expected reward(m0) = ["), std::string::npos);
+  // Beside an unbounded formula the horizon is far away; the reward still
+  // ends at 5, and the run there.
+  CslSim mixed(kOnOff);
+  const CheckRun both = mixed.check("P=? [ F OFF>0 ];\nR{\"time\"}=? [ C<=5 ];", 200);
+  EXPECT_EQ(both.end, 4294967295.0);
+  EXPECT_NEAR(both.samples[1].mean(), 5, 1e-12);
 }
 
 // An impulse of 3 per firing: earned only by the firing, never for the

@@ -34,7 +34,7 @@ class ExportCSV {
   void writeHeader(const std::string& title, const std::vector<std::string>& names);
 
   void writeVector(const T& time, const std::vector<V>& values);
-  // The empty line that parts one run from the next.
+  // Separates blocks, such as the runs of a trace.
   void writeEmptyLine();
 
   // The time point stays as it is; every value is divided.

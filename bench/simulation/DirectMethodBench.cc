@@ -22,15 +22,16 @@
 
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/Simulation.h"
+#include "bench/ctmc/KanbanChain.h"
 #include "bench/simulation/SimNet.h"
 #include "bench/support/HeapCounter.h"
 #include "tests/support/SimulationOptionSet.h"
 
 namespace {
 
+using kelvor::bench::KanbanCfg;
 using kelvor::bench::SimNet;
 using kelvor::bench::kanbanText;
-using kelvor::bench::usableCores;
 
 std::string ringNet(unsigned n) {
   std::ostringstream s;
@@ -47,6 +48,13 @@ std::string ringNet(unsigned n) {
 const char* const kOnOff =
     "spn [onoff] { places: ON = 1; OFF = 0; transitions: off : [ON >= 1] : [ON - 1] & "
     "[OFF + 1] : 1; on : [OFF >= 1] : [OFF - 1] & [ON + 1] : 3; }";
+
+unsigned usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+  return static_cast<unsigned>(CPU_COUNT(&set));
+}
 
 std::map<std::string, double>& singleRates() {
   static std::map<std::string, double> rates;

@@ -1,9 +1,7 @@
-// A stochastic net from ANDL text with the plain orders, its Markov model
-// and the diagram package the model needs, for the simulation benchmarks;
-// the Kanban text with N kanbans per cell; the cores the process may use.
+// A net read from ANDL text with plain orders, the diagram package set up
+// over its places, and its Markov model: what the simulation benchmarks
+// simulate; the Kanban text with N kanbans per cell.
 #pragma once
-
-#include <sched.h>
 
 #include <fstream>
 #include <memory>
@@ -15,21 +13,21 @@
 namespace kelvor::bench {
 
 inline std::string kanbanText(int n) {
-  std::ifstream in(kelvor::bench::kanbanFile(n, "sim_"));
+  std::ifstream in(kanbanFile(n, "sim_"));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
 struct SimNet {
-  kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
+  ChainOptions& options = chainOptions();
   vesk::functions::SIMFunctionBuilder builder{vesk::functions::fReg()};
   vesk::functions::BisonFunctionParser parser{builder};
   std::unique_ptr<kelvor::ptnet::PTNet> net;
   std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Place*>> plOrder;
   std::unique_ptr<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>> trOrder;
   std::unique_ptr<vesk::dd::BasicDictionary> dict;
-  std::unique_ptr<kelvor::bench::IddSession> session;
+  std::unique_ptr<IddSession> session;
   std::unique_ptr<kelvor::ctmc::MarkovModel> model;
 
   SimNet(const std::string& andl, const std::string& tag) {
@@ -40,17 +38,10 @@ struct SimNet {
     for (uint32_t i = 0; i < net->getNrPlaces(); ++i) plOrder->assign(i, net->getPlaces()[i]);
     trOrder = std::make_unique<kelvor::aux::Ordering<const kelvor::ptnet::Trans*>>(net->getNrTrans());
     for (uint32_t i = 0; i < net->getNrTrans(); ++i) trOrder->assign(i, net->getTrans()[i]);
-    dict = kelvor::bench::KanbanCfg::genDict(*plOrder);
-    session = std::make_unique<kelvor::bench::IddSession>(dict.get());
+    dict = KanbanCfg::genDict(*plOrder);
+    session = std::make_unique<IddSession>(dict.get());
     model = std::make_unique<kelvor::ctmc::MarkovModel>(*net, *plOrder, *trOrder, builder);
   }
 };
-
-inline unsigned usableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&set));
-}
 
 }  // namespace kelvor::bench

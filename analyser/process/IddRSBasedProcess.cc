@@ -278,9 +278,6 @@ void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOpt
   notAvailableYet("approximative");
 }
 void IddRSBased::modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("csl-file"); }
-void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, VectorPrinter&) {
-  notAvailableYet(simulativeAnalysisRequest(registry_));
-}
 void IddRSBased::traceGeneration(kelvor::simulation::SimulationOptions&) { notAvailableYet("observe"); }
 
 }  // namespace kelvor::process

@@ -154,7 +154,7 @@ void IddRSBased::addSimulators(SimulatorOption& option) const {
                  "5", "Exact stochastic simulation by composition rejection method (multi threaded version)"),
              false);
   option.add(std::make_shared<PendingSimulation>("97", "Discrete event simulation (multi threaded version)"), false);
-  option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);
+  option.add(std::make_shared<kelvor::options::OfflineSimulation>("98"), false);
   option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
 }
 

@@ -9,6 +9,7 @@
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/Offline.h"
 #include "analyser/simulation/Simulation.h"
 
 namespace kelvor::options {
@@ -40,6 +41,17 @@ class GillespieSimulation : public CachingSimulationChoice<kelvor::simulation::G
  public:
   explicit GillespieSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Exact stochastic simulation by direct method (multi threaded version)") {}
+};
+
+// Every call builds a new engine over the trace file, read from its start.
+class OfflineSimulation : public SimulationGen<kelvor::ctmc::MarkovModel> {
+ public:
+  explicit OfflineSimulation(const std::string& id) : SimulationGen(id) {}
+  std::string getDesc() const override { return "Read simulation data from file"; }
+  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
+      kelvor::ctmc::MarkovModel& model, kelvor::simulation::SimulationOptions& options) override {
+    return std::make_shared<kelvor::simulation::Simulation<kelvor::simulation::Offline>>(model, options);
+  }
 };
 
 }  // namespace kelvor::options

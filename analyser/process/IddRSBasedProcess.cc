@@ -278,6 +278,5 @@ void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOpt
   notAvailableYet("approximative");
 }
 void IddRSBased::modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("csl-file"); }
-void IddRSBased::traceGeneration(kelvor::simulation::SimulationOptions&) { notAvailableYet("observe"); }
 
 }  // namespace kelvor::process

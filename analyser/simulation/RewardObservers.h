@@ -19,6 +19,7 @@
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/simulation/Observer.h"
 #include "analyser/simulation/RewardBinding.h"
+#include "analyser/simulation/TimeCompare.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/parser/FunctionParser.h"
 
@@ -26,12 +27,7 @@ namespace kelvor::simulation::analysis {
 
 inline constexpr unsigned kNoTransition = 4294967295u;
 
-// x equals y within the relative tolerance 2^-52 (denominator y, or 1 when
-// y is 0).
-inline bool closeTo(double x, double y) {
-  const double d = y == 0 ? 1 : y;
-  return std::fabs((x - y) / d) < 0x1p-52;
-}
+using kelvor::simulation::closeTo;
 
 template <class Model, class Formula>
 struct RewardProbsVisitor {

@@ -18,18 +18,12 @@
 #include "analyser/simulation/Observer.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/Simulation_Base.h"
+#include "analyser/simulation/TimeCompare.h"
 #include "common/auxi/ProgressTimer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 
 namespace kelvor::simulation {
-
-// T is past tau: beyond it and not equal within the relative tolerance
-// 2^-52 (denominator tau, or 1 when tau is 0).
-inline bool pastTime(double T, double tau) {
-  const double d = tau == 0 ? 1 : tau;
-  return T > tau && std::fabs(T - tau) / d >= 0x1p-52;
-}
 
 class SimulativeAnalyser {
  public:

@@ -42,8 +42,7 @@ class SimulativePerformability
   }
   void atEnd(typename Base::Index end, typename Base::Index source, double share, uint64_t K) {
     analysis::Node& n = this->store_.node(end);
-    const double d = bound_ == 0 ? 1 : bound_;
-    if (accumulated_ < bound_ || std::fabs(accumulated_ - bound_) / std::fabs(d) < 0x1p-52) n.probNext += share;
+    if (accumulated_ < bound_ || closeTo(accumulated_, bound_)) n.probNext += share;
     n.valueNext += accumulated_ / static_cast<double>(K) + this->store_.node(source).value;
   }
   static void closeInterval(analysis::Node& n) { n.value = n.valueNext; }

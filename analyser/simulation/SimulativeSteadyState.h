@@ -76,14 +76,13 @@ class SimulativeSteadyState : public SimulativeAnalysis<SimulativeSteadyState<Mo
   // last test; the fractions become the new estimates.
   bool settled(double T) {
     const double accuracy = this->options_.simAccuracy.getValue();
-    const double d = accuracy == 0 ? 1 : accuracy;
     bool stable = true;
     auto& store = this->store_;
     for (uint64_t k = 0; k < store.highWater(); ++k) {
       analysis::Node& n = store.node(static_cast<Index>(k));
       const double est = n.prob / T;
       const double change = std::fabs(est - n.valueNext);
-      if (change > accuracy && std::fabs(change - accuracy) / std::fabs(d) >= 0x1p-52) stable = false;
+      if (change > accuracy && !closeTo(change, accuracy)) stable = false;
       n.valueNext = est;
     }
     return stable;

@@ -41,20 +41,23 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
   if (transient_.hasValue()) {
     options.simStop.setValue(transient_.getValue());
     if (cumulative_.getValue()) {
-      std::cout << "\ncumulative transient analysis\n" << "\n";
+      std::cout << "\ncumulative transient analysis\n"
+                << "\n";
       analysis = std::make_shared<kelvor::simulation::SimulativeCumulative<Model, Formula>>(model, options, element,
-                                                                                             std::cout);
-    } else {
-      std::cout << "\ninstantaneous transient analysis\n" << "\n";
-      analysis = std::make_shared<kelvor::simulation::SimulativeTransient<Model, Formula>>(model, options, element,
                                                                                             std::cout);
+    } else {
+      std::cout << "\ninstantaneous transient analysis\n"
+                << "\n";
+      analysis =
+          std::make_shared<kelvor::simulation::SimulativeTransient<Model, Formula>>(model, options, element, std::cout);
     }
   } else if (steadyState_.getValue()) {
-    std::cout << "\nsteady-state analysis\n" << "\n";
+    std::cout << "\nsteady-state analysis\n"
+              << "\n";
     measure = "\\pi";
     options.simStop.setValue(4294967295.0);
-    analysis = std::make_shared<kelvor::simulation::SimulativeSteadyState<Model, Formula>>(model, options, element,
-                                                                                            std::cout);
+    analysis =
+        std::make_shared<kelvor::simulation::SimulativeSteadyState<Model, Formula>>(model, options, element, std::cout);
   } else {
     const std::string& value = performability_.getValue();
     const size_t colon = value.find(':');
@@ -67,9 +70,11 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
     options.simStop.setValue(t);
     const std::string rest = comma == std::string::npos ? std::string() : bounds.substr(comma + 1);
     const double y = numberOrZero(rest.substr(0, rest.find('\n')));
-    std::cout << "\nperformability analysis\n" << "\n"
+    std::cout << "\nperformability analysis\n"
+              << "\n"
               << "reward: " << name << "\n"
-              << "bound: " << y << "\n" << "\n";
+              << "bound: " << y << "\n"
+              << "\n";
     std::ostringstream label;
     label << "\\upsilon^{" << name << "}_{" << t << " , " << y << "}";
     measure = label.str();
@@ -88,8 +93,9 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
       names.push_back(name);
       structures.push_back(it->second.get());
       if (exportDistEvolution_.hasValue())
-        analysis->addObserver(std::make_shared<kelvor::simulation::analysis::RewardDistributionObserver<Model, Formula>>(
-            model, name, it->second.get(), exportDistEvolution_.getValue(), normalize_.getValue()));
+        analysis->addObserver(
+            std::make_shared<kelvor::simulation::analysis::RewardDistributionObserver<Model, Formula>>(
+                model, name, it->second.get(), exportDistEvolution_.getValue(), normalize_.getValue()));
       if (exportExpEvolution_.hasValue() && !singleFile_.getValue())
         analysis->addObserver(std::make_shared<kelvor::simulation::analysis::RewardExpectationObserver<Model, Formula>>(
             model, std::vector<std::string>{name}, std::vector<const kelvor::rewards::RewardEntries*>{it->second.get()},
@@ -119,7 +125,8 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
   }
   if (printSize_.getValue())
     std::cout << "\n#States: " << analysis->getNrStates() << "\n"
-              << "#State Transitions: n/a" << "\n";
+              << "#State Transitions: n/a"
+              << "\n";
   if (printStates_.getValue()) analysis->printStates();
 }
 

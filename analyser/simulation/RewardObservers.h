@@ -68,8 +68,8 @@ class RewardDistributionObserver : public Observer {
     os << time;
     for (const auto& [value, prob] : visitor.probs) {
       // The value reads back as the same double, so it finds its column.
-      os << "," << std::setprecision(std::numeric_limits<double>::max_digits10) << value << ":"
-         << std::setprecision(6) << prob;
+      os << "," << std::setprecision(std::numeric_limits<double>::max_digits10) << value << ":" << std::setprecision(6)
+         << prob;
       if (value > largest_) largest_ = value;
       values_.insert(value);
     }
@@ -189,8 +189,8 @@ class MeasuresObserver : public Observer {
         os_(os),
         measure_(measure),
         function_(vesk::functions::parseFunctionString(parser, measure)) {
-    entries_.push_back(std::make_shared<kelvor::rewards::RewardStructureEntry>(
-        Formula::createConst(Formula::TRUE_), function_.get()));
+    entries_.push_back(
+        std::make_shared<kelvor::rewards::RewardStructureEntry>(Formula::createConst(Formula::TRUE_), function_.get()));
     bindRewardEntries(model, entries_);
   }
 

@@ -45,11 +45,11 @@ class SimulativeAnalysis : public SimulativeAnalyser {
       : model_(model), options_(options), element_(element), os_(os), evaluator_(&model, true) {}
 
   void operator()() override { static_cast<Impl&>(*this).Implementation(); }
-  void addObserver(std::shared_ptr<analysis::Observer> observer) override {
-    observers_.push_back(std::move(observer));
-  }
+  void addObserver(std::shared_ptr<analysis::Observer> observer) override { observers_.push_back(std::move(observer)); }
   uint64_t getNrStates() const override { return store_.highWater(); }
   const analysis::Store& getStateSpace() const override { return store_; }
+  // The runs started so far.
+  uint64_t getRunCount() const { return runCounter_; }
 
   void printStates() const override {
     os_ << "id : (";
@@ -78,8 +78,10 @@ class SimulativeAnalysis : public SimulativeAnalyser {
     }
     endTime_ = options_.stopTime();
     runsPerState_ = options_.runCount();
-    os_ << "simulative analysis" << "\n"
-        << "Options" << "\n"
+    os_ << "simulative analysis"
+        << "\n"
+        << "Options"
+        << "\n"
         << "runs: " << runsPerState_ << "\n"
         << "threads: " << options_.threadCount() << "\n"
         << "end: " << endTime_ << "\n";
@@ -144,6 +146,7 @@ class SimulativeAnalysis : public SimulativeAnalyser {
         const double share = p / static_cast<double>(K);
         for (uint64_t k = 0; k < K; ++k) {
           impl.beginRun();
+          ++runCounter_;
           const StepRecord* r = &simulator_->next(true);
           double entered = t;
           int32_t last = -1;
@@ -179,6 +182,7 @@ class SimulativeAnalysis : public SimulativeAnalyser {
   std::shared_ptr<Simulation_Base> simulator_;
   double endTime_ = 0;
   uint64_t runsPerState_ = 0;
+  uint64_t runCounter_ = 0;
   analysis::Store store_;
   std::vector<std::shared_ptr<analysis::Observer>> observers_;
 };

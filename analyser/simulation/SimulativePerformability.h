@@ -10,14 +10,13 @@
 namespace kelvor::simulation {
 
 template <class Model, class Formula>
-class SimulativePerformability
-    : public SimulativeAnalysis<SimulativePerformability<Model, Formula>, Model, Formula> {
+class SimulativePerformability : public SimulativeAnalysis<SimulativePerformability<Model, Formula>, Model, Formula> {
   using Base = SimulativeAnalysis<SimulativePerformability<Model, Formula>, Model, Formula>;
   friend Base;
 
  public:
-  SimulativePerformability(Model& model, SimulationOptions& options, typename Base::Element& element,
-                           std::ostream& os, const kelvor::rewards::RewardEntries* reward, double bound)
+  SimulativePerformability(Model& model, SimulationOptions& options, typename Base::Element& element, std::ostream& os,
+                           const kelvor::rewards::RewardEntries* reward, double bound)
       : Base(model, options, element, os), reward_(reward), bound_(bound) {}
 
   // The reward of a run is compared with y over the whole path; restarting

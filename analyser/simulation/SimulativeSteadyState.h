@@ -27,6 +27,7 @@ class SimulativeSteadyState : public SimulativeAnalysis<SimulativeSteadyState<Mo
     sim.resetInitialTime();
     for (uint64_t run = 0; run < this->runsPerState_; ++run) {
       converged_ = false;
+      ++this->runCounter_;
       const StepRecord* r = &sim.next(true);
       double entered = 0;
       uint64_t steps = 0;
@@ -61,8 +62,7 @@ class SimulativeSteadyState : public SimulativeAnalysis<SimulativeSteadyState<Mo
       if (converged_) ++convergedRuns;
     }
     if (convergedRuns == 0)
-      throw vesk::exc::Exc(VESK_HERE,
-                           "steady-state analysis: no simulation run converged (sim-runs, sim-accuracy)");
+      throw vesk::exc::Exc(VESK_HERE, "steady-state analysis: no simulation run converged (sim-runs, sim-accuracy)");
     for (uint64_t k = 0; k < store.highWater(); ++k) {
       analysis::Node& n = store.node(static_cast<Index>(k));
       n.prob = n.probNext / static_cast<double>(convergedRuns);

@@ -34,8 +34,7 @@ StateDistributionObserver::~StateDistributionObserver() {
     data << line << "\n";
   }
   in.close();
-  writeSurfaceScript(base_ + ".gpl", base_, "state", "0:" + std::to_string(slots_ == 0 ? 0 : slots_ - 1),
-                     lastTime_);
+  writeSurfaceScript(base_ + ".gpl", base_, "state", "0:" + std::to_string(slots_ == 0 ? 0 : slots_ - 1), lastTime_);
 }
 
 }  // namespace kelvor::simulation::analysis

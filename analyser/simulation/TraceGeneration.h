@@ -32,8 +32,13 @@ class TraceGeneration {
 
   TraceGeneration(Model& model, SimulationOptions& options, Element& element, std::ostream& os, int workerId,
                   const kelvor::rewards::RewardMap& rewards)
-      : model_(model), options_(options), element_(element), os_(os), workerId_(workerId),
-        evaluator_(&model, true), rewards_(rewards) {}
+      : model_(model),
+        options_(options),
+        element_(element),
+        os_(os),
+        workerId_(workerId),
+        evaluator_(&model, true),
+        rewards_(rewards) {}
 
   void start(const std::vector<std::string>& names) {
     init(names);
@@ -51,8 +56,10 @@ class TraceGeneration {
     end_ = options_.stopTime();
     runs_ = options_.runCount();
     if (workerId_ < 0)
-      os_ << "simulative trace generation" << "\n"
-          << "Options" << "\n"
+      os_ << "simulative trace generation"
+          << "\n"
+          << "Options"
+          << "\n"
           << "runs: " << runs_ << "\n"
           << "threads: " << options_.threadCount() << "\n"
           << "begin: " << begin_ << "\n"
@@ -82,7 +89,9 @@ class TraceGeneration {
     int32_t last = -1;
     for (;;) {
       const bool holdsOn = r->ended || pastTime(r->time, end_);
-      while (nextRow_ < times_.size() && (holdsOn || (times_[nextRow_] < r->time && !closeTo(times_[nextRow_], r->time)))) record(*r, last);
+      while (nextRow_ < times_.size() &&
+             (holdsOn || (times_[nextRow_] < r->time && !closeTo(times_[nextRow_], r->time))))
+        record(*r, last);
       if (holdsOn) return;
       r = &simulator_->next(false);
       last = r->transition;

@@ -22,6 +22,8 @@
 
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/Simulation.h"
+#include "analyser/simulation/SimulativeTransient.h"
+#include "analyser/simulation/SimulatorChoices.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/support/HeapCounter.h"
 #include "tests/support/SimulationOptionSet.h"
@@ -125,7 +127,41 @@ void direct(benchmark::State& state, const std::string& name, const std::string&
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 
+// Runs per second of the simulative transient analysis, which starts
+// short runs from every state with probability at every grid point; also
+// the states it met and the heap peak.
+void transient(benchmark::State& state, const std::string& andl, double stop, int runs, const std::string& split) {
+  kelvor::bench::CapturedStdout out("sim-transient");
+  double started = 0, seconds = 0, states = 0;
+  long peak = 0;
+  SimNet net(andl, "transient");
+  kelvor::test::SimOptionSet settings;
+  settings.set(runs, stop, split);
+  for (auto _ : state) {
+    std::srand(1);
+    kelvor::bench::heapStartPeak();
+    kelvor::options::GillespieSimulation element("1");
+    std::ostringstream text;
+    kelvor::simulation::SimulativeTransient<kelvor::ctmc::MarkovModel, vesk::il::ILFormula> analysis(
+        *net.model, settings.record, element, text);
+    const auto begin = std::chrono::steady_clock::now();
+    analysis();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    peak = std::max(peak, kelvor::bench::heapPeak());
+    started += static_cast<double>(analysis.getRunCount());
+    states = static_cast<double>(analysis.getNrStates());
+  }
+  state.counters["runs_per_s"] = started / seconds;
+  state.counters["states"] = states;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+}
+
 void registerAll() {
+  benchmark::RegisterBenchmark("transient/kanban3",
+                               [](benchmark::State& s) { transient(s, kanbanText(3), 20, 20000, "10"); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
   struct Net {
     std::string name, andl;
     double stop;

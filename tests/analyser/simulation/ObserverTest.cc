@@ -13,8 +13,8 @@
 
 #include "analyser/simulation/RewardObservers.h"
 #include "analyser/simulation/SimKit.h"
-#include "analyser/simulation/SimulatorChoices.h"
 #include "analyser/simulation/SimulativeTransient.h"
+#include "analyser/simulation/SimulatorChoices.h"
 #include "analyser/simulation/StateDistributionObserver.h"
 #include "common/formula/ILFormula.h"
 
@@ -30,8 +30,14 @@ TEST(ObserverNames, CutTheExtensionOfTheFileNameOnly) {
     const char* given;
     const char* base;
   } const cases[] = {
-      {"res", "res"},           {"res.txt", "res"},     {"./res.txt", "./res"},     {"./res", "./res"},
-      {"dir.d/res", "dir.d/res"}, {"a.b.c", "a.b"}, {"out/.hidden", "out/.hidden"}, {"/tmp/x.y/r.dat", "/tmp/x.y/r"},
+      {"res", "res"},
+      {"res.txt", "res"},
+      {"./res.txt", "./res"},
+      {"./res", "./res"},
+      {"dir.d/res", "dir.d/res"},
+      {"a.b.c", "a.b"},
+      {"out/.hidden", "out/.hidden"},
+      {"/tmp/x.y/r.dat", "/tmp/x.y/r"},
   };
   for (const Case& c : cases) EXPECT_EQ(an::baseName(c.given), c.base) << c.given;
 }
@@ -55,9 +61,8 @@ TEST(Observers, PadEarlyRowsAndLeaveOnlyTheirOutputFiles) {
   {
     kelvor::simulation::SimulativeTransient<MarkovModel, Formula> analysis(*model, options.record, element, out);
     analysis.addObserver(std::make_shared<an::StateDistributionObserver>(name));
-    analysis.addObserver(
-        std::make_shared<an::RewardDistributionObserver<MarkovModel, Formula>>(*model, "load", rewards.at("load").get(),
-                                                                                name, false));
+    analysis.addObserver(std::make_shared<an::RewardDistributionObserver<MarkovModel, Formula>>(
+        *model, "load", rewards.at("load").get(), name, false));
     analysis.addObserver(std::make_shared<an::RewardExpectationObserver<MarkovModel, Formula>>(
         *model, std::vector<std::string>{"load"},
         std::vector<const kelvor::rewards::RewardEntries*>{rewards.at("load").get()}, name));
@@ -89,7 +94,7 @@ TEST(Observers, PadEarlyRowsAndLeaveOnlyTheirOutputFiles) {
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(kit.dir.path()))
     files.insert(entry.path().filename().string());
-  const std::set<std::string> expected{"net.andl",          "r.rewards",         "run_dist_state.dat",
+  const std::set<std::string> expected{"net.andl",           "r.rewards",         "run_dist_state.dat",
                                        "run_dist_state.gpl", "run_dist_load.dat", "run_dist_load.gpl",
                                        "run_exp_load.dat",   "run_exp_load.gpl"};
   EXPECT_EQ(files, expected);

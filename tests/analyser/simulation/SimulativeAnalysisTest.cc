@@ -12,11 +12,11 @@
 
 #include "analyser/simulation/RewardBinding.h"
 #include "analyser/simulation/SimKit.h"
-#include "analyser/simulation/SimulatorChoices.h"
 #include "analyser/simulation/SimulativeCumulative.h"
 #include "analyser/simulation/SimulativePerformability.h"
 #include "analyser/simulation/SimulativeSteadyState.h"
 #include "analyser/simulation/SimulativeTransient.h"
+#include "analyser/simulation/SimulatorChoices.h"
 #include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
 
@@ -55,8 +55,8 @@ struct AnalysisKit {
         return std::make_unique<kelvor::simulation::SimulativeCumulative<MarkovModel, Formula>>(*model, options.record,
                                                                                                 element, out);
       case Kind::steadyState:
-        return std::make_unique<kelvor::simulation::SimulativeSteadyState<MarkovModel, Formula>>(
-            *model, options.record, element, out);
+        return std::make_unique<kelvor::simulation::SimulativeSteadyState<MarkovModel, Formula>>(*model, options.record,
+                                                                                                 element, out);
     }
     return nullptr;
   }
@@ -215,7 +215,7 @@ TEST(SimulativeAnalyses, PerformabilityAccumulatesRewardOverThePath) {
     auto rewards = readRewards(s.kit, k.rewards);
     kelvor::simulation::bindRewardEntries(*s.model, *rewards.at("R"));
     kelvor::simulation::SimulativePerformability<MarkovModel, Formula> analysis(*s.model, s.options.record, s.element,
-                                                                               s.out, rewards.at("R").get(), k.y);
+                                                                                s.out, rewards.at("R").get(), k.y);
     std::srand(9);
     analysis();
     double sum = 0;
@@ -258,7 +258,7 @@ TEST(SimulativeAnalyses, RefusesWhatItCannotEstimate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AnalysisKit s(c.andl != nullptr ? std::string(c.andl) : sourceFile("tests/e2e/fixtures/onoff.andl"), 5, c.stop,
-            c.split);
+                  c.split);
     s.options.simAccuracy.setValue(c.accuracy);
     kelvor::rewards::RewardEntries none;
     std::unique_ptr<kelvor::simulation::SimulativeAnalyser> analysis;

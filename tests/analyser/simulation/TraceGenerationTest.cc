@@ -46,8 +46,8 @@ TEST(TraceGeneration, MeansFollowTheMarkingThatHoldsAtEachGridPoint) {
     const double p = std::exp(-2 * times[r]);
     EXPECT_NEAR(sums[r][0] / runs, p, kZ * std::sqrt(p * (1 - p) / runs) + 1e-9) << "t = " << times[r];
   }
-  for (const char* text : {"simulative trace generation\n", "Options\n", "runs: 20000\n", "threads: 1\n",
-                           "begin: 0\n", "end: 2\n"})
+  for (const char* text :
+       {"simulative trace generation\n", "Options\n", "runs: 20000\n", "threads: 1\n", "begin: 0\n", "end: 2\n"})
     EXPECT_NE(g.out.str().find(text), std::string::npos) << text;
 }
 

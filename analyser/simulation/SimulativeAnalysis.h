@@ -86,6 +86,9 @@ class SimulativeAnalysis : public SimulativeAnalyser {
         << "threads: " << options_.threadCount() << "\n"
         << "end: " << endTime_ << "\n";
     simulator_ = element_.getSimulationAlgorithm(model_, options_);
+    // Made now: start markings and times set before the first run apply
+    // only to an existing stepping object.
+    simulator_->getStepAlgorithm();
   }
 
   Index storeState(const vesk::functions::FunctionArgument& marking, int kind = 0) {

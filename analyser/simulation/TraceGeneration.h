@@ -65,6 +65,9 @@ class TraceGeneration {
           << "begin: " << begin_ << "\n"
           << "end: " << end_ << "\n";
     simulator_ = element_.getSimulationAlgorithm(model_, options_);
+    // Made now: start markings and times set before the first run apply
+    // only to an existing stepping object.
+    simulator_->getStepAlgorithm();
     times_ = outputTimes(options_, options_.getIntervalSplit().size() + 1);
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();

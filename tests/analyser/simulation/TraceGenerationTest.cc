@@ -30,25 +30,34 @@ struct GenerationKit {
 };
 
 TEST(TraceGeneration, MeansFollowTheMarkingThatHoldsAtEachGridPoint) {
-  // A -> B at rate 2: A holds at g with probability exp(-2 g); the grid
-  // points fall between events, never on them.
-  GenerationKit g;
-  const int runs = 20000;
-  g.options.set(runs, 2, "8");
-  kelvor::options::GillespieSimulation element("1");
-  Generation generation(*g.model, g.options.record, element, g.out, -1, g.rewards);
-  std::srand(13);
-  generation.start({"A"});
-  const auto& sums = generation.getSums();
-  const auto& times = generation.getTimes();
-  ASSERT_EQ(sums.size(), 9u);
-  for (size_t r = 0; r < sums.size(); ++r) {
-    const double p = std::exp(-2 * times[r]);
-    EXPECT_NEAR(sums[r][0] / runs, p, kZ * std::sqrt(p * (1 - p) / runs) + 1e-9) << "t = " << times[r];
+  // A -> B at rate 2: A holds at g with probability exp(-2 (g - start));
+  // the grid points fall between events, never on them. With a start time
+  // the runs begin there and the rows are counted from it.
+  for (const double start : {0.0, 1.0}) {
+    SCOPED_TRACE("sim-start " + std::to_string(start));
+    GenerationKit g;
+    const int runs = 20000;
+    g.options.set(runs, start + 2, "8");
+    g.options.simStart.setValue(start);
+    kelvor::options::GillespieSimulation element("1");
+    Generation generation(*g.model, g.options.record, element, g.out, -1, g.rewards);
+    std::srand(13);
+    generation.start({"A"});
+    const auto& sums = generation.getSums();
+    const auto& times = generation.getTimes();
+    ASSERT_EQ(sums.size(), 9u);
+    EXPECT_EQ(times.front(), start);
+    EXPECT_DOUBLE_EQ(times.back(), start + 2);
+    for (size_t r = 0; r < sums.size(); ++r) {
+      const double p = std::exp(-2 * (times[r] - start));
+      EXPECT_NEAR(sums[r][0] / runs, p, kZ * std::sqrt(p * (1 - p) / runs) + 1e-9) << "t = " << times[r];
+    }
+    for (const std::string& text :
+         std::vector<std::string>{"simulative trace generation\n", "Options\n", "runs: 20000\n", "threads: 1\n",
+                                  "begin: " + std::to_string(static_cast<int>(start)) + "\n",
+                                  "end: " + std::to_string(static_cast<int>(start) + 2) + "\n"})
+      EXPECT_NE(g.out.str().find(text), std::string::npos) << text;
   }
-  for (const char* text :
-       {"simulative trace generation\n", "Options\n", "runs: 20000\n", "threads: 1\n", "begin: 0\n", "end: 2\n"})
-    EXPECT_NE(g.out.str().find(text), std::string::npos) << text;
 }
 
 TEST(TraceGeneration, ReplayedRowsOnTheGridGiveExactMeans) {

@@ -39,6 +39,9 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
   std::string measure;
   std::shared_ptr<kelvor::simulation::SimulativeAnalyser> analysis;
   if (transient_.hasValue()) {
+    // A negative time would leave the start state with probability 1.
+    if (!(transient_.getValue() >= 0))
+      ERROR("The option transient needs a time of at least 0: %g\n", transient_.getValue());
     options.simStop.setValue(transient_.getValue());
     if (cumulative_.getValue()) {
       std::cout << "\ncumulative transient analysis\n"
@@ -67,6 +70,7 @@ void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions& optio
     const std::string bounds = colon == std::string::npos ? std::string() : value.substr(colon + 1);
     const size_t comma = bounds.find(',');
     const double t = numberOrZero(bounds.substr(0, comma));
+    if (!(t >= 0)) ERROR("The option performability needs a time t of at least 0: %s\n", value.c_str());
     options.simStop.setValue(t);
     const std::string rest = comma == std::string::npos ? std::string() : bounds.substr(comma + 1);
     const double y = numberOrZero(rest.substr(0, rest.find('\n')));

@@ -32,7 +32,7 @@ using kelvor::simulation::closeTo;
 template <class Model, class Formula>
 struct RewardProbsVisitor {
   const kelvor::rewards::RewardEvaluator<Model, Formula>& evaluator;
-  const kelvor::rewards::RewardEntries* entries;
+  const typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved& entries;
   std::map<double, double> probs;
   void operator()(const Node& n) {
     probs[evaluator.evalReward(entries, *n.marking, 0, 1, kNoTransition)] += n.reported();
@@ -42,7 +42,7 @@ struct RewardProbsVisitor {
 template <class Model, class Formula>
 struct MeasuresVisitor {
   const kelvor::rewards::RewardEvaluator<Model, Formula>& evaluator;
-  const kelvor::rewards::RewardEntries* entries;
+  const typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved& entries;
   kelvor::stat::WeightedAccumulator acc;
   void operator()(const Node& n) { acc(evaluator.evalReward(entries, *n.marking, 0, 1, kNoTransition), n.reported()); }
 };
@@ -52,12 +52,9 @@ class RewardDistributionObserver : public Observer {
  public:
   RewardDistributionObserver(Model& model, const std::string& reward, const kelvor::rewards::RewardEntries* entries,
                              const std::string& name, bool normalize)
-      : evaluator_(&model, true),
-        entries_(entries),
-        base_(baseName(name) + "_dist_" + reward),
-        rows_(name),
-        normalize_(normalize) {
+      : evaluator_(&model, true), base_(baseName(name) + "_dist_" + reward), rows_(name), normalize_(normalize) {
     bindRewardEntries(model, *entries);
+    entries_ = evaluator_.resolve(entries);
   }
 
   void operator()(double time, const Store& states) override {
@@ -118,7 +115,7 @@ class RewardDistributionObserver : public Observer {
   }
 
   kelvor::rewards::RewardEvaluator<Model, Formula> evaluator_;
-  const kelvor::rewards::RewardEntries* entries_;
+  typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved entries_;
   std::string base_;
   ScratchFile rows_;
   std::set<double> values_;
@@ -134,20 +131,20 @@ class RewardExpectationObserver : public Observer {
                             std::vector<const kelvor::rewards::RewardEntries*> entries, const std::string& name)
       : evaluator_(&model, true),
         names_(std::move(names)),
-        entries_(std::move(entries)),
         base_(baseName(name) + "_exp" + (names_.size() == 1 ? "_" + names_[0] : std::string())),
         data_(base_ + ".dat", std::ios::out | std::ios::trunc) {
     data_ << "Time";
     for (size_t i = 0; i < names_.size(); ++i) {
       data_ << "," << names_[i];
-      bindRewardEntries(model, *entries_[i]);
+      bindRewardEntries(model, *entries[i]);
+      entries_.push_back(evaluator_.resolve(entries[i]));
     }
     data_ << "\n";
   }
 
   void operator()(double time, const Store& states) override {
     data_ << time;
-    for (const auto* entries : entries_) {
+    for (const auto& entries : entries_) {
       MeasuresVisitor<Model, Formula> visitor{evaluator_, entries, {}};
       states.accept(visitor);
       data_ << "," << visitor.acc.mean();
@@ -174,7 +171,7 @@ class RewardExpectationObserver : public Observer {
  private:
   kelvor::rewards::RewardEvaluator<Model, Formula> evaluator_;
   std::vector<std::string> names_;
-  std::vector<const kelvor::rewards::RewardEntries*> entries_;
+  std::vector<typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved> entries_;
   std::string base_;
   std::ofstream data_;
 };
@@ -192,12 +189,13 @@ class MeasuresObserver : public Observer {
     entries_.push_back(
         std::make_shared<kelvor::rewards::RewardStructureEntry>(Formula::createConst(Formula::TRUE_), function_.get()));
     bindRewardEntries(model, entries_);
+    resolved_ = evaluator_.resolve(&entries_);
   }
 
   void operator()(double time, const Store& states) override {
     if (!closeTo(time_, time)) return;
     os_ << "eval : " << measure_;
-    MeasuresVisitor<Model, Formula> visitor{evaluator_, &entries_, {}};
+    MeasuresVisitor<Model, Formula> visitor{evaluator_, resolved_, {}};
     states.accept(visitor);
     const double e = visitor.acc.mean();
     const double v = visitor.acc.populationVariance();
@@ -215,6 +213,7 @@ class MeasuresObserver : public Observer {
   std::string measure_;
   std::unique_ptr<vesk::functions::Function> function_;
   kelvor::rewards::RewardEntries entries_;
+  typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved resolved_;
 };
 
 }  // namespace kelvor::simulation::analysis

@@ -26,6 +26,7 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
       throw vesk::exc::Exc(VESK_HERE,
                            "the simulative performability analysis needs a single interval: do not split it "
                            "(split-interval)");
+    resolved_ = this->evaluator_.resolve(reward_);
     this->intervalAnalysis({"simulation/performability_sim", 119});
   }
 
@@ -36,7 +37,7 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
   // transition that produced the marking once.
   void onRecord(const StepRecord& r, int32_t transition, double entered, double tau, double) {
     const double left = std::min(r.time, tau);
-    accumulated_ += this->evaluator_.evalReward(reward_, *r.marking, entered, std::max(left, entered),
+    accumulated_ += this->evaluator_.evalReward(resolved_, *r.marking, entered, std::max(left, entered),
                                                 transition < 0 ? 4294967295u : static_cast<unsigned>(transition));
   }
   void atEnd(typename Base::Index end, typename Base::Index source, double share, uint64_t K) {
@@ -47,6 +48,8 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
   static void closeInterval(analysis::Node& n) { n.value = n.valueNext; }
 
   const kelvor::rewards::RewardEntries* reward_;
+  // The structure's names looked up once, before the runs.
+  typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved resolved_;
   double bound_;
   double accumulated_ = 0;
 };

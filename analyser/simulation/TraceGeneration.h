@@ -74,7 +74,7 @@ class TraceGeneration {
     for (const std::string& name : names) {
       const kelvor::rewards::RewardEntries* entries = rewards_.at(name).get();
       bindRewardEntries(model_, *entries);
-      entries_.push_back(entries);
+      entries_.push_back(evaluator_.resolve(entries));
     }
   }
 
@@ -130,7 +130,7 @@ class TraceGeneration {
   double begin_ = 0;
   double end_ = 0;
   uint64_t runs_ = 0;
-  std::vector<const kelvor::rewards::RewardEntries*> entries_;
+  std::vector<typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved> entries_;
   std::vector<double> times_;
   std::vector<std::vector<double>> sums_;
   size_t nextRow_ = 0;

@@ -20,7 +20,10 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/rewards/RewardEvaluator.h"
+#include "analyser/rewards/RewardsFile.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/RewardBinding.h"
 #include "analyser/simulation/Simulation.h"
 #include "analyser/simulation/SimulativeTransient.h"
 #include "analyser/simulation/SimulatorChoices.h"
@@ -156,7 +159,36 @@ void transient(benchmark::State& state, const std::string& andl, double stop, in
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
 }
 
+// Evaluations per second of a reward structure of guarded state rewards on
+// the Kanban net's initial marking: by name, as each call looks the places
+// up, and resolved once.
+void rewards(benchmark::State& state, bool resolved) {
+  SimNet net(kanbanText(3), "rewards");
+  const std::string file = "/tmp/bench_simulation_rewards.rewards";
+  std::ofstream(file) << "rewards [busy] { Pm1 >= 1 && Pback1 = 0 : Pm1 ; Pm2 >= 1 || Pm3 >= 1 : 2 ; "
+                         "Pkan4 > 2 : Pout4 ; Pkan1 < 3 : 1 ; }\n";
+  kelvor::rewards::RewardMap map;
+  kelvor::rewards::parseRewardsFile(*net.net, net.parser, file.c_str(), map);
+  const auto& entries = *map.at("busy");
+  kelvor::simulation::bindRewardEntries(*net.model, entries);
+  const kelvor::rewards::RewardEvaluator<kelvor::ctmc::MarkovModel> evaluator(net.model.get(), true);
+  const auto prepared = evaluator.resolve(&entries);
+  std::unique_ptr<vesk::functions::FunctionArgument> marking(net.model->createFunctionArgumentForSimulation());
+  const auto& order = net.model->getPlOrder();
+  for (uint32_t i = 0; i < order.size(); ++i) marking->add(order[i]->getTokens(), i);
+  marking->init();
+  double sum = 0;
+  for (auto _ : state) {
+    sum += resolved ? evaluator.evalReward(prepared, *marking, 0, 1, 4294967295u)
+                    : evaluator.evalReward(&entries, *marking, 0, 1, 4294967295u);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["evals_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void registerAll() {
+  benchmark::RegisterBenchmark("rewards/byName", [](benchmark::State& s) { rewards(s, false); });
+  benchmark::RegisterBenchmark("rewards/resolved", [](benchmark::State& s) { rewards(s, true); });
   benchmark::RegisterBenchmark("transient/kanban3",
                                [](benchmark::State& s) { transient(s, kanbanText(3), 20, 20000, "10"); })
       ->Unit(benchmark::kMillisecond)

@@ -273,7 +273,6 @@ void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options)
 
 // --- the steps not built yet ---
 
-void IddRSBased::modelCheckingLTLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("ltl-file"); }
 void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
   notAvailableYet("approximative");
 }

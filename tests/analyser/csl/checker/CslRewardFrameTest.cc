@@ -1,5 +1,5 @@
 // The reward operators' frame in the CSL checker: missing structures, the
-// evaluators still to come, thresholds naming constants, and the quantile's
+// time-bounded reward paths still to come, thresholds naming constants, and the quantile's
 // level scan over a stub evaluator.
 #include <gtest/gtest.h>
 
@@ -84,11 +84,13 @@ TEST(CslRewardFrame, RewardBoundSubstitutesItsThreshold) {
   EXPECT_EQ(run.printed[1], std::vector<double>(2, 0.25));
 }
 
-TEST(CslRewardFrame, EvaluatorsStillToComeAndMissingStructures) {
+// Time-bounded paths with a reward bound come with the joint distributions.
+TEST(CslRewardFrame, TimeBoundedRewardPathsStillToComeAndMissingStructures) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RewardNet net;
-  for (const char* text : {"R{\"r\"}=? [ C <= 1 ]", "P{\"r\"}=? [ F [0,1][0,2] B>0 ]",
-                           "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]", "R{\"r\"} < 1 [ S ]"}) {
+  for (const char* text :
+       {"P{\"r\"}=? [ F [0,1][0,2] B>0 ]", "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]", "P{\"r\"}=? [ F [1,1][0,2] B>0 ]",
+        "P{\"r\"}=? [ F [1,oo][1,oo] B>0 ]", "P{\"r\"}=? [ A>0 U [1,2][1,2] B>0 ]"}) {
     SCOPED_TRACE(text);
     try {
       net.check(text);

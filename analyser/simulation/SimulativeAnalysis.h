@@ -120,10 +120,13 @@ class SimulativeAnalysis : public SimulativeAnalyser {
   }
 
   // The analyses over the output grid. Impl provides
-  //   onRecord(record, entered, tau, share): once per marking of a run, the
-  //     start one included, with the time the run entered it;
+  //   kind(): the kind of the nodes it stores;
+  //   beginRun(): before each run;
+  //   onRecord(record, transition, entered, tau, share): once per marking
+  //     of a run, the start one included (transition -1), with the time the
+  //     run entered it;
   //   atEnd(end, source, share, K): the run is past tau in state end;
-  //   beginRun(): before each run.
+  //   closeInterval(node): the node's value once the interval is done.
   void intervalAnalysis(const vesk::exc::Exc::FileLine& where) {
     init();
     const kelvor::aux::IntervalSplitter& grid = options_.getIntervalSplit();
@@ -152,13 +155,11 @@ class SimulativeAnalysis : public SimulativeAnalyser {
           ++runCounter_;
           const StepRecord* r = &simulator_->next(true);
           double entered = t;
-          int32_t last = -1;
           impl.onRecord(*r, -1, entered, tau, share);
           while (!r->ended && !pastTime(r->time, tau)) {
             entered = r->time;
             r = &simulator_->next(false);
-            last = r->transition;
-            impl.onRecord(*r, last, entered, tau, share);
+            impl.onRecord(*r, r->transition, entered, tau, share);
           }
           impl.atEnd(storeState(*r->marking, impl.kind()), source, share, K);
         }

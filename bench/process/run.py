@@ -3,8 +3,10 @@
 decision-diagram package reports at the end of each run.
 
 Every net is timed as `kelvor --net-file=F --place-order=1` (the reachability
-set and the default checks); a row gives wall seconds, peak resident memory,
-states and nodes of the reachability set. With --stats each net runs once more
+set and the default checks; --place-order picks another order or, with
+"none", the program's default); a row gives wall seconds, peak resident memory,
+states and nodes of the reachability set. --net adds nets of one's own, such
+as a contest model. With --stats each net runs once more
 with --mcc-mode, which prints the package statistics: the mean chain length of
 a unique-table lookup and the cache hit rates (that run also counts the state
 transitions, so it is not timed).
@@ -166,6 +168,10 @@ def main():
     ap.add_argument("--repeat", type=int, default=1, help="runs per net; the median wall time is shown")
     ap.add_argument("--stats", action="store_true",
                     help="one more run per net with --mcc-mode for the chain lengths and hit rates")
+    ap.add_argument("--place-order", default="1",
+                    help="the place order of every run (default 1, the plain order); none: the program's default")
+    ap.add_argument("--net", action="append", default=[], metavar="FILE",
+                    help="one more net to time (any format the program reads); may be repeated")
     args = ap.parse_args()
 
     kelvor = os.path.abspath(args.kelvor)
@@ -179,14 +185,18 @@ def main():
         # An inherited WITH_BDD would silently switch the package.
         env.pop("WITH_BDD", None)
 
-    selected = [n for n in NETS if n[2] or not args.bdd]
+    # Nets of one's own are taken as they come; the program refuses those
+    # that do not suit the variant.
+    extra = [(os.path.basename(os.path.dirname(f)) if os.path.basename(f) == "model.pnml"
+              else os.path.splitext(os.path.basename(f))[0], os.path.abspath(f), True) for f in args.net]
+    selected = [n for n in NETS if n[2] or not args.bdd] + extra
     if args.only:
         # Exact names win so that kanban_20 does not also pull in kanban_200.
         exact = [n for n in selected if n[0] == args.only]
         selected = exact or [n for n in selected if args.only in n[0]]
     tmp = None
     nets_dir = args.nets
-    if any(rel for _, rel, _ in selected):
+    if any(rel and not os.path.isabs(rel) for _, rel, _ in selected):
         if nets_dir is None:
             tmp = tempfile.TemporaryDirectory(prefix="kelvor-nets-")
             nets_dir = tmp.name
@@ -196,15 +206,18 @@ def main():
 
     launcher = timed_launcher()
     print(f"kelvor: {kelvor}{'  (WITH_BDD=1)' if args.bdd else ''}  repeat: {max(1, args.repeat)}"
+          f"  place order: {args.place_order}"
           + ("" if launcher else "  (no /usr/bin/time or timeout: peak includes ~15 MB of launcher)"))
     print(ROW.format("net", "wall s", "peak MB", "states", "nodes", "chain", "hit rates"), flush=True)
     try:
         for name, rel, _ in selected:
-            path = EXAMPLE if rel is None else os.path.join(nets_dir, rel)
+            path = EXAMPLE if rel is None else rel if os.path.isabs(rel) else os.path.join(nets_dir, rel)
             if not os.path.isfile(path):
                 print(ROW.format(name, "missing", "", "", "", "", ""), flush=True)
                 continue
-            cmd = [kelvor, f"--net-file={path}", "--place-order=1"]
+            cmd = [kelvor, f"--net-file={path}"]
+            if args.place_order != "none":
+                cmd.append(f"--place-order={args.place_order}")
             walls, peak, last = [], 0, None
             for _ in range(max(1, args.repeat)):
                 last = run_once(cmd, env, args.timeout, launcher)

@@ -157,7 +157,9 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   // part are implicit (see fresh_), so the table is not written here.
   fresh_ = 2;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
-  unique_.start(uniqueHBitNr_);
+  // A lookup that walks past a node loads its record and its bounds' head:
+  // four slots per node keep the chains at most half a node per slot.
+  unique_.start(uniqueHBitNr_, 4);
   recentBounds_.assign(kRecentBounds, UList());
   isInited_ = true;
 }

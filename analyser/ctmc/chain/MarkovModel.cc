@@ -45,8 +45,7 @@ template <class Cfg>
 MarkovModel_<Cfg>::MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrdering& plOrder,
                                 const TransOrdering& trOrder, vesk::functions::AbstractFunctionBuilder& builder)
     : Base(net, plOrder, trOrder, builder, false),
-      netFunctions(net, plOrder, trOrder, builder),
-      store_(std::make_shared<Store>()) {
+      netFunctions(net, plOrder, trOrder, builder) {
   const uint32_t n = numberOfTransitions();
   rateFunctions.reserve(n);
   firingKinds.reserve(n);
@@ -81,7 +80,8 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i) {
 
   f->substituteFunctions(this->getBuilder().registry());
   f->processRegularExpressions(prePlaces);
-  netFunctions.setPlaceIds(*f);
+  // The simulation registers these when it starts; it binds its own copy.
+  netFunctions.setPlaceIds(*f, {"_SimStart", "_SimEnd"});
 
   const auto type = f->getType();
   if (type == vesk::functions::Symbol::MASSACTION || type == vesk::functions::Symbol::BIOMASS) {
@@ -126,14 +126,16 @@ template <class Cfg>
 MarkovModel_<Cfg>::MarkovModel_(const MarkovModel_& other)
     : Base(other.getNet(), other.getPlOrder(), other.getTrOrder(), other.getBuilder(), false),
       netFunctions(other.getNet(), other.getPlOrder(), other.getTrOrder(), other.getBuilder()),
-      rateFunctions(other.rateFunctions),
       firingKinds(other.firingKinds),
       stochasticTransitions(other.stochasticTransitions),
       immediateTransitions(other.immediateTransitions),
       deterministicTransitions(other.deterministicTransitions),
       scheduledTransitions(other.scheduledTransitions),
-      neverFires_(other.neverFires_),
-      store_(other.store_) {
+      neverFires_(other.neverFires_) {
+  // Functions of its own: uniformising one chain must not rescale the rates
+  // (and reward rates) a copy reads at the same time.
+  rateFunctions.reserve(other.rateFunctions.size());
+  for (const Function* f : other.rateFunctions) rateFunctions.push_back(keep(std::unique_ptr<Function>(f->copy())));
   // The source's records, pseudo-transitions included, rebuilt from its
   // action lists.
   std::vector<TrDetails*> fresh;
@@ -158,8 +160,8 @@ MarkovModel_<Cfg>::~MarkovModel_() = default;
 
 template <class Cfg>
 Function* MarkovModel_<Cfg>::keep(std::unique_ptr<Function> f) {
-  store_->push_back(std::move(f));
-  return store_->back().get();
+  store_.push_back(std::move(f));
+  return store_.back().get();
 }
 
 template <class Cfg>

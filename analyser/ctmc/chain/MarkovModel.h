@@ -6,9 +6,8 @@
 // (kelvor::net_dd::NetDDTraits). The base is built without folding equal
 // action lists, so every multiplicity is 1.
 //
-// Rate functions are shared by every copy of a model: a change made through
-// one (the uniformisation's scaling) is seen by all. They live as long as
-// the last of the models that share them. Pseudo-transitions appended by a
+// Every copy of a model owns its rate functions, so the uniformisation's
+// scaling of one leaves the others alone. Pseudo-transitions appended by a
 // derived chain get records and functions but no kind.
 #pragma once
 
@@ -48,7 +47,7 @@ class MarkovModel_ : public Cfg::NetDD {
   // errors pass through.
   MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrdering& plOrder, const TransOrdering& trOrder,
                vesk::functions::AbstractFunctionBuilder& builder);
-  // Shares the source's functions; copies its records, pseudo-transitions
+  // Copies the source's functions and records, pseudo-transitions
   // included.
   MarkovModel_(const MarkovModel_& other);
   MarkovModel_& operator=(const MarkovModel_&) = delete;
@@ -97,7 +96,7 @@ class MarkovModel_ : public Cfg::NetDD {
   // Appends a pseudo-transition: its record and its rate function (taken
   // over). Returns its index.
   uint32_t addPseudoTransition(std::unique_ptr<TrDetails> d, std::unique_ptr<Function> f);
-  // Keeps f alive as long as the shared functions; returns it.
+  // Keeps f alive as long as the model; returns it.
   Function* keep(std::unique_ptr<Function> f);
 
  private:
@@ -107,7 +106,7 @@ class MarkovModel_ : public Cfg::NetDD {
 
   // Per transition of the net.
   std::vector<bool> neverFires_;
-  std::shared_ptr<Store> store_;
+  Store store_;
 };
 
 }  // namespace kelvor::ctmc

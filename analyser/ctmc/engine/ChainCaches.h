@@ -17,8 +17,11 @@
 #include "analyser/ctmc/chain/ChainOptions.h"
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/policy/Firing.h"
+#include "analyser/policy/MatrixExtraction.h"
+#include "analyser/sidd/ExtractionALL.h"
 #include "analyser/sidd/ExtractionBLOCK.h"
 #include "analyser/sidd/ExtractionLINE.h"
+#include "analyser/sidd/ExtractionMULTI.h"
 #include "analyser/sidd/IndexDataStats.h"
 #include "analyser/sidd/LayerVisitors.h"
 #include "analyser/sidd/LowerLevelArgument.h"
@@ -35,9 +38,26 @@ namespace kelvor::ctmc {
 namespace chain_caches {
 
 template <class P, class TD>
-const void* tagOf() {
+const void* ownTag() {
   static const char tag = 0;
   return &tag;
+}
+
+// A multi-level walk caches the very pairs a plain walk of the same firing
+// and value mode does (the levels are applied in the replay), so the two
+// share one owner: a multi-level replay takes the exit-rate run's caches.
+template <class P>
+struct OwnerOf {
+  using type = P;
+};
+template <class F, class M, class C>
+struct OwnerOf<MatrixExtraction_<kelvor::sidd::ExtractionMULTI, F, M, C>> {
+  using type = MatrixExtraction_<kelvor::sidd::ExtractionALL, F, M, C>;
+};
+
+template <class P, class TD>
+const void* tagOf() {
+  return ownTag<typename OwnerOf<P>::type, TD>();
 }
 
 // The bundle the walks are instantiated for: a configuration walks with its

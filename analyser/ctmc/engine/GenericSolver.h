@@ -115,8 +115,9 @@ class GenericSolver {
   template <class A, class Check, class Jobs, class Model>
   void setUp(Model* model, kelvor::mult::MData& data, Check& check, bool sparse, bool init, bool release);
   void cleanUp();
-  // The phases, then the gatherings; a job's failure ends the run.
-  template <Elimination E, class Model>
+  // The phases, then the gatherings; a job's failure ends the run. Settles:
+  // the gathering judges convergence of a linear system.
+  template <Elimination E, bool Settles, class Model>
   void runIteration_(Model& model);
   void runPhases_(const std::vector<std::vector<AbstractJob*>>& phases);
   void runPhases_(const std::vector<AbstractJob*>& jobs);
@@ -201,6 +202,16 @@ struct CopyEntries {
 template <class Model, class F>
 void forStates(Model& model, const vesk::idd::Idd& states, F f) {
   model.getStateIndex().indexedTraverse_(states.getRoot(), model.getStateIndex().getRoot(), 0, f);
+}
+
+// The entries of the states in every copy of vectors of length entries: a
+// multi-level vector holds each state once per level.
+template <class Model, class F>
+void forStatesInEveryCopy(Model& model, const vesk::idd::Idd& states, uint64_t length, F f) {
+  const uint64_t perCopy = model.getStateIndex().getStateNr();
+  forStates(model, states, [&](unsigned long i) {
+    for (uint64_t at = i; at < length; at += perCopy) f(static_cast<unsigned long>(at));
+  });
 }
 
 // Every vector the run reads must hold the entries it reads: the length
@@ -473,7 +484,7 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
     if (converged || done) break;
     ++check.iterations;
     check.progress(std::cout);
-    runIteration_<eliminationOf<A>()>(*model);
+    runIteration_<eliminationOf<A>(), std::is_same_v<typename A::Gather, GatherJacobiLIN_<gather_arg_t>>>(*model);
     if constexpr (Check::detects) converged = nothingChanged(judged);
   }
   const uint64_t count = check.iterations;
@@ -485,7 +496,7 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
   return count;
 }
 
-template <Elimination E, class Model>
+template <Elimination E, bool Settles, class Model>
 void GenericSolver::runIteration_(Model& model) {
   const bool vanishing = !vanishingPhases_.empty();
   try {
@@ -493,6 +504,13 @@ void GenericSolver::runIteration_(Model& model) {
       if (vanishing) propagateBWD(model);
     }
     runPhases_(phases_);
+    if constexpr (E == Elimination::beforeProduct && Settles) {
+      // The product has read the vanishing values; the system's vanishing
+      // rows are 0 again after the sweep, so the values taken from their
+      // successors must not count as moved, or a linear system never settles.
+      if (vanishing)
+        solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{x_, 0.0});
+    }
     if constexpr (E != Elimination::beforeProduct) {
       if (vanishing) eliminateAfter_(model);
     }
@@ -518,9 +536,10 @@ void GenericSolver::runVanishingPhases_(Model& model) {
   }
   // mask_ holds x on the phase's own regions only, 0 elsewhere.
   for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
-    solver_detail::forStates(model, vanishingSources_[p], solver_detail::CopyEntries{mask_.get(), x_});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_,
+                                        solver_detail::CopyEntries{mask_.get(), x_});
     runPhases_(vanishingPhases_[p]);
-    solver_detail::forStates(model, vanishingSources_[p], solver_detail::SetEntries{mask_.get(), 0.0});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::SetEntries{mask_.get(), 0.0});
   }
 }
 
@@ -568,8 +587,8 @@ void GenericSolver::eliminateAfter_(Model& model) {
   // No mass rests on a vanishing state, in the product nor in the iterate
   // that the products read next.
   const vesk::idd::Idd vanishing = model.getVanishingStates();
-  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&y, 0.0});
-  solver_detail::forStates(model, vanishing, solver_detail::SetEntries{&x, 0.0});
+  solver_detail::forStatesInEveryCopy(model, vanishing, len_, solver_detail::SetEntries{&y, 0.0});
+  solver_detail::forStatesInEveryCopy(model, vanishing, len_, solver_detail::SetEntries{&x, 0.0});
 }
 
 // Mass that starts on a vanishing state leaves it before any time passes;
@@ -592,7 +611,7 @@ void GenericSolver::settleStart_(Model& model) {
 template <class Model>
 void GenericSolver::propagateBWD(Model& model) {
   Vector& x = *x_;
-  solver_detail::forStates(model, model.getVanishingStates(), solver_detail::SetEntries{&x, 0.0});
+  solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{&x, 0.0});
   acc_->copyContent(x, 0, len_);
   passes_ = 0;
   for (;;) {

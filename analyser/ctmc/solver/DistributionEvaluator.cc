@@ -72,4 +72,25 @@ void DistributionEvaluator::operator()() {
   }
 }
 
+void foldLevels(const ProbVector& levelVector, uint32_t levelCount, ProbVector& stateDist) {
+  const unsigned long n = stateDist.getSize();
+  for (unsigned long i = 0; i < n; ++i) {
+    double p = 0;
+    for (uint32_t j = 0; j < levelCount; ++j) p += levelVector[i + static_cast<unsigned long>(j) * n];
+    stateDist[i] = p;
+  }
+}
+
+DistributionEvaluatorMulti::DistributionEvaluatorMulti(ProbVector& levels, ProbVector& dist, ProbVector& rewards,
+                                                       FiniteMarkovRewardModel* model, std::string name, bool norm,
+                                                       int bins)
+    : DistributionEvaluator(dist, rewards, model, std::move(name), norm, bins),
+      levelVector(&levels),
+      levelCount(model->levels) {}
+
+void DistributionEvaluatorMulti::operator()() {
+  foldLevels(*levelVector, levelCount, stateDist);
+  DistributionEvaluator::operator()();
+}
+
 }  // namespace kelvor::ctmc

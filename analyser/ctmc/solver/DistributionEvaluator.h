@@ -1,13 +1,16 @@
 // The distribution of one reward structure's value under a state
 // distribution: per distinct reward value, or per range when the rewards
-// are split into bins.
+// are split into bins; the Multi form first folds a distribution over the
+// reward levels into one over the states.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
+#include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 
 namespace kelvor::ctmc {
 
@@ -45,6 +48,24 @@ class DistributionEvaluator {
   // bound and at most this one.
   std::map<double, std::vector<unsigned long>> binSets;
   std::map<double, double> histogram;
+};
+
+// stateDist[i] := the sum over the levels j < levelCount of
+// levelVector[i + j * n], n the length of stateDist.
+void foldLevels(const ProbVector& levelVector, uint32_t levelCount, ProbVector& stateDist);
+
+class DistributionEvaluatorMulti : public DistributionEvaluator {
+ public:
+  // stateDist is the scratch the levels of levelVector are folded into.
+  DistributionEvaluatorMulti(ProbVector& levelVector, ProbVector& stateDist, ProbVector& rewardVector,
+                             FiniteMarkovRewardModel* model, std::string structureName, bool normalize, int binCount);
+  DistributionEvaluatorMulti(const DistributionEvaluatorMulti&) = default;
+
+  void operator()() override;
+
+ protected:
+  const ProbVector* levelVector;
+  uint32_t levelCount;
 };
 
 }  // namespace kelvor::ctmc

@@ -3,6 +3,7 @@
 #include "analyser/ctmc/engine/ModelOperations.h"
 #include "analyser/ctmc/engine/Multiplication.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/RewardLevels.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Messages.h"
@@ -25,18 +26,9 @@ LinearEquationSystemSolverMultiFullDiag<A, RS>::LinearEquationSystemSolverMultiF
       tmpVector(levelLength(m), true),
       bVector(levelLength(m), true),
       levels(m->levels) {
-  auto& multi = kelvor::sidd::ExtractionMULTI::getInstance();
-  multi.copyCount = m->levels;
-  multi.boundCopy = m->lowerLevel;
-  multi.statesPerCopy = m->getStateIndex().getStateNr();
   // An earlier solver's end dropped the model's threshold: without it no
   // transition leads to the next level and the levels never fill.
-  if (!m->levelTransitions.empty() && !multi.thresholdSet) {
-    const uint32_t first = m->levelTransitions.front();
-    multi.thresholdSet = true;
-    multi.transitionThreshold = first;
-    multi.rewardTransitions[first] = first;
-  }
+  publishLevels(*m, false);
   vectors->tmp = &tmpVector;
   vectors->b = &bVector;
   vectors->initial = &vectors->resultVector();
@@ -75,14 +67,7 @@ template <class A, class RS>
 void LinearEquationSystemSolverMultiFullDiag<A, RS>::createDiag() {
   vesk::aux::Timer timer;
   MESSAGE("Computing exit rates  ...");
-  Vector& diag = vectors->diagVector();
-  diag = 0.0;
-  Vector unread(1, true);
-  unread = 0.0;
-  Vector none(0, false);
-  engine.solve<RS, NoDetectionCheck>(unread, diag, model, none, none, none, 1, 1, false, false, nullptr, true, true);
-  printCTMCSize(*model);
-  MVE::diag = &diag;
+  fullExitRates<RS>(engine, *static_cast<FiniteMarkovRewardModel*>(model), vectors->diagVector(), false, true);
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "analyser/ctmc/engine/RewardVectors.h"
+#include "analyser/ctmc/solver/DistributionEvaluator.h"
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "common/exc/Messages.h"
 
@@ -35,5 +36,16 @@ void RewardExpectationEvolution2CSV::operator()(double time) {
   }
   std::cout << "_";
 }
+
+RewardExpectationEvolution2CSVMulti::RewardExpectationEvolution2CSVMulti(ProbVector& levels, ProbVector& dist,
+                                                                         ProbVector& scratch,
+                                                                         std::vector<std::string> structures,
+                                                                         FiniteMarkovRewardModel* model,
+                                                                         const std::string& baseName)
+    : RewardExpectationEvolution2CSV(dist, scratch, std::move(structures), model, baseName),
+      levelVector(levels),
+      levelCount(model->levels) {}
+
+void RewardExpectationEvolution2CSVMulti::prepareStep() { foldLevels(levelVector, levelCount, stateDist); }
 
 }  // namespace kelvor::ctmc

@@ -1,12 +1,15 @@
 // The expected value of several reward structures at every time point a
-// transient solve reaches, as one CSV row per time point.
+// transient solve reaches, as one CSV row per time point; the Multi form
+// reads a distribution over the reward levels, folded into the states.
 #pragma once
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
+#include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/ctmc/solver/AnalysisObserver.h"
 
 namespace kelvor::ctmc {
@@ -29,6 +32,20 @@ class RewardExpectationEvolution2CSV : public AnalysisObserver_ {
   // Per name, the reward of every state.
   std::vector<std::vector<double>> rewards;
   std::ofstream csvFile;
+};
+
+class RewardExpectationEvolution2CSVMulti : public RewardExpectationEvolution2CSV {
+ public:
+  // stateDist is the scratch the levels of levelVector are folded into
+  // before every row.
+  RewardExpectationEvolution2CSVMulti(ProbVector& levelVector, ProbVector& stateDist, ProbVector& rewardVector,
+                                      std::vector<std::string> names, FiniteMarkovRewardModel* model,
+                                      const std::string& baseName);
+  void prepareStep() override;
+
+ protected:
+  const ProbVector& levelVector;
+  uint32_t levelCount;
 };
 
 }  // namespace kelvor::ctmc

@@ -233,5 +233,10 @@ void TransientSolver<A, Detection>::solve(double T) {
 template class TransientSolver<C08, kelvor::mult::SteadyStateDetectionPrismRelative>;
 template class TransientSolver<C19, kelvor::mult::SteadyStateDetectionPrismRelative>;
 template class TransientSolver<C28, kelvor::mult::NoSteadyStateDetection>;
+// The bases of the reward-level instances.
+template class TransientSolver<C07, kelvor::mult::SteadyStateDetectionPrismRelative>;
+template class TransientSolver<C27, kelvor::mult::SteadyStateDetectionPrismRelative>;
+template class TransientSolver<C24, kelvor::mult::SteadyStateDetectionPrismRelative>;
+template class TransientSolver<C25, kelvor::mult::SteadyStateDetectionPrismRelative>;
 
 }  // namespace kelvor::ctmc

@@ -54,8 +54,8 @@ class TransientSolver : public SolverB {
 
   // Per name a writer of the structure's distribution over time to
   // fileBase + "_dist_" + name; discretize bins the rewards (0: none).
-  void observeDistribution(const std::vector<std::string>& names, const std::string& fileBase, bool normalize,
-                           int discretize);
+  virtual void observeDistribution(const std::vector<std::string>& names, const std::string& fileBase,
+                                   bool normalize, int discretize);
   // The names' expectations over time: one CSV of all of them, or one per
   // name to fileBase + "_exp_" + name.
   void observeExpectation(const std::vector<std::string>& names, const std::string& fileBase, bool singleFile);
@@ -97,4 +97,8 @@ double remainingWeight(const kelvor::mult::FoxGlynnWeightGenerator& g, uint64_t 
 extern template class TransientSolver<C08, kelvor::mult::SteadyStateDetectionPrismRelative>;
 extern template class TransientSolver<C19, kelvor::mult::SteadyStateDetectionPrismRelative>;
 extern template class TransientSolver<C28, kelvor::mult::NoSteadyStateDetection>;
+extern template class TransientSolver<C07, kelvor::mult::SteadyStateDetectionPrismRelative>;
+extern template class TransientSolver<C27, kelvor::mult::SteadyStateDetectionPrismRelative>;
+extern template class TransientSolver<C24, kelvor::mult::SteadyStateDetectionPrismRelative>;
+extern template class TransientSolver<C25, kelvor::mult::SteadyStateDetectionPrismRelative>;
 }  // namespace kelvor::ctmc

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -27,35 +26,20 @@
 #include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/ctmc/engine/Multiplication.h"
 #include "analyser/mult/FoxGlynnWeightGenerator.h"
-#include "analyser/rewards/RewardsFile.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "bench/ctmc/KanbanChain.h"
+#include "bench/ctmc/KanbanRewardLevels.h"
 #include "bench/support/HeapCounter.h"
 
 namespace {
 
 using kelvor::ctmc::C27;
 
-// The Kanban chain with the reward structure on the machines of cell 1;
-// the reward-level model over it goes before the chain.
-struct KanbanLevels {
-  kelvor::bench::KanbanChain k{3};
-  std::unique_ptr<kelvor::ctmc::FiniteMarkovRewardModel> model;
-
-  explicit KanbanLevels(uint32_t levels) {
-    kelvor::ctmc::FiniteCTMCModel& chain = *k.chain;
-    const std::string file = "/tmp/bench_ctmc_multicopy.rewards";
-    std::ofstream(file) << "rewards [busy] { Pm1 > 0 : 1.5 ; }\n";
-    kelvor::rewards::RewardMap rewards;
-    kelvor::rewards::parseRewardsFile(*k.kanban.net, k.kanban.parser, file.c_str(), rewards);
-    chain.addRewards(rewards);
-    model = std::make_unique<kelvor::ctmc::FiniteMarkovRewardModel>(chain, chain.rewardStructures.at("busy"), 10.0,
-                                                                    levels - 2, 0.0);
-  }
-  ~KanbanLevels() {
-    model.reset();
-    kelvor::sidd::ExtractionMULTI::getInstance().reset();
-  }
+// The Kanban chain with the reward structure on the machines of cell 1 in
+// levels levels.
+struct KanbanLevels : kelvor::bench::KanbanRewardLevels {
+  explicit KanbanLevels(uint32_t levels)
+      : KanbanRewardLevels("rewards [busy] { Pm1 > 0 : 1.5 ; }\n", "busy", 10.0, levels - 2) {}
 };
 
 void multiCopyProduct(benchmark::State& state, uint32_t levels) {

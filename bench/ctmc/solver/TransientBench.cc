@@ -18,6 +18,7 @@
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "bench/ctmc/KanbanChain.h"
+#include "bench/ctmc/solver/SolverRuns.h"
 #include "bench/support/HeapCounter.h"
 
 namespace {
@@ -25,27 +26,8 @@ namespace {
 using kelvor::ctmc::ProbVector;
 using Backward = kelvor::ctmc::TransientSolver<kelvor::ctmc::C08, kelvor::mult::SteadyStateDetectionPrismRelative>;
 
-// The options the solver reads beyond the chain's.
-struct SolverOptions {
-  kelvor::options::BasicOption<bool> sparse{"sparse", "", false, ""};
-  kelvor::options::BasicOption<std::string> split{"split-interval", ""};
-  kelvor::options::BasicOption<bool> printVectors{"print-intermediate-vectors", "", false, ""};
-  SolverOptions() {
-    auto& reg = kelvor::bench::chainOptions().registry;
-    reg.registerOption(&sparse);
-    reg.registerOption(&split);
-    reg.registerOption(&printVectors);
-  }
-};
-
-double tableValue(const std::string& text, const std::string& label) {
-  const auto at = text.rfind(label);
-  if (at == std::string::npos) return -1;
-  return std::strtod(text.c_str() + at + label.size(), nullptr);
-}
-
 void transient(benchmark::State& state, int n, double T, uint32_t threads) {
-  static SolverOptions options;
+  kelvor::bench::registerSolverOptions();
   kelvor::bench::CapturedStdout out("transient-" + std::to_string(n) + "-" + std::to_string(threads));
   uint64_t states = 0;
   double right = 0, iterations = 0, perIteration = 0, setUp = 0, mass = 0;
@@ -76,11 +58,11 @@ void transient(benchmark::State& state, int n, double T, uint32_t threads) {
       }
       state.SetIterationTime(kelvor::bench::seconds(start));
       peak = std::max(peak, kelvor::bench::heapPeak() - before);
-      const std::string text = out.text();
       // The solver's engine ran the exit rates once and the solve once.
-      iterations = tableValue(text, "Iterations: \t\t") - 1;
-      perIteration = tableValue(text, "Time/iteration: \t");
-      setUp = tableValue(text, "Time/init: \t\t");
+      const kelvor::bench::EngineTable table(out.text());
+      iterations = table.iterations;
+      perIteration = table.perIteration;
+      setUp = table.setUp;
     }
   }
   const std::string text = out.text();

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ios>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "analyser/process/RandomSeed.h"
 #include "analyser/process/StochasticRoad.h"
 #include "common/exc/Exc.h"
+#include "common/idd/Idd.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -344,5 +350,226 @@ TEST(StochasticProcess, ThePrinterFollowsTheOptions) {
   EXPECT_NE(out.find("rewards [time]{\ntrue: 1;\n}\nrewards [X]{\n[X] true: 1;\n}\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("rewards [none]"), std::string::npos) << out;
 }
+
+// --- the MRMC export of CSL formulas ---
+
+namespace mrmc {
+
+namespace fs = std::filesystem;
+
+const char* kChain =
+    "spn [abd]\n{\nplaces:\n  A = 1;\n  B = 0;\n  D = 0;\ntransitions:\n"
+    "  ab : [A >= 1] : [A - 1] & [B + 1] : 1;\n  bd : [B >= 1] : [B - 1] & [D + 1] : 2;\n}\n";
+const char* kChainFormulas =
+    "P=? [ 1<=A<=2 U 1<=B<=2 ];\nP>=0.5 [ F [0,2] D>0 ];\nP{\"time\"}=? [ F [0,2][0,1] D>0 ];\n";
+// M/M/1/3: the index numbers the states by their queue length.
+const char* kQueue =
+    "spn [mm13]\n{\nplaces:\n  N = 0;\ntransitions:\n"
+    "  arrive : [N < 3] : [N + 1] : 1;\n  serve : [N >= 1] : [N - 1] : 2;\n}\n";
+const char* kQueueFormulas =
+    "P=? [ 1<=N<=2 U [0,1] N>2 ];\nS<0.5 [ ! 0<=N<=0 ];\nP{\"N\"}=? [ F [0,1][0,2] N>=3 | N<1 ];\n"
+    "P{\"N\"}>0.1 [ X [0,1] N>0 ];\n";
+
+struct Output {
+  std::string out, err;
+};
+
+// The numerical road over the net and formulas, exporting to dir/m. Output
+// is captured unless the run is to end the process (a death test reads
+// the error stream itself).
+Output run(const kelvor::test::TempDir& dir, const char* net, const char* formulas, bool capture = true,
+           std::vector<std::string> more = {}) {
+  kelvor::test::writeFile(dir.file("n.andl"), net);
+  kelvor::test::writeFile(dir.file("f.csl"), formulas);
+  std::vector<std::string> args{"--net-file=" + dir.file("n.andl"), "--csl-file=" + dir.file("f.csl"),
+                                "--export-mrmc=" + dir.file("m")};
+  args.insert(args.end(), more.begin(), more.end());
+  IddRSBased analysis;
+  if (capture) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+  }
+  const bool ready = prepare(analysis, args);
+  EXPECT_TRUE(ready);
+  if (ready) analysis.doProcess();
+  vesk::idd::Idd::done();
+  if (!capture) return {};
+  Output o;
+  o.out = testing::internal::GetCapturedStdout();
+  o.err = testing::internal::GetCapturedStderr();
+  return o;
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::istringstream in(kelvor::test::readFile(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The files as MRMC reads them: per state its labels and its reward, and
+// the state each result is asked for.
+struct Model {
+  unsigned long states = 0;
+  std::map<unsigned long, std::set<std::string>> labels;
+  std::map<unsigned long, double> rewards;
+  std::vector<unsigned long> results;
+};
+
+// Fails the test where MRMC would refuse the files: a state outside STATES,
+// an undeclared label, a state given twice, not one reward per state.
+Model readAsMrmc(const std::string& base) {
+  Model m;
+  const std::vector<std::string> tra = linesOf(base + ".tra");
+  EXPECT_GE(tra.size(), 2u);
+  if (tra.size() < 2) return m;
+  EXPECT_EQ(std::sscanf(tra[0].c_str(), "STATES %lu", &m.states), 1) << tra[0];
+  unsigned long transitions = 0;
+  EXPECT_EQ(std::sscanf(tra[1].c_str(), "TRANSITIONS %lu", &transitions), 1) << tra[1];
+  EXPECT_EQ(tra.size(), transitions + 2);
+  for (size_t k = 2; k < tra.size(); ++k) {
+    unsigned long i = 0, j = 0;
+    double rate = 0;
+    EXPECT_EQ(std::sscanf(tra[k].c_str(), "%lu %lu %lf", &i, &j, &rate), 3) << tra[k];
+    EXPECT_TRUE(i >= 1 && i <= m.states && j >= 1 && j <= m.states && rate > 0) << tra[k];
+  }
+
+  const std::vector<std::string> lab = linesOf(base + ".lab");
+  EXPECT_GE(lab.size(), 3u);
+  if (lab.size() < 3) return m;
+  EXPECT_EQ(lab[0], "#DECLARATION");
+  EXPECT_EQ(lab[2], "#END");
+  std::set<std::string> declared;
+  {
+    std::istringstream words(lab[1]);
+    for (std::string w; words >> w;) EXPECT_TRUE(declared.insert(w).second) << "declared twice: " << w;
+  }
+  unsigned long last = 0;
+  for (size_t k = 3; k < lab.size(); ++k) {
+    std::istringstream words(lab[k]);
+    unsigned long s = 0;
+    words >> s;
+    EXPECT_TRUE(s > last && s <= m.states) << lab[k];
+    last = s;
+    for (std::string w; words >> w;) {
+      EXPECT_EQ(declared.count(w), 1u) << "undeclared label " << w;
+      m.labels[s].insert(w);
+    }
+  }
+
+  const std::vector<std::string> rew = linesOf(base + ".rew");
+  EXPECT_EQ(rew.size(), m.states);
+  for (size_t k = 0; k < rew.size(); ++k) {
+    unsigned long s = 0;
+    double r = 0;
+    EXPECT_EQ(std::sscanf(rew[k].c_str(), "%lu %lf", &s, &r), 2) << rew[k];
+    EXPECT_EQ(s, k + 1) << rew[k];
+    m.rewards[s] = r;
+  }
+
+  for (const std::string& line : linesOf(base + ".in")) {
+    unsigned long s = 0;
+    if (std::sscanf(line.c_str(), "$RESULT[%lu]", &s) == 1) {
+      m.results.push_back(s);
+      EXPECT_EQ(m.labels[s].count("init"), 1u) << line;
+      continue;
+    }
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+      if (w.size() > 1 && w[0] == 'l' && std::isdigit(static_cast<unsigned char>(w[1]))) {
+        EXPECT_EQ(declared.count(w), 1u) << "the formula uses the undeclared label " << w;
+      }
+    }
+  }
+  return m;
+}
+
+TEST(MrmcExport, WritesTheFormulasLabelsRewardsAndScript) {
+  kelvor::test::TempDir dir;
+  const Output o = run(dir, kChain, kChainFormulas);
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.in")),
+            "set print off\nset method_steady gauss_jacobi\nset method_path gauss_jacobi\n"
+            "set method_bscc non_recursive\nP{>0}[ l1 U l2 ]\n$RESULT[1]\nP{>=0.5}[ tt U[0,2 ] l3 ]\n$RESULT[1]\n"
+            "P{>0}[ tt U[0,2 ][0,1 ] l4 ]\n$RESULT[1]\nquit\n");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.lab")),
+            "#DECLARATION\ninit l1 l2 l3 l4 deadlock\n#END\n1 init l1\n2 l2\n3 l3 l4 deadlock\n");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3l2 : 1<=B<3label 3 : D>0label 4 : D>0");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.rew")), "1 1\n2 1\n3 1\n");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), "#!/bin/sh\n'time' mrmc cmrm m.tra m.lab m.rew  < $1 \n");
+  EXPECT_EQ(o.out.find("checking: "), std::string::npos) << o.out;
+}
+
+TEST(MrmcExport, TheFilesReadAsMrmcReadsThem) {
+  {
+    kelvor::test::TempDir dir;
+    run(dir, kChain, kChainFormulas);
+    const Model m = readAsMrmc(dir.file("m"));
+    EXPECT_EQ(m.states, 3u);
+    EXPECT_EQ(m.results, (std::vector<unsigned long>{1, 1, 1}));
+  }
+  kelvor::test::TempDir dir;
+  run(dir, kQueue, kQueueFormulas, true, {"--lin-solver=3"});
+  const Model m = readAsMrmc(dir.file("m"));
+  ASSERT_EQ(m.states, 4u);
+  EXPECT_EQ(m.results.size(), 4u);
+  // State s holds s - 1 customers: the reward of N, and the atoms (the
+  // negation becomes the atom N >= 1).
+  const std::map<std::string, std::set<unsigned long>> expected{{"init", {1}},     {"l1", {2, 3}}, {"l2", {4}},
+                                                                {"l3", {2, 3, 4}}, {"l4", {4}},    {"l5", {1}}};
+  for (const auto& [label, states] : expected) {
+    std::set<unsigned long> got;
+    for (const auto& [s, labels] : m.labels)
+      if (labels.count(label) != 0) got.insert(s);
+    EXPECT_EQ(got, states) << label;
+  }
+  for (unsigned long s = 1; s <= 4; ++s) EXPECT_EQ(m.rewards.at(s), static_cast<double>(s - 1)) << s;
+  EXPECT_EQ(m.labels.at(1).count("deadlock"), 0u);
+}
+
+TEST(MrmcExport, AScriptThatCannotBeWrittenIsSaid) {
+  kelvor::test::TempDir dir;
+  fs::create_directory(dir.file("m.sh"));
+  const Output o = run(dir, kChain, kChainFormulas);
+  EXPECT_NE(o.err.find("could not open " + dir.file("m.sh") + ": the MRMC script is not written\n"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(linesOf(dir.file("m.in")).back(), "quit");
+}
+
+TEST(MrmcExportDeathTest, AFileInTheWayEndsTheRunAfterTheTransitions) {
+  kelvor::test::TempDir dir;
+  fs::create_directory(dir.file("m.in"));
+  EXPECT_EXIT(run(dir, kChain, kChainFormulas, false), testing::ExitedWithCode(1),
+              "could not open .*m\\.in\ncould not export to MRMC");
+  EXPECT_NE(kelvor::test::readFile(dir.file("m.tra")).find("STATES 3\n"), std::string::npos);
+}
+
+TEST(MrmcExportDeathTest, UnknownNamesEndTheRunBeforeAnyFileIsOpened) {
+  kelvor::test::TempDir dir;
+  EXPECT_EXIT(run(dir, kChain, "P=? [ F A>0 ];\nP=? [ 1<=A<=2 U 1<=Z<=2 ];\n", false), testing::ExitedWithCode(1),
+              "\nUnknown names:\nZ\nunknown names in the CSL formula P =\\? \\[ \\[1<=A<3 U 1<=Z<3\\]\\]\n$");
+  for (const char* ending : {".in", ".lab", ".txt", ".rew", ".sh"})
+    EXPECT_FALSE(fs::exists(dir.file(std::string("m") + ending))) << ending;
+}
+
+TEST(MrmcExport, AGspnGetsNoFormulaFiles) {
+  kelvor::test::TempDir dir;
+  kelvor::test::writeFile(dir.file("f.csl"), "P=? [ F p4>0 ];\n");
+  IddRSBased analysis;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(prepare(analysis, {"--net-file=" KELVOR_FIXTURES "/gspn.andl", "--csl-file=" + dir.file("f.csl"),
+                                 "--export-mrmc=" + dir.file("m")}));
+  // The GSPN is checked on its chain instead.
+  EXPECT_NO_THROW(analysis.doProcess());
+  vesk::idd::Idd::done();
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("Analysis of a GSPN!\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nProb(m0) = 0.000000000000000E+00\n"), std::string::npos) << out;
+  for (const char* ending : {".tra", ".in", ".lab", ".txt", ".rew", ".sh"})
+    EXPECT_FALSE(fs::exists(dir.file(std::string("m") + ending))) << ending;
+}
+
+}  // namespace mrmc
 
 }  // namespace

@@ -336,3 +336,42 @@ transitions:
     EXPECT_TRUE(vesk::idd::equal(chain->enablingSets.at(n), kit.dd(from))) << kit.trans()[t]->getName();
   }
 }
+
+// The writers read reward rows from their own chain copies while the
+// solver's chain is uniformised: neither copy may see the other's scaling.
+TEST(ChainRewards, UniformisingOneCopyLeavesTheOthersRatesAndRows) {
+  ChainKit kit(kNet);
+  testing::internal::CaptureStdout();
+  auto chain = kit.chain();
+  kelvor::rewards::RewardMap map = readRewards(kit,
+                                               "rewards [fire] { [t2] q >= 1 : 3 ; [t1] true : 2 ; p > 0 : 1 ; }\n"
+                                               "rewards [t2] { true : 1 ; }\n");
+  chain->addRewards(map);
+  FiniteCTMCModel copy(*chain);
+  testing::internal::GetCapturedStdout();
+  const Marking m0 = kit.initial();
+  const uint64_t n = chain->getStateIndex().getStateNr();
+  FiniteCTMCModel* const models[] = {chain.get(), &copy};
+  for (int scaled = 0; scaled < 2; ++scaled) {
+    SCOPED_TRACE(scaled == 0 ? "source uniformised" : "copy uniformised");
+    FiniteCTMCModel& other = *models[1 - scaled];
+    const auto& blocks = other.rewardStructures.at("fire");
+    testing::internal::CaptureStdout();
+    const auto transitionRows = vectorOf(other, kit, blocks.second);
+    const auto stateRows = vectorOf(other, kit, blocks.first);
+    const auto throughput = vectorOf(other, kit, other.rewardStructures.at("t2").first);
+    testing::internal::GetCapturedStdout();
+    const double rate = ChainKit::rate(other, 0, m0);
+    ProbVector diag(n, true);
+    diag = 1.0;
+    models[scaled]->uniform(diag, 4, false);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(vectorOf(other, kit, blocks.second), transitionRows);
+    EXPECT_EQ(vectorOf(other, kit, blocks.first), stateRows);
+    EXPECT_EQ(vectorOf(other, kit, other.rewardStructures.at("t2").first), throughput);
+    testing::internal::GetCapturedStdout();
+    EXPECT_DOUBLE_EQ(ChainKit::rate(other, 0, m0), rate);
+    EXPECT_DOUBLE_EQ(ChainKit::rate(*models[scaled], 0, m0), rate / 4);
+    models[scaled]->undoUniform(diag, false);
+  }
+}

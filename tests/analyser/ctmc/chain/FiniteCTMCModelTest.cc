@@ -443,8 +443,8 @@ TEST(FiniteCTMCModel, UniformisationScalesAndRestores) {
   EXPECT_EQ(chain->getUniformisationRate(), 4);
   EXPECT_DOUBLE_EQ(diag[1], 1 - 0.5 / 4);
   EXPECT_DOUBLE_EQ(ChainKit::rate(*chain, 0, m0), rate / 4);
-  // The copy shares the functions; immediate weights are not scaled.
-  EXPECT_DOUBLE_EQ(ChainKit::rate(const_cast<FiniteCTMCModel&>(copy), 0, m0), rate / 4);
+  // The copy keeps its own rates; immediate weights are not scaled.
+  EXPECT_DOUBLE_EQ(ChainKit::rate(const_cast<FiniteCTMCModel&>(copy), 0, m0), rate);
   EXPECT_DOUBLE_EQ(ChainKit::rate(*chain, 1, kit.at("b", 1, m0)), weight);
 
   chain->undoUniform(diag, false);

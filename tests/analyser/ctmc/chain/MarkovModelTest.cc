@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <typeinfo>
 
 #include "analyser/ctmc/ChainNets.h"
@@ -141,17 +142,35 @@ TEST(MarkovModel, SimulationArgumentWithoutPairCountsIsPlain) {
   }
 }
 
-TEST(MarkovModel, CopiesShareTheRateFunctions) {
-  ChainKit kit("spn [c] { places: p = 1; q = 0; transitions: t : [p >= 1] : [p - 1] & [q + 1] : 2; }");
+// A copy's functions are its own: scaling them (the uniformisation does)
+// leaves the source's rates alone, and the copy outlives its source.
+TEST(MarkovModel, CopiesOwnTheirRateFunctions) {
+  ChainKit kit(R"(spn [c] {
+places: p = 1; q = 0;
+transitions:
+  t : [p >= 1] : [p - 1] & [q + 1] : 2;
+  u : [q >= 1] : [q - 1] & [p + 1] : 3 * q;
+  r : [p >= 1] : [p - 1] & [q + 1] : MassAction(5);
+})");
   auto m = kit.model();
-  MarkovModel copy(*m);
-  EXPECT_EQ(copy.getRateFunctions(), m->getRateFunctions());
-  EXPECT_EQ(copy.getFiringKinds(), m->getFiringKinds());
-  ASSERT_EQ(copy.numberOfTransitions(), 1u);
-  EXPECT_NE(copy.getTrDetails(0).al, m->getTrDetails(0).al);
-  EXPECT_TRUE(kelvor::ptnet_idd::PTNetIddConfig::equalAL(*copy.getTrDetails(0).al, *m->getTrDetails(0).al));
-  *copy.getRateFunctions()[0] /= 4;
-  EXPECT_DOUBLE_EQ(m->getRateFunctions()[0]->compute(nullptr, 0), 0.5);
+  auto copy = std::make_unique<MarkovModel>(*m);
+  EXPECT_EQ(copy->getFiringKinds(), m->getFiringKinds());
+  ASSERT_EQ(copy->numberOfTransitions(), 3u);
+  EXPECT_NE(copy->getTrDetails(0).al, m->getTrDetails(0).al);
+  EXPECT_TRUE(kelvor::ptnet_idd::PTNetIddConfig::equalAL(*copy->getTrDetails(0).al, *m->getTrDetails(0).al));
+  const Marking at{1, 1};
+  for (uint32_t t = 0; t < 3; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_NE(copy->getRateFunctions()[t], m->getRateFunctions()[t]);
+    const double rate = ChainKit::rate(*m, t, at);
+    EXPECT_DOUBLE_EQ(ChainKit::rate(*copy, t, at), rate);
+    *copy->getRateFunctions()[t] /= 4;
+    EXPECT_DOUBLE_EQ(ChainKit::rate(*copy, t, at), rate / 4);
+    EXPECT_DOUBLE_EQ(ChainKit::rate(*m, t, at), rate);
+  }
+  MarkovModel second(*copy);
+  copy.reset();
+  EXPECT_DOUBLE_EQ(ChainKit::rate(second, 1, at), 3.0 / 4);
 }
 
 }  // namespace

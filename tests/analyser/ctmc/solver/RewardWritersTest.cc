@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/ctmc/solver/DistributionEvaluator.h"
 #include "analyser/ctmc/solver/RewardDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/RewardExpectationEvolution2CSV.h"
@@ -244,6 +245,68 @@ TEST_F(RewardWriters, AnEmptyNameListWritesTimesWithoutLineEnds) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "__");
   }
   EXPECT_EQ(readFile(dir.file("E") + ".csv"), "token,0,0.5,");
+}
+
+// The level forms fold entry i + j * n of every level j into state i before
+// they evaluate: on a hand-made level vector over c = 0 .. 3 (reward c) in
+// four levels, entry (i, j) = (i + 1)(j + 1) / 100 folds to (i + 1) / 10.
+TEST_F(RewardWriters, TheLevelFormsFoldEveryLevelIntoItsState) {
+  ChainKit kit(counter(3));
+  auto chain = kit.chain();
+  chain->addRewards(readRewards(kit, "rewards [r] { true : c ; }\nrewards [two] { true : 2 ; }\n"));
+  testing::internal::CaptureStdout();
+  FiniteMarkovRewardModel model(*chain, chain->rewardStructures.at("r"), 3.0, 2, 0.0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(model.levels, 4u);
+  const unsigned long n = 4;
+  ProbVector levels(4 * n, true), dist(n, true), rewards(n, true), scratch(n, true);
+  const auto fill = [&](double scale) {
+    for (unsigned long j = 0; j < 4; ++j)
+      for (unsigned long i = 0; i < n; ++i) levels[i + j * n] = scale * (i + 1) * (j + 1) / 100;
+  };
+  fill(1);
+  dist = 5.0;
+  const TempDir dir;
+  testing::internal::CaptureStdout();
+  DistributionEvaluatorMulti evaluator(levels, dist, rewards, &model, "r", false, 0);
+  {
+    RewardDistributionOverTime2GnuplotFormat<DistributionEvaluatorMulti> written(evaluator, dir.file("B_dist_r"));
+    RewardExpectationEvolution2CSVMulti csv(levels, dist, scratch, {"r", "two"}, &model, dir.file("E"));
+    evaluator();
+    for (unsigned long i = 0; i < n; ++i) EXPECT_NEAR(dist[i], (i + 1) / 10.0, 1e-15) << i;
+    const std::map<double, double> expected = {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}};
+    ASSERT_EQ(evaluator.getHistogram().size(), expected.size());
+    for (const auto& [key, p] : expected) EXPECT_NEAR(evaluator.getHistogram().at(key), p, 1e-15) << key;
+    written(0);
+    csv(0);
+    // Both read the level vector as it is at each call.
+    fill(0.5);
+    dist = 5.0;
+    csv(1);
+    dist = 5.0;
+    written(1);
+  }
+  testing::internal::GetCapturedStdout();
+  std::string header;
+  const auto rows = csvRows(readFile(dir.file("E") + ".csv"), header);
+  EXPECT_EQ(header, "token,\"r\",\"two\"");
+  // E[c] = sum of c (c + 1) / 10 = 2, and half of it; E[2] = 2 x the mass.
+  const std::vector<std::vector<double>> expectedRows = {{0, 2, 2}, {1, 1, 1}};
+  ASSERT_EQ(rows.size(), expectedRows.size());
+  for (size_t k = 0; k < rows.size(); ++k) {
+    ASSERT_EQ(rows[k].size(), 3u);
+    for (size_t j = 0; j < 3; ++j) EXPECT_NEAR(rows[k][j], expectedRows[k][j], 1e-12) << k << " " << j;
+  }
+  const auto data = blocks(readFile(dir.file("B_dist_r") + ".dat"));
+  ASSERT_EQ(data.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(data[k].size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(data[k][i][0], k);
+      EXPECT_EQ(data[k][i][1], i);
+      EXPECT_NEAR(data[k][i][2], (k == 0 ? 1 : 0.5) * (i + 1) / 10.0, 1e-6);
+    }
+  }
 }
 
 }  // namespace

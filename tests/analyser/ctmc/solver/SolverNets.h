@@ -52,6 +52,19 @@ transitions:
   u : [C >= 1] : [C - 1] & [A + 1] : 1;
 })";
 
+// S enters {A1, A2} with rate 1 and {B1, B2} with rate 3: reached with 1/4
+// and 3/4; inside them pi_A = (1/3, 2/3), pi_B = (4/5, 1/5).
+inline const char* const kTwoComponents = R"(spn [two] {
+places: S = 1; A1 = 0; A2 = 0; B1 = 0; B2 = 0;
+transitions:
+  ta : [S >= 1] : [S - 1] & [A1 + 1] : 1;
+  tb : [S >= 1] : [S - 1] & [B1 + 1] : 3;
+  a12 : [A1 >= 1] : [A1 - 1] & [A2 + 1] : 2;
+  a21 : [A2 >= 1] : [A2 - 1] & [A1 + 1] : 1;
+  b12 : [B1 >= 1] : [B1 - 1] & [B2 + 1] : 1;
+  b21 : [B2 >= 1] : [B2 - 1] & [B1 + 1] : 4;
+})";
+
 // The options of the chain and of the solvers.
 struct SolverOptions {
   explicit SolverOptions(ChainOptions& options) {

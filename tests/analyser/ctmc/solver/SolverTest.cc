@@ -403,3 +403,34 @@ transitions:
 }
 
 }  // namespace
+
+namespace {
+
+// A linear system through a vanishing state: the vanishing values come from
+// their successors in every sweep, and the sweep still settles. From p0 the
+// immediate switch in p1 reaches p3 before p2 with 2 / 3.
+TEST_F(Solvers, JacobiSettlesALinearSystemThroughVanishingStates) {
+  ChainKit kit(kGspn);
+  SolverOptions solverOptions(kit.options);
+  auto chain = stochasticChain(kit);
+  const unsigned long n = chain->getStateIndex().getStateNr();
+  Bundle bundle(n);
+  Choices choices;
+  const Marking m0 = kit.initial();
+  vesk::idd::Idd goal = kit.dd({kit.at("p0", 0, kit.at("p3", 1, m0))});
+  vesk::idd::Idd other = kit.dd({kit.at("p0", 0, kit.at("p2", 1, m0))});
+  testing::internal::CaptureStdout();
+  {
+    std::unique_ptr<SolverB> solver(choices.jacobi.getSolver(chain.get(), 1, bundle.vectors, false));
+    solver->setTrivialStates(goal);
+    solver->setInitialStates(goal);
+    solver->setAbsorbingStates(vesk::idd::unio(goal, other));
+    solver->solve(0);
+  }
+  testing::internal::GetCapturedStdout();
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  for (unsigned long i = 0; i < n; ++i)
+    if (states[i] == m0) EXPECT_NEAR(bundle.r[i], 2.0 / 3, 1e-6);
+}
+
+}  // namespace

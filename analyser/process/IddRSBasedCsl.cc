@@ -1,0 +1,83 @@
+// The numerical CSL procedure of the stochastic variant: the names check of
+// the formulas, and the choice between the checkers and the MRMC export.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "analyser/csl/checker/CslMRMCExport.h"
+#include "analyser/csl/checker/CslModelChecker.h"
+#include "analyser/csl/checker/RunCslChecker.h"
+#include "analyser/ctl/checker/CtlStep.h"
+#include "analyser/process/IddRSBased.h"
+#include "common/exc/Messages.h"
+
+namespace kelvor::process {
+
+namespace {
+
+using NetDD = RSBasedPTNetIddCfg::NetDD;
+
+// The name as one word of the script: quoted unless it is plainly safe.
+std::string shellWord(const std::string& s) {
+  const bool plain = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
+  });
+  if (plain) return s;
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+void IddRSBased::checkCSLNames() {
+  for (const auto& f : cslFormulas_) {
+    // A formula over unknown names cannot be checked or exported.
+    if (!kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout))
+      ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
+  }
+}
+
+void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
+  const std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
+  NetDD& netDD = netDDs_->forChoice(*choice);
+  // Nets with immediate or timed transitions are always checked, on the chain.
+  if (kelvor::csl::checksOnChain(*chain_) || !exportMrmc_.hasValue()) {
+    kelvor::csl::runCslChecker(*chain_, netDD, *choice, rs_, *linSolver_.getValue(), printer,
+                               static_cast<unsigned>(threads_.getValue()), steadyComplete_.getValue(), cslFormulas_);
+    return;
+  }
+
+  const std::string base = exportMrmc_.getValue();
+  const std::string names[] = {base + ".in", base + ".lab", base + ".txt", base + ".rew", base + ".sh"};
+  std::ofstream in(names[0]), lab(names[1]), txt(names[2]), rew(names[3]), sh(names[4]);
+  std::ofstream* files[] = {&in, &lab, &txt, &rew};
+  for (int i = 0; i < 4; ++i) {
+    if (files[i]->is_open()) continue;
+    WARNING("could not open %s\n", names[i].c_str());
+    ERROR("could not export to MRMC");
+  }
+  {
+    kelvor::ctl::CtlStepSetup<NetDD> setup(*choice, netDD, 100, rs_);
+    kelvor::csl::CslMRMCExport writer(*chain_, *linSolver_.getValue(), setup.algorithm(), std::cout, in, lab, rew, txt);
+    writer.exportFormulas(cslFormulas_);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (*files[i]) continue;
+    WARNING("could not write %s\n", names[i].c_str());
+    ERROR("could not export to MRMC");
+  }
+  if (!sh.is_open()) {
+    WARNING("could not open %s: the MRMC script is not written\n", names[4].c_str());
+    return;
+  }
+  const std::string f = shellWord(base.substr(base.find_last_of('/') + 1));
+  sh << "#!/bin/sh\n"
+     << "'time' mrmc cmrm " << f << ".tra " << f << ".lab " << f << ".rew  < "
+     << "$1 \n";
+  if (!sh.flush()) WARNING("could not write %s\n", names[4].c_str());
+}
+
+}  // namespace kelvor::process

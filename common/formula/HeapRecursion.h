@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/formula/FormulaRep.h"
+
 namespace vesk::formula {
 
 // What one step of a frame gives: a sub-problem to solve first, whose
@@ -50,6 +52,26 @@ Value recurseOnHeap(Frame root, StepFn&& step) {
     if (frames.empty()) return std::move(*s.result);
     sub = std::move(s.result);
   }
+}
+
+// Whether pred holds for every atom of f, taken in the order of the text
+// (down operand before right); stops at the first atom that fails.
+template <class Formula, class Pred>
+bool allAtoms(const Formula& f, Pred&& pred) {
+  std::vector<const FormulaRep*> pending{f.getRep()};
+  while (!pending.empty()) {
+    const FormulaRep* rep = pending.back();
+    pending.pop_back();
+    if (rep == nullptr) continue;
+    const Formula node(rep);
+    if (node.getToken() == Formula::ATOM) {
+      if (!pred(node.getAtomic())) return false;
+      continue;
+    }
+    pending.push_back(rep->getRight());
+    pending.push_back(rep->getDown());
+  }
+  return true;
 }
 
 }  // namespace vesk::formula

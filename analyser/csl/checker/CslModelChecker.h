@@ -31,6 +31,7 @@
 #include "analyser/net_functions/NetFunctions.h"
 #include "analyser/options/LINSolverGen.h"
 #include "common/formula/FormulaRep.h"
+#include "common/formula/HeapRecursion.h"
 #include "common/functions/Function.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Idd.h"
@@ -134,24 +135,10 @@ class CslModelChecker {
                                         Vectors& cv);
 
   // True when every atom names only known places; unknown names go to the
-  // error stream, so the stream is not written. Pending nodes are kept on
-  // the heap: formulas from long texts are deep.
+  // error stream, so the stream is not written.
   static bool namesCheck_(const Formula& f, std::ostream& out) {
     (void)out;
-    std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
-    while (!pending.empty()) {
-      const vesk::formula::FormulaRep* rep = pending.back();
-      pending.pop_back();
-      if (rep == nullptr) continue;
-      const Formula node(rep);
-      if (node.getToken() == Formula::ATOM) {
-        if (!vesk::il::checkVarNames(node.getAtomic())) return false;
-        continue;
-      }
-      pending.push_back(rep->getRight());
-      pending.push_back(rep->getDown());
-    }
-    return true;
+    return vesk::formula::allAtoms(f, [](const Atom& a) { return vesk::il::checkVarNames(a); });
   }
 
   unsigned rewardLevels = 0;

@@ -180,20 +180,7 @@ class CtlModelChecker {
   // checked in the order of the text, up to the first with unknown names.
   static bool namesCheck_(const Formula& f, std::ostream& out) {
     (void)out;
-    std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
-    while (!pending.empty()) {
-      const vesk::formula::FormulaRep* rep = pending.back();
-      pending.pop_back();
-      if (rep == nullptr) continue;
-      const Formula node(rep);
-      if (node.getToken() == Formula::ATOM) {
-        if (!Ops::checkNames(node.getAtomic())) return false;
-        continue;
-      }
-      pending.push_back(rep->getRight());
-      pending.push_back(rep->getDown());
-    }
-    return true;
+    return vesk::formula::allAtoms(f, [](const auto& a) { return Ops::checkNames(a); });
   }
 
  private:

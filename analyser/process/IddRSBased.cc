@@ -142,12 +142,8 @@ class PendingSimulation : public kelvor::options::SimulationGen<kelvor::ctmc::Ma
 void IddRSBased::addSimulators(SimulatorOption& option) const {
   option.add(std::make_shared<kelvor::options::GillespieSimulation>("1"), true);
   option.add(std::make_shared<kelvor::options::NextReactionSimulation>("2"), false);
-  option.add(std::make_shared<PendingSimulation>(
-                 "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
-             false);
-  option.add(std::make_shared<PendingSimulation>(
-                 "4", "Approximative stochastic simulation by delta-leaping method (multi threaded version)"),
-             false);
+  option.add(std::make_shared<kelvor::options::TauLeapingSimulation>("3"), false);
+  option.add(std::make_shared<kelvor::options::DeltaLeapingSimulation>("4"), false);
   option.add(std::make_shared<kelvor::options::CompositionRejectionSimulation>("5"), false);
   option.add(std::make_shared<kelvor::options::DiscreteEventSimulation>("97"), false);
   option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);

@@ -9,10 +9,12 @@
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
 #include "analyser/simulation/CompositionRejection.h"
+#include "analyser/simulation/DeltaLeaping.h"
 #include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
+#include "analyser/simulation/TauLeaping.h"
 
 namespace kelvor::options {
 
@@ -62,6 +64,19 @@ class DiscreteEventSimulation : public CachingSimulationChoice<kelvor::simulatio
  public:
   explicit DiscreteEventSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Discrete event simulation (multi threaded version)") {}
+};
+
+class TauLeapingSimulation : public CachingSimulationChoice<kelvor::simulation::TauLeaping> {
+ public:
+  explicit TauLeapingSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Approximative stochastic simulation by tau-leaping method (multi threaded version)") {}
+};
+
+class DeltaLeapingSimulation : public CachingSimulationChoice<kelvor::simulation::DeltaLeaping> {
+ public:
+  explicit DeltaLeapingSimulation(const std::string& id)
+      : CachingSimulationChoice(id,
+                                "Approximative stochastic simulation by delta-leaping method (multi threaded version)") {}
 };
 
 }  // namespace kelvor::options

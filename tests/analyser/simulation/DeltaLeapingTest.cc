@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/simulation/DeltaLeaping.h"
+#include "analyser/simulation/LeapForms.h"
 #include "analyser/simulation/SimKit.h"
 
 namespace kelvor::test {
@@ -41,19 +41,7 @@ void deltaOptions(double delta, bool scaling) {
   kelvor::constants::getConstantRegistry().clear();
 }
 
-struct DeltaForm {
-  const char* name;
-  const char* andl;
-  const char* place;
-  int runs;
-  double stop;
-  const char* split;
-  double delta;
-  std::function<double(double)> mean;
-  double bias;
-};
-
-const DeltaForm kDeltaForms[] = {
+const LeapForm kDeltaForms[] = {
     // Each step fires Binomial(A, 1 - exp(-0.1 delta)): exact in distribution.
     {"decay of 1000 at 0.1 A", "spn [decay] { places: A = 1000; transitions: d : [A >= 1] : [A - 1] : 0.1 * A; }", "A",
      1000, 10, "5", 0.5, [](double t) { return 1000 * std::exp(-0.1 * t); }, 0.0},
@@ -65,22 +53,8 @@ const DeltaForm kDeltaForms[] = {
 };
 
 TEST(DeltaLeaping, EveryRowOfTheMeanMeetsTheClosedForm) {
-  for (const DeltaForm& f : kDeltaForms) {
-    SCOPED_TRACE(f.name);
-    ChainKit kit(f.andl != nullptr ? std::string(f.andl) : sourceFile("tests/e2e/fixtures/onoff.andl"));
-    deltaOptions(f.delta, false);
-    auto model = kit.model();
-    const SimulatedWith<DeltaLeaping> run(*model, f.runs, f.stop, f.split, 2, 2468);
-    const Stats s = run.stats();
-    const uint32_t p = placeIdx(kit, f.place);
-    const auto& widths = run.options.record.getIntervalSplit().getPoints();
-    double t = 0;
-    for (size_t r = 0; r < s.mean.size(); ++r) {
-      if (r > 0) t += widths[r - 1];
-      EXPECT_NEAR(s.mean[r][p], f.mean(t), tolerance(s.sd[r][p], f.runs) + f.bias * f.mean(t))
-          << "row " << r << " at t = " << t;
-    }
-  }
+  for (const LeapForm& f : kDeltaForms)
+    expectLeapForm<DeltaLeaping>(f, 2468, [](const LeapForm& form) { deltaOptions(form.delta, false); });
 }
 
 TEST(DeltaLeaping, TheSameSeedAndThreadsReproduceTheResult) {

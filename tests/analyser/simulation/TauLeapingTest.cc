@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 
+#include "analyser/simulation/LeapForms.h"
 #include "analyser/simulation/SimKit.h"
 #include "analyser/simulation/TauLeaping.h"
 
@@ -15,44 +15,21 @@ namespace {
 
 using kelvor::simulation::TauLeaping;
 
-// An approximate method: the band of the sample plus a relative bias.
-struct LeapForm {
-  const char* name;
-  const char* andl;
-  const char* place;
-  int runs;
-  double stop;
-  const char* split;
-  std::function<double(double)> mean;
-  double bias;
-};
-
 const LeapForm kTauForms[] = {
     {"decay of 1000 at 0.1 A", "spn [decay] { places: A = 1000; transitions: d : [A >= 1] : [A - 1] : 0.1 * A; }", "A",
-     400, 10, "5", [](double t) { return 1000 * std::exp(-0.1 * t); }, 0.01},
+     400, 10, "5", 0, [](double t) { return 1000 * std::exp(-0.1 * t); }, 0.01},
+    // Here nearly every iteration is a leap of about a thousand firings.
+    {"decay of 100000 at 0.1 A", "spn [decay] { places: A = 100000; transitions: d : [A >= 1] : [A - 1] : 0.1 * A; }",
+     "A", 200, 10, "5", 0, [](double t) { return 100000 * std::exp(-0.1 * t); }, 0.01},
     {"immigration at 20, death at 0.5 X",
      "spn [immdeath] { places: X = 100; transitions: in : : [X + 1] : 20; out : [X >= 1] : [X - 1] : 0.5 * X; }", "X",
-     1000, 6, "6", [](double t) { return 40 + (100 - 40) * std::exp(-0.5 * t); }, 0.01},
-    {"on/off, ON -> OFF at 1, OFF -> ON at 3", nullptr, "ON", 4000, 3, "12",
+     1000, 6, "6", 0, [](double t) { return 40 + (100 - 40) * std::exp(-0.5 * t); }, 0.01},
+    {"on/off, ON -> OFF at 1, OFF -> ON at 3", nullptr, "ON", 4000, 3, "12", 0,
      [](double t) { return 0.75 + std::exp(-4 * t) / 4; }, 0.0},
 };
 
 TEST(TauLeaping, EveryRowOfTheMeanMeetsTheClosedForm) {
-  for (const LeapForm& f : kTauForms) {
-    SCOPED_TRACE(f.name);
-    ChainKit kit(f.andl != nullptr ? std::string(f.andl) : sourceFile("tests/e2e/fixtures/onoff.andl"));
-    auto model = kit.model();
-    const SimulatedWith<TauLeaping> run(*model, f.runs, f.stop, f.split, 2, 4321);
-    const Stats s = run.stats();
-    const uint32_t p = placeIdx(kit, f.place);
-    const auto& widths = run.options.record.getIntervalSplit().getPoints();
-    double t = 0;
-    for (size_t r = 0; r < s.mean.size(); ++r) {
-      if (r > 0) t += widths[r - 1];
-      EXPECT_NEAR(s.mean[r][p], f.mean(t), tolerance(s.sd[r][p], f.runs) + f.bias * f.mean(t))
-          << "row " << r << " at t = " << t;
-    }
-  }
+  for (const LeapForm& f : kTauForms) expectLeapForm<TauLeaping>(f, 4321);
 }
 
 TEST(TauLeaping, TheSameSeedAndThreadsReproduceTheResult) {

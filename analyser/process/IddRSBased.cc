@@ -147,7 +147,7 @@ void IddRSBased::addSimulators(SimulatorOption& option) const {
   option.add(std::make_shared<kelvor::options::CompositionRejectionSimulation>("5"), false);
   option.add(std::make_shared<kelvor::options::DiscreteEventSimulation>("97"), false);
   option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);
-  option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
+  option.add(std::make_shared<kelvor::options::ExplicitFAUSimulation>("99"), false);
 }
 
 bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {

@@ -9,8 +9,7 @@
 #include "analyser/const/BasicConstant.h"
 #include "analyser/const/ConstantsRegistry.h"
 #include "analyser/net/ptnet/Trans.h"
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
+#include "analyser/simulation/RegistryOption.h"
 #include "common/exc/Exc.h"
 
 namespace kelvor::simulation {
@@ -21,22 +20,6 @@ namespace {
 std::mutex& factorLock() {
   static std::mutex lock;
   return lock;
-}
-
-// The option's value when the registry has it, of kind T, set.
-template <class T>
-bool readOption(const char* name, T& out) {
-  kelvor::options::Option* o = nullptr;
-  try {
-    // Without a registry, or without the option, it reads as unset.
-    o = kelvor::options::oReg()->getOption(name);
-  } catch (const vesk::exc::Exc&) {
-    return false;
-  }
-  const auto* b = dynamic_cast<const kelvor::options::BasicOption<T>*>(o);
-  if (b == nullptr || !b->hasValue()) return false;
-  out = b->getValue();
-  return true;
 }
 
 }  // namespace
@@ -53,8 +36,8 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, 
       factors(transitions.size(), 1.0) {
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
-  readOption("sim-delta", delta);
-  readOption("sim-scaling-factor", scaling);
+  readRegistryOption("sim-delta", delta);
+  readRegistryOption("sim-scaling-factor", scaling);
   if (scaling) {
     constants.assign(nrTrans, nullptr);
     auto& registry = kelvor::constants::getConstantRegistry();

@@ -11,6 +11,7 @@
 #include "analyser/simulation/CompositionRejection.h"
 #include "analyser/simulation/DeltaLeaping.h"
 #include "analyser/simulation/DiscreteEvent.h"
+#include "analyser/simulation/ExplicitFAU.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
@@ -77,6 +78,17 @@ class DeltaLeapingSimulation : public CachingSimulationChoice<kelvor::simulation
   explicit DeltaLeapingSimulation(const std::string& id)
       : CachingSimulationChoice(id,
                                 "Approximative stochastic simulation by delta-leaping method (multi threaded version)") {}
+};
+
+// Every request builds a new engine: the computation is not copied.
+class ExplicitFAUSimulation : public SimulationGen<kelvor::ctmc::MarkovModel> {
+ public:
+  explicit ExplicitFAUSimulation(const std::string& id) : SimulationGen(id) {}
+  std::string getDesc() const override { return "Fast adaptive uniformization (explicit)"; }
+  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
+      kelvor::ctmc::MarkovModel& model, kelvor::simulation::SimulationOptions& options) override {
+    return std::make_shared<kelvor::simulation::Simulation<kelvor::simulation::ExplicitFAU>>(model, options);
+  }
 };
 
 }  // namespace kelvor::options

@@ -27,15 +27,8 @@ void deltaOptions(double delta, bool scaling) {
   static auto* deltaOpt = new kelvor::options::BasicOption<double>("sim-delta", "time step size in delta-leaping", 1.0, "");
   static auto* scalingOpt = new kelvor::options::BasicOption<bool>(
       "sim-scaling-factor", "compute scaling factor of transition rates in delta-leaping", false, "");
-  kelvor::options::OptionsRegistry& reg = *kelvor::options::oReg();
-  for (kelvor::options::Option* o : {static_cast<kelvor::options::Option*>(deltaOpt),
-                                     static_cast<kelvor::options::Option*>(scalingOpt)}) {
-    try {
-      reg.getOption(o->getShortcut());
-    } catch (const vesk::exc::Exc&) {
-      reg.registerOption(o);
-    }
-  }
+  joinRegistry(*deltaOpt);
+  joinRegistry(*scalingOpt);
   deltaOpt->setValue(delta);
   scalingOpt->setValue(scaling);
   kelvor::constants::getConstantRegistry().clear();

@@ -6,7 +6,11 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
@@ -84,6 +88,117 @@ TEST(ExplicitFAU, EveryRowMeetsTheTransientWithinTheLostProbability) {
       if (r > 0) t += widths[r - 1];
       EXPECT_NEAR(sums[r][p], f.mean(t), f.scale * fau.getLostProbability() + 1e-9) << "row " << r << " at t = " << t;
     }
+  }
+}
+
+// The Kanban system with N = 1, written out here so that the oracle's
+// generator does not come from the net reader: (inputs, outputs, rate).
+struct KanbanTrans {
+  std::vector<std::string> in, out;
+  double rate;
+};
+const std::vector<std::string> kKanbanPlaces = {"Pkan1", "Pm1", "Pback1", "Pout1", "Pkan2", "Pm2", "Pback2", "Pout2",
+                                                "Pkan3", "Pm3", "Pback3", "Pout3", "Pkan4", "Pm4", "Pback4", "Pout4"};
+std::vector<KanbanTrans> kanbanTransitions() {
+  std::vector<KanbanTrans> ts = {{{"Pkan1"}, {"Pm1"}, 1.0}};
+  for (const std::string c : {"1", "2", "3", "4"}) {
+    ts.push_back({{"Pm" + c}, {"Pback" + c}, 0.36});
+    ts.push_back({{"Pback" + c}, {"Pm" + c}, 0.3});
+    ts.push_back({{"Pm" + c}, {"Pout" + c}, 0.84});
+  }
+  ts.push_back({{"Pout1", "Pkan2", "Pkan3"}, {"Pkan1", "Pm2", "Pm3"}, 0.4});
+  ts.push_back({{"Pout2", "Pout3", "Pkan4"}, {"Pkan2", "Pkan3", "Pm4"}, 0.5});
+  ts.push_back({{"Pout4"}, {"Pkan4"}, 0.9});
+  return ts;
+}
+
+std::string kanbanAndl() {
+  std::ostringstream a;
+  a << "spn [kanban1] { places: ";
+  for (const auto& p : kKanbanPlaces) a << p << " = " << (p.rfind("Pkan", 0) == 0 ? 1 : 0) << "; ";
+  a << "transitions: ";
+  int i = 0;
+  for (const KanbanTrans& t : kanbanTransitions()) {
+    a << "t" << i++ << " : ";
+    for (size_t k = 0; k < t.in.size(); ++k) a << (k ? " & " : "") << "[" << t.in[k] << " >= 1]";
+    a << " : ";
+    for (size_t k = 0; k < t.in.size(); ++k) a << (k ? " & " : "") << "[" << t.in[k] << " - 1]";
+    for (const auto& o : t.out) a << " & [" << o << " + 1]";
+    a << " : " << t.rate << "; ";
+  }
+  a << "}";
+  return a.str();
+}
+
+// Mean tokens per place at time t: the reachable markings by breadth-first
+// search and plain uniformisation with Poisson weights.
+std::vector<double> kanbanMeans(double t) {
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < kKanbanPlaces.size(); ++i) at[kKanbanPlaces[i]] = i;
+  using M = std::vector<int>;
+  std::vector<M> states;
+  std::map<M, size_t> index;
+  std::vector<std::vector<std::pair<size_t, double>>> arcs;
+  M m0(kKanbanPlaces.size(), 0);
+  for (size_t i = 0; i < kKanbanPlaces.size(); ++i) m0[i] = kKanbanPlaces[i].rfind("Pkan", 0) == 0 ? 1 : 0;
+  states.push_back(m0);
+  index[m0] = 0;
+  for (size_t s = 0; s < states.size(); ++s) {
+    arcs.emplace_back();
+    for (const KanbanTrans& tr : kanbanTransitions()) {
+      M m = states[s];
+      bool en = true;
+      for (const auto& p : tr.in) en = en && m[at[p]] >= 1;
+      if (!en) continue;
+      for (const auto& p : tr.in) --m[at[p]];
+      for (const auto& p : tr.out) ++m[at[p]];
+      auto [it, fresh] = index.emplace(m, states.size());
+      if (fresh) states.push_back(m);
+      arcs[s].push_back({it->second, tr.rate});
+    }
+  }
+  double lambda = 0;
+  for (const auto& a : arcs) {
+    double out = 0;
+    for (const auto& [to, r] : a) out += r;
+    lambda = std::max(lambda, out);
+  }
+  std::vector<double> pi(states.size(), 0.0), acc(states.size(), 0.0);
+  pi[0] = 1;
+  double weight = std::exp(-lambda * t), total = 0;
+  for (int k = 0; total < 1 - 1e-15 && k < 100000; ++k) {
+    for (size_t s = 0; s < states.size(); ++s) acc[s] += weight * pi[s];
+    total += weight;
+    std::vector<double> next(states.size(), 0.0);
+    for (size_t s = 0; s < states.size(); ++s) {
+      double out = 0;
+      for (const auto& [to, r] : arcs[s]) {
+        next[to] += pi[s] * r / lambda;
+        out += r;
+      }
+      next[s] += pi[s] * (1 - out / lambda);
+    }
+    pi = std::move(next);
+    weight *= lambda * t / (k + 1);
+  }
+  std::vector<double> mean(kKanbanPlaces.size(), 0.0);
+  for (size_t s = 0; s < states.size(); ++s)
+    for (size_t i = 0; i < mean.size(); ++i) mean[i] += acc[s] * states[s][i];
+  return mean;
+}
+
+TEST(ExplicitFAU, KanbanOfOneMeetsItsTransientAtOneAndFive) {
+  Computed c(kanbanAndl(), 5, "1:1,1", 1);
+  ExplicitFAU& fau = c.sim->getStepAlgorithm();
+  fau.start(1);
+  const auto& sums = fau.getMarkingSums();
+  ASSERT_EQ(sums.size(), 3u);
+  EXPECT_EQ(fau.getStates().highWater(), 160u);
+  const double tol = fau.getLostProbability() + 1e-9;
+  for (const auto& [row, t] : {std::pair<size_t, double>{1, 1.0}, {2, 5.0}}) {
+    const std::vector<double> oracle = kanbanMeans(t);
+    for (size_t i = 0; i < kKanbanPlaces.size(); ++i)
+      EXPECT_NEAR(sums[row][placeIdx(c.kit, kKanbanPlaces[i])], oracle[i], tol) << kKanbanPlaces[i] << " at " << t;
   }
 }
 

@@ -11,7 +11,6 @@
 #include "analyser/mult/LatexVectorPrinter.h"
 #include "analyser/mult/ProbVector.h"
 #include "analyser/process/DriverInit.h"
-#include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/RSBasedAnalysisHooks.h"
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
@@ -120,38 +119,15 @@ void IddRSBased::addFormatters(FormatterOption& option) const {
   option.add(std::make_shared<kelvor::options::CSVVectorFormatterGen>("CSV"), false);
 }
 
-namespace {
-
-// A simulator whose algorithm is not built yet: choosing it is allowed,
-// asking it for a simulation is not.
-class PendingSimulation : public kelvor::options::SimulationGen<kelvor::ctmc::MarkovModel> {
- public:
-  PendingSimulation(const std::string& id, std::string desc) : SimulationGen(id), desc_(std::move(desc)) {}
-  std::string getDesc() const override { return desc_; }
-  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
-      kelvor::ctmc::MarkovModel&, kelvor::simulation::SimulationOptions&) override {
-    notAvailableYet("sim-algorithm=" + getId());
-  }
-
- private:
-  std::string desc_;
-};
-
-}  // namespace
-
 void IddRSBased::addSimulators(SimulatorOption& option) const {
   option.add(std::make_shared<kelvor::options::GillespieSimulation>("1"), true);
   option.add(std::make_shared<kelvor::options::NextReactionSimulation>("2"), false);
-  option.add(std::make_shared<PendingSimulation>(
-                 "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
-             false);
-  option.add(std::make_shared<PendingSimulation>(
-                 "4", "Approximative stochastic simulation by delta-leaping method (multi threaded version)"),
-             false);
+  option.add(std::make_shared<kelvor::options::TauLeapingSimulation>("3"), false);
+  option.add(std::make_shared<kelvor::options::DeltaLeapingSimulation>("4"), false);
   option.add(std::make_shared<kelvor::options::CompositionRejectionSimulation>("5"), false);
   option.add(std::make_shared<kelvor::options::DiscreteEventSimulation>("97"), false);
   option.add(std::make_shared<kelvor::options::OfflineSimulation>("98"), false);
-  option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
+  option.add(std::make_shared<kelvor::options::ExplicitFAUSimulation>("99"), false);
 }
 
 bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {

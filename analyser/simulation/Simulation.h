@@ -39,6 +39,13 @@ concept SingleObjectAlgorithm = requires {
   requires Algorithm::singleObject;
 };
 
+// An algorithm that computes expectations (declaring `static constexpr bool
+// computesExpectations = true`) is not divided by the run count.
+template <class Algorithm>
+concept ExpectationAlgorithm = requires {
+  requires Algorithm::computesExpectations;
+};
+
 template <class Algorithm, class MarkovModel_ = kelvor::ctmc::MarkovModel>
 class Simulation : public Simulation_Base {
  public:
@@ -208,7 +215,7 @@ class Simulation : public Simulation_Base {
     std::vector<std::string> transNames;
     for (const auto* t : model.getTrOrder()) transNames.push_back(t != nullptr ? t->getName() : std::string());
     writeSimulationResults(options, placeNames, transNames, markingSums, markingSquares, firingSums,
-                           options.runCount());
+                           ExpectationAlgorithm<Algorithm> ? 1 : options.runCount());
   }
 
   MarkovModel_& model;

@@ -9,11 +9,14 @@
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
 #include "analyser/simulation/CompositionRejection.h"
+#include "analyser/simulation/DeltaLeaping.h"
 #include "analyser/simulation/DiscreteEvent.h"
+#include "analyser/simulation/ExplicitFAU.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Offline.h"
 #include "analyser/simulation/Simulation.h"
+#include "analyser/simulation/TauLeaping.h"
 
 namespace kelvor::options {
 
@@ -73,6 +76,30 @@ class OfflineSimulation : public SimulationGen<kelvor::ctmc::MarkovModel> {
   std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
       kelvor::ctmc::MarkovModel& model, kelvor::simulation::SimulationOptions& options) override {
     return std::make_shared<kelvor::simulation::Simulation<kelvor::simulation::Offline>>(model, options);
+  }
+};
+
+class TauLeapingSimulation : public CachingSimulationChoice<kelvor::simulation::TauLeaping> {
+ public:
+  explicit TauLeapingSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Approximative stochastic simulation by tau-leaping method (multi threaded version)") {}
+};
+
+class DeltaLeapingSimulation : public CachingSimulationChoice<kelvor::simulation::DeltaLeaping> {
+ public:
+  explicit DeltaLeapingSimulation(const std::string& id)
+      : CachingSimulationChoice(id,
+                                "Approximative stochastic simulation by delta-leaping method (multi threaded version)") {}
+};
+
+// Every request builds a new engine: the computation is not copied.
+class ExplicitFAUSimulation : public SimulationGen<kelvor::ctmc::MarkovModel> {
+ public:
+  explicit ExplicitFAUSimulation(const std::string& id) : SimulationGen(id) {}
+  std::string getDesc() const override { return "Fast adaptive uniformization (explicit)"; }
+  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
+      kelvor::ctmc::MarkovModel& model, kelvor::simulation::SimulationOptions& options) override {
+    return std::make_shared<kelvor::simulation::Simulation<kelvor::simulation::ExplicitFAU>>(model, options);
   }
 };
 

@@ -19,6 +19,7 @@
 #include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 #include "analyser/simulation/SimulationOptions.h"
+#include "analyser/options/OptionsRegistry.h"
 #include "support/SimulationOptionSet.h"
 
 namespace kelvor::test {
@@ -93,6 +94,17 @@ struct Restarted : Stepped<Algorithm> {
     this->sim->next(true);
   }
 };
+
+// Adds the option to the global registry (the newest kit's) unless it has
+// one of that name; the option must outlive every registry it joins.
+inline void joinRegistry(kelvor::options::Option& option) {
+  kelvor::options::OptionsRegistry& reg = *kelvor::options::oReg();
+  try {
+    reg.getOption(option.getShortcut());
+  } catch (const vesk::exc::Exc&) {
+    reg.registerOption(&option);
+  }
+}
 
 // A file of the source tree.
 inline std::string sourceFile(const std::string& relative) {

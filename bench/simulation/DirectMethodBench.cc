@@ -36,19 +36,8 @@
 namespace {
 
 using kelvor::bench::KanbanCfg;
+using kelvor::bench::ringNet;
 using kelvor::bench::SimNet;
-
-std::string ringNet(unsigned n) {
-  std::ostringstream s;
-  s << "spn [ring] { places:\n";
-  for (unsigned i = 0; i < n; ++i) s << "  p" << i << " = " << (i % 10 == 0 ? 1 : 0) << ";\n";
-  s << "transitions:\n";
-  for (unsigned i = 0; i < n; ++i)
-    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5 * p" << i
-      << ";\n";
-  s << "}\n";
-  return s.str();
-}
 
 std::string kanbanText(int n) {
   std::ifstream in(kelvor::bench::kanbanFile(n, "sim_"));

@@ -39,7 +39,10 @@ class StackModeGuard {
 }  // namespace
 
 void NetFunctionBinding::setPlaceIds(vesk::functions::Function& f, const std::vector<std::string>& leftUnbound) const {
-  f.substituteFunctions(builder_.registry());
+  bindPlaceIds(f, placeIds(leftUnbound));
+}
+
+std::map<std::string, unsigned> NetFunctionBinding::placeIds(const std::vector<std::string>& leftUnbound) const {
   std::map<std::string, unsigned> ids;
   for (const Place* p : placeOrdering_) {
     if (p == nullptr) continue;
@@ -48,6 +51,11 @@ void NetFunctionBinding::setPlaceIds(vesk::functions::Function& f, const std::ve
   // The id every variable has before it is bound.
   constexpr unsigned kUnbound = 4294967295u;
   for (const std::string& name : leftUnbound) ids.emplace(name, kUnbound);
+  return ids;
+}
+
+void NetFunctionBinding::bindPlaceIds(vesk::functions::Function& f, const std::map<std::string, unsigned>& ids) const {
+  f.substituteFunctions(builder_.registry());
   vesk::functions::convertOptions options;
   options.convertCount = conversionOption("count2CountXY");
   options.convertLookup = conversionOption("lookup2Move2DGrid");

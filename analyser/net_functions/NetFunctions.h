@@ -3,6 +3,7 @@
 // transition's mass-action rate into an ordinary product.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ class NetFunctionBinding {
   // The same, leaving the names in leftUnbound (those that are no place)
   // without an id, for functions registered only later.
   void setPlaceIds(vesk::functions::Function& f, const std::vector<std::string>& leftUnbound) const;
+  // The ids setPlaceIds binds with: built once, they bind any number of
+  // functions through bindPlaceIds (the map costs places times log places).
+  std::map<std::string, unsigned> placeIds(const std::vector<std::string>& leftUnbound = {}) const;
+  // setPlaceIds with ids from placeIds.
+  void bindPlaceIds(vesk::functions::Function& f, const std::map<std::string, unsigned>& ids) const;
   void processRegularExpressions(vesk::functions::Function& f) const;
   void processRegularExpressions(vesk::functions::Function* f) const { processRegularExpressions(*f); }
   bool considersPlaces(vesk::functions::Function& f) const;

@@ -36,9 +36,11 @@ namespace {
 
 // The rate of transition i as the simulation evaluates it: mass action as
 // an ordinary product, otherwise a copy (linlog parameters kept) with the
-// registered functions substituted, both bound to the place positions.
+// registered functions substituted, both bound to the place positions
+// (bindings: the model's placeIds, built once for all transitions).
 std::shared_ptr<vesk::functions::Function> simulationRate(kelvor::ctmc::MarkovModel& model, uint32_t i,
-                                                          const kelvor::ptnet::Trans* t) {
+                                                          const kelvor::ptnet::Trans* t,
+                                                          const std::map<std::string, unsigned>& bindings) {
   const vesk::functions::Function* f = model.getRateFunctions().at(i);
   std::shared_ptr<vesk::functions::Function> g;
   if (const auto* ma = dynamic_cast<const vesk::functions::MassActionFunction*>(f)) {
@@ -47,7 +49,7 @@ std::shared_ptr<vesk::functions::Function> simulationRate(kelvor::ctmc::MarkovMo
     g.reset(f->copy());
     g->substituteFunctions(model.getBuilder().registry());
   }
-  model.netFunctions.setPlaceIds(*g);
+  model.netFunctions.bindPlaceIds(*g, bindings);
   if (dynamic_cast<const vesk::functions::SimulatorFunction*>(g.get()) == nullptr)
     throw vesk::exc::Exc(VESK_HERE, "the rate of transition " + t->getName() + " cannot be simulated");
   return g;
@@ -72,6 +74,8 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
   for (uint32_t p = 0; p < model.getPlOrder().size(); ++p)
     if (const Place* place = model.getPlOrder()[p]) placeIds.emplace(place->getName(), p);
 
+  const std::map<std::string, unsigned> bindings = model.netFunctions.placeIds();
+
   // A rate may read places it has no arc to; it must be re-examined when
   // they change all the same.
   std::vector<std::vector<uint32_t>> readers(places.size());
@@ -90,7 +94,7 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
       for (const kelvor::ptnet::PTArc* a : *pre) en(a);
       en.createEn(r, placeIndex);
     }
-    r.rateFunction = simulationRate(model, i, t);
+    r.rateFunction = simulationRate(model, i, t, bindings);
     const auto* g = static_cast<const vesk::functions::SimulatorFunction*>(r.rateFunction.get());
     r.rateEvaluator = std::make_shared<vesk::functions::SimulatorFunctionEvaluator<double>>(
         g, composesPlaceNames(g->getRoot()) ? placeIds : std::map<std::string, unsigned>());

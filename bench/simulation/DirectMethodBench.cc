@@ -41,20 +41,9 @@
 namespace {
 
 using kelvor::bench::KanbanCfg;
+using kelvor::bench::ringNet;
 using kelvor::bench::SimNet;
 using kelvor::bench::kanbanText;
-
-std::string ringNet(unsigned n) {
-  std::ostringstream s;
-  s << "spn [ring] { places:\n";
-  for (unsigned i = 0; i < n; ++i) s << "  p" << i << " = " << (i % 10 == 0 ? 1 : 0) << ";\n";
-  s << "transitions:\n";
-  for (unsigned i = 0; i < n; ++i)
-    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5 * p" << i
-      << ";\n";
-  s << "}\n";
-  return s.str();
-}
 
 const char* const kOnOff =
     "spn [onoff] { places: ON = 1; OFF = 0; transitions: off : [ON >= 1] : [ON - 1] & "

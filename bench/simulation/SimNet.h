@@ -44,4 +44,18 @@ struct SimNet {
   }
 };
 
+// A ring of n transitions passing one token per ten places, each at 1.5
+// times the tokens of its input place.
+inline std::string ringNet(unsigned n) {
+  std::ostringstream s;
+  s << "spn [ring] { places:\n";
+  for (unsigned i = 0; i < n; ++i) s << "  p" << i << " = " << (i % 10 == 0 ? 1 : 0) << ";\n";
+  s << "transitions:\n";
+  for (unsigned i = 0; i < n; ++i)
+    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5 * p" << i
+      << ";\n";
+  s << "}\n";
+  return s.str();
+}
+
 }  // namespace kelvor::bench

@@ -53,11 +53,13 @@ MarkovModel_<Cfg>::MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrde
     const TrDetails& d = this->getTrDetails(i);
     neverFires_.push_back(d.al->size() == 0 && kelvor::ptnet::canNeverFire(*d.trans));
   }
-  for (uint32_t i = 0; i < n; ++i) parseRate(i);
+  // The simulation registers these when it starts; it binds its own copy.
+  const std::map<std::string, unsigned> placeIds = netFunctions.placeIds({"_SimStart", "_SimEnd"});
+  for (uint32_t i = 0; i < n; ++i) parseRate(i, placeIds);
 }
 
 template <class Cfg>
-void MarkovModel_<Cfg>::parseRate(uint32_t i) {
+void MarkovModel_<Cfg>::parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds) {
   const kelvor::ptnet::Trans* t = this->getTrDetails(i).trans;
   const kelvor::ptnet::PTNet& net = this->getNet();
   std::vector<std::string> prePlaces;
@@ -80,8 +82,7 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i) {
 
   f->substituteFunctions(this->getBuilder().registry());
   f->processRegularExpressions(prePlaces);
-  // The simulation registers these when it starts; it binds its own copy.
-  netFunctions.setPlaceIds(*f, {"_SimStart", "_SimEnd"});
+  netFunctions.bindPlaceIds(*f, placeIds);
 
   const auto type = f->getType();
   if (type == vesk::functions::Symbol::MASSACTION || type == vesk::functions::Symbol::BIOMASS) {
@@ -219,6 +220,11 @@ std::vector<uint32_t> MarkovModel_<Cfg>::ratePlaces(unsigned t) {
   std::vector<uint32_t> places;
   if (netFunctions.considersPlaces(f)) {
     const uint32_t n = this->getPlOrder().size();
+    if (const auto* s = dynamic_cast<const vesk::functions::SimulatorFunction*>(&f)) {
+      for (unsigned p : s->varIds())
+        if (p < n) places.push_back(p);
+      return places;
+    }
     for (uint32_t p = 0; p < n; ++p)
       if (f.considersVarId(p)) places.push_back(p);
     return places;

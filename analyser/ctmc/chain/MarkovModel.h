@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "analyser/net/ptnet/PTNetFwd.h"
@@ -102,7 +104,8 @@ class MarkovModel_ : public Cfg::NetDD {
  private:
   using Store = std::vector<std::unique_ptr<Function>>;
 
-  void parseRate(uint32_t i);
+  // placeIds: netFunctions.placeIds with "_SimStart" and "_SimEnd" unbound.
+  void parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds);
 
   // Per transition of the net.
   std::vector<bool> neverFires_;

@@ -276,6 +276,17 @@ bool SimulatorFunction::considersVarId(unsigned id) { return considers(root_, id
 
 unsigned SimulatorFunction::maximalVarId() const { return maximalId(root_); }
 
+std::vector<unsigned> SimulatorFunction::varIds() const {
+  std::vector<unsigned> ids;
+  eachNode(root_, [&](const RFDAGS& n) {
+    if (isVar(n)) ids.push_back(n.id);
+    return true;
+  });
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
 bool SimulatorFunction::substituter::expand(RFDAGS& node) {
   if (node.type != Symbol::FUNCTION && node.type != Symbol::IDENT && node.type != Symbol::VARREF) return false;
   const FunctionRegistryEntry* entry = registry_->lookUpFunction(node.name);

@@ -46,6 +46,9 @@ class SimulatorFunction : public FunctionImpl<SimulatorFunction> {
   Symbol::TType getType() const override { return root_.type; }
   bool considersVarId(unsigned id) override;
   unsigned maximalVarId() const override;
+  // Every id for which considersVarId holds, ascending, each once: one
+  // walk instead of one per candidate id.
+  std::vector<unsigned> varIds() const;
 
   // The value of one node of this function's tree on the argument.
   double compute_(const RFDAGS& node, FunctionArgument* argument) const;

@@ -174,6 +174,25 @@ TEST(SimulatorFunctionTest, VariableIds) {
   EXPECT_THROW(kit.parse("x + z")->setVariableIds(ids, {}), UnresolvedVariableException);
 }
 
+// varIds answers for every id at once what considersVarId answers for one:
+// repeated, nested and unbound variables included.
+TEST(SimulatorFunctionTest, VarIdsAreTheIdsConsidered) {
+  FunctionKit kit;
+  const std::map<std::string, unsigned> ids = {{"w", 0}, {"x", 4}, {"y", 7}, {"k", 4294967295u}};
+  const unsigned unbound = 4294967295u;
+  for (const char* text : {"5", "x", "x*x + 3", "min(y, x*w, 2) * x", "k + y", "binomial(y, 2) / (1 + w)"}) {
+    SCOPED_TRACE(text);
+    auto f = kit.parse(text);
+    f->setVariableIds(ids, {});
+    std::vector<unsigned> considered;
+    for (unsigned id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, unbound})
+      if (f->considersVarId(id)) considered.push_back(id);
+    const auto* s = dynamic_cast<const SimulatorFunction*>(f.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->varIds(), considered);
+  }
+}
+
 TEST(SimulatorFunctionTest, PlacePatternsExpand) {
   FunctionKit kit;
   auto f = kit.parse("sum(@{P[0-9]+}@) + #(@{.*1}@, 2)");

@@ -91,11 +91,13 @@ struct CheckerOptions {
     options.reg.registerOption(&evalFilter);
     options.reg.registerOption(&distEvolution);
     options.reg.registerOption(&markovianDelta);
+    options.reg.registerOption(&markovianFull);
   }
   TransientOptions transient;
   kelvor::options::BasicOption<bool> evalFilter{"eval-filter", "", false, ""};
   kelvor::options::BasicOption<std::string> distEvolution{"export-dist-evolution", ""};
   kelvor::options::BasicOption<double> markovianDelta{"csrl-markovian-delta", "", 0.01, ""};
+  kelvor::options::BasicOption<bool> markovianFull{"csrl-markovian-full", "", true, ""};
 };
 
 struct CslRun {

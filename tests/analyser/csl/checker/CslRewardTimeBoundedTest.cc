@@ -51,8 +51,10 @@ double closedForm(double rate, double w, double t1, double t2, double r1, double
 }
 
 struct TimeNet : CslNet {
-  explicit TimeNet(const char* andl) : CslNet(andl) {
-    chain->addRewards(readRewards(kit, "rewards [time] { A >= 0 : 1 ; }\n"));
+  explicit TimeNet(const char* andl, const char* rewards = "rewards [time] { A >= 0 : 1 ; }\n",
+                   const char* structure = "time")
+      : CslNet(andl), structure(structure) {
+    chain->addRewards(readRewards(kit, rewards));
   }
 
   // The state set of a state formula.
@@ -87,7 +89,8 @@ struct TimeNet : CslNet {
     return values;
   }
 
-  const kelvor::ctmc::RewardBlocks& time() const { return chain->rewardStructures.at("time"); }
+  const kelvor::ctmc::RewardBlocks& time() const { return chain->rewardStructures.at(structure); }
+  std::string structure;
   double at(const std::vector<double>& v, const Marking& m) const { return CslNet::at(v, m); }
 };
 
@@ -170,7 +173,9 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
                          Vectors& cv) { variant(c, m, tn.time(), f, g, i.t1, i.t2, i.r1, i.r2, r, cv); });
           error[k++] = std::fabs(tn.at(v, net.start) - want);
           const double inB = i.t1 <= i.t2 && i.r1 <= i.t1 && i.t1 <= i.r2 ? 1.0 : 0.0;
-          if (delta == 0.01) EXPECT_NEAR(tn.at(v, net.goal), inB, 5e-3);
+          if (delta == 0.01) {
+            EXPECT_NEAR(tn.at(v, net.goal), inB, 5e-3);
+          }
         }
         EXPECT_LT(error[0], 5e-3);
         // Exact rows (no path can be in the window) have nothing to halve.
@@ -180,6 +185,203 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
       }
     }
   }
+}
+
+// a -> b -> c (rates 1) with reward 2 in a and 1 in b: c is reached at
+// X + Y with the reward 2X + Y, X and Y ~ Exp(1). P(X + Y <= t, 2X + Y in
+// [lo, hi]) by Simpson's rule over x, the inner integral in closed form.
+double twoRewards(double t, double lo, double hi) {
+  const auto inner = [&](double x) {
+    // y within [max(0, lo - 2x), min(t - x, hi - 2x)].
+    const double a = std::max(0.0, lo - 2 * x);
+    const double b = std::min(t - x, hi - 2 * x);
+    return b <= a ? 0.0 : std::exp(-x) * (std::exp(-a) - std::exp(-b));
+  };
+  const int steps = 200000;
+  const double h = t / steps;
+  double sum = inner(0) + inner(t);
+  for (int k = 1; k < steps; ++k) sum += (k % 2 == 1 ? 4 : 2) * inner(k * h);
+  return sum * h / 3;
+}
+
+// Rewards that differ between states: the levels fill at each state's own
+// rate. The point interval at t is the window at t, as c earns nothing.
+TEST(CslRewardTimeBounded, JointDistributionOfTwoRewardRates) {
+  struct Case {
+    Interval i;
+    double want;
+  };
+  const Case cases[] = {
+      {{0, 3, 0, 2.5}, twoRewards(3, 0, 2.5)},
+      {{0, 3, 1.5, 2.5}, twoRewards(3, 1.5, 2.5)},
+      {{0, 3, 1.5, kInf}, twoRewards(3, 1.5, 1e300)},
+      {{3, 3, 0, 2.5}, twoRewards(3, 0, 2.5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name(c.i));
+    TimeNet tn(kChain3, "rewards [w] { a > 0 : 2 ; b > 0 : 1 ; }\n", "w");
+    const std::vector<double> v =
+        tn.run("a>=0", "c>0", levelsFor(c.i.r1, c.i.r2, 0.01), 1,
+               [&](ChainChecker& ch, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                   Vectors& cv) { variant(ch, m, tn.time(), f, g, c.i.t1, c.i.t2, c.i.r1, c.i.r2, r, cv); });
+    EXPECT_NEAR(tn.at(v, {1, 0, 0}), c.want, 5e-3);
+    // From b only Y counts, at rate 1.
+    const double fromB = c.i.r1 > 0 ? std::exp(-c.i.r1) - (c.i.r2 >= kInf ? 0 : std::exp(-std::min(3.0, c.i.r2)))
+                                    : 1 - std::exp(-std::min(3.0, c.i.r2));
+    EXPECT_NEAR(tn.at(v, {0, 1, 0}), fromB - (c.i.r2 >= kInf ? std::exp(-3.0) : 0.0), 5e-3);
+  }
+}
+
+// The worker count changes at most the summation order.
+TEST(CslRewardTimeBounded, ThreadsAgree) {
+  const Interval intervals[] = {{0, 2, 0.5, 1.5}, {1, 1, 0, 2},     {1, 1, 0.5, 2},
+                                {0.5, 2, 0.2, 1.2}, {0, 4, 1, kInf}, {0.5, 4, 0.8, kInf}};
+  for (const Interval& i : intervals) {
+    SCOPED_TRACE(name(i));
+    std::vector<double> first;
+    for (unsigned threads : {1u, 4u}) {
+      TimeNet tn(kRace);
+      tn.options.transient.solver.threads.setValue(static_cast<int>(threads));
+      const std::vector<double> v =
+          tn.run("D=0", "B>0", levelsFor(i.r1, i.r2, 0.01), threads,
+                 [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                     Vectors& cv) { variant(c, m, tn.time(), f, g, i.t1, i.t2, i.r1, i.r2, r, cv); });
+      if (first.empty()) {
+        first = v;
+        continue;
+      }
+      ASSERT_EQ(v.size(), first.size());
+      for (size_t k = 0; k < v.size(); ++k) EXPECT_NEAR(v[k], first[k], 1e-12) << k;
+    }
+  }
+}
+
+// The reduced road: its progress lines, and its answers as differences of
+// the joint distribution Y(t, r) and the plain time-bounded until.
+TEST(CslRewardTimeBounded, ReducedRoadLinesAndDifferences) {
+  const auto joint = [](TimeNet& tn, double t, double r, unsigned levels) {
+    return tn.run("D=0", "B>0", levels, 1,
+                  [&](ChainChecker&, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& res,
+                      Vectors& cv) { ChainChecker::UntilEvaluator_t_t_0_r(m, tn.time(), f, g, t, r, levels, res, cv,
+                                                                          false)(); });
+  };
+  TimeNet tn(kRace);
+  tn.options.markovianFull.setValue(false);
+  std::string out;
+  const std::vector<double> y1 = joint(tn, 1, 0.5, 200);
+  const std::vector<double> y2 = joint(tn, 1, 2, 200);
+  const std::vector<double> band =
+      tn.run("D=0", "B>0", 200, 1,
+             [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                 Vectors& cv) { c.evalUntil_t_t_r1_r2(m, tn.time(), f, g, 1, 0.5, 2, r, cv); },
+             &out);
+  for (size_t k = 0; k < band.size(); ++k) EXPECT_DOUBLE_EQ(band[k], y2[k] - y1[k]) << k;
+  const size_t first = out.find("computing joint distribution Y(1,0.5)\n");
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_LT(first, out.find("computing joint distribution Y(1,2)\n"));
+
+  // [t, t][r, oo) is the plain until less Y(t, r).
+  const std::vector<double> y = joint(tn, 1, 0.5, 50);
+  const std::vector<double> plain =
+      tn.run("D=0", "B>0", 50, 1,
+             [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel&, const DD& f, const DD& g, CslVector& r,
+                 Vectors& cv) { c.evalTimedUntil(f, g, 1, 1, r, cv); });
+  const std::vector<double> above =
+      tn.run("D=0", "B>0", 50, 1,
+             [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                 Vectors& cv) { c.evalUntil_t_t_r_oo(m, tn.time(), f, g, 1, 0.5, r, cv); },
+             &out);
+  for (size_t k = 0; k < above.size(); ++k) EXPECT_DOUBLE_EQ(above[k], plain[k] - y[k]) << k;
+  const size_t ii = out.find("computing distribution II(1)\n");
+  const size_t yLine = out.find("computing joint distribution Y(1,0.5)\n");
+  const size_t diff = out.find("computing II-Y\n");
+  EXPECT_TRUE(ii < yLine && yLine < diff && diff != std::string::npos) << out;
+}
+
+// No path gathers more than rho_max t2 (1 per time unit here): zeros after
+// the line that says so, without a reward-level model.
+TEST(CslRewardTimeBounded, ReducedRoadBeyondTheLargestReward) {
+  struct Case {
+    Interval i;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{0, 2, 3, kInf}, "evalUntil [0][2.000000][3.000000][2.000000]\n"},
+      {{0.5, 2, 3, kInf}, "bounds : I=[0.5, 2], J=[3,2]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name(c.i));
+    TimeNet tn(kRace);
+    tn.options.markovianFull.setValue(false);
+    std::string out;
+    const std::vector<double> v =
+        tn.run("D=0", "B>0", 300, 1,
+               [&](ChainChecker& ch, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                   Vectors& cv) { variant(ch, m, tn.time(), f, g, c.i.t1, c.i.t2, c.i.r1, c.i.r2, r, cv); },
+               &out);
+    EXPECT_EQ(v, std::vector<double>(v.size(), 0.0));
+    const size_t line = out.find(c.line);
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.find("MRM created"), std::string::npos) << out;
+  }
+  // Within reach the bound is rho_max t2 and the line shows it.
+  TimeNet tn(kRace);
+  tn.options.markovianFull.setValue(false);
+  std::string out;
+  tn.run("D=0", "B>0", 80, 1,
+         [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+             Vectors& cv) { c.evalUntil_t1_t2_r_oo(m, tn.time(), f, g, 0.5, 4, 0.8, r, cv); },
+         &out);
+  EXPECT_NE(out.find("bounds : I=[0.5, 4], J=[0.8,4]\n"), std::string::npos) << out;
+}
+
+// The evaluator keeps its reward-level model and vectors: the bundle's
+// result slot holds every level of its answer while it lives, and no slot
+// points at them once it is gone.
+TEST(CslRewardTimeBounded, EvaluatorKeepsItsLevels) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TimeNet tn(kDecay);
+  uint32_t levels = 0;
+  std::vector<double> kept;
+  std::vector<const CslVector*> slotsAfter;
+  const std::vector<double> v =
+      tn.run("A>=0", "B>0", 100, 1,
+             [&](ChainChecker&, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                 Vectors& cv) {
+               {
+                 ChainChecker::UntilEvaluator_t_t_0_r y(m, tn.time(), f, g, 1, 2, 100, r, cv, false);
+                 y();
+                 levels = y.rewardModel().levels;
+                 for (unsigned long i = 0; cv.result != nullptr && i < cv.result->getSize(); ++i)
+                   kept.push_back((*cv.result)[i]);
+               }
+               slotsAfter = {cv.initial, cv.result, cv.diag, cv.tmp};
+             });
+  const unsigned long n = v.size();
+  EXPECT_EQ(levels, 102u);
+  ASSERT_EQ(kept.size(), 102 * n);
+  for (unsigned long i = 0; i < n; ++i) EXPECT_EQ(kept[i], v[i]);
+  EXPECT_EQ(slotsAfter, std::vector<const CslVector*>(4, nullptr));
+  // Level l has gathered l / 50 already, and every state earns 1, so the
+  // levels gained by t = 1 are Poisson(50) whatever the path: from A the
+  // value of level l is (1 - e^-1) P(Poisson(50) <= 100 - l).
+  const std::vector<Marking> states = markingsByIndex(*tn.chain);
+  const unsigned long a = states[0] == Marking{1, 0} ? 0 : 1;
+  for (unsigned long l : {0ul, 40ul, 60ul, 99ul, 101ul}) {
+    double term = std::exp(-50.0);
+    double cdf = 0;
+    for (unsigned long k = 0; k + l <= 100; ++k) {
+      cdf += term;
+      term *= 50.0 / static_cast<double>(k + 1);
+    }
+    EXPECT_NEAR(kept[l * n + a], (1 - std::exp(-1.0)) * cdf, 1e-6) << l;
+  }
+
+  testing::internal::CaptureStdout();
+  auto model = std::make_unique<kelvor::ctmc::FiniteMarkovRewardModel>(*tn.chain, tn.time(), 1, 10, 0);
+  testing::internal::GetCapturedStdout();
+  ChainChecker::MRMEvaluator base(std::move(model));
+  EXPECT_EXIT(base(), testing::ExitedWithCode(1), "Should never be called!");
 }
 
 }  // namespace

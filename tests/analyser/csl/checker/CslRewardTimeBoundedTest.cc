@@ -384,4 +384,21 @@ TEST(CslRewardTimeBounded, EvaluatorKeepsItsLevels) {
   EXPECT_EXIT(base(), testing::ExitedWithCode(1), "Should never be called!");
 }
 
+// A reward-bounded path other than [t, t][0, r] leaves no levels: the
+// quantile is refused with the formula.
+TEST(CslRewardTimeBounded, QuantileWithoutLevelsIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  class NoLevels : public ChainChecker {
+   public:
+    using ChainChecker::ChainChecker;
+    Handle evalRewardPathFormula(const RewardBlocks&, const CslF&, CslVector& result, Vectors&) override {
+      result = 0.0;
+      return nullptr;
+    }
+  };
+  TimeNet tn(kDecay);
+  EXPECT_EXIT(tn.checkWith<NoLevels>("Q{\"time\"} [0.1, 0.9] [ F [0,1][0,2] B>0 ]", [](NoLevels&) {}),
+              testing::ExitedWithCode(1), "the quantile .*F.* needs a time point and a reward interval \\[0, r\\]");
+}
+
 }  // namespace

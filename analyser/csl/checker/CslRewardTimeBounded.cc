@@ -106,6 +106,27 @@ void setZeroStates(Solver& solver, RewardModel& m, const vesk::idd::Idd& nonZero
       for (uint32_t l = 0; l < m.levels; ++l) x[static_cast<unsigned long>(l) * n + i] = 0.0;
 }
 
+// One transient pass of Solver over t: the exit rates in a new vector of
+// diagLength entries, the state sets in the solvers' order, then clear on
+// the start vector x (the bundle's initial one).
+template <class Solver, class Clear>
+void runPass(RewardModel& m, const vesk::idd::Idd& psi, const vesk::idd::Idd& absorbing,
+             const vesk::idd::Idd& nonZero, Vector& x, double t, kelvor::ctmc::ComputationVectors& cv,
+             unsigned long diagLength, bool continuation, unsigned threads, Clear clear) {
+  Vector diag(diagLength, true);
+  cv.diag = &diag;
+  {
+    Solver solver(&m, continuation, threads, cv);
+    vesk::idd::Idd trivial = psi;
+    solver.setTrivialStates(trivial);
+    solver.setAbsorbingStates(absorbing);
+    setZeroStates(solver, m, nonZero, x, continuation);
+    clear();
+    solver.solve(t);
+  }
+  releaseSlots(cv, {&diag});
+}
+
 // The level-0 slice of the bundle's result.
 void levelZero(kelvor::ctmc::ComputationVectors& cv, Vector& result, unsigned long n) {
   result.copySubRange(cv.resultVector(), 0, 0, n);
@@ -150,20 +171,11 @@ void CslModelChecker<Model, Atom>::evalUntil_t_r1_r2_aux(RewardModel& m, const D
                                                          bool continuation) {
   const unsigned long n = statesOf(m);
   setPassOperands(psi, phi, absorbing);
-  Vector diag(n, true);
-  cv.diag = &diag;
   y = 0.0;
-  {
-    StepsSolver solver(&m, continuation, optionThreads(), cv);
-    DD trivial = psi;
-    solver.setTrivialStates(trivial);
-    solver.setAbsorbingStates(absorbing);
-    setZeroStates(solver, m, nonZero, x, continuation);
+  runPass<StepsSolver>(m, psi, absorbing, nonZero, x, t, cv, n, continuation, optionThreads(), [&] {
     clearLevels(x, n, 0, window);
     clearLevels(x, n, m.levels - 1, m.levels);
-    solver.solve(t);
-  }
-  releaseSlots(cv, {&diag});
+  });
 }
 
 template <class Model, class Atom>
@@ -175,20 +187,11 @@ void CslModelChecker<Model, Atom>::evalUntil_t_r1_r2_aux_fullDiag(RewardModel& m
   auto& multi = kelvor::sidd::ExtractionMULTI::getInstance();
   multi.boundCopy = m.lowerLevel;
   multi.copyCount = m.levels;
-  Vector diag(m.levels * n, true);
-  cv.diag = &diag;
-  {
-    WindowSolver solver(&m, false, optionThreads(), cv);
-    DD trivial = psi;
-    solver.setTrivialStates(trivial);
-    solver.setAbsorbingStates(absorbing);
-    solver.setZeroStates(nonZero);
-    Vector& x = cv.initialVector();
+  Vector& x = cv.initialVector();
+  runPass<WindowSolver>(m, psi, absorbing, nonZero, x, t, cv, m.levels * n, false, optionThreads(), [&] {
     clearLevels(x, n, 0, m.lowerLevel);
     clearLevels(x, n, m.levels - 1, m.levels);
-    solver.solve(t);
-  }
-  releaseSlots(cv, {&diag});
+  });
 }
 
 template <class Model, class Atom>
@@ -197,22 +200,13 @@ void CslModelChecker<Model, Atom>::evalUntil_t_r_oo_aux_fullDiag(RewardModel& m,
                                                                  Vectors& cv, bool continuation) {
   const unsigned long n = statesOf(m);
   setPassOperands(psi, phi, absorbing);
-  Vector diag(m.levels * n, true);
-  cv.diag = &diag;
   Vector& x = cv.initialVector();
   if (!continuation) x = 1.0;
   cv.resultVector() = 0.0;
-  {
-    ExceedingSolver solver(&m, continuation, threads_, cv);
-    DD trivial = psi;
-    solver.setTrivialStates(trivial);
-    solver.setAbsorbingStates(absorbing);
-    setZeroStates(solver, m, nonZero, x, continuation);
+  runPass<ExceedingSolver>(m, psi, absorbing, nonZero, x, t, cv, m.levels * n, continuation, threads_, [&] {
     // Only the top level, the rewards beyond the bound, counts.
     if (!continuation) clearLevels(x, n, 0, m.levels - 1);
-    solver.solve(t);
-  }
-  releaseSlots(cv, {&diag});
+  });
 }
 
 // ---------------------------------------------------------------- variants

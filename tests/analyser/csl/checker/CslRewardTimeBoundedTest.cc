@@ -187,6 +187,22 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
   }
 }
 
+// No psi-state: every variant gives 0 everywhere, on both roads.
+TEST(CslRewardTimeBounded, EmptyGoalGivesZeros) {
+  for (bool full : {true, false}) {
+    for (const Interval& i : kIntervals) {
+      SCOPED_TRACE(std::string(full ? "full " : "reduced ") + name(i));
+      TimeNet tn(kRace);
+      tn.options.markovianFull.setValue(full);
+      const std::vector<double> v =
+          tn.run("D=0", "B>1", levelsFor(i.r1, i.r2, 0.05), 1,
+                 [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
+                     Vectors& cv) { variant(c, m, tn.time(), f, g, i.t1, i.t2, i.r1, i.r2, r, cv); });
+      EXPECT_EQ(v, std::vector<double>(v.size(), 0.0));
+    }
+  }
+}
+
 // a -> b -> c (rates 1) with reward 2 in a and 1 in b: c is reached at
 // X + Y with the reward 2X + Y, X and Y ~ Exp(1). P(X + Y <= t, 2X + Y in
 // [lo, hi]) by Simpson's rule over x, the inner integral in closed form.

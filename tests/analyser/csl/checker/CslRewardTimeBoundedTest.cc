@@ -9,6 +9,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -398,6 +400,60 @@ TEST(CslRewardTimeBounded, EvaluatorKeepsItsLevels) {
   testing::internal::GetCapturedStdout();
   ChainChecker::MRMEvaluator base(std::move(model));
   EXPECT_EXIT(base(), testing::ExitedWithCode(1), "Should never be called!");
+}
+
+// The quantile over the evaluator of [1, 1][0, 2] on the decay at 100
+// steps (102 levels of width 0.02): level i holds (1 - e^-1) P(Poisson(50)
+// <= 100 - i) at A, and the quantile is (L - i) 0.02 for the highest level
+// i that satisfies the bound, (L + 1) 0.02 when none does.
+TEST(CslRewardTimeBounded, QuantileOverTheEvaluatorsLevels) {
+  class EvaluatorRow : public ChainChecker {
+   public:
+    using ChainChecker::ChainChecker;
+    Handle evalRewardPathFormula(const RewardBlocks& structure, const CslF& f, CslVector& result,
+                                 Vectors& cv) override {
+      const DD psi = vesk::idd::intsec(chain_.getTangibleStates(), check(CslF(f.getRep()->getDown()), DD(DD::ALL)));
+      auto y = std::make_shared<UntilEvaluator_t_t_0_r>(chain_, structure, rs_, psi, 1, 2, 100, result, cv, false);
+      (*y)();
+      return y;
+    }
+  };
+  const auto level = [](double bound) {
+    for (int i = 101; i >= 0; --i) {
+      double term = std::exp(-50.0);
+      double cdf = 0;
+      for (int k = 0; k + i <= 100; ++k) {
+        cdf += term;
+        term *= 50.0 / (k + 1);
+      }
+      if ((1 - std::exp(-1.0)) * cdf >= bound) return i;
+    }
+    return -1;
+  };
+  struct Case {
+    double bound;
+    double want;
+  };
+  const Case cases[] = {{0.3, (102 - level(0.3)) * 0.02}, {0.6, (102 - level(0.6)) * 0.02}, {0.9, 103 * 0.02}};
+  // Well below 1 - e^-1 the quantile lies near 1, the median of the reward.
+  EXPECT_NEAR(cases[0].want, 1.0, 0.05);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bound);
+    TimeNet tn(kDecay);
+    std::cout.precision(6);
+    const CslRun run = tn.checkWith<EvaluatorRow>(
+        "Q{\"time\"} >= " + std::to_string(c.bound) + " [ F [1,1][0,2] B>0 ]", [](EvaluatorRow&) {});
+    const size_t at = run.out.find("\nQ(m0) = ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const size_t end = run.out.find("\n\n", at + 1);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NEAR(std::stod(run.out.substr(at + 9, end - at - 9)), c.want, 1e-12);
+    std::ostringstream printed;
+    printed.precision(15);
+    printed << "\nQ(m0) = " << c.want << "\n\n";
+    EXPECT_NE(run.out.find(printed.str()), std::string::npos) << run.out;
+    EXPECT_EQ(std::cout.precision(), 6);
+  }
 }
 
 // A reward-bounded path other than [t, t][0, r] leaves no levels: the

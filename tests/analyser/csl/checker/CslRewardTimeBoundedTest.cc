@@ -42,10 +42,11 @@ transitions:
 })";
 
 // P(max(t1, T) <= t2, r1 <= max(t1, T) <= r2) for T ~ Exp(rate), times
-// the share w of paths that end in B.
-double closedForm(double rate, double w, double t1, double t2, double r1, double r2) {
+// the share w of paths that end in B. Without waiting in B (B outside phi)
+// a path that reaches B before t1 fails.
+double closedForm(double rate, double w, double t1, double t2, double r1, double r2, bool waits = true) {
   double p = 0;
-  if (t1 > 0 && r1 <= t1 && t1 <= r2) p += 1 - std::exp(-rate * t1);
+  if (waits && t1 > 0 && r1 <= t1 && t1 <= r2) p += 1 - std::exp(-rate * t1);
   const double a = std::max(t1, r1);
   const double b = std::min(t2, r2);
   if (a < b) p += std::exp(-rate * a) - (b >= kInf ? 0.0 : std::exp(-rate * b));
@@ -151,11 +152,17 @@ struct Net {
   double share;
   Marking start;
   Marking goal;
+  // B satisfies phi: a path may wait there for t1.
+  bool waits;
 };
 
-const Net kNets[] = {{kDecay, "A>=0", 1, 1, {1, 0}, {0, 1}}, {kRace, "D=0", 2, 0.5, {1, 0, 0}, {0, 1, 0}}};
+// F and U; A U B needs B first reached within I: the psi-states outside
+// phi lose their levels below the window before the pass over [0, t1].
+const Net kNets[] = {{kDecay, "A>=0", 1, 1, {1, 0}, {0, 1}, true},
+                     {kRace, "D=0", 2, 0.5, {1, 0, 0}, {0, 1, 0}, true},
+                     {kDecay, "A>0", 1, 1, {1, 0}, {0, 1}, false}};
 
-// F over the decay and U over the race, both roads of the variants: within
+// Both roads of the variants: within
 // 5e-3 at the default step, and the error at a quarter of it is less than
 // half. A path that starts in B is judged at t1 with reward t1.
 TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
@@ -163,7 +170,7 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
     for (bool full : {true, false}) {
       for (const Interval& i : kIntervals) {
         SCOPED_TRACE(std::string(net.phi) + (full ? " full " : " reduced ") + name(i));
-        const double want = closedForm(net.rate, net.share, i.t1, i.t2, i.r1, i.r2);
+        const double want = closedForm(net.rate, net.share, i.t1, i.t2, i.r1, i.r2, net.waits);
         double error[2];
         int k = 0;
         for (double delta : {0.01, 0.0025}) {
@@ -174,7 +181,7 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
                      [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,
                          Vectors& cv) { variant(c, m, tn.time(), f, g, i.t1, i.t2, i.r1, i.r2, r, cv); });
           error[k++] = std::fabs(tn.at(v, net.start) - want);
-          const double inB = i.t1 <= i.t2 && i.r1 <= i.t1 && i.t1 <= i.r2 ? 1.0 : 0.0;
+          const double inB = (net.waits ? i.r1 <= i.t1 && i.t1 <= i.r2 : i.t1 == 0 && i.r1 == 0) ? 1.0 : 0.0;
           if (delta == 0.01) {
             EXPECT_NEAR(tn.at(v, net.goal), inB, 5e-3);
           }

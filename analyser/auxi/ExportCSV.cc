@@ -21,6 +21,11 @@ void ExportCSV<T, V>::writeHeader(const std::string& title, const std::vector<st
 }
 
 template <class T, class V>
+void ExportCSV<T, V>::writeEmptyLine() {
+  if (out_.is_open()) out_ << "\n";
+}
+
+template <class T, class V>
 void ExportCSV<T, V>::writeVector(const T& time, const std::vector<V>& values) {
   if (!out_.is_open()) return;
   out_.precision(precision_);

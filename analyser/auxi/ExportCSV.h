@@ -34,6 +34,8 @@ class ExportCSV {
   void writeHeader(const std::string& title, const std::vector<std::string>& names);
 
   void writeVector(const T& time, const std::vector<V>& values);
+  // Separates blocks, such as the runs of a trace.
+  void writeEmptyLine();
 
   // The time point stays as it is; every value is divided.
   void writeVector(const T& time, const std::vector<V>& values,

@@ -38,13 +38,16 @@ class StackModeGuard {
 
 }  // namespace
 
-void NetFunctionBinding::setPlaceIds(vesk::functions::Function& f) const {
+void NetFunctionBinding::setPlaceIds(vesk::functions::Function& f, const std::vector<std::string>& leftUnbound) const {
   f.substituteFunctions(builder_.registry());
   std::map<std::string, unsigned> ids;
   for (const Place* p : placeOrdering_) {
     if (p == nullptr) continue;
     ids.emplace(p->getName(), placeOrdering_.getIdx(p));  // the first of a name keeps it
   }
+  // The id every variable has before it is bound.
+  constexpr unsigned kUnbound = 4294967295u;
+  for (const std::string& name : leftUnbound) ids.emplace(name, kUnbound);
   vesk::functions::convertOptions options;
   options.convertCount = conversionOption("count2CountXY");
   options.convertLookup = conversionOption("lookup2Move2DGrid");

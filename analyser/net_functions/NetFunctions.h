@@ -4,6 +4,8 @@
 #pragma once
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "analyser/net/ptnet_order/Orderings.h"
@@ -27,7 +29,10 @@ class NetFunctionBinding {
   // Substitutes the registered functions, then binds every variable to the
   // position of its place; reads count2CountXY and lookup2Move2DGrid on
   // every call. An unknown name raises UnresolvedVariableException.
-  void setPlaceIds(vesk::functions::Function& f) const;
+  void setPlaceIds(vesk::functions::Function& f) const { setPlaceIds(f, {}); }
+  // The same, leaving the names in leftUnbound (those that are no place)
+  // without an id, for functions registered only later.
+  void setPlaceIds(vesk::functions::Function& f, const std::vector<std::string>& leftUnbound) const;
   void processRegularExpressions(vesk::functions::Function& f) const;
   void processRegularExpressions(vesk::functions::Function* f) const { processRegularExpressions(*f); }
   bool considersPlaces(vesk::functions::Function& f) const;

@@ -67,6 +67,7 @@ std::shared_ptr<vesk::andl::Net> readInterchangeNet(const std::string& fileName)
   if (!read(fileName)) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
   auto net = read.get();
   if (!net) throw vesk::exc::Exc(VESK_HERE, "could not read the net file " + fileName);
+  net->file_ = fileName;
   return net;
 }
 

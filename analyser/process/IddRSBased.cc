@@ -11,10 +11,12 @@
 #include "analyser/mult/LatexVectorPrinter.h"
 #include "analyser/mult/ProbVector.h"
 #include "analyser/process/DriverInit.h"
+#include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/RSBasedAnalysisHooks.h"
 #include "analyser/process/RSBasedAnalysisInit.h"
 #include "analyser/process/RSBasedAnalysisPipeline.h"
 #include "analyser/process/RSBasedAnalysisSetup.h"
+#include "analyser/simulation/SimulatorChoices.h"
 #include "common/idd/MaxState.h"
 #include "common/idd/MaxVals.h"
 #include "common/idd/NodesPerLevel.h"
@@ -118,26 +120,42 @@ void IddRSBased::addFormatters(FormatterOption& option) const {
   option.add(std::make_shared<kelvor::options::CSVVectorFormatterGen>("CSV"), false);
 }
 
+namespace {
+
+// A simulator whose algorithm is not built yet: choosing it is allowed,
+// asking it for a simulation is not.
+class PendingSimulation : public kelvor::options::SimulationGen<kelvor::ctmc::MarkovModel> {
+ public:
+  PendingSimulation(const std::string& id, std::string desc) : SimulationGen(id), desc_(std::move(desc)) {}
+  std::string getDesc() const override { return desc_; }
+  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
+      kelvor::ctmc::MarkovModel&, kelvor::simulation::SimulationOptions&) override {
+    notAvailableYet("sim-algorithm=" + getId());
+  }
+
+ private:
+  std::string desc_;
+};
+
+}  // namespace
+
 void IddRSBased::addSimulators(SimulatorOption& option) const {
-  using kelvor::options::PlainChoice;
-  option.add(
-      std::make_shared<PlainChoice>("1", "Exact stochastic simulation by direct method (multi threaded version)"),
-      true);
-  option.add(std::make_shared<PlainChoice>(
+  option.add(std::make_shared<kelvor::options::GillespieSimulation>("1"), true);
+  option.add(std::make_shared<PendingSimulation>(
                  "2", "Exact stochastic simulation by next reaction method (multi threaded version)"),
              false);
-  option.add(std::make_shared<PlainChoice>(
+  option.add(std::make_shared<PendingSimulation>(
                  "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
              false);
-  option.add(std::make_shared<PlainChoice>(
+  option.add(std::make_shared<PendingSimulation>(
                  "4", "Approximative stochastic simulation by delta-leaping method (multi threaded version)"),
              false);
-  option.add(std::make_shared<PlainChoice>(
+  option.add(std::make_shared<PendingSimulation>(
                  "5", "Exact stochastic simulation by composition rejection method (multi threaded version)"),
              false);
-  option.add(std::make_shared<PlainChoice>("97", "Discrete event simulation (multi threaded version)"), false);
-  option.add(std::make_shared<PlainChoice>("98", "Read simulation data from file"), false);
-  option.add(std::make_shared<PlainChoice>("99", "Fast adaptive uniformization (explicit)"), false);
+  option.add(std::make_shared<PendingSimulation>("97", "Discrete event simulation (multi threaded version)"), false);
+  option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);
+  option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
 }
 
 bool IddRSBased::registerOptions(kelvor::options::OptionsRegistry& registry) {

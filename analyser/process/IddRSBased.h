@@ -15,7 +15,7 @@
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/mult/VectorPrinter.h"
 #include "analyser/options/LINSolverGen.h"
-#include "analyser/options/PlainChoice.h"
+#include "analyser/options/SimulationGen.h"
 #include "analyser/options/VectorFormatterGen.h"
 #include "analyser/process/RSBasedAnalysis.h"
 #include "analyser/process/RSBasedPTNetCfg.h"
@@ -23,6 +23,9 @@
 
 namespace vesk::functions {
 class Function;
+}
+namespace kelvor::simulation {
+struct SimulationOptions;
 }
 
 namespace kelvor::process {
@@ -33,9 +36,8 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   using SolverOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::LINSolverGen>, true>;
   using FormatterOption = kelvor::options::OneOfOption<
       std::shared_ptr<kelvor::options::VectorFormatterGen_<kelvor::options::DoubleProbVector>>, true>;
-  // The simulators bring their own choice classes; until then their option
-  // takes plain choices.
-  using SimulatorOption = kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::PlainChoice>, true>;
+  using SimulatorOption =
+      kelvor::options::OneOfOption<std::shared_ptr<kelvor::options::SimulationGen<kelvor::ctmc::MarkovModel>>, true>;
   using VectorPrinter = kelvor::mult::VectorPrinter_<kelvor::options::DoubleProbVector>;
   using LTLFormulaList = std::list<kelvor::ltl::LTLFormula<vesk::il::ILFormula>>;
   using CSLFormulaList = std::list<kelvor::csl::CSLFormula<vesk::il::ILFormula>>;
@@ -88,12 +90,12 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   void recomputeReachableStates();
 
   // The steps of the procedures not built yet.
-  void modelCheckingLTLSimulative();
-  void modelCheckingCSLApproximative();
-  void modelCheckingCSLSimulative();
-  void simulativeAnalysis(VectorPrinter& printer);
-  void plainSimulation();
-  void traceGeneration();
+  void modelCheckingLTLSimulative(kelvor::simulation::SimulationOptions& options);
+  void modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions& options);
+  void modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions& options);
+  void simulativeAnalysis(kelvor::simulation::SimulationOptions& options, VectorPrinter& printer);
+  void plainSimulation(kelvor::simulation::SimulationOptions& options);
+  void traceGeneration(kelvor::simulation::SimulationOptions& options);
   void exportChainAsAndl();
   void printChainSize();
   void printRewardStructures(VectorPrinter& printer);

@@ -12,9 +12,9 @@
 #include "analyser/ctmc/export/MRMCExport.h"
 #include "analyser/ctmc/export/PRISMExport.h"
 #include "analyser/ctmc/export/RatePrinters.h"
-#include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
+#include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/dd_alg/GSPN_BFSReach.h"
 #include "analyser/ltl/LTLTransformations.h"
@@ -24,6 +24,8 @@
 #include "analyser/process/IddRSBased.h"
 #include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/StochasticRoad.h"
+#include "analyser/simulation/SimulationOptions.h"
+#include "analyser/simulation/Simulation_Base.h"
 #include "common/idd/StateNr.h"
 
 namespace kelvor::process {
@@ -70,22 +72,41 @@ void IddRSBased::doProcess() {
 
 void IddRSBased::processSimulative(VectorPrinter& printer) {
   selectSimulator(registry_);
+  kelvor::simulation::SimulationOptions options{threads_,
+                                                simRuns_,
+                                                simSampleSize_,
+                                                simConfidence_,
+                                                simError_,
+                                                simAccuracy_,
+                                                simStart_,
+                                                simStop_,
+                                                splitInterval_,
+                                                nullptr,
+                                                exportResults_,
+                                                precisionResults_,
+                                                simExportStandardDeviation_,
+                                                simExportFiring_,
+                                                simInputFile_,
+                                                simInputSeparator_,
+                                                simPartitions_,
+                                                partOutputFile_,
+                                                xslices_};
   switch (simulativeStep(registry_)) {
     case SimulativeStep::ltlChecking:
       noteLTLFormulas(ltlFormulas_, std::cout, [](const auto& f) { return kelvor::ltl::hasFwdOp(f); });
-      modelCheckingLTLSimulative();
+      modelCheckingLTLSimulative(options);
       break;
     case SimulativeStep::cslApproximative:
       noteCSLFormulas(cslFormulas_, std::cout);
-      modelCheckingCSLApproximative();
+      modelCheckingCSLApproximative(options);
       break;
     case SimulativeStep::cslSimulative:
       noteCSLFormulas(cslFormulas_, std::cout);
-      modelCheckingCSLSimulative();
+      modelCheckingCSLSimulative(options);
       break;
-    case SimulativeStep::analysis: simulativeAnalysis(printer); break;
-    case SimulativeStep::traceGeneration: traceGeneration(); break;
-    case SimulativeStep::simulation: plainSimulation(); break;
+    case SimulativeStep::analysis: simulativeAnalysis(options, printer); break;
+    case SimulativeStep::traceGeneration: traceGeneration(options); break;
+    case SimulativeStep::simulation: plainSimulation(options); break;
   }
   if (exportConstants_.hasValue()) writeConstants();
 }
@@ -227,8 +248,8 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
     solver.setAbsorbingStates(none);
     start = 0.0;
     if (exportDistEvolution_.hasValue())
-      solver.addObserver(
-          new kelvor::ctmc::StateDistributionOverTime2GnuplotFormat(result, chain_.get(), exportDistEvolution_.getValue()));
+      solver.addObserver(new kelvor::ctmc::StateDistributionOverTime2GnuplotFormat(result, chain_.get(),
+                                                                                   exportDistEvolution_.getValue()));
     if (observe_.hasValue()) {
       const std::vector<std::string> names = selectRewards(observe_.getValue());
       if (exportDistEvolution_.hasValue())
@@ -245,13 +266,20 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
   evalStandardMeasures(result);
 }
 
+void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options) {
+  kelvor::ctmc::MarkovModel model(*net_, *plOrder_, *trOrder_, *builder_);
+  simAlgorithm_.getValue()->getSimulationAlgorithm(model, options)->start();
+}
+
 // --- the steps not built yet ---
 
-void IddRSBased::modelCheckingLTLSimulative() { notAvailableYet("ltl-file"); }
-void IddRSBased::modelCheckingCSLApproximative() { notAvailableYet("approximative"); }
-void IddRSBased::modelCheckingCSLSimulative() { notAvailableYet("csl-file"); }
-void IddRSBased::simulativeAnalysis(VectorPrinter&) { notAvailableYet(simulativeAnalysisRequest(registry_)); }
-void IddRSBased::traceGeneration() { notAvailableYet("observe"); }
-void IddRSBased::plainSimulation() { notAvailableYet("sim-algorithm=" + simAlgorithm_.getValue()->getId()); }
+void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
+  notAvailableYet("approximative");
+}
+void IddRSBased::modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("csl-file"); }
+void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, VectorPrinter&) {
+  notAvailableYet(simulativeAnalysisRequest(registry_));
+}
+void IddRSBased::traceGeneration(kelvor::simulation::SimulationOptions&) { notAvailableYet("observe"); }
 
 }  // namespace kelvor::process

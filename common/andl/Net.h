@@ -138,6 +138,9 @@ struct Transition {
   std::unique_ptr<ConditionList> conditions_;  // null: the reader had none to give
   std::unique_ptr<UpdateList> updates_;
   std::string function_;
+  // The line of the net file that names it, for messages; 0 where the
+  // format has no lines to give.
+  uint32_t line_ = 0;
 };
 
 struct Coarse {
@@ -157,6 +160,8 @@ struct Net {
 
   NetType type_ = NetType::pn;
   std::string name_;
+  // The file it was read from, for messages; empty when it was built.
+  std::string file_;
   std::list<std::shared_ptr<Function>> functions_;
   std::list<std::shared_ptr<Constant>> constants_;
   std::list<std::shared_ptr<Colorset>> colorsets_;

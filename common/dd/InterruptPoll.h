@@ -14,6 +14,8 @@ namespace vesk::dd {
 class InterruptPoll {
  public:
   bool due() { return (++calls_ & kMask) == 0; }
+  // Counts from zero again, for a package that counts per operation.
+  void restart() { calls_ = 0; }
 
  private:
   static constexpr uint32_t kMask = 0x3ffu;

@@ -1,6 +1,7 @@
 // The recursion shared by the two-operand set operations (package-internal).
 #pragma once
 
+#include "common/exc/Interrupt.h"
 #include "common/idd/Idd.h"
 #include "common/idd/Scratch.h"
 
@@ -12,6 +13,7 @@ namespace vesk::idd {
 // operand order.
 template <class Op>
 uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
+  if (Idd::poll_.due()) VESK_POLL_INTERRUPT();
   const Node& np = Idd::nodes_[p];
   const Node& nq = Idd::nodes_[q];
   ScratchFrame f;

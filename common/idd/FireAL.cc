@@ -1,5 +1,6 @@
 #include "common/idd/FireAL.h"
 
+#include "common/exc/Interrupt.h"
 #include "common/idd/FireRange.h"
 #include "common/idd/Intsec.h"
 
@@ -16,6 +17,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
   const uint32_t level = n.level;
   // Also the terminal 1 while elements remain: the variable is unconstrained.
   if (a == ALL || level > e->var) throw vesk::exc::Exc(VESK_HERE, "unbounded place met in fireAL\n");
+  if (poll_.due()) VESK_POLL_INTERRUPT();
 
   if (level < e->var) {
     // Above the element's variable: the level stays as it is.

@@ -1,6 +1,7 @@
 #include "common/idd/FireUnioAL.h"
 
 #include "common/auxi/MkStr.h"
+#include "common/exc/Interrupt.h"
 #include "common/idd/FireRange.h"
 
 namespace vesk::idd {
@@ -24,6 +25,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   using vesk::dd::OpCode;
   uint32_t r;
   if (cache.lookup(OpCode::FireUnion, a, b, e->id, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
 
   const Node& na = nodes_[a];
   const uint32_t level = na.level;

@@ -1,5 +1,7 @@
 #include "common/idd/ILMakeDD.h"
 
+#include "common/dd/InterruptPoll.h"
+#include "common/exc/Interrupt.h"
 #include "common/formula/HeapRecursion.h"
 #include "common/formula/NamesChecker.h"
 #include "common/idd/Intsec.h"
@@ -75,7 +77,11 @@ Idd mkIdd(const ILFormula& root) {
     bool haveA = false;
   };
   using S = vesk::formula::Step<Frame, Idd>;
-  auto step = [](Frame& fr, const Idd* sub) -> S {
+  // Each step is a small operation that polls too rarely; a long formula
+  // polls here.
+  vesk::dd::InterruptPoll poll;
+  auto step = [&poll](Frame& fr, const Idd* sub) -> S {
+    if (poll.due()) VESK_POLL_INTERRUPT();
     using vesk::idd::intsec;
     using vesk::idd::neg;
     using vesk::idd::unio;

@@ -28,6 +28,7 @@
 #include "common/dd/DDDictionary.h"
 #include "common/dd/ExtRefs.h"
 #include "common/dd/HandleRefs.h"
+#include "common/dd/InterruptPoll.h"
 #include "common/dd/OpCache.h"
 #include "common/dd/OpCacheSet.h"
 #include "common/dd/StoreFrame.h"
@@ -157,8 +158,11 @@ class Idd {
                             uint32_t minVar, uint32_t maxVar);
 
   // Runs a worker; on a full table collects garbage and runs it once more.
+  // The poll count starts afresh, so that an operation too short to reach a
+  // poll still answers after Ctrl-C (the driver counts the last set then).
   template <class F>
   static uint32_t withRetry_(F&& worker) {
+    poll_.restart();
     return vesk::dd::withRetry(worker, [] { gc(); });
   }
   // Rejects roots that cannot belong to the package as it is set up.
@@ -193,6 +197,9 @@ class Idd {
   static void freeTables_();
 
   static Node* nodes_;
+  // Counts the recursive calls that miss their cache; an interrupt passes
+  // between two nodes, so a stopped operation leaves only garbage behind.
+  inline static vesk::dd::InterruptPoll poll_;
 
   static vesk::dd::ZeroedTable* nodeMem_;
   static vesk::dd::ZeroedTable* uniqueMem_;

@@ -1,5 +1,6 @@
 #include "common/idd/Neg.h"
 
+#include "common/exc/Interrupt.h"
 #include "common/idd/Scratch.h"
 
 namespace vesk::idd {
@@ -10,6 +11,7 @@ uint32_t Idd::neg_(uint32_t a) {
   vesk::dd::UnaryOpCache& cache = *unaryOpCache_;
   uint32_t r;
   if (cache.lookup(vesk::dd::OpCode::Negation, a, r)) return r;
+  if (poll_.due()) VESK_POLL_INTERRUPT();
   const Node& n = nodes_[a];
   ScratchFrame f;
   auto c = n.children.begin();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "common/dd/StoreFrame.h"
 #include "common/exc/Interrupt.h"
@@ -155,13 +156,19 @@ Idd idd_constraint::compare_(const idd_constraint& right) const {
   for (const std::string& name : names) {
     domain = idd::intsec(domain, variableDomain(*env, name, env->variablePositions.at(name)));
   }
-  switch (kind) {
-    case S::EQUAL: return Idd::abstract<functions::EQ<Value>>(domain, e1, *a1, e2, *a2, names);
-    case S::NOT_EQUAL: return Idd::abstract<functions::NE<Value>>(domain, e1, *a1, e2, *a2, names);
-    case S::LESS_EQUAL: return Idd::abstract<functions::LE<Value>>(domain, e1, *a1, e2, *a2, names);
-    case S::GREATER_EQUAL: return Idd::abstract<functions::GE<Value>>(domain, e1, *a1, e2, *a2, names);
-    case S::LESS: return Idd::abstract<functions::L<Value>>(domain, e1, *a1, e2, *a2, names);
-    default: return Idd::abstract<functions::G<Value>>(domain, e1, *a1, e2, *a2, names);
+  // The evaluator's out-of-range error (a predecessor without a colour set)
+  // knows no operand: name the comparison, the unfolder adds the transition.
+  try {
+    switch (kind) {
+      case S::EQUAL: return Idd::abstract<functions::EQ<Value>>(domain, e1, *a1, e2, *a2, names);
+      case S::NOT_EQUAL: return Idd::abstract<functions::NE<Value>>(domain, e1, *a1, e2, *a2, names);
+      case S::LESS_EQUAL: return Idd::abstract<functions::LE<Value>>(domain, e1, *a1, e2, *a2, names);
+      case S::GREATER_EQUAL: return Idd::abstract<functions::GE<Value>>(domain, e1, *a1, e2, *a2, names);
+      case S::LESS: return Idd::abstract<functions::L<Value>>(domain, e1, *a1, e2, *a2, names);
+      default: return Idd::abstract<functions::G<Value>>(domain, e1, *a1, e2, *a2, names);
+    }
+  } catch (const std::out_of_range& e) {
+    throw std::out_of_range("in the comparison of <" + text + "> with <" + right.text + ">: " + e.what());
   }
 }
 

@@ -2,10 +2,12 @@
 // declarations, unfolds its places and transitions and builds the plain net.
 #pragma once
 
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -57,7 +59,7 @@ class net_unfolder : public net_unfolder_base {
     log3("--------------------------");
     log3("unfolding the transitions  \n");
     for (const auto& t : coloredNet->transitions_)
-      if (t) unfoldTransition(t, resolveTransitionConstants);
+      if (t) unfoldTransitionNamingIt(t, resolveTransitionConstants);
     finishPlainNet(*coloredNet, unfoldedBuilder, places);
     unfoldedNet = unfoldedBuilder.get();
   }
@@ -239,6 +241,31 @@ class net_unfolder : public net_unfolder_base {
     }
   }
 
+  // "file, line n: " of a transition, as far as the reader knew them.
+  std::string placeOf(const andl::Transition& t) const {
+    std::string where = coloredNet->file_;
+    if (t.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(t.line_);
+    return where.empty() ? where : where + ": ";
+  }
+
+  // The errors of the colour evaluation know no file or line: the standard
+  // library's out-of-range error becomes one that names them, and for the
+  // others, which pass on unchanged, the transition is said first.
+  void unfoldTransitionNamingIt(const std::shared_ptr<andl::Transition>& t, bool resolveTransitionConstants) {
+    try {
+      unfoldTransition(t, resolveTransitionConstants);
+    } catch (const exc::InterruptExc&) {
+      throw;
+    } catch (const exc::TimeoutExc&) {
+      throw;
+    } catch (const std::out_of_range& e) {
+      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.what() + "\n");
+    } catch (const std::exception&) {
+      std::cerr << placeOf(*t) << "in the transition " << t->name_ << "\n";
+      throw;
+    }
+  }
+
   // The coloured place and colour of every plain place.
   std::map<std::string, PlaceOrigin> placeOrigins;
 
@@ -284,7 +311,13 @@ class net_unfolder : public net_unfolder_base {
       for (const auto& p : r.parts) repeats = repeats || !p.allVariables.empty();
 
     std::vector<std::string> names(arcVariables.begin(), arcVariables.end());
-    R representation(guards, env, names, false);
+    std::unique_ptr<R> held;
+    try {
+      held = std::make_unique<R>(guards, env, names, false);
+    } catch (const std::out_of_range& e) {
+      throw std::out_of_range("the guard <" + t.guard_ + "> can not be evaluated " + e.what());
+    }
+    R& representation = *held;
 
     struct Instance {
       instance_arcs arcs;

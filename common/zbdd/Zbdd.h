@@ -155,8 +155,11 @@ class Zbdd {
                             const std::vector<bool>& vars, uint32_t minVar, uint32_t maxVar);
 
   // Runs a worker; on a full table collects garbage and runs it once more.
+  // The poll count starts afresh, so that an operation too short to reach a
+  // poll still answers after Ctrl-C, as in the interval package.
   template <class F>
   static auto withRetry_(F&& worker) -> decltype(worker()) {
+    poll_.restart();
     return vesk::dd::withRetry(worker, [] { gc(); });
   }
   // Rejects use of a package that is not set up, roots that do not belong

@@ -80,7 +80,8 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i) {
 
   f->substituteFunctions(this->getBuilder().registry());
   f->processRegularExpressions(prePlaces);
-  netFunctions.setPlaceIds(*f);
+  // The simulation registers these when it starts; it binds its own copy.
+  netFunctions.setPlaceIds(*f, {"_SimStart", "_SimEnd"});
 
   const auto type = f->getType();
   if (type == vesk::functions::Symbol::MASSACTION || type == vesk::functions::Symbol::BIOMASS) {

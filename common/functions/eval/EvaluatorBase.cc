@@ -295,7 +295,33 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
     forbidden(node);
   };
 
-  std::vector<Frame> stack;
+  // Most trees are shallow: their frames stay on the call stack, and only a
+  // deeper one spills over to the heap. Simulations evaluate a rate after
+  // every firing.
+  class FrameStack {
+   public:
+    void push_back(const Frame& f) {
+      if (size_ < kInline)
+        inline_[size_] = f;
+      else
+        spill_.push_back(f);
+      ++size_;
+    }
+    Frame& back() { return size_ <= kInline ? inline_[size_ - 1] : spill_.back(); }
+    void pop_back() {
+      if (size_ > kInline) spill_.pop_back();
+      --size_;
+    }
+    bool empty() const { return size_ == 0; }
+
+   private:
+    enum : size_t { kInline = 24 };
+    Frame inline_[kInline];
+    size_t size_ = 0;
+    std::vector<Frame> spill_;
+  };
+
+  FrameStack stack;
   const RFDAGS* n = &root;
   Value v = 0;
   for (;;) {

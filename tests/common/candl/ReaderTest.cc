@@ -492,6 +492,19 @@ TEST(CandlReader, BuildsTheInterchangeNet) {
   EXPECT_TRUE(net.observers_.empty());
 }
 
+// The unfolder names a transition's line in its messages: the line of the
+// name, whatever comments and line breaks come before or after it.
+TEST(CandlReader, TransitionsKeepTheLineOfTheirName) {
+  simple_net_builder b;
+  const Reading r = readText(
+      "colpn [n] { colorsets: C = {1..2}; variables: C : x;\n places: C p = all;\n"
+      "transitions: a : [p >= {x}] : ;\n /* two\n lines */ b\n {x = 1}\n : [p >= {x}] : ; c : : ;\n}",
+      &b);
+  ASSERT_TRUE(r.read) << r.message;
+  EXPECT_EQ(joined(b.get()->transitions_, [](const auto& t) { return t->name_ + ":" + std::to_string(t->line_); }),
+            "a:3|b:5|c:7");
+}
+
 TEST(CandlReader, TheColumnIsNotResetBetweenReadings) {
   TempDir dir;
   kelvor::test::writeFile(dir.file("a.candl"), "colpn [a] { }");

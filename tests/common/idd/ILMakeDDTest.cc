@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "IddTestSupport.h"
+#include "common/exc/Interrupt.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Neg.h"
 
@@ -113,6 +114,20 @@ TEST_F(ILMakeDD, DeepChainsOfConnectives) {
   EXPECT_EQ(vesk::il::makeDD(disj).getRoot(), vesk::il::makeDD(p2).getRoot());
   // !(x -> true) is false, and !(false <-> true) is true again.
   EXPECT_EQ(vesk::il::makeDD(mixed).getRoot(), Idd::ALL);
+}
+
+// Every step of a long chain is a small operation: the chain itself polls.
+TEST_F(ILMakeDD, LongChainStopsOnTheFlag) {
+  const ILFormula q3 = ILFormula::createVarVal(ILFormula::LT, "q", 3);
+  ILFormula conj = q3;
+  for (int i = 0; i < 10000; ++i) conj = ILFormula::createBinary(ILFormula::AND, q3, conj);
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(vesk::il::makeDD(conj), vesk::exc::InterruptExc);
+  // A short formula still answers.
+  const Idd one = vesk::il::makeDD(ILFormula::createBinary(ILFormula::AND, q3, q3));
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(one.getRoot(), vesk::il::makeDD(q3).getRoot());
+  EXPECT_EQ(vesk::il::makeDD(conj).getRoot(), one.getRoot());
 }
 
 }  // namespace

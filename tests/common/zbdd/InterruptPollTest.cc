@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "ZbddTestSupport.h"
 #include "common/exc/Interrupt.h"
 #include "common/zbdd/Fire.h"
+#include "common/zbdd/Queries.h"
 
 namespace {
 
@@ -78,6 +80,25 @@ TEST_F(ZbddInterrupt, LongOperationsStopOnTheFlag) {
     EXPECT_THROW(c.run(), vesk::exc::InterruptExc);
     PROG_WAS_INTERRUPTED = false;
     EXPECT_EQ(markingsOf(c.run()), c.expected);
+  }
+}
+
+// The driver counts the last set of a stopped search after Ctrl-C, and the
+// flag stays up: counting and operations too short to reach a poll answer,
+// however many operations ran before.
+TEST_F(ZbddInterrupt, ShortOperationsAnswerAfterTheFlag) {
+  std::mt19937 rng(12);
+  const Markings a = randomSet(rng, 3000);
+  const Zbdd za = setOf(a);
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_EQ(vesk::zbdd::getStateNr(za).toString(false), "3000");
+  // Many unions of two markings each: together far more calls than the
+  // poll interval.
+  const Markings b = randomSet(rng, 2000);
+  const std::vector<uint32_t> ms(b.begin(), b.end());
+  for (size_t i = 1; i < ms.size(); ++i) {
+    const Markings pair{ms[i - 1], ms[i]};
+    ASSERT_EQ(markingsOf(vesk::zbdd::unio(setOf({ms[i - 1]}), setOf({ms[i]}))), pair) << i;
   }
 }
 

@@ -1,0 +1,297 @@
+#include "analyser/simulation/SimAlgorithm.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "analyser/ctmc/chain/MarkovModel.h"
+#include "common/exc/Exc.h"
+
+namespace kelvor::simulation {
+
+SimAlgorithm::SimAlgorithm(unsigned workerId, const std::vector<SimPlace>& places,
+                           const std::vector<SimTrans>& transitions, double startTime, double endTime,
+                           const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking,
+                           const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
+                           const std::vector<double>& spResults)
+    : workerId(workerId),
+      nrPlaces(static_cast<unsigned>(places.size())),
+      places(places),
+      nrTrans(static_cast<unsigned>(transitions.size())),
+      transitions(transitions),
+      enabled(transitions.size(), 0),
+      startTime(startTime),
+      endTime(endTime),
+      intervalSplit(intervalSplit),
+      initialMarking(std::move(initialMarking)),
+      currentTime(step.time),
+      lastFired(step.transition),
+      marking(step.marking),
+      finished(step.ended),
+      firingCounts(transitions.size(), 0),
+      nextOutputTime(startTime),
+      markingSums(markingSums),
+      markingSquares(markingSquares),
+      firingSums(firingSums),
+      spResults(spResults),
+      randomEngine(static_cast<uint32_t>(std::rand())),
+      scheduledFiring_(transitions.size(), -std::numeric_limits<double>::infinity()) {
+  currentTime = initialTime;
+  marking.reset(this->initialMarking->clone());
+  extended_ = dynamic_cast<vesk::functions::ExtendedFunctionArgument*>(marking.get());
+  if (extended_ == nullptr) throw vesk::exc::Exc(VESK_HERE, "a simulation marking must carry the model time");
+  if (typeid(*marking) == typeid(vesk::functions::ExtendedFunctionArgument)) plainMarking_ = extended_;
+  constant_.assign(nrTrans, 0);
+  constantValue_.assign(nrTrans, 0.0);
+  for (unsigned t = 0; t < nrTrans; ++t) {
+    const vesk::functions::Function* f = transitions[t].rateFunction.get();
+    if (f == nullptr || !f->isValue()) continue;
+    constant_[t] = 1;
+    constantValue_[t] = (*transitions[t].rateEvaluator)(marking.get());
+  }
+}
+
+SimAlgorithm::~SimAlgorithm() = default;
+
+bool SimAlgorithm::testEnabled(unsigned t) {
+  for (const PrePlace& iv : transitions[t].enablingIntervals) {
+    const unsigned x = tokens(iv.place);
+    if (x < iv.lower || x >= iv.upper) {
+      if (enabled[t] != 0 && nrEnabled != 0) {
+        enabled[t] = 0;
+        --nrEnabled;
+      }
+      return false;
+    }
+  }
+  if (enabled[t] == 0) {
+    enabled[t] = 1;
+    ++nrEnabled;
+  }
+  return true;
+}
+
+void SimAlgorithm::applyEffects(unsigned t) {
+  for (const FiringEffect& e : transitions[t].firingEffects) {
+    const unsigned base = e.reset ? 0u : tokens(e.place);
+    setTokens(e.place, base + static_cast<unsigned>(e.change));
+  }
+}
+
+void SimAlgorithm::fireTransition(unsigned t) {
+  applyEffects(t);
+  ++firingCounts[t];
+  for (uint32_t d : transitions[t].dependants) checkTransition(d);
+}
+
+void SimAlgorithm::generateResultPoint() {
+  const unsigned r = outputIndex;
+  std::vector<double>& sums = markingSums[r];
+  std::vector<double>& squares = markingSquares[r];
+  for (unsigned i = 0; i < sums.size(); ++i) {
+    const double x = tokens(i);
+    sums[i] += x;
+    squares[i] += x * x;
+  }
+  std::vector<double>& fired = firingSums[r];
+  for (unsigned j = 0; j < fired.size(); ++j) {
+    fired[j] += firingCounts[j];
+    firingCounts[j] = 0;
+  }
+  if (workerId == 0 && progressTimer) ++*progressTimer;
+}
+
+void SimAlgorithm::resetRun() {
+  nrEnabled = 0;
+  nextOutputTime = startTime;
+  outputIndex = 0;
+  currentTime = initialTime;
+  setMarkingTime(currentTime);
+  lastFired = -1;
+  finished = false;
+  stopRequested = false;
+  if (nrPlaces != 0) {
+    const unsigned last = std::min(initialMarking->getMaxVarId(), nrPlaces - 1);
+    for (unsigned id = 0; id <= last; ++id) marking->set(initialMarking->get(id), id);
+  }
+  marking->init();
+  std::fill(firingCounts.begin(), firingCounts.end(), 0);
+  std::fill(enabled.begin(), enabled.end(), 0);
+  std::fill(scheduledFiring_.begin(), scheduledFiring_.end(), -std::numeric_limits<double>::infinity());
+  timeline->Clear();
+  immediateList->Clear();
+}
+
+void SimAlgorithm::moveStateToThisThread() {
+  enabled = std::vector<uint8_t>(enabled);
+  firingCounts = std::vector<uint32_t>(firingCounts);
+  constant_ = std::vector<uint8_t>(constant_);
+  constantValue_ = std::vector<double>(constantValue_);
+  markingSums = Matrix(markingSums);
+  markingSquares = Matrix(markingSquares);
+  firingSums = Matrix(firingSums);
+  marking.reset(marking->clone());
+  extended_ = static_cast<vesk::functions::ExtendedFunctionArgument*>(marking.get());
+  if (plainMarking_ != nullptr) plainMarking_ = extended_;
+}
+
+void SimAlgorithm::writeDueRows(double T) {
+  const std::vector<double>& widths = intervalSplit.getPoints();
+  while (outputIndex < markingSums.size()) {
+    generateResultPoint();
+    // Without a width for it there is no row after this one; a grid of no
+    // widths still has its row at the start.
+    if (outputIndex >= widths.size()) {
+      ++outputIndex;
+      return;
+    }
+    nextOutputTime += widths[outputIndex];
+    ++outputIndex;
+    if (nextOutputTime > T || nextOutputTime > endTime) return;
+  }
+}
+
+void SimAlgorithm::catchUpOutput(double T) {
+  if (markingSums.empty() || nextOutputTime > T || nextOutputTime > endTime) return;
+  writeDueRows(T);
+}
+
+void SimAlgorithm::finishRunOutput() {
+  nextOutputTime = endTime;
+  if (markingSums.empty() || std::isnan(endTime) || currentTime < endTime) return;
+  writeDueRows(currentTime);
+}
+
+double SimAlgorithm::exponentialTimeStep(double rate) {
+  if (countsAsZero(rate)) return kNoEvent;
+  return -std::log(1.0 - uniform01(randomEngine)) / rate;
+}
+
+void SimAlgorithm::checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow) {
+  switch (kind) {
+    case kelvor::ctmc::IMMEDIATE:
+      if (!enabledNow) {
+        immediateList->RemoveElem(t);
+      } else {
+        const double w = evaluate(t);
+        if (w > 0) immediateList->InsertImmediateTransition(t, w);
+      }
+      break;
+    case kelvor::ctmc::DETERMINISTIC:
+      if (!enabledNow) {
+        timeline->RemoveElem(t);
+      } else {
+        const double d = evaluate(t);
+        if (d >= 0) timeline->InsertTimeEvent(t, currentTime + d);
+      }
+      break;
+    case kelvor::ctmc::SCHEDULED:
+      if (enabledNow) {
+        // At its own firing time the schedule names that time again: a
+        // transition still enabled would fire there for ever.
+        const double s = evaluate(t);
+        if (s > 0 && s > scheduledFiring_[t]) timeline->InsertTimeEvent(t, s);
+      }
+      break;
+    default: break;
+  }
+}
+
+bool SimAlgorithm::checkImmediateTransitions() {
+  if (immediateList->empty()) return false;
+  for (;;) {
+    // -1 comes from rounding in the weight sum: draw again.
+    const long t = immediateList->ChooseTransitionByWeight();
+    if (t >= 0) fireTransition(static_cast<unsigned>(t));
+    VESK_POLL_INTERRUPT();
+    if (immediateList->empty()) return true;
+  }
+}
+
+void SimAlgorithm::processTimeEvents(const EventBatch& batch) {
+  std::vector<unsigned> conflict;
+  std::vector<unsigned> free;
+  for (const auto& [time, t] : batch) {
+    timeline->RemoveElem(t);
+    const auto u = static_cast<unsigned>(t);
+    if (!isEnabled(u)) continue;
+    (transitions[u].nonConsuming ? free : conflict).push_back(u);
+  }
+  const double now = currentTime;
+  auto fire = [&](unsigned t) {
+    scheduledFiring_[t] = now;
+    fireTransition(t);
+  };
+  while (!conflict.empty()) {
+    const size_t n = conflict.size();
+    const size_t k = n == 1 ? 0 : static_cast<uint32_t>(randomEngine()) % n;
+    const unsigned t = conflict[k];
+    conflict.erase(conflict.begin() + static_cast<std::ptrdiff_t>(k));
+    if (isEnabled(t)) fire(t);
+  }
+  // A read or inhibitor arc may have been disabled by the consuming ones.
+  for (unsigned t : free)
+    if (isEnabled(t)) fire(t);
+  checkImmediateTransitions();
+}
+
+bool SimAlgorithm::checkTimelineOnce() {
+  if (timeline->empty()) return false;
+  const EventBatch batch = timeline->GetTimeEvent(currentTime);
+  if (batch.empty()) return false;
+  currentTime = batch.begin()->first;
+  setMarkingTime(currentTime);
+  if (stopRequested) return false;
+  processTimeEvents(batch);
+  return true;
+}
+
+bool SimAlgorithm::checkTimeline() {
+  // Every pass of the run loop asks; most nets have no timed transitions.
+  if (timeline->empty()) return false;
+  bool atStart = currentTime == initialTime;
+  EventBatch batch = timeline->GetTimeEvent(currentTime);
+  if (batch.empty()) return false;
+  currentTime = batch.begin()->first;
+  setMarkingTime(currentTime);
+  bool result = false;
+  while (!batch.empty()) {
+    if (currentTime > endTime || stopRequested) break;
+    if (!atStart) catchUpOutput(currentTime);
+    processTimeEvents(batch);
+    currentTime = nextTimePoint();
+    batch = timeline->GetTimeEvent(currentTime);
+    if (!batch.empty()) {
+      currentTime = batch.begin()->first;
+      setMarkingTime(currentTime);
+      atStart = currentTime == initialTime;
+    }
+    VESK_POLL_INTERRUPT();
+    result = true;
+  }
+  return result;
+}
+
+const StepRecord& SimAlgorithm::next(bool restart) {
+  if (restart) {
+    initialiseRun();
+    checkAllTransitions();
+    checkImmediateTransitions();
+    checkTimelineOnce();
+  } else {
+    if (finished) return step;
+    if (!checkTimelineOnce()) {
+      const int32_t t = selectTransition();
+      if (t >= 0) {
+        lastFired = t;
+        fireTransition(static_cast<unsigned>(t));
+        checkImmediateTransitions();
+      }
+    }
+  }
+  if (nrEnabled == 0) finished = true;
+  currentTime = nextTimePoint();
+  return step;
+}
+
+}  // namespace kelvor::simulation

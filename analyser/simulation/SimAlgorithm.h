@@ -1,0 +1,194 @@
+// One worker's simulation state and run loop: its marking, enabled set,
+// random engine, pending time events and immediate transitions, and its
+// own copies of the result accumulators. The derived algorithms decide how
+// the next stochastic event is timed and chosen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include "analyser/auxi/IntervalSplitter.h"
+#include "analyser/simulation/ImmediateTransitionList.h"
+#include "analyser/simulation/RandomDraws.h"
+#include "analyser/simulation/SimRecords.h"
+#include "analyser/simulation/TimeEventTimeline.h"
+#include "common/auxi/ProgressTimer.h"
+#include "common/exc/Interrupt.h"
+#include "common/functions/FunctionArgument.h"
+
+namespace kelvor::simulation {
+
+using Matrix = std::vector<std::vector<double>>;
+using MarkingPtr = std::shared_ptr<vesk::functions::FunctionArgument>;
+
+// What a step leaves: the time at which the marking will be left, the
+// transition fired last (-1 for none), the marking, and whether no
+// transition is enabled any more.
+struct StepRecord {
+  double time = 0;
+  int32_t transition = -1;
+  MarkingPtr marking;
+  bool ended = false;
+};
+
+// Aligned to a cache line: workers' objects built one after the other must
+// not share one.
+class alignas(64) SimAlgorithm {
+ public:
+  // Copies the accumulators, seeds the engine with one value of rand() and
+  // makes the worker's marking a clone of initialMarking. The derived
+  // constructor creates immediateList and timeline.
+  SimAlgorithm(unsigned workerId, const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
+               double startTime, double endTime, const kelvor::aux::IntervalSplitter& intervalSplit,
+               MarkingPtr initialMarking, const Matrix& markingSums, const Matrix& markingSquares,
+               const Matrix& firingSums, const std::vector<double>& spResults);
+  SimAlgorithm(const SimAlgorithm&) = delete;
+  SimAlgorithm& operator=(const SimAlgorithm&) = delete;
+  virtual ~SimAlgorithm();
+
+  virtual void start(unsigned runs) = 0;
+  // restart: a new run from the start marking at the initial time; else
+  // one step. Produces no output points.
+  virtual const StepRecord& next(bool restart);
+  // Begins with resetRun.
+  virtual void initialiseRun() = 0;
+  virtual void checkAllTransitions() = 0;
+  // The time of the next event; sets the marking's time to it.
+  virtual double nextTimePoint() = 0;
+  // The transition to fire, or -1 when there is none to choose.
+  virtual int32_t selectTransition() = 0;
+  virtual void checkTransition(unsigned t) = 0;
+  virtual bool isEnabled(unsigned t) { return testEnabled(t); }
+  virtual void fireTransition(unsigned t);
+  virtual void generateResultPoint();
+
+  bool checkImmediateTransitions();
+  // Every batch before the next stochastic event, with the output points
+  // before each batch.
+  bool checkTimeline();
+  // The batch due at the current time, if any.
+  bool checkTimelineOnce();
+  void processTimeEvents(const EventBatch& batch);
+  double exponentialTimeStep(double rate);
+
+  // The driver's view.
+  const Matrix& getMarkingSums() const { return markingSums; }
+  const Matrix& getMarkingSquares() const { return markingSquares; }
+  const Matrix& getFiringSums() const { return firingSums; }
+  const std::vector<double>& getSpResults() const { return spResults; }
+  vesk::functions::FunctionArgument& getStartMarking() { return *initialMarking; }
+  void setInitialTime(double time) { initialTime = time; }
+  const StepRecord& getStep() const { return step; }
+
+ protected:
+  unsigned tokens(unsigned p) const {
+    return plainMarking_ != nullptr ? plainMarking_->VectorBasedFunctionArgument::getImpl(p) : marking->get(p);
+  }
+  void setTokens(unsigned p, unsigned value) {
+    if (plainMarking_ != nullptr)
+      plainMarking_->VectorBasedFunctionArgument::setImpl(value, p);
+    else
+      marking->set(value, p);
+  }
+  void setMarkingTime(double time) { extended_->setTime(time); }
+  double evaluate(unsigned t) const {
+    return constant_[t] != 0 ? constantValue_[t] : (*transitions[t].rateEvaluator)(marking.get());
+  }
+  bool testEnabled(unsigned t);
+  void applyEffects(unsigned t);
+  // The common beginning of every initialiseRun.
+  void resetRun();
+  // Reallocates what every firing writes, on the calling thread: the
+  // objects of all workers are made on the driver's thread, where their
+  // small vectors would share cache lines. start calls it first.
+  void moveStateToThisThread();
+  // The output points due at time T.
+  void catchUpOutput(double T);
+  // After a run: the last grid row when rounding left it unwritten.
+  void finishRunOutput();
+  // Rows from outputIndex on, while the next is due by T and endTime.
+  void writeDueRows(double T);
+  // The immediate and time-event rules for transition t of kind 1, 2 or 3.
+  void checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow);
+
+  // Firing and the run loop without virtual calls for the derived D.
+  template <class D>
+  void fireAs(unsigned t) {
+    applyEffects(t);
+    ++firingCounts[t];
+    for (uint32_t d : transitions[t].dependants) static_cast<D*>(this)->D::checkTransition(d);
+  }
+  template <class D>
+  void runLoop();
+
+  unsigned workerId;
+  unsigned nrPlaces;
+  const std::vector<SimPlace>& places;
+  unsigned nrTrans;
+  const std::vector<SimTrans>& transitions;
+  uint64_t nrEnabled = 0;
+  std::vector<uint8_t> enabled;
+  double startTime;
+  double endTime;
+  const kelvor::aux::IntervalSplitter& intervalSplit;
+  double initialTime = 0;
+  MarkingPtr initialMarking;
+  StepRecord step;
+  double& currentTime;
+  int32_t& lastFired;
+  MarkingPtr& marking;
+  bool& finished;
+  std::vector<uint32_t> firingCounts;
+  double nextOutputTime;
+  unsigned outputIndex = 0;
+  Matrix markingSums;
+  Matrix markingSquares;
+  Matrix firingSums;
+  std::vector<double> spResults;
+  bool stopRequested = false;
+  RandomEngine randomEngine;
+  std::unique_ptr<ImmediateTransitionList> immediateList;
+  std::unique_ptr<TimeEventTimeline> timeline;
+  std::shared_ptr<vesk::aux::ProgressTimer> progressTimer;
+
+ private:
+  // The marking when it is a plain ExtendedFunctionArgument: read and
+  // written without a virtual call.
+  vesk::functions::ExtendedFunctionArgument* plainMarking_ = nullptr;
+  vesk::functions::ExtendedFunctionArgument* extended_ = nullptr;
+  // Per transition: whether its rate is a number, and the number.
+  std::vector<uint8_t> constant_;
+  std::vector<double> constantValue_;
+  // Per transition: the time it last fired by its schedule in this run.
+  std::vector<double> scheduledFiring_;
+};
+
+template <class D>
+void SimAlgorithm::runLoop() {
+  D& self = static_cast<D&>(*this);
+  self.D::initialiseRun();
+  self.D::checkAllTransitions();
+  checkImmediateTransitions();
+  checkTimeline();
+  catchUpOutput(currentTime);
+  while (currentTime < endTime && !stopRequested) {
+    if (nrEnabled == 0) finished = true;
+    currentTime = self.D::nextTimePoint();
+    checkTimeline();
+    catchUpOutput(currentTime);
+    if (currentTime < endTime) {
+      const int32_t t = self.D::selectTransition();
+      if (t >= 0) {
+        lastFired = t;
+        fireAs<D>(static_cast<unsigned>(t));
+        checkImmediateTransitions();
+      }
+    }
+    VESK_POLL_INTERRUPT();
+  }
+  finishRunOutput();
+}
+
+}  // namespace kelvor::simulation

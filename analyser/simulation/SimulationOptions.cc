@@ -1,0 +1,45 @@
+#include "analyser/simulation/SimulationOptions.h"
+
+#include <string>
+
+#include "analyser/auxi/ConfidenceIntervals.h"
+#include "common/exc/Exc.h"
+
+namespace kelvor::simulation {
+
+const kelvor::aux::IntervalSplitter& SimulationOptions::getIntervalSplit() const {
+  if (!gridCache) {
+    const double stop = simStop.hasValue() ? simStop.getValue() : 1.0;
+    const std::string pattern = splitInterval.hasValue() ? splitInterval.getValue() : std::string();
+    gridCache = std::make_shared<kelvor::aux::IntervalSplitter>(stop - startTime(), pattern);
+  }
+  return *gridCache;
+}
+
+unsigned SimulationOptions::threadCount() const {
+  if (!threads.hasValue() || threads.getValue() < 1) return 1;
+  return static_cast<unsigned>(threads.getValue());
+}
+
+double SimulationOptions::startTime() const { return simStart.hasValue() ? simStart.getValue() : 0.0; }
+
+uint64_t SimulationOptions::runCount() const {
+  if (simRuns.explicitlySet()) {
+    const int runs = simRuns.getValue();
+    // Zero runs would divide the sums by zero.
+    if (runs < 1)
+      throw vesk::exc::Exc(VESK_HERE,
+                           "the number of simulation runs must be at least 1, --sim-runs=" + std::to_string(runs));
+    return static_cast<uint64_t>(runs);
+  }
+  const int64_t runs =
+      kelvor::stat::confidenceSamples(simAccuracy.getValue(), simConfidence.getValue(), simError.getValue());
+  if (runs < 1)
+    throw vesk::exc::Exc(VESK_HERE,
+                         "the number of simulation runs must be at least 1; --sim-accuracy, --sim-confidence and "
+                         "--sim-error give " +
+                             std::to_string(runs));
+  return static_cast<uint64_t>(runs);
+}
+
+}  // namespace kelvor::simulation

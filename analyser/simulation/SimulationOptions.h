@@ -1,0 +1,57 @@
+// The simulation options as the simulation engine and the simulative
+// analyses read them: references to the driver's option objects, read at
+// the moment of use, and the output grid built once from them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "analyser/auxi/IntervalSplitter.h"
+#include "analyser/options/BasicOption.h"
+
+namespace kelvor::simulation {
+
+struct SimulationOptions {
+  template <class T>
+  using Opt = kelvor::options::BasicOption<T>;
+
+  Opt<int>& threads;
+  Opt<int>& simRuns;
+  Opt<int>& simSampleSize;
+  Opt<double>& simConfidence;
+  Opt<double>& simError;
+  Opt<double>& simAccuracy;
+  Opt<double>& simStart;
+  Opt<double>& simStop;
+  Opt<std::string>& splitInterval;
+  // Filled by the first getIntervalSplit.
+  mutable std::shared_ptr<kelvor::aux::IntervalSplitter> gridCache;
+  Opt<std::string>& exportResults;
+  Opt<int>& precisionResults;
+  Opt<bool>& simExportStandardDeviation;
+  Opt<bool>& simExportFiring;
+  Opt<std::string>& simInputFile;
+  Opt<std::string>& simInputSeparator;
+  Opt<int>& simPartitions;
+  Opt<std::string>& partOutputFile;
+  Opt<bool>& xslices;
+
+  // The step widths of the output grid over (sim-stop or 1) minus
+  // (sim-start or 0). Built on the first call; later calls return the same
+  // grid whatever the options say by then.
+  const kelvor::aux::IntervalSplitter& getIntervalSplit() const;
+
+  // The value of threads, 1 without one.
+  unsigned threadCount() const;
+  // The value of sim-start, 0 without one.
+  double startTime() const;
+  // The value of sim-stop; raises the option's own error without one.
+  double stopTime() const { return simStop.getValue(); }
+  // sim-runs when given, else the confidence sample count of sim-accuracy,
+  // sim-confidence and sim-error. A count below 1 raises vesk::exc::Exc
+  // naming the options it came from.
+  uint64_t runCount() const;
+};
+
+}  // namespace kelvor::simulation

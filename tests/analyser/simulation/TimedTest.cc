@@ -1,0 +1,138 @@
+// Immediate transitions and the time events of deterministic and scheduled
+// transitions: the two containers, and what runs make of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "analyser/simulation/ImmediateTransitionList.h"
+#include "analyser/simulation/SimKit.h"
+#include "analyser/simulation/TimeEventTimeline.h"
+
+namespace kelvor::test {
+namespace {
+
+using kelvor::simulation::ImmediateTransitionList;
+using kelvor::simulation::TimeEventTimeline;
+
+// The list draws u from its own engine, seeded with the next rand().
+TEST(ImmediateList, TheWeightsDivideTheUnitInterval) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::srand(seed);
+    ImmediateTransitionList list;
+    std::srand(seed);
+    kelvor::simulation::RandomEngine same(static_cast<uint32_t>(std::rand()));
+    list.InsertImmediateTransition(2, 1);
+    list.InsertImmediateTransition(5, 3);
+    const double u = kelvor::simulation::uniform01(same);
+    const long chosen = list.ChooseTransitionByWeight();
+    EXPECT_EQ(chosen, u < 0.25 ? 2 : 5) << "u = " << u;
+    EXPECT_EQ(list.GetElemCount(), 1u);
+    EXPECT_DOUBLE_EQ(list.getWeightSum(), chosen == 2 ? 3.0 : 1.0);
+  }
+}
+
+TEST(ImmediateList, InsertingReplacesAndANonPositiveWeightRemoves) {
+  ImmediateTransitionList list;
+  list.InsertImmediateTransition(1, 2);
+  list.InsertImmediateTransition(4, 0.5);
+  list.InsertImmediateTransition(1, 5);
+  EXPECT_EQ(list.GetElemCount(), 2u);
+  EXPECT_DOUBLE_EQ(list.getWeightSum(), 5.5);
+  list.InsertImmediateTransition(4, std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(list.GetElemCount(), 1u);
+  list.InsertImmediateTransition(1, 0);
+  EXPECT_EQ(list.GetElemCount(), 0u);
+  EXPECT_EQ(list.getWeightSum(), 0.0);
+  EXPECT_EQ(list.ChooseTransitionByUniformDistribution(), -1);
+  list.InsertImmediateTransition(3, 1);
+  EXPECT_EQ(list.ChooseTransitionByUniformDistribution(), 3);
+}
+
+TEST(Timeline, OneEventPerTransitionInTimeAndInsertionOrder) {
+  TimeEventTimeline line;
+  line.InsertTimeEvent(9, 7);
+  line.InsertTimeEvent(9, 5);
+  EXPECT_EQ(line.GetTimeEventTime(100), 7);
+  line.InsertTimeEvent(1, 4);
+  line.InsertTimeEvent(0, 4);
+  const auto batch = line.GetTimeEvent(4);
+  ASSERT_EQ(batch.size(), 2u);
+  EXPECT_EQ(batch.begin()->second, 1);
+  EXPECT_EQ(std::next(batch.begin())->second, 0);
+  EXPECT_TRUE(line.GetTimeEvent(3.9).empty());
+  EXPECT_EQ(line.GetTimeEventTime(10), 4);
+  EXPECT_EQ(line.GetTimeEventTime(2), 2);
+  line.RemoveElem(1);
+  line.RemoveElem(0);
+  EXPECT_EQ(line.GetTimeEvent(100).begin()->second, 9);
+  line.Clear();
+  line.InsertTimeEvent(3, -1);
+  EXPECT_TRUE(line.GetTimeEvent(100).empty());
+}
+
+// Runs a net and returns the simulation for its sums.
+struct NetRun {
+  ChainKit kit;
+  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
+  Simulated run;
+  const std::unique_ptr<Sim>& sim = run.sim;
+  NetRun(const std::string& andl, int runs, double stop, const std::string& split, unsigned seed)
+      : kit(andl), model(kit.model()), run(*model, runs, stop, split, 2, seed) {}
+  double fired(const std::string& t) const {
+    double n = 0;
+    for (const auto& row : sim->getFiringSums()) n += row[transIdx(kit, t)];
+    return n;
+  }
+  double mean(size_t row, const std::string& p) const {
+    return sim->getMarkingSums()[row][placeIdx(kit, p)] / run.options.simRuns.getValue();
+  }
+};
+
+TEST(TimedRuns, ImmediateTransitionsFireByWeightAndBeforeAnyStochasticOne) {
+  NetRun r(sourceFile("tests/e2e/fixtures/gspn.andl"), 400, 50, "", 17);
+  const double i1 = r.fired("i1"), i2 = r.fired("i2"), n = i1 + i2;
+  ASSERT_GT(n, 1000);
+  EXPECT_NEAR(i1 / n, 1.0 / 3, kZ * std::sqrt(2.0 / 9 / n));
+  EXPECT_EQ(r.fired("t4"), 0.0);
+  EXPECT_EQ(r.fired("t0"), n);
+}
+
+TEST(TimedRuns, ADelayedTransitionFiresAtItsTimeAfterTheRowThere) {
+  NetRun r(
+      "spn [det] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1); }", 5,
+      2, "2", 1);
+  EXPECT_EQ(r.mean(1, "a"), 1.0);
+  EXPECT_EQ(r.mean(2, "a"), 0.0);
+  const auto& fr = r.sim->getFiringSums();
+  EXPECT_EQ(fr[1][0], 0.0);
+  EXPECT_EQ(fr[2][0], 5.0);
+}
+
+TEST(TimedRuns, AScheduledTransitionFiresOnce) {
+  NetRun r("spn [sch] { places: b = 0; transitions: s : : [b + 1] : ScheduledFiring(1, 0, 1); }", 3, 3, "3", 1);
+  EXPECT_EQ(r.mean(0, "b"), 0.0);
+  EXPECT_EQ(r.mean(3, "b"), 1.0);
+  EXPECT_EQ(r.fired("s"), 3.0);
+}
+
+// d1 and d2 fall due together and want the one token of a; "look" only
+// reads a and falls due with them, so it must find a empty.
+TEST(TimedRuns, OfABatchCompetingForOneTokenExactlyOneFires) {
+  NetRun r(R"(spn [race] { places: a = 1; b = 0; c = 0; seen = 0;
+transitions:
+  d1 : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);
+  look : [a >= 1] : [seen + 1] : DeterministicFiring(1);
+  d2 : [a >= 1] : [a - 1] & [c + 1] : DeterministicFiring(1);
+})",
+           400, 2, "", 8);
+  EXPECT_DOUBLE_EQ(r.mean(1, "b") + r.mean(1, "c"), 1.0);
+  EXPECT_EQ(r.mean(1, "seen"), 0.0);
+  const double b = r.mean(1, "b");
+  EXPECT_NEAR(b, 0.5, kZ * 0.5 / std::sqrt(400.0));
+}
+
+}  // namespace
+}  // namespace kelvor::test

@@ -141,19 +141,15 @@ class PendingSimulation : public kelvor::options::SimulationGen<kelvor::ctmc::Ma
 
 void IddRSBased::addSimulators(SimulatorOption& option) const {
   option.add(std::make_shared<kelvor::options::GillespieSimulation>("1"), true);
-  option.add(std::make_shared<PendingSimulation>(
-                 "2", "Exact stochastic simulation by next reaction method (multi threaded version)"),
-             false);
+  option.add(std::make_shared<kelvor::options::NextReactionSimulation>("2"), false);
   option.add(std::make_shared<PendingSimulation>(
                  "3", "Approximative stochastic simulation by tau-leaping method (multi threaded version)"),
              false);
   option.add(std::make_shared<PendingSimulation>(
                  "4", "Approximative stochastic simulation by delta-leaping method (multi threaded version)"),
              false);
-  option.add(std::make_shared<PendingSimulation>(
-                 "5", "Exact stochastic simulation by composition rejection method (multi threaded version)"),
-             false);
-  option.add(std::make_shared<PendingSimulation>("97", "Discrete event simulation (multi threaded version)"), false);
+  option.add(std::make_shared<kelvor::options::CompositionRejectionSimulation>("5"), false);
+  option.add(std::make_shared<kelvor::options::DiscreteEventSimulation>("97"), false);
   option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);
   option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
 }

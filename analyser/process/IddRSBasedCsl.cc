@@ -8,9 +8,9 @@
 
 #include "analyser/csl/checker/CslMRMCExport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
+#include "analyser/csl/checker/RunCslChecker.h"
 #include "analyser/ctl/checker/CtlStep.h"
 #include "analyser/process/IddRSBased.h"
-#include "analyser/process/NotAvailableYet.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::process {
@@ -40,14 +40,15 @@ void IddRSBased::checkCSLNames() {
   }
 }
 
-void IddRSBased::modelCheckingCSL(VectorPrinter&) {
+void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
   const std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
   NetDD& netDD = netDDs_->forChoice(*choice);
-  if (chain_->hasTimelessOrTimed()) {
-    std::cout << "Analysis of a GSPN!\n";
-    notAvailableYet("csl-file");
+  // Nets with immediate or timed transitions are always checked, on the chain.
+  if (kelvor::csl::checksOnChain(*chain_) || !exportMrmc_.hasValue()) {
+    kelvor::csl::runCslChecker(*chain_, netDD, *choice, rs_, *linSolver_.getValue(), printer,
+                               static_cast<unsigned>(threads_.getValue()), steadyComplete_.getValue(), cslFormulas_);
+    return;
   }
-  if (!exportMrmc_.hasValue()) notAvailableYet("csl-file");
 
   const std::string base = exportMrmc_.getValue();
   const std::string names[] = {base + ".in", base + ".lab", base + ".txt", base + ".rew", base + ".sh"};

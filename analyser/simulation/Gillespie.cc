@@ -32,14 +32,9 @@ Gillespie::Gillespie(const kelvor::ctmc::MarkovModel& model, unsigned workerId, 
 Gillespie::~Gillespie() = default;
 
 void Gillespie::start(unsigned runs) {
-  moveStateToThisThread();
+  beginRuns(runs, "using simulative direct method (MT) engine\n");
   rates = std::vector<double>(rates);
   groupRates = std::vector<double>(groupRates);
-  if (workerId == 0) {
-    MESSAGE("using simulative direct method (MT) engine\n");
-    progressTimer = std::make_shared<vesk::aux::ProgressTimer>(
-        std::cout, static_cast<uint64_t>(runs) * static_cast<uint64_t>(markingSums.size()));
-  }
   for (unsigned i = 0; i < runs; ++i) simulateRun();
 }
 
@@ -91,12 +86,7 @@ void Gillespie::checkTransition(unsigned t) {
   if (countsAsZero(totalRate)) totalRate = 0;
 }
 
-double Gillespie::nextTimePoint() {
-  const double next = currentTime + exponentialTimeStep(totalRate);
-  const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
-  setMarkingTime(t);
-  return t;
-}
+double Gillespie::nextTimePoint() { return nextEventTime(totalRate); }
 
 int32_t Gillespie::search(double r) const {
   unsigned first = 0;
@@ -127,20 +117,27 @@ void Gillespie::recomputeSums() {
   }
 }
 
-int32_t Gillespie::selectTransition() {
+bool Gillespie::chooseByRate(int32_t& chosen) {
+  chosen = -1;
   // Only the stepping interface can get here with nothing to choose.
-  if (!(totalRate > 0)) return -1;
+  if (!(totalRate > 0)) return true;
   double u = 0;
   do u = uniform01(randomEngine);
   while (u == 0);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int32_t t = search(totalRate * u);
-    if (t >= 0) return t;
+    chosen = search(totalRate * u);
+    if (chosen >= 0) return true;
     // The kept sums drifted from the rates: rebuild them, same u.
     recomputeSums();
-    if (!(totalRate > 0)) return -1;
+    if (!(totalRate > 0)) return true;
   }
-  ERROR("error while selecting transition to fire");
+  return false;
+}
+
+int32_t Gillespie::selectTransition() {
+  int32_t t = -1;
+  if (!chooseByRate(t)) ERROR("error while selecting transition to fire");
+  return t;
 }
 
 }  // namespace kelvor::simulation

@@ -42,6 +42,9 @@ class Gillespie : public SimAlgorithm {
   // positive; -1 when the rates run out first.
   int32_t search(double r) const;
   void recomputeSums();
+  // The choice by rate: -1 at a total rate of 0; false when the search
+  // failed again after rebuilding the sums.
+  bool chooseByRate(int32_t& chosen);
 
   const kelvor::ctmc::MarkovModel& model;
   const std::vector<uint32_t>& kinds;

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <limits>
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Messages.h"
 
 namespace kelvor::simulation {
 
@@ -133,6 +135,22 @@ void SimAlgorithm::moveStateToThisThread() {
   marking.reset(marking->clone());
   extended_ = static_cast<vesk::functions::ExtendedFunctionArgument*>(marking.get());
   if (plainMarking_ != nullptr) plainMarking_ = extended_;
+}
+
+void SimAlgorithm::beginRuns(unsigned runs, const char* engineLine) {
+  moveStateToThisThread();
+  if (workerId == 0) {
+    MESSAGE("%s", engineLine);
+    progressTimer = std::make_shared<vesk::aux::ProgressTimer>(
+        std::cout, static_cast<uint64_t>(runs) * static_cast<uint64_t>(markingSums.size()));
+  }
+}
+
+double SimAlgorithm::nextEventTime(double totalRate) {
+  const double next = currentTime + exponentialTimeStep(totalRate);
+  const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
+  setMarkingTime(t);
+  return t;
 }
 
 void SimAlgorithm::writeDueRows(double T) {

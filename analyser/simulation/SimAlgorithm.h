@@ -104,6 +104,12 @@ class alignas(64) SimAlgorithm {
   // objects of all workers are made on the driver's thread, where their
   // small vectors would share cache lines. start calls it first.
   void moveStateToThisThread();
+  // The beginning of every start: the state moved to this thread and, on
+  // worker 0, the engine line and the progress display over all rows.
+  void beginRuns(unsigned runs, const char* engineLine);
+  // currentTime plus an exponential wait at totalRate, or the earliest
+  // pending time event before it; the marking gets that time.
+  double nextEventTime(double totalRate);
   // The output points due at time T.
   void catchUpOutput(double T);
   // After a run: the last grid row when rounding left it unwritten.

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,10 +18,12 @@
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "analyser/simulation/PartitionGenerator.h"
 #include "analyser/simulation/SimTransCreation.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/SimulationResults.h"
 #include "analyser/simulation/Simulation_Base.h"
+#include "common/auxi/Timer.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/functions/FunctionRegistry.h"
@@ -170,9 +173,15 @@ class Simulation : public Simulation_Base {
     spResults.assign(1, 0.0);
   }
 
+  // Written and timed only; the runs do not use the partitions.
   void partitionNet() {
-    if (options.simPartitions.hasValue() && options.simPartitions.getValue() > 1)
-      throw vesk::exc::Exc(VESK_HERE, "not available yet: --sim-partitions");
+    if (!options.simPartitions.hasValue() || options.simPartitions.getValue() <= 1) return;
+    const vesk::aux::Timer timer;
+    PartitionGenerator<SlicePartitioning> generator(places, transitions, options.xslices.getValue());
+    generator.generatePartitions(static_cast<unsigned>(options.simPartitions.getValue()));
+    if (options.partOutputFile.hasValue() && !options.partOutputFile.getValue().empty())
+      generator.exportPartitions(options.partOutputFile.getValue());
+    std::cout << "\npartitioning time: " << timer << "\n\n";
   }
 
   // The first failure of any worker, in worker order, after all have been

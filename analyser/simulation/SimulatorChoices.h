@@ -8,7 +8,10 @@
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/options/SimulationGen.h"
+#include "analyser/simulation/CompositionRejection.h"
+#include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 
 namespace kelvor::options {
@@ -40,6 +43,25 @@ class GillespieSimulation : public CachingSimulationChoice<kelvor::simulation::G
  public:
   explicit GillespieSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Exact stochastic simulation by direct method (multi threaded version)") {}
+};
+
+class NextReactionSimulation : public CachingSimulationChoice<kelvor::simulation::NextReaction> {
+ public:
+  explicit NextReactionSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Exact stochastic simulation by next reaction method (multi threaded version)") {}
+};
+
+class CompositionRejectionSimulation : public CachingSimulationChoice<kelvor::simulation::CompositionRejection> {
+ public:
+  explicit CompositionRejectionSimulation(const std::string& id)
+      : CachingSimulationChoice(id,
+                                "Exact stochastic simulation by composition rejection method (multi threaded version)") {}
+};
+
+class DiscreteEventSimulation : public CachingSimulationChoice<kelvor::simulation::DiscreteEvent> {
+ public:
+  explicit DiscreteEventSimulation(const std::string& id)
+      : CachingSimulationChoice(id, "Discrete event simulation (multi threaded version)") {}
 };
 
 }  // namespace kelvor::options

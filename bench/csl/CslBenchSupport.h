@@ -20,10 +20,13 @@ struct CslCheckerOptions {
   kelvor::options::BasicOption<double> markovianDelta{"csrl-markovian-delta", "", 0.01, ""};
   kelvor::options::BasicOption<bool> markovianFull{"csrl-markovian-full", "", true, ""};
   kelvor::options::BasicOption<int> threads{"threads", "", 1, ""};
+  kelvor::options::BasicOption<bool> reduceBounds{"csrl-markovian-reduce-bounds", "", false, ""};
+  kelvor::options::BasicOption<int> jointSteps{"steps-joint-distribution", ""};
   CslCheckerOptions() {
     auto& reg = chainOptions().registry;
     for (kelvor::options::Option* o : std::initializer_list<kelvor::options::Option*>{
-             &sparse, &split, &printVectors, &evalFilter, &distEvolution, &markovianDelta, &markovianFull, &threads})
+             &sparse, &split, &printVectors, &evalFilter, &distEvolution, &markovianDelta, &markovianFull, &threads,
+             &reduceBounds, &jointSteps})
       reg.registerOption(o);
   }
 };

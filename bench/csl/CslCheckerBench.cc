@@ -8,12 +8,17 @@
 // iteration builds a checker and checks the formula. Reports the engine
 // iterations of the check, the heap peak of the check (MB) and the value at
 // the initial state; the checker's text goes to standard error.
+//
+// The reward-bounded until P{"time"}=? [ F [0,oo][0,5] Pback4>0 ] with N = 3
+// (58,400 states) runs over 100 and 400 reward levels (steps), one linear
+// system over L = steps + 2 copies of the states; it also reports L and L*n.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <list>
 #include <string>
 
@@ -22,6 +27,7 @@
 #include "analyser/dd_alg/SingleFireSatReach.h"
 #include "analyser/mult/CSVVectorPrinter.h"
 #include "analyser/options/LINSolverGen.h"
+#include "analyser/rewards/RewardsFile.h"
 #include "bench/csl/CslBenchSupport.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/support/HeapCounter.h"
@@ -34,8 +40,10 @@ using Checker = kelvor::csl::CslModelChecker<KanbanNetDD, vesk::il::ILFormula>;
 using kelvor::bench::iterationsIn;
 using kelvor::bench::valueAfter;
 
-void check(benchmark::State& state, int n, const std::string& formula, uint32_t threads) {
-  kelvor::bench::cslCheckerOptions();
+// steps: the reward levels of a reward-bounded formula over the structure
+// "time" (0: a formula without rewards).
+void check(benchmark::State& state, int n, const std::string& formula, uint32_t threads, int steps = 0) {
+  auto& options = kelvor::bench::cslCheckerOptions();
   kelvor::bench::CapturedStdout out("csl-" + std::to_string(n) + "-" + std::to_string(threads));
   uint64_t states = 0;
   double value = 0, iterations = 0, chainSec = 0;
@@ -45,6 +53,14 @@ void check(benchmark::State& state, int n, const std::string& formula, uint32_t 
     kelvor::bench::KanbanChain k(n);
     chainSec = kelvor::bench::seconds(built);
     states = k.states();
+    if (steps > 0) {
+      const std::string file = "/tmp/bench_csl_time.rewards";
+      std::ofstream(file) << "rewards [time] { true : 1 ; }\n";
+      kelvor::rewards::RewardMap map;
+      kelvor::rewards::parseRewardsFile(*k.kanban.net, k.kanban.parser, file.c_str(), map);
+      k.chain->addRewards(map);
+      options.jointSteps.setValue(steps);
+    }
     auto satOrder = kelvor::ptnet::genSaturationTrOrder(*k.kanban.net, k.kanban.plOrder);
     KanbanNetDD netDD(*k.kanban.net, k.kanban.plOrder, *satOrder, k.kanban.builder, false);
     netDD.assignRS(k.rs);
@@ -76,6 +92,10 @@ void check(benchmark::State& state, int n, const std::string& formula, uint32_t 
   state.counters["iterations"] = iterations;
   state.counters["chainSec"] = chainSec;
   state.counters["peakMB"] = static_cast<double>(peak) / 1e6;
+  if (steps > 0) {
+    state.counters["L"] = steps + 2;
+    state.counters["Ln"] = static_cast<double>(steps + 2) * static_cast<double>(states);
+  }
 }
 
 const bool registered = [] {
@@ -92,6 +112,19 @@ const bool registered = [] {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
       }
+    }
+  }
+  for (int steps : {100, 400}) {
+    for (uint32_t threads : {1u, 8u}) {
+      const std::string name =
+          "csl/reward_until/kanban_3/steps:" + std::to_string(steps) + "/threads:" + std::to_string(threads);
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [steps, threads](benchmark::State& s) {
+                                     check(s, 3, "P{\"time\"}=? [ F [0,oo][0,5] Pback4>0 ]", threads, steps);
+                                   })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
     }
   }
   return true;

@@ -33,6 +33,13 @@ NETS += [("philosophers_1000", "philosophers_1000.andl", True),
          ("token_ring_1000", "token_ring_1000.andl", True),
          ("clients_servers_700_2", "clients_servers_700_2.andl", True)]
 
+KANBAN = os.path.join(ROOT, "examples", "kanban.andl")
+CSL_FORMULAS = [("S", "S=? [ Pm1>0 ];"), ("F10", "P=? [ F [0,10] Pback4>0 ];")]
+# (name, net, extra arguments, formula text or None)
+RUNS = [(name, rel, safe, [], None) for name, rel, safe in NETS]
+RUNS += [(f"csl_kanban{n}_{tag}_t{t}", KANBAN, False, [f"--const=N={n}", f"--threads={t}"], text)
+         for n in (4, 5) for tag, text in CSL_FORMULAS for t in (1, 8)]
+
 CACHES = [("fire ops", "fire"), ("basic ops", "basic"), ("unary ops", "unary"),
           ("abstract ops", "abstr"), ("state nr", "stnr"), ("max state", "maxst")]
 CACHE_RE = re.compile(r"^(%s) cache: hits/miss/sum: (\d+) (\d+) (\d+)\s*$"
@@ -179,14 +186,16 @@ def main():
         # An inherited WITH_BDD would silently switch the package.
         env.pop("WITH_BDD", None)
 
-    selected = [n for n in NETS if n[2] or not args.bdd]
+    selected = [r for r in RUNS if r[2] or not args.bdd]
+    if args.bdd:
+        selected = [r for r in selected if r[4] is None]
     if args.only:
         # Exact names win so that kanban_20 does not also pull in kanban_200.
         exact = [n for n in selected if n[0] == args.only]
         selected = exact or [n for n in selected if args.only in n[0]]
     tmp = None
     nets_dir = args.nets
-    if any(rel for _, rel, _ in selected):
+    if any(rel and not os.path.isabs(rel) for _, rel, _, _, _ in selected):
         if nets_dir is None:
             tmp = tempfile.TemporaryDirectory(prefix="kelvor-nets-")
             nets_dir = tmp.name
@@ -194,17 +203,23 @@ def main():
         if gen.returncode != 0:
             print(f"gen_nets.py failed with status {gen.returncode}", file=sys.stderr)
 
+    work = tempfile.TemporaryDirectory(prefix="kelvor-csl-")
     launcher = timed_launcher()
     print(f"kelvor: {kelvor}{'  (WITH_BDD=1)' if args.bdd else ''}  repeat: {max(1, args.repeat)}"
           + ("" if launcher else "  (no /usr/bin/time or timeout: peak includes ~15 MB of launcher)"))
     print(ROW.format("net", "wall s", "peak MB", "states", "nodes", "chain", "hit rates"), flush=True)
     try:
-        for name, rel, _ in selected:
-            path = EXAMPLE if rel is None else os.path.join(nets_dir, rel)
+        for name, rel, _, extra, formula in selected:
+            path = EXAMPLE if rel is None else os.path.join(nets_dir or "", rel)
             if not os.path.isfile(path):
                 print(ROW.format(name, "missing", "", "", "", "", ""), flush=True)
                 continue
-            cmd = [kelvor, f"--net-file={path}", "--place-order=1"]
+            cmd = [kelvor, f"--net-file={path}", "--place-order=1"] + extra
+            if formula is not None:
+                csl = os.path.join(work.name, name + ".csl")
+                with open(csl, "w") as f:
+                    f.write(formula + "\n")
+                cmd.append(f"--csl-file={csl}")
             walls, peak, last = [], 0, None
             for _ in range(max(1, args.repeat)):
                 last = run_once(cmd, env, args.timeout, launcher)
@@ -233,6 +248,7 @@ def main():
                 print(f"{'':<22} chains: {s['hist']}")
             sys.stdout.flush()
     finally:
+        work.cleanup()
         if tmp is not None:
             tmp.cleanup()
     return 0

@@ -1,12 +1,15 @@
-// Firings per second of the direct method (the plain simulation's start,
-// every worker with its share of the runs) on 1 thread and on every core
-// the process may run on. Nets: on/off (two transitions), a ring of 1,000
-// transitions passing 100 tokens (rate 1.5 times the tokens of the input
-// place), and the Kanban system with N = 5. Each
+// Firings per second of the simulation methods "1" (direct), "2" (next
+// reaction), "5" (composition rejection) and "97" (discrete event) (the
+// plain simulation's start, every worker with its share of the runs) on 1
+// thread and on every core the process may run on. Nets: on/off (two
+// transitions), rings of 1,000 and 10,000 transitions passing one token
+// per ten places (rate 1.5 times the tokens of the input place), and the
+// Kanban system with N = 5. Each
 // iteration is one start(); the firings are read off the firing sums.
 // Reports firings per second, per thread, the efficiency against the
 // single thread's rate of the same net (run first), and the heap peak of
-// one simulation (MB: records, accumulators and workers). The engine's
+// one simulation (MB: records, accumulators and workers), and the seconds
+// of one start. The engine's
 // text goes to a file.
 #include <benchmark/benchmark.h>
 
@@ -20,7 +23,10 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/simulation/CompositionRejection.h"
+#include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/simulation/SimNet.h"
@@ -67,12 +73,15 @@ std::map<std::string, double>& singleRates() {
   return rates;
 }
 
-void direct(benchmark::State& state, const std::string& name, const std::string& andl, double stop, int runs,
-            bool allCores) {
+template <class Algorithm>
+void simulate(benchmark::State& state, const std::string& method, const std::string& name, const std::string& andl,
+              double stop, int runs, bool allCores) {
   const unsigned threads = allCores ? usableCores() : 1;
-  kelvor::bench::CapturedStdout out("sim-" + name + "-" + std::to_string(threads));
+  const std::string key = method + "/" + name;
+  kelvor::bench::CapturedStdout out("sim-" + method + "-" + name + "-" + std::to_string(threads));
   double firings = 0, seconds = 0;
   long peak = 0;
+  uint64_t starts = 0;
   {
     SimNet net(andl, name);
     kelvor::test::SimOptionSet settings;
@@ -83,24 +92,35 @@ void direct(benchmark::State& state, const std::string& name, const std::string&
     for (auto _ : state) {
       std::srand(1);
       kelvor::bench::heapStartPeak();
-      kelvor::simulation::Simulation<kelvor::simulation::Gillespie> sim(*net.model, settings.record);
+      kelvor::simulation::Simulation<Algorithm> sim(*net.model, settings.record);
       const auto begin = std::chrono::steady_clock::now();
       sim.start();
       seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
       peak = std::max(peak, kelvor::bench::heapPeak());
+      ++starts;
       for (const auto& row : sim.getFiringSums())
         for (double f : row) firings += f;
     }
   }
   const double rate = firings / seconds;
-  if (!allCores) singleRates()[name] = rate;
+  if (!allCores) singleRates()[key] = rate;
   state.counters["threads"] = threads;
   state.counters["firings_per_s"] = rate;
   state.counters["per_thread"] = rate / threads;
-  const auto single = singleRates().find(name);
+  const auto single = singleRates().find(key);
   if (single != singleRates().end()) state.counters["efficiency"] = rate / (threads * single->second);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["seconds"] = starts > 0 ? seconds / static_cast<double>(starts) : 0.0;
 }
+
+struct Method {
+  const char* code;
+  void (*run)(benchmark::State&, const std::string&, const std::string&, const std::string&, double, int, bool);
+};
+const Method kMethods[] = {{"1", &simulate<kelvor::simulation::Gillespie>},
+                           {"2", &simulate<kelvor::simulation::NextReaction>},
+                           {"5", &simulate<kelvor::simulation::CompositionRejection>},
+                           {"97", &simulate<kelvor::simulation::DiscreteEvent>}};
 
 void registerAll() {
   struct Net {
@@ -108,15 +128,22 @@ void registerAll() {
     double stop;
     int runs;
   };
-  const Net nets[] = {
-      {"onoff", kOnOff, 10000, 40}, {"ring1000", ringNet(1000), 200, 4}, {"kanban5", kanbanText(5), 20000, 4}};
-  for (const Net& n : nets) {
-    for (bool all : {false, true}) {
-      benchmark::RegisterBenchmark(("direct/" + n.name + (all ? "/all" : "/1")).c_str(),
-                                   [n, all](benchmark::State& s) { direct(s, n.name, n.andl, n.stop, n.runs, all); })
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime()
-          ->MinTime(1.0);
+  const Net nets[] = {{"onoff", kOnOff, 10000, 40},
+                      {"ring1000", ringNet(1000), 200, 4},
+                      {"ring10000", ringNet(10000), 20, 4},
+                      {"kanban5", kanbanText(5), 20000, 4}};
+  for (const Method& m : kMethods) {
+    for (const Net& n : nets) {
+      for (bool all : {false, true}) {
+        const std::string method = m.code;
+        benchmark::RegisterBenchmark(("sim" + method + "/" + n.name + (all ? "/all" : "/1")).c_str(),
+                                     [m, method, n, all](benchmark::State& s) {
+                                       m.run(s, method, n.name, n.andl, n.stop, n.runs, all);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(1.0);
+      }
     }
   }
 }

@@ -183,8 +183,10 @@ Idd Idd::abstract(const Idd& s, const vesk::functions::Function* f1, const vesk:
   }
   std::unique_ptr<vesk::functions::FunctionArgument> args1(f1->createFunctionArgument());
   std::unique_ptr<vesk::functions::FunctionArgument> args2(f2->createFunctionArgument());
-  vesk::functions::Evaluator<int> ev1(f1);
-  vesk::functions::Evaluator<int> ev2(f2);
+  // Compared as doubles: integral values compare exactly, and a fraction
+  // such as the 2.5 of x*x < 2.5 is not truncated.
+  vesk::functions::Evaluator<double> ev1(f1);
+  vesk::functions::Evaluator<double> ev2(f2);
   std::set<std::string> names;
   f1->getVariables(names);
   f2->getVariables(names);

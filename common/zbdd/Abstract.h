@@ -132,20 +132,23 @@ Zbdd Zbdd::abstract(const Zbdd& s, const vesk::functions::Function* f1, const ve
   }
   const std::shared_ptr<vesk::functions::FunctionArgument> a1(f1->createFunctionArgument());
   const std::shared_ptr<vesk::functions::FunctionArgument> a2(f2->createFunctionArgument());
-  const vesk::functions::Evaluator<int> e1(f1);
-  const vesk::functions::Evaluator<int> e2(f2);
+  // Compared as doubles: integral values compare exactly, and a fraction
+  // such as the 2.5 of x*x < 2.5 is not truncated.
+  const vesk::functions::Evaluator<double> e1(f1);
+  const vesk::functions::Evaluator<double> e2(f2);
   std::set<std::string> names;
   f1->getVariables(names);
   f2->getVariables(names);
-  return abstract<Cmp, vesk::functions::Evaluator<int>, vesk::functions::FunctionArgument>(s, e1, *a1, e2, *a2, names);
+  return abstract<Cmp, vesk::functions::Evaluator<double>, vesk::functions::FunctionArgument>(s, e1, *a1, e2, *a2,
+                                                                                              names);
 }
 
 #define VESK_ZBDD_ABSTRACT(Cmp, Ext)                                                                         \
   Ext template Zbdd Zbdd::abstract<Cmp>(const Zbdd&, const vesk::functions::Function*,                       \
                                         const vesk::functions::Function*);                                   \
-  Ext template Zbdd Zbdd::abstract<Cmp, vesk::functions::Evaluator<int>, vesk::functions::FunctionArgument>( \
-      const Zbdd&, const vesk::functions::Evaluator<int>&, vesk::functions::FunctionArgument&,               \
-      const vesk::functions::Evaluator<int>&, vesk::functions::FunctionArgument&, const std::set<std::string>&);
+  Ext template Zbdd Zbdd::abstract<Cmp, vesk::functions::Evaluator<double>, vesk::functions::FunctionArgument>( \
+      const Zbdd&, const vesk::functions::Evaluator<double>&, vesk::functions::FunctionArgument&,               \
+      const vesk::functions::Evaluator<double>&, vesk::functions::FunctionArgument&, const std::set<std::string>&);
 
 #define VESK_ZBDD_ABSTRACT_ALL(Ext)                    \
   VESK_ZBDD_ABSTRACT(vesk::functions::GE<double>, Ext) \

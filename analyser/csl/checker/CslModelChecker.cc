@@ -1,17 +1,15 @@
 #include "analyser/csl/checker/CslModelChecker.h"
 
 #include <cmath>
-#include <limits>
 #include <set>
 
 #include "analyser/csl/CSLTransformations.h"
+#include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/ctl/checker/IddCtlOps.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/NextSolver.h"
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/Compare.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/exc/Exc.h"
@@ -35,35 +33,6 @@ using IddOps = kelvor::ctl::CtlDDOps<vesk::idd::Idd>;
 using CslTransient = kelvor::ctmc::TransientSolver<kelvor::ctmc::C19, kelvor::mult::SteadyStateDetectionPrismRelative>;
 
 namespace {
-
-// An upper bound of +infinity or the largest double is no bound.
-bool infinite(double t) {
-  return t == std::numeric_limits<double>::infinity() || t == std::numeric_limits<double>::max();
-}
-
-template <class T>
-T optionValue(const std::string& name) {
-  return kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<T>>(name);
-}
-
-// Puts the chain's absorbing states back: an untimed until or a next leaves
-// its own in the chain, and a later solver that sets none would use them.
-class KeepAbsorbing {
- public:
-  explicit KeepAbsorbing(kelvor::ctmc::FiniteCTMCModel& chain)
-      : chain_(chain), saved_(chain.absorbingStates), assigned_(chain.absorbingStatesAssigned) {}
-  KeepAbsorbing(const KeepAbsorbing&) = delete;
-  KeepAbsorbing& operator=(const KeepAbsorbing&) = delete;
-  ~KeepAbsorbing() {
-    chain_.setAbsorbingStates(saved_);
-    chain_.absorbingStatesAssigned = assigned_;
-  }
-
- private:
-  kelvor::ctmc::FiniteCTMCModel& chain_;
-  vesk::idd::Idd saved_;
-  bool assigned_;
-};
 
 // The vectors of a transient phase, start vector all ones, in the slots of
 // the bundle while they live.
@@ -107,9 +76,11 @@ vesk::idd::Idd abstractFunctions(const vesk::idd::Idd& box, CmpOp op, const vesk
   return Idd();
 }
 
-[[noreturn]] void rewardsNotYet() { throw vesk::exc::Exc(VESK_HERE, "not available yet: --csl-file"); }
-
 }  // namespace
+
+using detail::infinite;
+using detail::KeepAbsorbing;
+using detail::optionValue;
 
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::MRMEvaluator::operator()() {
@@ -406,8 +377,7 @@ auto CslModelChecker<Model, Atom>::abstractAtomic(const Formula& cmp) -> DD {
   const CmpOp op = static_cast<CmpOp>(token - Formula::LT + static_cast<int>(CmpOp::LT));
   // A place against a number is an interval atom: a whole number is the
   // atom itself, any other the atom of what the comparison means on token
-  // counts. The general abstraction evaluates in integers, so it must not
-  // see a fractional constant here.
+  // counts.
   if (f->isVariable() && g->isValue())
     return vesk::idd::intsec(IddOps::placeVsConst(f->getVarName(), op, g->getValue()), rs_);
   if (f->isValue() && g->isVariable())
@@ -453,6 +423,16 @@ void CslModelChecker<Model, Atom>::requireValue(Function* bound) {
 }
 
 template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::pathOperands(const Formula& f, DD& phi1, DD& phi2) {
+  const DD all(DD::ALL);
+  const DD tangible = chain_.getTangibleStates();
+  if (f.getRep()->getDown() != nullptr) phi1 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getDown()), all));
+  if (f.getRep()->getRight() != nullptr)
+    phi2 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getRight()), all));
+  out_ << "checking pathformula " << *f.getRep() << "\n";
+}
+
+template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalPathFormula(const Formula& f, Vector& result, Vectors& cv) {
   const Label& label = static_cast<const Label&>(*f.getRep()->getLabel());
   double t1 = 0;
@@ -465,14 +445,9 @@ void CslModelChecker<Model, Atom>::evalPathFormula(const Formula& f, Vector& res
     requireValue(label.getUpperTimeBound());
     t2 = label.computeUpperTimeBound();
   }
-  const DD all(DD::ALL);
-  const DD tangible = chain_.getTangibleStates();
   DD phi1;
   DD phi2;
-  if (f.getRep()->getDown() != nullptr) phi1 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getDown()), all));
-  if (f.getRep()->getRight() != nullptr)
-    phi2 = vesk::idd::intsec(tangible, check(Formula(f.getRep()->getRight()), all));
-  out_ << "checking pathformula " << *f.getRep() << "\n";
+  pathOperands(f, phi1, phi2);
   Vector none(0, false);
   switch (f.getToken()) {
     case Formula::UNTIL_T: evalTimedUntil(phi1, phi2, t1, t2, result, cv); break;
@@ -491,6 +466,12 @@ template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalTimedUntil(const DD& phi1, const DD& phi2, double t1, double t2, Vector& result,
                                                   Vectors& cv) {
   Chain work(chain_);
+  evalTimedUntilOn(work, phi1, phi2, t1, t2, result, cv);
+}
+
+template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::evalTimedUntilOn(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2,
+                                                    Vector& result, Vectors& cv) {
   result = 0.0;
   if (vesk::idd::empty(phi2)) return;
   Vector none(0, false);
@@ -579,9 +560,22 @@ void CslModelChecker<Model, Atom>::evalUntimedGlobally(const DD& phi, Vector& re
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalNext(const DD& phi, double t1, double t2, Vector& result, Vectors& cv) {
   const unsigned long n = chain_.getStateIndex().getStateNr();
+  Vector d(n, true);
+  untimedNext(phi, result, d, cv);
+  const bool untimed = t1 == 0 && t2 < 0;
+  for (unsigned long i = 0; !untimed && i < n; ++i) {
+    const double e = d[i];
+    const double upper = t2 < 0 ? 0.0 : (infinite(t2) ? 0.0 : std::exp(-e * t2));
+    const double lower = t1 == 0 ? 1.0 : std::exp(-e * t1);
+    result[i] *= lower - upper;
+  }
+}
+
+template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::untimedNext(const DD& phi, Vector& result, Vector& d, Vectors& cv) {
+  const unsigned long n = chain_.getStateIndex().getStateNr();
   KeepAbsorbing keep(chain_);
   Vector tmp(n, true);
-  Vector d(n, true);
   cv.diag = &d;
   cv.result = &result;
   cv.initial = &result;
@@ -594,13 +588,6 @@ void CslModelChecker<Model, Atom>::evalNext(const DD& phi, double t1, double t2,
     solver.solve(0.0);
   }
   d.invert();
-  const bool untimed = t1 == 0 && t2 < 0;
-  for (unsigned long i = 0; !untimed && i < n; ++i) {
-    const double e = d[i];
-    const double upper = t2 < 0 ? 0.0 : (infinite(t2) ? 0.0 : std::exp(-e * t2));
-    const double lower = t1 == 0 ? 1.0 : std::exp(-e * t1);
-    result[i] *= lower - upper;
-  }
   cv.diag = cv.result = cv.initial = cv.tmp = nullptr;
 }
 
@@ -661,19 +648,6 @@ void CslModelChecker<Model, Atom>::evalUntil_t1_t2_0_oo(Chain& work, const DD& p
   evalUntil_t_t_0_oo_aux(work, diff(s, diff(phi1, phi2)), phi2, phi2, t2 - t1, cv);
   phase.x0.copyContent(result, 0, n);
   evalUntil_t_t_0_oo_aux(work, diff(s, phi1), empty_, phi1, t1, cv);
-}
-
-// ---------------------------------------------------------- reward formulas
-
-template <class Model, class Atom>
-void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula&, Vector&, Vectors&, const RewardBlocks&) {
-  rewardsNotYet();
-}
-
-template <class Model, class Atom>
-auto CslModelChecker<Model, Atom>::evalRewardPathFormula(const RewardBlocks&, const Formula&, Vector&, Vectors&)
-    -> Handle {
-  rewardsNotYet();
 }
 
 template class CslModelChecker<kelvor::ctmc::FiniteCTMCModel, vesk::il::ILFormula>;

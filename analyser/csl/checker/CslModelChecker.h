@@ -95,11 +95,15 @@ class CslModelChecker {
   void evalUntimedGlobally(const DD& phi, Vector& result, Vectors& cv);
   // t1 = 0 and t2 < 0: the untimed next.
   void evalNext(const DD& phi, double t1, double t2, Vector& result, Vectors& cv);
+  // The probability that the next state satisfies phi; d gets the exit rates.
+  void untimedNext(const DD& phi, Vector& result, Vector& d, Vectors& cv);
   void evalUntil_0_t_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t, Vector& result, Vectors& cv);
   void evalUntil_t_oo_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t, Vector& result, Vectors& cv);
   void evalUntil_t_t_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t, Vector& result, Vectors& cv);
   void evalUntil_t1_t2_0_oo(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2, Vector& result,
                             Vectors& cv);
+  // The timed until of the plain operators on a copy of the chain.
+  void evalTimedUntilOn(Chain& work, const DD& phi1, const DD& phi2, double t1, double t2, Vector& result, Vectors& cv);
   void evalUntil_t_t_0_oo_aux(Chain& work, const DD& absorbing, const DD& ones, const DD& nonZero, double t,
                               Vectors& cv);
 
@@ -120,6 +124,14 @@ class CslModelChecker {
                           Vector& result, Vectors& cv);
   void evalUntil_t1_t2_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1,
                             double t2, double r, Vector& result, Vectors& cv);
+  // [t, oo) with [0, r], [r, oo) and [r1, r2]: the linear system from the
+  // goal, then a pass over [0, t].
+  void evalUntil_t_oo_0_r(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                          Vector& result, Vectors& cv);
+  void evalUntil_t_oo_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                           Vector& result, Vectors& cv);
+  void evalUntil_t_oo_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                            double r1, double r2, Vector& result, Vectors& cv);
   // [t1, t2][r1, r2], also [t1, t2][0, r] as r1 = 0.
   void evalUntil_t1_t2_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1,
                              double t2, double r1, double r2, Vector& result, Vectors& cv);
@@ -139,9 +151,32 @@ class CslModelChecker {
   void evalUntil_t_r_oo_aux_fullDiag(RewardModel& m, const DD& phi, const DD& psi, const DD& absorbing,
                                      const DD& nonZero, double t, Vectors& cv, bool continuation);
 
-  // --- reward formulas (still to come: they raise) ---
+  // --- reward formulas and reward-bounded paths ---
   virtual void evalRewardFormula(const Formula& f, Vector& result, Vectors& cv, const RewardBlocks& structure);
   virtual Handle evalRewardPathFormula(const RewardBlocks& structure, const Formula& f, Vector& result, Vectors& cv);
+  // Named functions substituted; a bound naming a place ends the run.
+  double computeBound(Function* bound);
+  // P(phi U[t1,t2][r1,r2] psi) per state; for [t, t][0, r] the handle to
+  // the evaluator that computed it, empty otherwise.
+  Handle evalUntil(const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1, double t2, double r1,
+                   double r2, Vector& result, Vectors& cv);
+  void evalRewardNext(const RewardBlocks& rewards, const DD& phi, double t1, double t2, double r1, double r2,
+                      Vector& result, Vectors& cv);
+  // With csrl-markovian-reduce-bounds: may lower t2 and r2. result is scratch.
+  void checkBounds(Chain& model, const RewardBlocks& rewards, double t1, double& t2, double r1, double& r2,
+                   Vector& result);
+  void evalUntil_0_oo_0_r(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double r,
+                          Vector& result, Vectors& cv);
+  void evalUntil_0_oo_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double r,
+                           Vector& result, Vectors& cv);
+  void evalUntil_0_oo_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double r1,
+                            double r2, Vector& result, Vectors& cv);
+  // The linear system over the reward window [lower level, L-2].
+  void evalUntil_0_oo_r1_r2_aux(kelvor::ctmc::FiniteMarkovRewardModel& model, const DD& phi, const DD& psi,
+                                Vector& result, Vectors& cv);
+  // The linear system for the top level L-1, the rewards beyond the bound.
+  void evalUntil_0_oo_r_oo_aux_fullDiag(kelvor::ctmc::FiniteMarkovRewardModel& model, const DD& phi, const DD& psi,
+                                        Vectors& cv);
 
   // True when every atom names only known places; unknown names go to the
   // error stream, so the stream is not written. Pending nodes are kept on
@@ -174,6 +209,9 @@ class CslModelChecker {
   // The entries of the reachable states outside the context become 0.
   void zeroOutside(Vector& v, const DD& context);
   void zeroAndPrint(Vector& v, const DD& context);
+  // The operands of a path formula inside the tangible states; prints the
+  // formula.
+  void pathOperands(const Formula& f, DD& phi1, DD& phi2);
   // "Prob(m0)" with the value at the initial states.
   void reportProb(Vector& v);
   double atInitial(Vector& v);

@@ -8,13 +8,12 @@
 #include <memory>
 #include <thread>
 
+#include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
 #include "analyser/csl/checker/CslUntilEvaluators.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/TransientSolverM.h"
-#include "analyser/options/BasicOption.h"
-#include "analyser/options/OptionsRegistry.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Diff.h"
@@ -34,10 +33,7 @@ using WindowSolver = kelvor::ctmc::TransientSolverMultiFullDiag<kelvor::ctmc::C2
 // An exit rate per level and state; the top level moves and counts.
 using ExceedingSolver = kelvor::ctmc::TransientSolverMultiFullDiag<kelvor::ctmc::C25, Detection>;
 
-template <class T>
-T optionValue(const std::string& name) {
-  return kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<T>>(name);
-}
+using detail::optionValue;
 
 // The value of option threads, 0 resolved as the driver resolves it.
 unsigned optionThreads() {
@@ -302,6 +298,65 @@ void CslModelChecker<Model, Atom>::evalUntil_t_t_r_oo(Chain& model, const Reward
 }
 
 template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::evalUntil_t_oo_0_r(Chain& model, const RewardBlocks& rewards, const DD& phi,
+                                                      const DD& psi, double t, double r, Vector& result,
+                                                      Vectors& cv) {
+  evalUntil_t_oo_r1_r2(model, rewards, phi, psi, t, 0, r, result, cv);
+}
+
+template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::evalUntil_t_oo_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi,
+                                                        const DD& psi, double t, double r1, double r2,
+                                                        Vector& result, Vectors& cv) {
+  const unsigned long n = model.getStateIndex().getStateNr();
+  auto m1 = std::make_unique<RewardModel>(model, rewards, r2, rewardLevels, r1);
+  setOperands(psi, phi);
+  LevelVectors v(*m1, cv);
+  const DD reach = m1->getTangibleStates();
+  {
+    // From the goal over [0, oo): the linear system leaves its answer in
+    // the result slot.
+    Vector diag(v.tmp.getSize(), true);
+    cv.diag = &diag;
+    cv.result = &v.initial;
+    evalUntil_0_oo_r1_r2_aux(*m1, phi, psi, result, cv);
+    releaseSlots(cv, {&diag});
+  }
+  cv.initial = &v.initial;
+  cv.result = &v.result;
+  cv.tmp = &v.tmp;
+  m1.reset();
+  RewardModel m2(model, rewards, r2, rewardLevels, 0);
+  evalUntil_t_r1_r2_aux(m2, phi, empty_, vesk::idd::diff(reach, phi), phi, v.initial, t, v.result, cv, 0, true);
+  levelZero(cv, result, n);
+}
+
+template <class Model, class Atom>
+void CslModelChecker<Model, Atom>::evalUntil_t_oo_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi,
+                                                       const DD& psi, double t, double r, Vector& result,
+                                                       Vectors& cv) {
+  const unsigned long n = model.getStateIndex().getStateNr();
+  auto m1 = std::make_unique<RewardModel>(model, rewards, r, rewardLevels, r + 1);
+  setOperands(psi, phi);
+  LevelVectors v(*m1, cv);
+  const DD reach = m1->getTangibleStates();
+  {
+    Vector diag(v.tmp.getSize(), true);
+    cv.diag = &diag;
+    cv.result = &v.initial;
+    evalUntil_0_oo_r_oo_aux_fullDiag(*m1, phi, psi, cv);
+    releaseSlots(cv, {&diag});
+  }
+  cv.initial = &v.initial;
+  cv.result = &v.result;
+  cv.tmp = &v.tmp;
+  m1.reset();
+  RewardModel m2(model, rewards, r, rewardLevels, r + 1);
+  evalUntil_t_r_oo_aux_fullDiag(m2, phi, empty_, vesk::idd::diff(reach, phi), phi, t, cv, true);
+  levelZero(cv, result, n);
+}
+
+template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalUntil_t1_t2_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi,
                                                         const DD& psi, double t1, double t2, double r,
                                                         Vector& result, Vectors& cv) {
@@ -361,8 +416,37 @@ void CslModelChecker<Model, Atom>::evalUntil_t1_t2_r1_r2(Chain& model, const Rew
   levelZero(cv, result, n);
 }
 
-template class CslModelChecker<kelvor::ctmc::FiniteCTMCModel, vesk::il::ILFormula>;
-template class CslModelChecker<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>,
-                               vesk::il::ILFormula>;
+#define KELVOR_CSL_TIME_BOUNDED(M)                                                                                     \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_t_r1_r2(                                          \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, double, Vector&, Vectors&);                   \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_0_t_r_oo(Chain&, const RewardBlocks&, const DD&,    \
+                                                                            const DD&, double, double, Vector&,        \
+                                                                            Vectors&);                                 \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_t_r1_r2(                                          \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, double, Vector&, Vectors&);                   \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_t_r_oo(Chain&, const RewardBlocks&, const DD&,    \
+                                                                            const DD&, double, double, Vector&,        \
+                                                                            Vectors&);                                 \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_oo_0_r(Chain&, const RewardBlocks&, const DD&,    \
+                                                                            const DD&, double, double, Vector&,        \
+                                                                            Vectors&);                                 \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_oo_r_oo(Chain&, const RewardBlocks&, const DD&,   \
+                                                                             const DD&, double, double, Vector&,       \
+                                                                             Vectors&);                                \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_oo_r1_r2(                                         \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, double, Vector&, Vectors&);                   \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t1_t2_r_oo(                                         \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, double, Vector&, Vectors&);                   \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t1_t2_r1_r2(                                        \
+      Chain&, const RewardBlocks&, const DD&, const DD&, double, double, double, double, Vector&, Vectors&);           \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_r1_r2_aux(                                        \
+      RewardModel&, const DD&, const DD&, const DD&, const DD&, Vector&, double, Vector&, Vectors&, uint32_t, bool);   \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_r1_r2_aux_fullDiag(                               \
+      RewardModel&, const DD&, const DD&, const DD&, const DD&, double, Vectors&);                                     \
+  template void CslModelChecker<M, vesk::il::ILFormula>::evalUntil_t_r_oo_aux_fullDiag(                                \
+      RewardModel&, const DD&, const DD&, const DD&, const DD&, double, Vectors&, bool);
+KELVOR_CSL_TIME_BOUNDED(kelvor::ctmc::FiniteCTMCModel)
+KELVOR_CSL_TIME_BOUNDED(kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>)
+#undef KELVOR_CSL_TIME_BOUNDED
 
 }  // namespace kelvor::csl

@@ -16,6 +16,11 @@ unsigned convertResult<unsigned>(double v) {
   return truncateToLow32(v);
 }
 
+template <>
+double convertResult<double>(double v) {
+  return v;
+}
+
 template <class T>
 T Evaluator<T>::operator()() const {
   std::unique_ptr<FunctionArgument> fresh(function->createFunctionArgument());
@@ -30,5 +35,6 @@ T Evaluator<T>::operator()(const FunctionArgument& argument) const {
 
 template class Evaluator<int>;
 template class Evaluator<unsigned>;
+template class Evaluator<double>;
 
 }  // namespace vesk::functions

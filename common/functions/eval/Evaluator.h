@@ -1,6 +1,6 @@
-// Evaluates one function and converts the value to an integer, for the
-// diagram abstraction (int), colour generators (int) and interval formulas
-// (unsigned).
+// Evaluates one function and converts the value: to an integer for colour
+// generators (int) and interval formulas (unsigned); the diagram abstraction
+// compares the values themselves (double), so fractions are not cut off.
 #pragma once
 
 #include "common/functions/Function.h"
@@ -17,6 +17,8 @@ template <>
 int convertResult<int>(double v);
 template <>
 unsigned convertResult<unsigned>(double v);
+template <>
+double convertResult<double>(double v);
 
 template <class T>
 class Evaluator {
@@ -34,5 +36,6 @@ class Evaluator {
 
 extern template class Evaluator<int>;
 extern template class Evaluator<unsigned>;
+extern template class Evaluator<double>;
 
 }  // namespace vesk::functions

@@ -559,11 +559,13 @@ TEST(MrmcExport, AGspnGetsNoFormulaFiles) {
   testing::internal::CaptureStderr();
   ASSERT_TRUE(prepare(analysis, {"--net-file=" KELVOR_FIXTURES "/gspn.andl", "--csl-file=" + dir.file("f.csl"),
                                  "--export-mrmc=" + dir.file("m")}));
-  EXPECT_THROW(analysis.doProcess(), vesk::exc::Exc);
+  // The GSPN is checked on its chain instead.
+  EXPECT_NO_THROW(analysis.doProcess());
   vesk::idd::Idd::done();
   const std::string out = testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Analysis of a GSPN!\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nProb(m0) = 0.000000000000000E+00\n"), std::string::npos) << out;
   for (const char* ending : {".tra", ".in", ".lab", ".txt", ".rew", ".sh"})
     EXPECT_FALSE(fs::exists(dir.file(std::string("m") + ending))) << ending;
 }

@@ -1,4 +1,4 @@
-// The direct method against closed forms and against a transient computed
+// The exact methods against closed forms and against a transient computed
 // here: every grid row within z SD / sqrt(R) (z the 99.9 % quantile), with
 // fixed seeds.
 #include <gtest/gtest.h>
@@ -40,12 +40,16 @@ const ClosedForm kForms[] = {
      [](double t) { return 0.75 + std::exp(-4 * t) / 4; }, nullptr},
 };
 
-TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
+template <class Algorithm>
+class ClosedForms : public testing::Test {};
+TYPED_TEST_SUITE(ClosedForms, ExactAlgorithms);
+
+TYPED_TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
   for (const ClosedForm& f : kForms) {
     SCOPED_TRACE(f.name);
     ChainKit kit(f.andl != nullptr ? std::string(f.andl) : sourceFile("tests/e2e/fixtures/onoff.andl"));
     auto model = kit.model();
-    const Simulated run(*model, f.runs, f.stop, f.split, 2, 1234);
+    const SimulatedWith<TypeParam> run(*model, f.runs, f.stop, f.split, 2, 1234);
     const Stats s = run.stats();
     const uint32_t p = placeIdx(kit, f.place);
     const auto& widths = run.options.record.getIntervalSplit().getPoints();
@@ -65,10 +69,10 @@ TEST(ClosedForms, EveryRowOfTheMeanLiesWithinTheConfidenceBand) {
   }
 }
 
-TEST(ClosedForms, MM1KQueueAtFiftyHasTheGeometricMean) {
+TYPED_TEST(ClosedForms, MM1KQueueAtFiftyHasTheGeometricMean) {
   ChainKit kit(sourceFile("tests/e2e/fixtures/mm1k.andl"));
   auto model = kit.model();
-  const Simulated run(*model, 5000, 50, "", 4, 99);
+  const SimulatedWith<TypeParam> run(*model, 5000, 50, "", 4, 99);
   double num = 0, den = 0;
   for (int n = 0; n <= 4; ++n) {
     num += n * std::pow(0.75, n);
@@ -82,12 +86,12 @@ TEST(ClosedForms, MM1KQueueAtFiftyHasTheGeometricMean) {
 
 // One token from A to B at rate c: the firings of the interval that ends at
 // row r have the mean exp(-c t(r-1)) - exp(-c t(r)); row 0 holds none.
-TEST(ClosedForms, MeanFiringsPerRowFollowTheExponentialLaw) {
+TYPED_TEST(ClosedForms, MeanFiringsPerRowFollowTheExponentialLaw) {
   const double c = 0.7;
   ChainKit kit("spn [ab] { places: A = 1; B = 0; transitions: go : [A >= 1] : [A - 1] & [B + 1] : 0.7; }");
   auto model = kit.model();
   const int R = 8000;
-  const Simulated run(*model, R, 5, "5", 3, 5);
+  const SimulatedWith<TypeParam> run(*model, R, 5, "5", 3, 5);
   const auto& fired = run.sim->getFiringSums();
   ASSERT_EQ(fired.size(), 6u);
   EXPECT_EQ(fired[0][0], 0.0);
@@ -99,7 +103,7 @@ TEST(ClosedForms, MeanFiringsPerRowFollowTheExponentialLaw) {
 
 // Runs start at 0 also when the grid starts later: row 0 lies at sim-start
 // and holds every firing before it.
-TEST(ClosedForms, ALaterStartMovesTheGridNotTheRuns) {
+TYPED_TEST(ClosedForms, ALaterStartMovesTheGridNotTheRuns) {
   const double c = 0.7;
   ChainKit kit("spn [ab] { places: A = 1; B = 0; transitions: go : [A >= 1] : [A - 1] & [B + 1] : 0.7; }");
   auto model = kit.model();
@@ -108,7 +112,7 @@ TEST(ClosedForms, ALaterStartMovesTheGridNotTheRuns) {
   o.set(R, 4, "2", 2);
   o.simStart.setValue(2);
   std::srand(6);
-  Sim sim(*model, o.record);
+  kelvor::simulation::Simulation<TypeParam> sim(*model, o.record);
   sim.start();
   const Stats s = stats(sim.getMarkingSums(), sim.getMarkingSquares(), R);
   ASSERT_EQ(s.mean.size(), 3u);
@@ -122,7 +126,7 @@ TEST(ClosedForms, ALaterStartMovesTheGridNotTheRuns) {
 
 // The Kanban system with one kanban per cell (160 states) against a
 // transient by uniformisation over the explicit chain built here.
-TEST(ClosedForms, KanbanMeansAgreeWithAnExplicitTransient) {
+TYPED_TEST(ClosedForms, KanbanMeansAgreeWithAnExplicitTransient) {
   std::string andl = sourceFile("examples/kanban.andl");
   const size_t n = andl.find("int N = 2;");
   ASSERT_NE(n, std::string::npos);
@@ -170,7 +174,7 @@ TEST(ClosedForms, KanbanMeansAgreeWithAnExplicitTransient) {
   };
 
   const int R = 20000;
-  const Simulated run(*model, R, 5, "1:1,1:5", 4, 2024);
+  const SimulatedWith<TypeParam> run(*model, R, 5, "1:1,1:5", 4, 2024);
   const Stats s = run.stats();
   ASSERT_EQ(s.mean.size(), 3u);
   const double times[] = {0, 1, 5};

@@ -28,7 +28,6 @@ class Probe : public kelvor::simulation::Gillespie {
     recomputeSums();
   }
 };
-using ProbeSim = kelvor::simulation::Simulation<Probe>;
 
 // n transitions without arcs, all of rate 1.
 std::string flatNet(unsigned n, const std::string& rate = "1") {
@@ -37,17 +36,7 @@ std::string flatNet(unsigned n, const std::string& rate = "1") {
   return andl + "}";
 }
 
-struct Built {
-  ChainKit kit;
-  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-  SimOptionSet options;
-  std::unique_ptr<ProbeSim> sim;
-  explicit Built(const std::string& andl) : kit(andl), model(kit.model()) {
-    options.set(1, 1, "");
-    sim = std::make_unique<ProbeSim>(*model, options.record);
-  }
-  Probe& probe() { return sim->getStepAlgorithm(); }
-};
+using Built = Stepped<Probe>;
 
 TEST(DirectMethod, ReachingZeroChoosesTheTransitionThatReachedIt) {
   Built b(flatNet(4));

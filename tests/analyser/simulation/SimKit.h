@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "analyser/ctmc/ChainNets.h"
+#include <gtest/gtest.h>
+
+#include "analyser/simulation/CompositionRejection.h"
 #include "analyser/simulation/Gillespie.h"
+#include "analyser/simulation/NextReaction.h"
 #include "analyser/simulation/Simulation.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "support/SimulationOptionSet.h"
@@ -23,6 +27,9 @@ namespace kelvor::test {
 inline constexpr double kZ = 3.2905267314919255;
 
 using Sim = kelvor::simulation::Simulation<kelvor::simulation::Gillespie>;
+// The exact methods: each must meet every closed form the direct method meets.
+using ExactAlgorithms = testing::Types<kelvor::simulation::Gillespie, kelvor::simulation::NextReaction,
+                                       kelvor::simulation::CompositionRejection>;
 
 // Per row and column: the sample mean and standard deviation over R runs.
 struct Stats {
@@ -46,18 +53,44 @@ inline Stats stats(const kelvor::simulation::Matrix& sums, const kelvor::simulat
 inline double tolerance(double sd, double R) { return kZ * sd / std::sqrt(R) + 1e-9; }
 
 // A plain simulation of the model, started after srand(seed).
-struct Simulated {
+template <class Algorithm>
+struct SimulatedWith {
   SimOptionSet options;
-  std::unique_ptr<Sim> sim;
-  Simulated(kelvor::ctmc::MarkovModel& model, int runs, double stop, const std::string& split, int threads,
+  std::unique_ptr<kelvor::simulation::Simulation<Algorithm>> sim;
+  SimulatedWith(kelvor::ctmc::MarkovModel& model, int runs, double stop, const std::string& split, int threads,
             unsigned seed) {
     options.set(runs, stop, split, threads);
     std::srand(seed);
-    sim = std::make_unique<Sim>(model, options.record);
+    sim = std::make_unique<kelvor::simulation::Simulation<Algorithm>>(model, options.record);
     sim->start();
   }
   Stats stats() const {
     return kelvor::test::stats(sim->getMarkingSums(), sim->getMarkingSquares(), options.simRuns.getValue());
+  }
+};
+using Simulated = SimulatedWith<kelvor::simulation::Gillespie>;
+
+// A simulation for stepping through next, with a single run up to stop.
+template <class Algorithm>
+struct Stepped {
+  ChainKit kit;
+  std::unique_ptr<kelvor::ctmc::MarkovModel> model;
+  SimOptionSet options;
+  std::unique_ptr<kelvor::simulation::Simulation<Algorithm>> sim;
+  explicit Stepped(const std::string& andl, double stop = 1) : kit(andl), model(kit.model()) {
+    options.set(1, stop, "");
+    sim = std::make_unique<kelvor::simulation::Simulation<Algorithm>>(*model, options.record);
+  }
+  // The stepping object, made (and seeded) on the first call.
+  Algorithm& probe() { return sim->getStepAlgorithm(); }
+};
+
+// Stepped, seeded with seed and restarted once.
+template <class Algorithm>
+struct Restarted : Stepped<Algorithm> {
+  explicit Restarted(const std::string& andl, unsigned seed = 5) : Stepped<Algorithm>(andl, 1e300) {
+    std::srand(seed);
+    this->sim->next(true);
   }
 };
 

@@ -74,11 +74,12 @@ TEST(Timeline, OneEventPerTransitionInTimeAndInsertionOrder) {
 }
 
 // Runs a net and returns the simulation for its sums.
+template <class Algorithm = kelvor::simulation::Gillespie>
 struct NetRun {
   ChainKit kit;
   std::unique_ptr<kelvor::ctmc::MarkovModel> model;
-  Simulated run;
-  const std::unique_ptr<Sim>& sim = run.sim;
+  SimulatedWith<Algorithm> run;
+  const std::unique_ptr<kelvor::simulation::Simulation<Algorithm>>& sim = run.sim;
   NetRun(const std::string& andl, int runs, double stop, const std::string& split, unsigned seed)
       : kit(andl), model(kit.model()), run(*model, runs, stop, split, 2, seed) {}
   double fired(const std::string& t) const {
@@ -91,8 +92,12 @@ struct NetRun {
   }
 };
 
-TEST(TimedRuns, ImmediateTransitionsFireByWeightAndBeforeAnyStochasticOne) {
-  NetRun r(sourceFile("tests/e2e/fixtures/gspn.andl"), 400, 50, "", 17);
+template <class Algorithm>
+class TimedRuns : public testing::Test {};
+TYPED_TEST_SUITE(TimedRuns, ExactAlgorithms);
+
+TYPED_TEST(TimedRuns, ImmediateTransitionsFireByWeightAndBeforeAnyStochasticOne) {
+  NetRun<TypeParam> r(sourceFile("tests/e2e/fixtures/gspn.andl"), 400, 50, "", 17);
   const double i1 = r.fired("i1"), i2 = r.fired("i2"), n = i1 + i2;
   ASSERT_GT(n, 1000);
   EXPECT_NEAR(i1 / n, 1.0 / 3, kZ * std::sqrt(2.0 / 9 / n));
@@ -100,8 +105,8 @@ TEST(TimedRuns, ImmediateTransitionsFireByWeightAndBeforeAnyStochasticOne) {
   EXPECT_EQ(r.fired("t0"), n);
 }
 
-TEST(TimedRuns, ADelayedTransitionFiresAtItsTimeAfterTheRowThere) {
-  NetRun r(
+TYPED_TEST(TimedRuns, ADelayedTransitionFiresAtItsTimeAfterTheRowThere) {
+  NetRun<TypeParam> r(
       "spn [det] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1); }", 5,
       2, "2", 1);
   EXPECT_EQ(r.mean(1, "a"), 1.0);
@@ -111,8 +116,8 @@ TEST(TimedRuns, ADelayedTransitionFiresAtItsTimeAfterTheRowThere) {
   EXPECT_EQ(fr[2][0], 5.0);
 }
 
-TEST(TimedRuns, AScheduledTransitionFiresOnce) {
-  NetRun r("spn [sch] { places: b = 0; transitions: s : : [b + 1] : ScheduledFiring(1, 0, 1); }", 3, 3, "3", 1);
+TYPED_TEST(TimedRuns, AScheduledTransitionFiresOnce) {
+  NetRun<TypeParam> r("spn [sch] { places: b = 0; transitions: s : : [b + 1] : ScheduledFiring(1, 0, 1); }", 3, 3, "3", 1);
   EXPECT_EQ(r.mean(0, "b"), 0.0);
   EXPECT_EQ(r.mean(3, "b"), 1.0);
   EXPECT_EQ(r.fired("s"), 3.0);
@@ -120,8 +125,8 @@ TEST(TimedRuns, AScheduledTransitionFiresOnce) {
 
 // d1 and d2 fall due together and want the one token of a; "look" only
 // reads a and falls due with them, so it must find a empty.
-TEST(TimedRuns, OfABatchCompetingForOneTokenExactlyOneFires) {
-  NetRun r(R"(spn [race] { places: a = 1; b = 0; c = 0; seen = 0;
+TYPED_TEST(TimedRuns, OfABatchCompetingForOneTokenExactlyOneFires) {
+  NetRun<TypeParam> r(R"(spn [race] { places: a = 1; b = 0; c = 0; seen = 0;
 transitions:
   d1 : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);
   look : [a >= 1] : [seen + 1] : DeterministicFiring(1);

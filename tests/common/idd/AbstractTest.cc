@@ -208,6 +208,51 @@ TEST_F(Abstract, RandomisedAgainstExplicitEvaluation) {
   }
 }
 
+// Functions off the linear walk compare their values, not the values cut to
+// integers: x*x < 2.5 holds at 0 and 1, x*x >= 1.5 does not hold at 1.
+TEST_F(Abstract, FractionalValuesAreNotTruncated) {
+  using Value = std::function<double(const Marking&)>;
+  struct Case {
+    const char* f1;
+    const char* f2;
+    Value v1;
+    Value v2;
+  };
+  auto p = [](const Marking& m) { return double(m[0]); };
+  auto q = [](const Marking& m) { return double(m[1]); };
+  auto constant = [](double c) { return [c](const Marking&) { return c; }; };
+  const Case cases[] = {
+      {"p * p", "2.5", [&](const Marking& m) { return p(m) * p(m); }, constant(2.5)},
+      {"p * p", "1.5", [&](const Marking& m) { return p(m) * p(m); }, constant(1.5)},
+      {"p * q", "0.5", [&](const Marking& m) { return p(m) * q(m); }, constant(0.5)},
+      {"p * q", "q * 1.5", [&](const Marking& m) { return p(m) * q(m); }, [&](const Marking& m) { return 1.5 * q(m); }},
+      {"-2.5", "-(p * q)", constant(-2.5), [&](const Marking& m) { return -p(m) * q(m); }},
+      // Integral functions keep their exact integer comparison.
+      {"p * q", "q + 2", [&](const Marking& m) { return p(m) * q(m); }, [&](const Marking& m) { return q(m) + 2; }},
+  };
+  Explicit e;
+  for (uint32_t a = 0; a < 5; ++a)
+    for (uint32_t b = 0; b < 4; ++b) e.insert({a, b, 0});
+  const Idd s = buildSet(e);
+  for (const Case& c : cases) {
+    const auto f1 = parse(c.f1);
+    const auto f2 = parse(c.f2);
+    auto expect = [&](const Idd& got, auto holds, const char* kind) {
+      Explicit want;
+      for (const Marking& m : e) {
+        if (holds(c.v1(m), c.v2(m))) want.insert(m);
+      }
+      EXPECT_EQ(explicitOf(got.getRoot(), 3, 10), want) << c.f1 << " " << kind << " " << c.f2;
+    };
+    expect(Idd::abstract<fn::L<double>>(s, f1.get(), f2.get()), std::less<double>(), "<");
+    expect(Idd::abstract<fn::LE<double>>(s, f1.get(), f2.get()), std::less_equal<double>(), "<=");
+    expect(Idd::abstract<fn::G<double>>(s, f1.get(), f2.get()), std::greater<double>(), ">");
+    expect(Idd::abstract<fn::GE<double>>(s, f1.get(), f2.get()), std::greater_equal<double>(), ">=");
+    expect(Idd::abstract<fn::EQ<double>>(s, f1.get(), f2.get()), std::equal_to<double>(), "=");
+    expect(Idd::abstract<fn::NE<double>>(s, f1.get(), f2.get()), std::not_equal_to<double>(), "!=");
+  }
+}
+
 // Wide intervals: the values of one interval are split into runs of one
 // outcome, never walked one by one into a wrong bound.
 TEST_F(Abstract, WideIntervalsCountedInClosedForm) {

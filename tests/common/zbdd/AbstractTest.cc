@@ -116,6 +116,47 @@ TEST_F(ZbddAbstract, MatchBruteForceForEveryComparison) {
   }
 }
 
+// Functions off the linear walk compare their values, not the values cut to
+// integers: p0 * p1 < 0.5 holds only where the product is 0, and
+// 1.5 * p2 > p0 * p3 + 1 only where p2 is marked and the product is 0.
+TEST_F(ZbddAbstract, FractionalValuesAreNotTruncated) {
+  using DValue = std::function<double(uint32_t)>;
+  struct Case {
+    const char* f1;
+    const char* f2;
+    DValue v1;
+    DValue v2;
+  };
+  auto constant = [](double c) { return [c](uint32_t) { return c; }; };
+  const Case cases[] = {
+      {"p0 * p1", "0.5", [](uint32_t m) { return double(bit(m, 0) * bit(m, 1)); }, constant(0.5)},
+      {"p0 * p1", "1.5", [](uint32_t m) { return double(bit(m, 0) * bit(m, 1)); }, constant(1.5)},
+      {"1.5 * p2", "p0 * p3 + 1", [](uint32_t m) { return 1.5 * bit(m, 2); },
+       [](uint32_t m) { return double(bit(m, 0) * bit(m, 3) + 1); }},
+      {"-0.5", "-(p1 * p2)", constant(-0.5), [](uint32_t m) { return -double(bit(m, 1) * bit(m, 2)); }},
+  };
+  Markings all;
+  for (uint32_t m = 0; m < 16; ++m) all.insert(m);
+  const Zbdd s = setOf(all);
+  for (const Case& c : cases) {
+    const auto f1 = parse(c.f1);
+    const auto f2 = parse(c.f2);
+    auto want = [&](auto holds) {
+      Markings out;
+      for (uint32_t m : all) {
+        if (holds(c.v1(m), c.v2(m))) out.insert(m);
+      }
+      return out;
+    };
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::L<double>>(s, f1.get(), f2.get())), want(std::less<double>())) << c.f1;
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::LE<double>>(s, f1.get(), f2.get())), want(std::less_equal<double>()));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::G<double>>(s, f1.get(), f2.get())), want(std::greater<double>()));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::GE<double>>(s, f1.get(), f2.get())), want(std::greater_equal<double>()));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::EQ<double>>(s, f1.get(), f2.get())), want(std::equal_to<double>()));
+    EXPECT_EQ(markingsOf(Zbdd::abstract<fn::NE<double>>(s, f1.get(), f2.get())), want(std::not_equal_to<double>()));
+  }
+}
+
 TEST_F(ZbddAbstract, ConstantsEmptySetAndUnknownNames) {
   const Zbdd s = setOf({0b0000, 0b0101, 0b1110});
   const auto three = parse("3");

@@ -92,12 +92,16 @@ struct CheckerOptions {
     options.reg.registerOption(&distEvolution);
     options.reg.registerOption(&markovianDelta);
     options.reg.registerOption(&markovianFull);
+    options.reg.registerOption(&reduceBounds);
+    options.reg.registerOption(&jointSteps);
   }
   TransientOptions transient;
   kelvor::options::BasicOption<bool> evalFilter{"eval-filter", "", false, ""};
   kelvor::options::BasicOption<std::string> distEvolution{"export-dist-evolution", ""};
   kelvor::options::BasicOption<double> markovianDelta{"csrl-markovian-delta", "", 0.01, ""};
   kelvor::options::BasicOption<bool> markovianFull{"csrl-markovian-full", "", true, ""};
+  kelvor::options::BasicOption<bool> reduceBounds{"csrl-markovian-reduce-bounds", "", false, ""};
+  kelvor::options::BasicOption<int> jointSteps{"steps-joint-distribution", ""};
 };
 
 struct CslRun {

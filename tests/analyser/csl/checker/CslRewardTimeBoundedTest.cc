@@ -102,27 +102,11 @@ unsigned levelsFor(double r1, double r2, double delta) {
   return static_cast<unsigned>(std::ceil((r2 >= kInf ? r1 : r2) / delta));
 }
 
-// The variant the dispatcher picks for the intervals.
-void variant(ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const kelvor::ctmc::RewardBlocks& rw, const DD& f,
+// The reward-bounded until through the checker's dispatcher, which counts
+// the levels from the step option.
+void variant(ChainChecker& c, kelvor::ctmc::FiniteCTMCModel&, const kelvor::ctmc::RewardBlocks& rw, const DD& f,
              const DD& g, double t1, double t2, double r1, double r2, CslVector& res, Vectors& cv) {
-  const bool open = r2 >= kInf;
-  if (t1 == 0) {
-    if (open)
-      c.evalUntil_0_t_r_oo(m, rw, f, g, t2, r1, res, cv);
-    else
-      c.evalUntil_0_t_r1_r2(m, rw, f, g, t2, r1, r2, res, cv);
-  } else if (t1 == t2) {
-    if (open)
-      c.evalUntil_t_t_r_oo(m, rw, f, g, t1, r1, res, cv);
-    else if (r1 > 0)
-      c.evalUntil_t_t_r1_r2(m, rw, f, g, t1, r1, r2, res, cv);
-    else
-      ChainChecker::UntilEvaluator_t_t_0_r(m, rw, f, g, t1, r2, c.rewardLevels, res, cv, false)();
-  } else if (open) {
-    c.evalUntil_t1_t2_r_oo(m, rw, f, g, t1, t2, r1, res, cv);
-  } else {
-    c.evalUntil_t1_t2_r1_r2(m, rw, f, g, t1, t2, r1, r2, res, cv);
-  }
+  c.evalUntil(rw, f, g, t1, t2, r1, r2, res, cv);
 }
 
 struct Interval {
@@ -137,7 +121,8 @@ const Interval kIntervals[] = {
     {0, 2, 0, 1},        {0, 2, 0.5, 1.5},   {0, 2, 1, 1},   {0, 4, 1, kInf},  {0, 5, 0.6, kInf},
     {1, 1, 0, 2},        {1, 1, 0, 0.5},     {1, 1, 0.5, 2}, {1, 1, 1.4, 2},   {1, 1, 0.5, kInf},
     {1, 1, 1.4, kInf},   {0.5, 2, 0, 1.5},   {0.5, 2, 0.8, 1.5},  {0.5, 2, 0.2, 1.2}, {0.5, 2, 1, 1},
-    {0.5, 4, 0.8, kInf}, {0.5, 4, 0.2, kInf},
+    {0.5, 4, 0.8, kInf}, {0.5, 4, 0.2, kInf},  {1, kInf, 0, 1.5},  {1, kInf, 0, 0.5},  {1, kInf, 0.5, 1.5},
+    {1, kInf, 1.4, 2},  {1, kInf, 0.5, kInf}, {1, kInf, 1.4, kInf},
 };
 
 std::string name(const Interval& i) {
@@ -176,6 +161,7 @@ TEST(CslRewardTimeBounded, ClosedFormsOfEveryInterval) {
         for (double delta : {0.01, 0.0025}) {
           TimeNet tn(net.andl);
           tn.options.markovianFull.setValue(full);
+          tn.options.markovianDelta.setValue(delta);
           const std::vector<double> v =
               tn.run(net.phi, "B>0", levelsFor(i.r1, i.r2, delta), 1,
                      [&](ChainChecker& c, kelvor::ctmc::FiniteCTMCModel& m, const DD& f, const DD& g, CslVector& r,

@@ -276,7 +276,6 @@ void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options)
 void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
   notAvailableYet("approximative");
 }
-void IddRSBased::modelCheckingCSLSimulative(kelvor::simulation::SimulationOptions&) { notAvailableYet("csl-file"); }
 void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, VectorPrinter&) {
   notAvailableYet(simulativeAnalysisRequest(registry_));
 }

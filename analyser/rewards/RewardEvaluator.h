@@ -58,6 +58,17 @@ class RewardEvaluator {
     return holds(guard.getRep(), marking);
   }
 
+  // The value of a reward or bound function on the marking; NaN counts
+  // as 0.
+  static double functionValue(const vesk::functions::Function& f, const vesk::functions::FunctionArgument& marking) {
+    double v;
+    if (const auto* sf = dynamic_cast<const vesk::functions::SimulatorFunction*>(&f))
+      v = vesk::functions::SimulatorFunctionEvaluator<double>(sf, {})(&marking);
+    else
+      v = f.compute(const_cast<vesk::functions::FunctionArgument*>(&marking), 0);
+    return std::isnan(v) ? 0 : v;
+  }
+
   const Model* model;
   bool countTransitionRewards;
 
@@ -104,14 +115,8 @@ class RewardEvaluator {
     }
   }
 
-  // NaN earns nothing.
   static double value(const RewardStructureEntry& entry, const vesk::functions::FunctionArgument& marking) {
-    double v;
-    if (const auto* sf = dynamic_cast<const vesk::functions::SimulatorFunction*>(entry.reward))
-      v = vesk::functions::SimulatorFunctionEvaluator<double>(sf, {})(&marking);
-    else
-      v = entry.reward->compute(const_cast<vesk::functions::FunctionArgument*>(&marking), 0);
-    return std::isnan(v) ? 0 : v;
+    return functionValue(*entry.reward, marking);
   }
 
   Positions placePos_;

@@ -23,6 +23,7 @@
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/SimulationResults.h"
 #include "analyser/simulation/Simulation_Base.h"
+#include "analyser/simulation/WorkerThreads.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
@@ -187,31 +188,8 @@ class Simulation : public Simulation_Base {
   // The first failure of any worker, in worker order, after all have been
   // joined.
   void runWorkers(std::vector<std::unique_ptr<Algorithm>>& workers, const RunDivision& division) {
-    std::vector<std::exception_ptr> failures(workers.size());
-    std::vector<std::thread> threads;
-    auto joinAll = [&] {
-      for (std::thread& t : threads) t.join();
-    };
-    try {
-      for (unsigned w = 0; w < workers.size(); ++w) {
-        Algorithm* worker = workers[w].get();
-        const auto runs = static_cast<unsigned>(division.runsOf(w));
-        std::exception_ptr* failure = &failures[w];
-        threads.emplace_back([worker, runs, failure] {
-          try {
-            worker->start(runs);
-          } catch (...) {
-            *failure = std::current_exception();
-          }
-        });
-      }
-    } catch (...) {
-      joinAll();
-      throw;
-    }
-    joinAll();
-    for (const std::exception_ptr& f : failures)
-      if (f) std::rethrow_exception(f);
+    runWorkerThreads(static_cast<unsigned>(workers.size()),
+                     [&](unsigned w) { workers[w]->start(static_cast<unsigned>(division.runsOf(w))); });
   }
 
   void gather(const Algorithm& worker) {

@@ -37,6 +37,7 @@ namespace {
 
 using kelvor::bench::KanbanCfg;
 using kelvor::bench::SimNet;
+using kelvor::bench::kanbanText;
 
 std::string ringNet(unsigned n) {
   std::ostringstream s;
@@ -48,13 +49,6 @@ std::string ringNet(unsigned n) {
       << ";\n";
   s << "}\n";
   return s.str();
-}
-
-std::string kanbanText(int n) {
-  std::ifstream in(kelvor::bench::kanbanFile(n, "sim_"));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 const char* const kOnOff =

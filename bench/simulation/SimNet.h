@@ -1,15 +1,23 @@
 // A net read from ANDL text with plain orders, the diagram package set up
 // over its places, and its Markov model: what the simulation benchmarks
-// simulate.
+// simulate; the Kanban text with N kanbans per cell.
 #pragma once
 
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "bench/ctmc/KanbanChain.h"
 
 namespace kelvor::bench {
+
+inline std::string kanbanText(int n) {
+  std::ifstream in(kanbanFile(n, "sim_"));
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 struct SimNet {
   ChainOptions& options = chainOptions();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analyser/csl/CSLParser.h"
+#include "analyser/csl/CslFormulaFile.h"
 #include "analyser/csl/checker/CslModelChecker.h"
 #include "analyser/ctmc/solver/SolverNets.h"
 #include "analyser/dd_alg/BFSReach.h"
@@ -126,14 +127,7 @@ class CslNet {
     kelvor::sidd::ExtractionMULTI::getInstance().reset();
   }
 
-  std::list<CslF> formulas(const std::string& text) {
-    const std::string file = kit.dir.file("f.csl");
-    writeFile(file, text);
-    std::list<CslF> fs;
-    kelvor::csl::CSLParser reader(&kit.parser);
-    EXPECT_EQ(reader.parseCSLFile(file, fs), 0);
-    return fs;
-  }
+  std::list<CslF> formulas(const std::string& text) { return readCslFormulas(kit, text); }
 
   // The checker over the chain with its breadth-first search, or over the
   // net's interface with plain breadth-first reachability.

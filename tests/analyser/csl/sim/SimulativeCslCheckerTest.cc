@@ -1,0 +1,279 @@
+// The simulative CSL checker against closed forms, with the interval it
+// prints recomputed here, and its frame: run counts, horizons, verdicts,
+// filters and the trace of the runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "CslSimKit.h"
+#include "analyser/auxi/ConfidenceIntervals.h"
+
+namespace kelvor::test {
+namespace {
+
+struct ClosedForm {
+  const char* name;
+  const char* net;
+  const char* formula;
+  double p;
+};
+
+// Every mean within 4 sigma of its closed form, on one and on four threads,
+// and the printed interval the Wilson interval of the mean.
+TEST(SimulativeCsl, MeansMeetTheirClosedForms) {
+  const double e1 = std::exp(-1.0);
+  const double e2 = std::exp(-2.0);
+  const ClosedForm cases[] = {
+      {"timed finally", kAtoB2, "P=? [ F [0,1] B>0 ];", 1 - e2},
+      {"timed next", kAtoB2, "P=? [ X [0,1] B>0 ];", 1 - e2},
+      {"timed globally", kAtoB2, "P=? [ G [0,1] A>0 ];", e2},
+      {"timed until", kChain3, "P=? [ A+B>0 U [1,2] B>0 ];", 2 * e1 - e2},
+      {"reward-bounded finally", kAtoB1, "P{\"time\"}=? [ F [0,2][0,1] B>0 ];", 1 - e1},
+      {"instantaneous reward", kOnOff, "R{\"ON\"}=? [ I=1 ];", 0.75 + std::exp(-4.0) / 4},
+  };
+  const int R = 20000;
+  for (const ClosedForm& c : cases)
+    for (const int threads : {1, 4}) {
+      CslSim sim(c.net);
+      const CheckRun run = sim.check(c.formula, R, threads, 11);
+      SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(threads) + " threads");
+      ASSERT_EQ(run.samples.size(), 1u);
+      EXPECT_EQ(run.runs[0], static_cast<uint32_t>(R));
+      EXPECT_EQ(run.samples[0].size(), static_cast<uint64_t>(R));
+      const double m = run.samples[0].mean();
+      EXPECT_NEAR(m, c.p, 4 * std::sqrt(c.p * (1 - c.p) / R));
+      const auto printed = intervals(run.out);
+      ASSERT_EQ(printed.size(), 1u);
+      const auto [lo, hi] = kelvor::stat::wilsonInterval(m, R, 0.99);
+      EXPECT_NEAR(printed[0].first, lo, 1e-9);
+      EXPECT_NEAR(printed[0].second, hi, 1e-9);
+    }
+}
+
+// The time reward up to 5 is 5 in every run, cut at the horizon.
+TEST(SimulativeCsl, CumulativeTimeIsTheHorizon) {
+  CslSim sim(kOnOff);
+  const CheckRun run = sim.check("R{\"time\"}=? [ C<=5 ];", 500);
+  EXPECT_EQ(run.end, 5);
+  EXPECT_NEAR(run.samples[0].mean(), 5, 1e-12);
+  EXPECT_NEAR(run.samples[0].sampleVariance(), 0, 1e-20);
+  EXPECT_NE(run.out.find("Expected reward(m0) = ["), std::string::npos);
+  // Beside an unbounded formula the horizon is far away; the reward still
+  // ends at 5, and the run there.
+  CslSim mixed(kOnOff);
+  const CheckRun both = mixed.check("P=? [ F OFF>0 ];\nR{\"time\"}=? [ C<=5 ];", 200);
+  EXPECT_EQ(both.end, 4294967295.0);
+  EXPECT_NEAR(both.samples[1].mean(), 5, 1e-12);
+}
+
+// An impulse of 3 per firing: earned only by the firing, never for the
+// initial marking nor at an instant; the time to absorption is a
+// reachability reward.
+TEST(SimulativeCsl, ImpulseAndReachabilityRewards) {
+  CslSim sim(kAtoB2, "rewards [time] { true : 1 ; }\nrewards [moves] { [t] true : 3 ; }");
+  const int R = 5000;
+  const CheckRun run = sim.check("R{\"moves\"}=? [ C<=1 ];\nR{\"moves\"}=? [ I=1 ];\nR{\"time\"}=? [ F B>0 ];", R);
+  const double p = 1 - std::exp(-2.0);
+  EXPECT_NEAR(run.samples[0].mean(), 3 * p, 4 * 3 * std::sqrt(p * (1 - p) / R));
+  EXPECT_EQ(run.samples[1].mean(), 0);
+  EXPECT_EQ(run.samples[1].size(), static_cast<uint64_t>(R));
+  // Exponential with rate 2: mean and standard deviation 1/2.
+  EXPECT_NEAR(run.samples[2].mean(), 0.5, 4 * 0.5 / std::sqrt(R));
+  EXPECT_NEAR(run.samples[2].sampleVariance(), 0.25, 0.04);
+}
+
+// Steady-state mode: each run until its visited markings' time shares
+// settle; the share of ON is 3/4.
+TEST(SimulativeCsl, SteadyStateShareOfOn) {
+  CslSim sim(kOnOff);
+  const CheckRun run = sim.check("S=? [ ON>0 ];", 400);
+  EXPECT_EQ(run.end, 4294967295.0);
+  EXPECT_NE(run.out.find("end: 4.29497e+09\n"), std::string::npos);
+  EXPECT_NEAR(run.samples[0].mean(), 0.75, 0.02);
+  // Two markings per run, each weighed by its share.
+  EXPECT_EQ(run.samples[0].size(), 800u);
+}
+
+TEST(SimulativeCsl, FilterStartsFromAStateThatSatisfiesIt) {
+  CslSim sim(kOnOff);
+  const int R = 10000;
+  const CheckRun run = sim.check("P=? [ X [0,1] ON>0 ] {OFF>0};", R);
+  const double p = 1 - std::exp(-3.0);
+  EXPECT_NEAR(run.samples[0].mean(), p, 4 * std::sqrt(p * (1 - p) / R));
+}
+
+// The output apart from numbers and times.
+TEST(SimulativeCsl, OutputFrame) {
+  CslSim sim(kAtoB2);
+  const CheckRun run = sim.check("P>=0.5 [ F [0,1] B>0 ];", 2000);
+  static const std::regex number(R"(-?[0-9]\.[0-9]{10}e[-+][0-9]{2})");
+  const std::string text = std::regex_replace(run.out, number, "N");
+  EXPECT_EQ(text,
+            "simulative csl model checking\nOptions\nruns: 2000\nthreads: 1\nend: 1\n\n"
+            "checking: P >=0.5[ F [0,1] [B>0]]\nnormalized: P >=0.5[ F [0,1] [B>0]]\n\n\n"
+            "\nruns: 2000\nresult: P >=0.5[ F [0,1] [B>0]]\n\n"
+            "Expected probability(m0) = [N, N] with 99.000% confidence level\nMean = N\nVariance = N\n"
+            "formula is TRUE\n\n\n mc time: T\n\n");
+}
+
+struct Verdict {
+  const char* bound;
+  double lo, hi;
+  int expected;
+};
+
+TEST(SimulativeCsl, VerdictsOfBoundsAgainstTheInterval) {
+  const Verdict cases[] = {
+      {">=0.5", 0.49, 0.53, -1}, {">=0.5", 0.51, 0.53, 1},  {">=0.5", 0.40, 0.45, 0},  {">=0.5", 0.5, 0.6, 1},
+      {">0.5", 0.5, 0.6, -1},    {">0.5", 0.4, 0.5, 0},     {"<0.5", 0.4, 0.5, -1},   {"<0.5", 0.5, 0.6, 0},
+      {"<0.5", 0.3, 0.4, 1},     {"<=0.5", 0.3, 0.5, 1},    {"<=0.5", 0.51, 0.6, 0},  {"=0.5", 0.5, 0.5, -1},
+      {"!=0.5", 0.1, 0.2, -1},   {"[0.2,0.6]", 0.3, 0.5, 1}, {"[0.2,0.6]", 0.1, 0.3, -1},
+      {"[0.2,0.6]", 0.7, 0.8, 0},
+  };
+  CslSim sim(kAtoB2);
+  kelvor::options::GillespieSimulation gen("1");
+  std::ostringstream out;
+  SimChecker checker(*sim.model, sim.o.record, gen, out, -1);
+  for (const Verdict& v : cases) {
+    const auto fs = sim.formulas(std::string("P") + v.bound + " [ F [0,1] B>0 ];");
+    EXPECT_EQ(checker.abstract(fs.front().getRep()->getDown(), v.lo, v.hi), v.expected)
+        << v.bound << " on [" << v.lo << ", " << v.hi << "]";
+  }
+}
+
+// Verdicts for bounds far from the value, from a real check.
+TEST(SimulativeCsl, BoundsFarFromTheValue) {
+  CslSim sim(kAtoB2);
+  const CheckRun run = sim.check("P>=0.5 [ F [0,1] B>0 ];\nP<0.5 [ F [0,1] B>0 ];\nP>=0.8 [ G [0,1] A>0 ];", 2000);
+  const size_t t = run.out.find("formula is TRUE");
+  const size_t f1 = run.out.find("formula is FALSE");
+  const size_t f2 = run.out.find("formula is FALSE", f1 + 1);
+  ASSERT_NE(t, std::string::npos);
+  ASSERT_NE(f2, std::string::npos);
+  EXPECT_LT(t, f1);
+}
+
+struct Horizon {
+  const char* formulas;
+  double end;
+};
+
+TEST(SimulativeCsl, HorizonOfTheFormulas) {
+  const Horizon cases[] = {
+      {"P=? [ F [0,3] B>0 ];\nR{\"time\"}=? [ C<=5 ];", 5},
+      {"R{\"ON\"}=? [ I=2 ];", 2},
+      {"P=? [ A>0 U [1,2] B>0 ];\nP=? [ X [0,0.5] B>0 ];", 2},
+      {"P{\"time\"}=? [ F [0,3][0,7] B>0 ];", 3},
+      {"A>0;", -1},
+      {"P=? [ F [0,3] B>0 ];\nP=? [ F B>0 ];", 4294967295.0},
+      {"S=? [ A>0 ];", 4294967295.0},
+      {"R{\"time\"}=? [ S ];", 4294967295.0},
+  };
+  for (const Horizon& h : cases) {
+    CslSim sim(kAtoB2);
+    const CheckRun run = sim.check(h.formulas, 0);
+    EXPECT_EQ(run.end, h.end) << h.formulas;
+    EXPECT_EQ(sim.o.simStop.getValue(), h.end) << h.formulas;
+  }
+}
+
+TEST(SimulativeCsl, RunsAreSharedOutAmongTheWorkers) {
+  CslSim sim(kAtoB2);
+  const CheckRun run = sim.check("P=? [ F [0,1] B>0 ];\nP=? [ G [0,1] A>0 ];", 10, 4);
+  EXPECT_NE(run.out.find("runs: 10\nthreads: 4\n"), std::string::npos);
+  EXPECT_EQ(run.runs, (std::vector<uint32_t>{10, 10}));
+  EXPECT_EQ(run.samples[0].size(), 10u);
+  size_t blocks = 0;
+  for (size_t at = run.out.find("\nruns: 10\nresult:"); at != std::string::npos;
+       at = run.out.find("\nruns: 10\nresult:", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 2u);
+}
+
+TEST(SimulativeCsl, SameSeedAndThreadsReproduceTheOutput) {
+  for (const int threads : {1, 4}) {
+    CslSim a(kOnOff);
+    CslSim b(kOnOff);
+    const std::string f = "P=? [ F [0,1] OFF>0 ];\nR{\"ON\"}=? [ I=1 ];";
+    EXPECT_EQ(a.check(f, 1000, threads, 5).out, b.check(f, 1000, threads, 5).out) << threads << " threads";
+  }
+}
+
+TEST(SimulativeCsl, RunCountsFromTheConfidenceOptions) {
+  CslSim sim(kAtoB2);
+  // No run at all with sim-accuracy 1; no sample then gives no verdict.
+  sim.o.simAccuracy.setValue(1);
+  const CheckRun none = sim.check("P>=0.5 [ F [0,1] B>0 ];", -1);
+  EXPECT_NE(none.out.find("runs: 0\nthreads: 1\n"), std::string::npos) << none.out;
+  EXPECT_EQ(none.runs[0], 0u);
+  EXPECT_NE(none.out.find("formula is UNKNOWN"), std::string::npos);
+  EXPECT_EQ(none.out.find("formula is TRUE"), std::string::npos);
+  // The defaults give 65686 runs; a probability has one sample per run, so
+  // the width test never ends its runs early.
+  CslSim defaults(kAtoB2);
+  const CheckRun all = defaults.check("P=? [ F [0,1] B>0 ];", -1);
+  EXPECT_NE(all.out.find("runs: 65686\nthreads: 1\n"), std::string::npos);
+  EXPECT_EQ(all.runs[0], 65686u);
+}
+
+TEST(SimulativeCsl, ARunCountOfZeroMakesNoRun) {
+  CslSim sim(kAtoB2);
+  const CheckRun run = sim.check("P<0.5 [ F [0,1] B>0 ];", 0);
+  EXPECT_EQ(run.runs[0], 0u);
+  EXPECT_NE(run.out.find("Mean = 0.0000000000e+00\nVariance = 0.0000000000e+00\nformula is UNKNOWN\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// A filter that no state satisfies asks after every 10000 searches; "y"
+// goes on, anything else and the end of the input leave the run without a
+// sample, and the run still counts.
+TEST(SimulativeCsl, AFilterNeverFoundAsksWhetherToGoOn) {
+  CslSim sim(kAtoB2);
+  std::istringstream answers("y\nn\n");
+  const CheckRun run = sim.check("P=? [ F [0,1] B>0 ] {A>5};", 2, 1, 7, -1, &answers);
+  size_t prompts = 0;
+  for (size_t at = run.out.find("Do you want to continue (y/n)? "); at != std::string::npos;
+       at = run.out.find("Do you want to continue (y/n)? ", at + 1))
+    ++prompts;
+  EXPECT_EQ(prompts, 3u);
+  EXPECT_NE(run.out.find("No filter state found within 10000 runs!\n"), std::string::npos);
+  EXPECT_EQ(run.runs[0], 2u);
+  EXPECT_EQ(run.samples[0].size(), 0u);
+}
+
+TEST(SimulativeCsl, FormulasThatCannotRun) {
+  CslSim sim(kAtoB2);
+  // A quantile is no top-level kind of this checker; an unknown place is
+  // not bound; a steady-state operator needs an unbounded horizon.
+  const CheckRun run = sim.check("Q{\"time\"}>=0.5 [ F [0,2][0,1] B>0 ];\nP=? [ F [0,1] Zz+1>0 ];\nS=? [ A>0 ];", 3,
+                                 1, 7, 2);
+  EXPECT_NE(run.out.find("token = 21\n"), std::string::npos);
+  EXPECT_NE(run.out.find("  is not processed.\n"), std::string::npos);
+  EXPECT_EQ(run.runs, (std::vector<uint32_t>{3, 0, 0}));
+  EXPECT_EQ(run.samples[0].size(), 0u);
+  EXPECT_NE(run.out.find("S =? [A>0]  is not processed.\n"), std::string::npos) << run.out;
+}
+
+TEST(SimulativeCsl, TraceOfTheRuns) {
+  CslSim sim(kAtoB2);
+  const std::string file = sim.kit.dir.file("trace.csv");
+  sim.o.exportResults.setValue(file);
+  sim.check("P=? [ F [0,1] B>0 ];", 3);
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "Time,A,B");
+  for (const size_t first : {1u, 4u, 7u}) {
+    EXPECT_EQ(lines[first], "0,1,0");
+    EXPECT_EQ(lines[first + 1].substr(lines[first + 1].size() - 4), ",0,1");
+  }
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[6], "");
+}
+
+}  // namespace
+}  // namespace kelvor::test

@@ -123,6 +123,23 @@ void runPass(RewardModel& m, const vesk::idd::Idd& psi, const vesk::idd::Idd& ab
   releaseSlots(cv, {&diag});
 }
 
+// The first pass of a [t, oo) row: solve, the linear system from the goal
+// over [0, oo), leaves its answer in v.initial, with the exit rates in a
+// vector of their own; then the slots of the pass over [0, t].
+template <class Solve>
+void fromTheGoal(LevelVectors& v, kelvor::ctmc::ComputationVectors& cv, Solve solve) {
+  {
+    Vector diag(v.tmp.getSize(), true);
+    cv.diag = &diag;
+    cv.result = &v.initial;
+    solve();
+    releaseSlots(cv, {&diag});
+  }
+  cv.initial = &v.initial;
+  cv.result = &v.result;
+  cv.tmp = &v.tmp;
+}
+
 // The level-0 slice of the bundle's result.
 void levelZero(kelvor::ctmc::ComputationVectors& cv, Vector& result, unsigned long n) {
   result.copySubRange(cv.resultVector(), 0, 0, n);
@@ -313,18 +330,7 @@ void CslModelChecker<Model, Atom>::evalUntil_t_oo_r1_r2(Chain& model, const Rewa
   setOperands(psi, phi);
   LevelVectors v(*m1, cv);
   const DD reach = m1->getTangibleStates();
-  {
-    // From the goal over [0, oo): the linear system leaves its answer in
-    // the result slot.
-    Vector diag(v.tmp.getSize(), true);
-    cv.diag = &diag;
-    cv.result = &v.initial;
-    evalUntil_0_oo_r1_r2_aux(*m1, phi, psi, result, cv);
-    releaseSlots(cv, {&diag});
-  }
-  cv.initial = &v.initial;
-  cv.result = &v.result;
-  cv.tmp = &v.tmp;
+  fromTheGoal(v, cv, [&] { evalUntil_0_oo_r1_r2_aux(*m1, phi, psi, result, cv); });
   m1.reset();
   RewardModel m2(model, rewards, r2, rewardLevels, 0);
   evalUntil_t_r1_r2_aux(m2, phi, empty_, vesk::idd::diff(reach, phi), phi, v.initial, t, v.result, cv, 0, true);
@@ -340,16 +346,7 @@ void CslModelChecker<Model, Atom>::evalUntil_t_oo_r_oo(Chain& model, const Rewar
   setOperands(psi, phi);
   LevelVectors v(*m1, cv);
   const DD reach = m1->getTangibleStates();
-  {
-    Vector diag(v.tmp.getSize(), true);
-    cv.diag = &diag;
-    cv.result = &v.initial;
-    evalUntil_0_oo_r_oo_aux_fullDiag(*m1, phi, psi, cv);
-    releaseSlots(cv, {&diag});
-  }
-  cv.initial = &v.initial;
-  cv.result = &v.result;
-  cv.tmp = &v.tmp;
+  fromTheGoal(v, cv, [&] { evalUntil_0_oo_r_oo_aux_fullDiag(*m1, phi, psi, cv); });
   m1.reset();
   RewardModel m2(model, rewards, r, rewardLevels, r + 1);
   evalUntil_t_r_oo_aux_fullDiag(m2, phi, empty_, vesk::idd::diff(reach, phi), phi, t, cv, true);

@@ -26,20 +26,7 @@ using DD = vesk::idd::Idd;
 
 constexpr double kInf = std::numeric_limits<double>::max();
 
-// A -1-> B: T ~ Exp(1).
-const char* const kDecay = R"(spn [decay] {
-places: A = 1; B = 0;
-transitions:
-  t : [A >= 1] : [A - 1] & [B + 1] : 1;
-})";
-
-// A -1-> B, A -1-> D: T ~ Exp(2), and half the paths end in B.
-const char* const kRace = R"(spn [race] {
-places: A = 1; B = 0; D = 0;
-transitions:
-  b : [A >= 1] : [A - 1] & [B + 1] : 1;
-  d : [A >= 1] : [A - 1] & [D + 1] : 1;
-})";
+// On kOneStep T ~ Exp(1); on kFork T ~ Exp(2), and half the paths end in B.
 
 // P(max(t1, T) <= t2, r1 <= max(t1, T) <= r2) for T ~ Exp(rate), times
 // the share w of paths that end in B. Without waiting in B (B outside phi)
@@ -143,9 +130,9 @@ struct Net {
 
 // F and U; A U B needs B first reached within I: the psi-states outside
 // phi lose their levels below the window before the pass over [0, t1].
-const Net kNets[] = {{kDecay, "A>=0", 1, 1, {1, 0}, {0, 1}, true},
-                     {kRace, "D=0", 2, 0.5, {1, 0, 0}, {0, 1, 0}, true},
-                     {kDecay, "A>0", 1, 1, {1, 0}, {0, 1}, false}};
+const Net kNets[] = {{kOneStep, "A>=0", 1, 1, {1, 0}, {0, 1}, true},
+                     {kFork, "D=0", 2, 0.5, {1, 0, 0}, {0, 1, 0}, true},
+                     {kOneStep, "A>0", 1, 1, {1, 0}, {0, 1}, false}};
 
 // Both roads of the variants: within
 // 5e-3 at the default step, and the error at a quarter of it is less than
@@ -187,7 +174,7 @@ TEST(CslRewardTimeBounded, EmptyGoalGivesZeros) {
   for (bool full : {true, false}) {
     for (const Interval& i : kIntervals) {
       SCOPED_TRACE(std::string(full ? "full " : "reduced ") + name(i));
-      TimeNet tn(kRace);
+      TimeNet tn(kFork);
       tn.options.markovianFull.setValue(full);
       const std::vector<double> v =
           tn.run("D=0", "B>1", levelsFor(i.r1, i.r2, 0.05), 1,
@@ -251,7 +238,7 @@ TEST(CslRewardTimeBounded, ThreadsAgree) {
     SCOPED_TRACE(name(i));
     std::vector<double> first;
     for (unsigned threads : {1u, 4u}) {
-      TimeNet tn(kRace);
+      TimeNet tn(kFork);
       tn.options.transient.solver.threads.setValue(static_cast<int>(threads));
       const std::vector<double> v =
           tn.run("D=0", "B>0", levelsFor(i.r1, i.r2, 0.01), threads,
@@ -276,7 +263,7 @@ TEST(CslRewardTimeBounded, ReducedRoadLinesAndDifferences) {
                       Vectors& cv) { ChainChecker::UntilEvaluator_t_t_0_r(m, tn.time(), f, g, t, r, levels, res, cv,
                                                                           false)(); });
   };
-  TimeNet tn(kRace);
+  TimeNet tn(kFork);
   tn.options.markovianFull.setValue(false);
   std::string out;
   const std::vector<double> y1 = joint(tn, 1, 0.5, 200);
@@ -322,7 +309,7 @@ TEST(CslRewardTimeBounded, ReducedRoadBeyondTheLargestReward) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(name(c.i));
-    TimeNet tn(kRace);
+    TimeNet tn(kFork);
     tn.options.markovianFull.setValue(false);
     std::string out;
     const std::vector<double> v =
@@ -336,7 +323,7 @@ TEST(CslRewardTimeBounded, ReducedRoadBeyondTheLargestReward) {
     EXPECT_EQ(out.find("MRM created"), std::string::npos) << out;
   }
   // Within reach the bound is rho_max t2 and the line shows it.
-  TimeNet tn(kRace);
+  TimeNet tn(kFork);
   tn.options.markovianFull.setValue(false);
   std::string out;
   tn.run("D=0", "B>0", 80, 1,
@@ -351,7 +338,7 @@ TEST(CslRewardTimeBounded, ReducedRoadBeyondTheLargestReward) {
 // points at them once it is gone.
 TEST(CslRewardTimeBounded, EvaluatorKeepsItsLevels) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  TimeNet tn(kDecay);
+  TimeNet tn(kOneStep);
   uint32_t levels = 0;
   std::vector<double> kept;
   std::vector<const CslVector*> slotsAfter;
@@ -432,7 +419,7 @@ TEST(CslRewardTimeBounded, QuantileOverTheEvaluatorsLevels) {
   EXPECT_NEAR(cases[0].want, 1.0, 0.05);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bound);
-    TimeNet tn(kDecay);
+    TimeNet tn(kOneStep);
     std::cout.precision(6);
     const CslRun run = tn.checkWith<EvaluatorRow>(
         "Q{\"time\"} >= " + std::to_string(c.bound) + " [ F [1,1][0,2] B>0 ]", [](EvaluatorRow&) {});
@@ -461,7 +448,7 @@ TEST(CslRewardTimeBounded, QuantileWithoutLevelsIsRefused) {
       return nullptr;
     }
   };
-  TimeNet tn(kDecay);
+  TimeNet tn(kOneStep);
   EXPECT_EXIT(tn.checkWith<NoLevels>("Q{\"time\"} [0.1, 0.9] [ F [0,1][0,2] B>0 ]", [](NoLevels&) {}),
               testing::ExitedWithCode(1), "the quantile .*F.* needs a time point and a reward interval \\[0, r\\]");
 }

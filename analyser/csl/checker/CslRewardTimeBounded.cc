@@ -140,6 +140,11 @@ void fromTheGoal(LevelVectors& v, kelvor::ctmc::ComputationVectors& cv, Solve so
   cv.tmp = &v.tmp;
 }
 
+// The absorbing states of a pass from the goal: outside phi, or in psi.
+vesk::idd::Idd goalAbsorbing(const vesk::idd::Idd& reach, const vesk::idd::Idd& phi, const vesk::idd::Idd& psi) {
+  return vesk::idd::diff(reach, vesk::idd::intsec(phi, vesk::idd::diff(reach, psi)));
+}
+
 // The level-0 slice of the bundle's result.
 void levelZero(kelvor::ctmc::ComputationVectors& cv, Vector& result, unsigned long n) {
   result.copySubRange(cv.resultVector(), 0, 0, n);
@@ -231,8 +236,7 @@ void CslModelChecker<Model, Atom>::evalUntil_0_t_r1_r2(Chain& model, const Rewar
   RewardModel m(model, rewards, r2, rewardLevels, r1);
   setOperands(psi, phi);
   LevelVectors v(m, cv);
-  const DD reach = m.getTangibleStates();
-  const DD absorbing = vesk::idd::diff(reach, vesk::idd::intsec(phi, vesk::idd::diff(reach, psi)));
+  const DD absorbing = goalAbsorbing(m.getTangibleStates(), phi, psi);
   evalUntil_t_r1_r2_aux_fullDiag(m, phi, psi, absorbing, psi, t, cv);
   levelZero(cv, result, statesOf(m));
 }
@@ -253,8 +257,7 @@ void CslModelChecker<Model, Atom>::evalUntil_0_t_r_oo(Chain& model, const Reward
   RewardModel m(model, rewards, r, rewardLevels, r + 1);
   setOperands(psi, phi);
   LevelVectors v(m, cv);
-  const DD reach = m.getTangibleStates();
-  const DD absorbing = vesk::idd::diff(reach, vesk::idd::intsec(phi, vesk::idd::diff(reach, psi)));
+  const DD absorbing = goalAbsorbing(m.getTangibleStates(), phi, psi);
   evalUntil_t_r_oo_aux_fullDiag(m, phi, psi, absorbing, psi, t, cv, false);
   levelZero(cv, result, statesOf(m));
 }
@@ -373,7 +376,7 @@ void CslModelChecker<Model, Atom>::evalUntil_t1_t2_r_oo(Chain& model, const Rewa
   setOperands(psi, phi);
   LevelVectors v(*m1, cv);
   const DD reach = m1->getTangibleStates();
-  const DD absorbing = vesk::idd::diff(reach, vesk::idd::intsec(phi, vesk::idd::diff(reach, psi)));
+  const DD absorbing = goalAbsorbing(reach, phi, psi);
   evalUntil_t_r_oo_aux_fullDiag(*m1, phi, psi, absorbing, psi, t2 - t1, cv, false);
   v.initial.copyContent(v.result, 0, v.result.getSize());
   m1.reset();
@@ -391,7 +394,7 @@ void CslModelChecker<Model, Atom>::evalUntil_t1_t2_r1_r2(Chain& model, const Rew
   setOperands(psi, phi);
   LevelVectors v(*m1, cv);
   const DD reach = m1->getTangibleStates();
-  const DD absorbing = vesk::idd::diff(reach, vesk::idd::intsec(phi, vesk::idd::diff(reach, psi)));
+  const DD absorbing = goalAbsorbing(reach, phi, psi);
   evalUntil_t_r1_r2_aux_fullDiag(*m1, phi, psi, absorbing, psi, t2 - t1, cv);
   // The first pass's answer starts the second.
   cv.initial = &v.result;

@@ -150,7 +150,7 @@ void IddRSBased::addSimulators(SimulatorOption& option) const {
              false);
   option.add(std::make_shared<kelvor::options::CompositionRejectionSimulation>("5"), false);
   option.add(std::make_shared<kelvor::options::DiscreteEventSimulation>("97"), false);
-  option.add(std::make_shared<PendingSimulation>("98", "Read simulation data from file"), false);
+  option.add(std::make_shared<kelvor::options::OfflineSimulation>("98"), false);
   option.add(std::make_shared<PendingSimulation>("99", "Fast adaptive uniformization (explicit)"), false);
 }
 

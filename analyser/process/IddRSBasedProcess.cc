@@ -276,9 +276,5 @@ void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options)
 void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
   notAvailableYet("approximative");
 }
-void IddRSBased::simulativeAnalysis(kelvor::simulation::SimulationOptions&, VectorPrinter&) {
-  notAvailableYet(simulativeAnalysisRequest(registry_));
-}
-void IddRSBased::traceGeneration(kelvor::simulation::SimulationOptions&) { notAvailableYet("observe"); }
 
 }  // namespace kelvor::process

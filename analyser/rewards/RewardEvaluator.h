@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "analyser/rewards/RewardMap.h"
 #include "common/exc/Exc.h"
@@ -35,6 +36,39 @@ class RewardEvaluator {
     for (uint32_t i = 0; i < trOrder.size(); ++i) transPos_.emplace(trOrder[i]->getName(), i);
   }
 
+  // The entries with their place and transition names looked up once, for
+  // evaluations in a loop. A name that is not in the orderings raises only
+  // when an evaluation reaches it, as with the names themselves.
+  struct ResolvedEntry {
+    struct Op {
+      int32_t token = 0;
+      uint32_t place = kUnresolved;
+      uint32_t value = 0;
+      uint32_t upper = 0;
+      int32_t down = -1;
+      int32_t right = -1;
+    };
+    const RewardStructureEntry* entry = nullptr;
+    std::vector<Op> guard;
+    bool transitionReward = false;
+    uint32_t transition = kUnresolved;
+  };
+  using Resolved = std::vector<ResolvedEntry>;
+
+  Resolved resolve(const RewardEntries* entries) const {
+    Resolved resolved;
+    if (entries == nullptr) return resolved;
+    for (const auto& entry : *entries) {
+      ResolvedEntry r;
+      r.entry = entry.get();
+      compile(entry->guard.getRep(), r.guard);
+      r.transitionReward = entry->isTransitionReward();
+      if (r.transitionReward) r.transition = find(transPos_, entry->getTrName());
+      resolved.push_back(std::move(r));
+    }
+    return resolved;
+  }
+
   // Over t1 - t0; firedTransition is a position in the transition ordering,
   // all ones when none fired.
   double evalReward(const RewardEntries* entries, const vesk::functions::FunctionArgument& marking, double t0,
@@ -54,8 +88,29 @@ class RewardEvaluator {
     return sum;
   }
 
+  double evalReward(const Resolved& entries, const vesk::functions::FunctionArgument& marking, double t0, double t1,
+                    unsigned firedTransition) const {
+    const double d = t1 - t0;
+    double sum = 0;
+    for (const ResolvedEntry& entry : entries) {
+      const bool holds = entry.guard.empty() || holdsIn(OpNode{&entry.guard, 0}, [&](const OpNode& n) {
+                           if (n.op().place == kUnresolved) unordered();
+                           return marking.get(n.op().place);
+                         });
+      if (entry.transitionReward) {
+        if (!countTransitionRewards || !holds) continue;
+        if (entry.transition == kUnresolved) unordered();
+        if (entry.transition == firedTransition) sum += value(*entry.entry, marking);
+      } else if (holds) {
+        sum += value(*entry.entry, marking) * d;
+      }
+    }
+    return sum;
+  }
+
   bool evalAtomic(const Guard& guard, const vesk::functions::FunctionArgument& marking) const {
-    return holds(guard.getRep(), marking);
+    return holdsIn(RepNode{guard.getRep()},
+                   [&](const RepNode& n) { return marking.get(position(placePos_, n.label().getName())); });
   }
 
   // The value of a reward or bound function on the marking; NaN counts
@@ -74,41 +129,99 @@ class RewardEvaluator {
 
  private:
   using Positions = std::unordered_map<std::string, uint32_t>;
+  static constexpr uint32_t kUnresolved = 4294967295u;
 
+  [[noreturn]] static void unordered() { throw vesk::exc::Exc(VESK_HERE, "getting unordered element"); }
   // Unknown names fail as the orderings' own lookups do.
   static uint32_t position(const Positions& positions, const std::string& name) {
+    const uint32_t p = find(positions, name);
+    if (p == kUnresolved) unordered();
+    return p;
+  }
+  static uint32_t find(const Positions& positions, const std::string& name) {
     const auto it = positions.find(name);
-    if (it == positions.end()) throw vesk::exc::Exc(VESK_HERE, "getting unordered element");
-    return it->second;
+    return it == positions.end() ? kUnresolved : it->second;
   }
 
-  // On the nodes themselves: taking handles would count references on
-  // nodes that other workers read.
-  bool holds(const vesk::formula::FormulaRep* node, const vesk::functions::FunctionArgument& marking) const {
+  // A guard node as the formula holds it; read on the nodes themselves:
+  // taking handles would count references on nodes that other workers read.
+  struct RepNode {
+    const vesk::formula::FormulaRep* rep;
+    const vesk::il::ILLabel& label() const { return static_cast<const vesk::il::ILLabel&>(*rep->getLabel()); }
+    int32_t token() const { return label().getToken(); }
+    uint32_t value() const { return label().getValue(); }
+    uint32_t upper() const { return label().getUpper(); }
+    RepNode down() const { return {rep->getDown()}; }
+    RepNode right() const { return {rep->getRight()}; }
+  };
+  // A node of a resolved guard.
+  struct OpNode {
+    const std::vector<typename ResolvedEntry::Op>* ops;
+    int32_t index;
+    const typename ResolvedEntry::Op& op() const { return (*ops)[static_cast<size_t>(index)]; }
+    int32_t token() const { return op().token; }
+    uint32_t value() const { return op().value; }
+    uint32_t upper() const { return op().upper; }
+    OpNode down() const { return {ops, op().down}; }
+    OpNode right() const { return {ops, op().right}; }
+  };
+
+  // Appends the node and its operands; returns its index.
+  int32_t compile(const vesk::formula::FormulaRep* node, std::vector<typename ResolvedEntry::Op>& ops) const {
+    const RepNode n{node};
+    const auto index = static_cast<int32_t>(ops.size());
+    ops.push_back({n.token(), kUnresolved, n.value(), n.upper(), -1, -1});
     using F = vesk::il::ILFormula;
-    const auto& label = static_cast<const vesk::il::ILLabel&>(*node->getLabel());
-    const auto count = [&] { return marking.get(position(placePos_, label.getName())); };
-    switch (label.getToken()) {
+    switch (n.token()) {
+      case F::VAR_IN:
+      case F::EQ:
+      case F::NEQ:
+      case F::GE:
+      case F::LE:
+      case F::LT:
+      case F::GT: ops[static_cast<size_t>(index)].place = find(placePos_, n.label().getName()); break;
+      case F::NEG: ops[static_cast<size_t>(index)].down = compile(node->getDown(), ops); break;
+      case F::AND:
+      case F::OR:
+      case F::IMP:
+      case F::RIMP:
+      case F::EQV: {
+        const int32_t down = compile(node->getDown(), ops);
+        const int32_t right = compile(node->getRight(), ops);
+        ops[static_cast<size_t>(index)].down = down;
+        ops[static_cast<size_t>(index)].right = right;
+        break;
+      }
+      default: break;
+    }
+    return index;
+  }
+
+  // The guard semantics, once for both forms of a guard.
+  template <class Node, class Count>
+  static bool holdsIn(const Node& node, const Count& count) {
+    using F = vesk::il::ILFormula;
+    switch (node.token()) {
       case F::FALSE_: return false;
       case F::TRUE_: return true;
       case F::VAR_IN: {
-        const uint32_t v = count();
-        return label.getValue() <= v && (label.getUpper() == vesk::il::INFTY || v < label.getUpper());
+        const uint32_t v = count(node);
+        return node.value() <= v && (node.upper() == vesk::il::INFTY || v < node.upper());
       }
-      case F::EQ: return count() == label.getValue();
-      case F::NEQ: return count() != label.getValue();
-      case F::GE: return count() >= label.getValue();
-      case F::LE: return count() <= label.getValue();
-      case F::LT: return count() < label.getValue();
-      case F::GT: return count() > label.getValue();
-      case F::NEG: return !holds(node->getDown(), marking);
-      case F::AND: return holds(node->getDown(), marking) && holds(node->getRight(), marking);
-      case F::OR: return holds(node->getDown(), marking) || holds(node->getRight(), marking);
-      case F::IMP: return !holds(node->getDown(), marking) || holds(node->getRight(), marking);
-      case F::RIMP: return holds(node->getDown(), marking) || !holds(node->getRight(), marking);
+      case F::EQ: return count(node) == node.value();
+      case F::NEQ: return count(node) != node.value();
+      case F::GE: return count(node) >= node.value();
+      case F::LE: return count(node) <= node.value();
+      case F::LT: return count(node) < node.value();
+      case F::GT: return count(node) > node.value();
+      case F::NEG: return !holdsIn(node.down(), count);
+      case F::AND: return holdsIn(node.down(), count) && holdsIn(node.right(), count);
+      case F::OR: return holdsIn(node.down(), count) || holdsIn(node.right(), count);
+      case F::IMP: return !holdsIn(node.down(), count) || holdsIn(node.right(), count);
+      case F::RIMP: return holdsIn(node.down(), count) || !holdsIn(node.right(), count);
       case F::EQV: {
-        const bool a = holds(node->getDown(), marking);
-        const bool b = holds(node->getRight(), marking);
+        const bool a = holdsIn(node.down(), count);
+        const bool b = holdsIn(node.right(), count);
         return a == b;
       }
       default: return false;

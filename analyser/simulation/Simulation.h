@@ -147,9 +147,12 @@ class Simulation : public Simulation_Base {
   }
 
   std::unique_ptr<Algorithm> createAlgorithm(int worker, MarkingPtr marking) const {
-    return std::make_unique<Algorithm>(model, static_cast<unsigned>(worker), places, transitions, options.startTime(),
-                                       options.stopTime(), options.getIntervalSplit(), std::move(marking), markingSums,
-                                       markingSquares, firingSums, spResults);
+    auto algorithm = std::make_unique<Algorithm>(
+        model, static_cast<unsigned>(worker), places, transitions, options.startTime(), options.stopTime(),
+        options.getIntervalSplit(), std::move(marking), markingSums, markingSquares, firingSums, spResults);
+    // Algorithms that read options of their own (the replay's input file).
+    if constexpr (requires(Algorithm & a) { a.configure(options); }) algorithm->configure(options);
+    return algorithm;
   }
 
  private:

@@ -33,6 +33,17 @@ std::string resultFileName(const std::string& file, const std::string& suffix) {
   return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
+std::vector<double> outputTimes(const SimulationOptions& options, size_t rows) {
+  const std::vector<double>& widths = options.getIntervalSplit().getPoints();
+  std::vector<double> times;
+  double t = options.startTime();
+  for (size_t r = 0; r < rows; ++r) {
+    if (r > 0 && r - 1 < widths.size()) t += widths[r - 1];
+    times.push_back(t);
+  }
+  return times;
+}
+
 void writeSimulationResults(const SimulationOptions& options, const std::vector<std::string>& placeNames,
                             const std::vector<std::string>& transNames, const Matrix& markingSums,
                             const Matrix& markingSquares, const Matrix& firingSums, uint64_t runs) {
@@ -42,16 +53,9 @@ void writeSimulationResults(const SimulationOptions& options, const std::vector<
   const std::string separator = text.substr(0, 1);
   const unsigned precision =
       options.precisionResults.hasValue() ? static_cast<unsigned>(options.precisionResults.getValue()) : 6;
-  const std::vector<double>& widths = options.getIntervalSplit().getPoints();
   const double R = static_cast<double>(runs);
 
-  // Row r at the start plus the first r widths, summed in order.
-  std::vector<double> times;
-  double t = options.startTime();
-  for (size_t r = 0; r < markingSums.size(); ++r) {
-    if (r > 0 && r - 1 < widths.size()) t += widths[r - 1];
-    times.push_back(t);
-  }
+  const std::vector<double> times = outputTimes(options, markingSums.size());
 
   {
     kelvor::aux::ExportCSV<double, double> mean(file, separator, precision);

@@ -31,6 +31,10 @@ RunDivision divideRuns(uint64_t runs, unsigned threads);
 // path part, or appended when that part has none.
 std::string resultFileName(const std::string& file, const std::string& suffix);
 
+// The times of the output rows: the start, then the grid's widths added in
+// order; rows beyond the grid repeat the last time.
+std::vector<double> outputTimes(const SimulationOptions& options, size_t rows);
+
 // The mean file and, when asked, the ".sd" and ".fr" files; nothing
 // without a name in export-results.
 void writeSimulationResults(const SimulationOptions& options, const std::vector<std::string>& placeNames,

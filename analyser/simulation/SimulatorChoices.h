@@ -12,6 +12,7 @@
 #include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
+#include "analyser/simulation/Offline.h"
 #include "analyser/simulation/Simulation.h"
 
 namespace kelvor::options {
@@ -62,6 +63,17 @@ class DiscreteEventSimulation : public CachingSimulationChoice<kelvor::simulatio
  public:
   explicit DiscreteEventSimulation(const std::string& id)
       : CachingSimulationChoice(id, "Discrete event simulation (multi threaded version)") {}
+};
+
+// Every call builds a new engine over the trace file, read from its start.
+class OfflineSimulation : public SimulationGen<kelvor::ctmc::MarkovModel> {
+ public:
+  explicit OfflineSimulation(const std::string& id) : SimulationGen(id) {}
+  std::string getDesc() const override { return "Read simulation data from file"; }
+  std::shared_ptr<kelvor::simulation::Simulation_Base> getSimulationAlgorithm(
+      kelvor::ctmc::MarkovModel& model, kelvor::simulation::SimulationOptions& options) override {
+    return std::make_shared<kelvor::simulation::Simulation<kelvor::simulation::Offline>>(model, options);
+  }
 };
 
 }  // namespace kelvor::options

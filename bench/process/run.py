@@ -3,8 +3,10 @@
 decision-diagram package reports at the end of each run.
 
 Every net is timed as `kelvor --net-file=F --place-order=1` (the reachability
-set and the default checks); a row gives wall seconds, peak resident memory,
-states and nodes of the reachability set. With --stats each net runs once more
+set and the default checks; --place-order picks another order or, with
+"none", the program's default); a row gives wall seconds, peak resident memory,
+states and nodes of the reachability set. --net adds nets of one's own, such
+as a contest model. With --stats each net runs once more
 with --mcc-mode, which prints the package statistics: the mean chain length of
 a unique-table lookup and the cache hit rates (that run also counts the state
 transitions, so it is not timed).
@@ -173,6 +175,10 @@ def main():
     ap.add_argument("--repeat", type=int, default=1, help="runs per net; the median wall time is shown")
     ap.add_argument("--stats", action="store_true",
                     help="one more run per net with --mcc-mode for the chain lengths and hit rates")
+    ap.add_argument("--place-order", default="1",
+                    help="the place order of every run (default 1, the plain order); none: the program's default")
+    ap.add_argument("--net", action="append", default=[], metavar="FILE",
+                    help="one more net to time (any format the program reads); may be repeated")
     args = ap.parse_args()
 
     kelvor = os.path.abspath(args.kelvor)
@@ -186,9 +192,14 @@ def main():
         # An inherited WITH_BDD would silently switch the package.
         env.pop("WITH_BDD", None)
 
+    # Nets of one's own are taken as they come; the program refuses those
+    # that do not suit the variant.
+    own = [(os.path.basename(os.path.dirname(f)) if os.path.basename(f) == "model.pnml"
+            else os.path.splitext(os.path.basename(f))[0], os.path.abspath(f), True, [], None) for f in args.net]
     selected = [r for r in RUNS if r[2] or not args.bdd]
     if args.bdd:
         selected = [r for r in selected if r[4] is None]
+    selected += own
     if args.only:
         # Exact names win so that kanban_20 does not also pull in kanban_200.
         exact = [n for n in selected if n[0] == args.only]
@@ -206,6 +217,7 @@ def main():
     work = tempfile.TemporaryDirectory(prefix="kelvor-csl-")
     launcher = timed_launcher()
     print(f"kelvor: {kelvor}{'  (WITH_BDD=1)' if args.bdd else ''}  repeat: {max(1, args.repeat)}"
+          f"  place order: {args.place_order}"
           + ("" if launcher else "  (no /usr/bin/time or timeout: peak includes ~15 MB of launcher)"))
     print(ROW.format("net", "wall s", "peak MB", "states", "nodes", "chain", "hit rates"), flush=True)
     try:
@@ -214,7 +226,10 @@ def main():
             if not os.path.isfile(path):
                 print(ROW.format(name, "missing", "", "", "", "", ""), flush=True)
                 continue
-            cmd = [kelvor, f"--net-file={path}", "--place-order=1"] + extra
+            cmd = [kelvor, f"--net-file={path}"]
+            if args.place_order != "none":
+                cmd.append(f"--place-order={args.place_order}")
+            cmd += extra
             if formula is not None:
                 csl = os.path.join(work.name, name + ".csl")
                 with open(csl, "w") as f:

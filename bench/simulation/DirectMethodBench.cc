@@ -23,11 +23,16 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/rewards/RewardEvaluator.h"
+#include "analyser/rewards/RewardsFile.h"
 #include "analyser/simulation/CompositionRejection.h"
 #include "analyser/simulation/DiscreteEvent.h"
 #include "analyser/simulation/Gillespie.h"
 #include "analyser/simulation/NextReaction.h"
+#include "analyser/simulation/RewardBinding.h"
 #include "analyser/simulation/Simulation.h"
+#include "analyser/simulation/SimulativeTransient.h"
+#include "analyser/simulation/SimulatorChoices.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/simulation/SimNet.h"
 #include "bench/support/HeapCounter.h"
@@ -107,6 +112,62 @@ void simulate(benchmark::State& state, const std::string& method, const std::str
   state.counters["seconds"] = starts > 0 ? seconds / static_cast<double>(starts) : 0.0;
 }
 
+// Runs per second of the simulative transient analysis, which starts
+// short runs from every state with probability at every grid point; also
+// the states it met and the heap peak.
+void transient(benchmark::State& state, const std::string& andl, double stop, int runs, const std::string& split) {
+  kelvor::bench::CapturedStdout out("sim-transient");
+  double started = 0, seconds = 0, states = 0;
+  long peak = 0;
+  SimNet net(andl, "transient");
+  kelvor::test::SimOptionSet settings;
+  settings.set(runs, stop, split);
+  for (auto _ : state) {
+    std::srand(1);
+    kelvor::bench::heapStartPeak();
+    kelvor::options::GillespieSimulation element("1");
+    std::ostringstream text;
+    kelvor::simulation::SimulativeTransient<kelvor::ctmc::MarkovModel, vesk::il::ILFormula> analysis(
+        *net.model, settings.record, element, text);
+    const auto begin = std::chrono::steady_clock::now();
+    analysis();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    peak = std::max(peak, kelvor::bench::heapPeak());
+    started += static_cast<double>(analysis.getRunCount());
+    states = static_cast<double>(analysis.getNrStates());
+  }
+  state.counters["runs_per_s"] = started / seconds;
+  state.counters["states"] = states;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+}
+
+// Evaluations per second of a reward structure of guarded state rewards on
+// the Kanban net's initial marking: by name, as each call looks the places
+// up, and resolved once.
+void rewards(benchmark::State& state, bool resolved) {
+  SimNet net(kanbanText(3), "rewards");
+  const std::string file = "/tmp/bench_simulation_rewards.rewards";
+  std::ofstream(file) << "rewards [busy] { Pm1 >= 1 && Pback1 = 0 : Pm1 ; Pm2 >= 1 || Pm3 >= 1 : 2 ; "
+                         "Pkan4 > 2 : Pout4 ; Pkan1 < 3 : 1 ; }\n";
+  kelvor::rewards::RewardMap map;
+  kelvor::rewards::parseRewardsFile(*net.net, net.parser, file.c_str(), map);
+  const auto& entries = *map.at("busy");
+  kelvor::simulation::bindRewardEntries(*net.model, entries);
+  const kelvor::rewards::RewardEvaluator<kelvor::ctmc::MarkovModel> evaluator(net.model.get(), true);
+  const auto prepared = evaluator.resolve(&entries);
+  std::unique_ptr<vesk::functions::FunctionArgument> marking(net.model->createFunctionArgumentForSimulation());
+  const auto& order = net.model->getPlOrder();
+  for (uint32_t i = 0; i < order.size(); ++i) marking->add(order[i]->getTokens(), i);
+  marking->init();
+  double sum = 0;
+  for (auto _ : state) {
+    sum += resolved ? evaluator.evalReward(prepared, *marking, 0, 1, 4294967295u)
+                    : evaluator.evalReward(&entries, *marking, 0, 1, 4294967295u);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["evals_per_s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 struct Method {
   const char* code;
   void (*run)(benchmark::State&, const std::string&, const std::string&, const std::string&, double, int, bool);
@@ -117,6 +178,13 @@ const Method kMethods[] = {{"1", &simulate<kelvor::simulation::Gillespie>},
                            {"97", &simulate<kelvor::simulation::DiscreteEvent>}};
 
 void registerAll() {
+  benchmark::RegisterBenchmark("rewards/byName", [](benchmark::State& s) { rewards(s, false); });
+  benchmark::RegisterBenchmark("rewards/resolved", [](benchmark::State& s) { rewards(s, true); });
+  benchmark::RegisterBenchmark("transient/kanban3",
+                               [](benchmark::State& s) { transient(s, kanbanText(3), 20, 20000, "10"); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
   struct Net {
     std::string name, andl;
     double stop;

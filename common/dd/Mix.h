@@ -1,9 +1,10 @@
 // The hash mixes behind the unique-table and operation-cache slots. Callers
-// AND the result with the table's mask.
+// AND the result with the table's mask; nodeWordsSlot gives the slot itself.
 //
 // The tables use only as many low bits as their current size needs, so the
-// slot mixes (keyMix, nodeSlotMix, NodeHash) carry every bit of every key
-// word into the low bits. The 32-bit mixes P, U and F are kept as the classic definitions.
+// slot mixes (keyMix, NodeHash) carry every bit of every key word into the
+// low bits, and nodeWordsSlot takes the top bits of its sum. The 32-bit
+// mixes P, U and F are kept as the classic definitions.
 #pragma once
 
 #include <cstdint>
@@ -28,35 +29,25 @@ inline uint32_t keyMix(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 
                   d * 0xD6E8FEB86659FD93ull);
 }
 
-// Slot mix of a unique-table node over its level, number of bounds and
-// every word c0 b1 c1 ... bn cn. Four independent polynomial lanes take the
-// words in turn, so the multiplies overlap instead of waiting on each other
-// word after word; the lanes are folded and finished at the end.
-class NodeSum {
- public:
-  void add(uint32_t w) {
-    h_[k_] = (h_[k_] + w) * 0xD6E8FEB86659FD93ull;
-    k_ = (k_ + 1) & 3u;
-  }
-  // Words v[0..len), lane by lane.
-  void addAll(const uint32_t* v, uint32_t len) {
-    uint32_t k = 0;
-    for (; k + 4 <= len; k += 4) {
-      for (uint32_t l = 0; l < 4; ++l) h_[l] = (h_[l] + v[k + l]) * 0xD6E8FEB86659FD93ull;
-    }
-    for (; k < len; ++k) add(v[k]);
-  }
-  uint64_t fold() const {
-    return h_[0] ^ (h_[1] * 0x9E3779B97F4A7C15ull) ^ (h_[2] * 0xC2B2AE3D27D4EB4Full) ^
-           (h_[3] * 0x165667B19E3779F9ull);
-  }
-
- private:
-  uint64_t h_[4] = {1, 2, 3, 4};
-  uint32_t k_ = 0;
+// The words of an interval node that its unique-table slot reads: c0 b1 c1,
+// the bound and child of the middle interval m = (n + 1) / 2, and c(n-1) bn
+// cn, for n bounds.
+struct NodeWords {
+  uint32_t c0, b1, c1, bm, cm, cp, bn, cn;
 };
-inline uint32_t nodeSlotMix(uint32_t level, uint32_t n, const NodeSum& sum) {
-  return finish64((level | uint64_t{n} << 32) * 0x9E3779B97F4A7C15ull + sum.fold());
+
+// Slot of a unique-table node in a table of 2^bits slots, over its level,
+// its number of bounds and a fixed few of its words, so that a wide node
+// costs no more than a narrow one. Every word has a multiplier of its own;
+// the products do not wait on each other and their sum's top bits, which
+// every bit of every word reaches, are the slot. So the slot, and with it
+// the chain head's load, is ready a few cycles after the words.
+inline uint32_t nodeWordsSlot(uint32_t level, uint32_t n, const NodeWords& w, uint32_t bits) {
+  const uint64_t h = (level | uint64_t{n} << 32) * 0x9E3779B97F4A7C15ull + w.c0 * 0xC2B2AE3D27D4EB4Full +
+                     w.b1 * 0x165667B19E3779F9ull + w.c1 * 0xD6E8FEB86659FD93ull + w.bm * 0xFF51AFD7ED558CCDull +
+                     w.cm * 0xC4CEB9FE1A85EC53ull + w.cp * 0x94D049BB133111EBull + w.bn * 0xBF58476D1CE4E5B9ull +
+                     w.cn * 0x2545F4914F6CDD1Dull;
+  return bits == 0 ? 0 : static_cast<uint32_t>(h >> (64 - (bits & 63u)));
 }
 
 // Slot mix of a whole list of words, fed one word at a time.

@@ -22,7 +22,8 @@ void checkPresetLimits(uint32_t maxNodesNr, std::initializer_list<uint32_t> tabl
   }
 }
 
-void UniquePrefix::start(uint32_t tableBits) {
+void UniquePrefix::start(uint32_t tableBits, uint32_t slotsPerNode) {
+  slotsPerNode_ = slotsPerNode;
   fullMask_ = tableMask(tableBits);
   bits_ = tableBits < kStartBits ? tableBits : kStartBits;
   mask_ = tableMask(bits_);
@@ -32,7 +33,7 @@ void UniquePrefix::start(uint32_t tableBits) {
 
 bool UniquePrefix::widen(uint64_t nodes) {
   const uint32_t old = mask_;
-  while (mask_ < fullMask_ && uint64_t{mask_} + 1 < 2 * nodes) {
+  while (mask_ < fullMask_ && uint64_t{mask_} + 1 < slotsPerNode_ * nodes) {
     mask_ = (mask_ << 1) | 1u;
     ++bits_;
   }

@@ -23,13 +23,15 @@ constexpr uint32_t kMaxTableBits = 30;
 // more than 2^30 entries.
 void checkPresetLimits(uint32_t maxNodesNr, std::initializer_list<uint32_t> tableBits);
 
-// The part of a unique table in use. It starts small and widens to two slots
-// per node handed out, up to the whole table, so a small run touches little
-// of a large table and chains stay short; after a widening every used node
-// is chained anew.
+// The part of a unique table in use. It starts small and, whenever the nodes
+// handed out reach a power of two, widens to `slotsPerNode` slots per node,
+// up to the whole table, so a small run touches little of a large table and
+// chains stay short; after a widening every used node is chained anew.
+// Until the next widening the nodes may double, so the prefix then holds up
+// to 2 / slotsPerNode nodes per slot.
 class UniquePrefix {
  public:
-  void start(uint32_t tableBits);
+  void start(uint32_t tableBits, uint32_t slotsPerNode = 2);
   uint32_t mask() const { return mask_; }
   // log2 of the slots in use.
   uint32_t bits() const { return bits_; }
@@ -45,6 +47,7 @@ class UniquePrefix {
   uint32_t fullMask_ = 0;
   uint32_t mask_ = 0;
   uint32_t bits_ = 0;
+  uint32_t slotsPerNode_ = 2;
   uint64_t growAt_ = 1;
 };
 

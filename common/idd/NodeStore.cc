@@ -38,11 +38,11 @@ const vesk::dd::OpCacheSet Idd::opCaches_{fireOpCache_,     basicOpCache_,  unar
 
 namespace {
 
-// The unique-table slot of the interleaved list v (c0 b1 c1 ... bn cn).
-inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t mask) {
-  vesk::dd::NodeSum sum;
-  sum.addAll(v, 2 * n + 1);
-  return vesk::dd::nodeSlotMix(level, n, sum) & mask;
+// The unique-table slot of the interleaved list v (c0 b1 c1 ... bn cn), n >= 1.
+inline uint32_t slotOf(uint32_t level, const uint32_t* v, uint32_t n, uint32_t bits) {
+  const uint32_t m = (n + 1) / 2;
+  const vesk::dd::NodeWords w{v[0], v[1], v[2], v[2 * m - 1], v[2 * m], v[2 * n - 2], v[2 * n - 1], v[2 * n]};
+  return vesk::dd::nodeWordsSlot(level, n, w, bits);
 }
 
 // Whether a bounds list holds the bounds of the interleaved list v.
@@ -79,15 +79,32 @@ inline bool sameContents(const Node& nd, const uint32_t* v, uint32_t n, const UL
 }  // namespace
 
 uint32_t Idd::uniqueSlot_(const Node& n) {
-  vesk::dd::NodeSum sum;
+  // The words of slotOf, read off the lists.
+  const uint32_t nb = n.bounds.size();
+  const uint32_t m = (nb + 1) / 2;
+  vesk::dd::NodeWords w{};
   auto c = n.children.begin();
-  sum.add(*c);
+  w.c0 = *c;
+  uint32_t k = 0;
   for (auto b = n.bounds.begin(); !b.atEnd(); ++b) {
+    const uint32_t before = *c;
     ++c;
-    sum.add(*b);
-    sum.add(*c);
+    ++k;
+    if (k == 1) {
+      w.b1 = *b;
+      w.c1 = *c;
+    }
+    if (k == m) {
+      w.bm = *b;
+      w.cm = *c;
+    }
+    if (k == nb) {
+      w.cp = before;
+      w.bn = *b;
+      w.cn = *c;
+    }
   }
-  return vesk::dd::nodeSlotMix(n.level, n.bounds.size(), sum) & unique_.mask();
+  return vesk::dd::nodeWordsSlot(n.level, nb, w, unique_.bits());
 }
 
 void Idd::grow_() {
@@ -140,7 +157,9 @@ void Idd::init(const vesk::dd::DDDictionary* dict, const IDDInit& preset) {
   // part are implicit (see fresh_), so the table is not written here.
   fresh_ = 2;
   firstFree_ = nodesNr_ > 2 ? 2 : 0;
-  unique_.start(uniqueHBitNr_);
+  // A lookup that walks past a node loads its record and its bounds' head:
+  // four slots per node keep the chains at most half a node per slot.
+  unique_.start(uniqueHBitNr_, 4);
   recentBounds_.assign(kRecentBounds, UList());
   isInited_ = true;
 }
@@ -207,7 +226,7 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
     if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n, boundsOf)) return h;
   }
 
-  const uint32_t slot = slotOf(level, v, n, unique_.mask());
+  const uint32_t slot = slotOf(level, v, n, unique_.bits());
   for (uint32_t i = uniqueHash_[slot]; i != 0;) {
     const Node& nd = nodes_[i];
     if (nd.level == level && nd.bounds.size() == n && sameContents(nd, v, n, boundsOf)) return i;

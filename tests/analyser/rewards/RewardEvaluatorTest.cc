@@ -123,6 +123,10 @@ TEST(RewardEvaluator, GuardsByToken) {
   for (const Case& c : cases) {
     EXPECT_EQ(eval.evalAtomic(c.guard, marking(c.a, c.b)), c.holds)
         << c.guard.getRep()->toString() << " at a=" << c.a << " b=" << c.b;
+    // The resolved form reads the same guard.
+    const RewardEntries one = {std::make_shared<RewardStructureEntry>(c.guard, w.reward("1"))};
+    EXPECT_EQ(eval.evalReward(eval.resolve(&one), marking(c.a, c.b), 0, 1, kNone), c.holds ? 1 : 0)
+        << "resolved " << c.guard.getRep()->toString() << " at a=" << c.a << " b=" << c.b;
   }
 }
 
@@ -139,11 +143,17 @@ TEST(RewardEvaluator, StateRewardsOverTimeAndImpulsesOfTheFiredTransition) {
   EXPECT_DOUBLE_EQ(eval.evalReward(&entries, m, 0, 1, 0), 107);
   // The impulse's guard is read in the marking given.
   EXPECT_DOUBLE_EQ(eval.evalReward(&entries, marking(0, 1), 0, 1, 1), 1);
+  const auto resolved = eval.resolve(&entries);
+  EXPECT_DOUBLE_EQ(eval.evalReward(resolved, m, 1, 3, kNone), 14);
+  EXPECT_DOUBLE_EQ(eval.evalReward(resolved, m, 0, 1, 1), 17);
+  EXPECT_DOUBLE_EQ(eval.evalReward(resolved, m, 0, 1, 0), 107);
+  EXPECT_DOUBLE_EQ(eval.evalReward(resolved, marking(0, 1), 0, 1, 1), 1);
 
   const kelvor::rewards::RewardEvaluator<Model> stateOnly(&w.model, false);
   EXPECT_DOUBLE_EQ(stateOnly.evalReward(&entries, m, 0, 1, 1), 7);
   const RewardEntries impulses = {w.impulse("s", "true", "10")};
   EXPECT_DOUBLE_EQ(stateOnly.evalReward(&impulses, m, 0, 1, 1), 0);
+  EXPECT_DOUBLE_EQ(stateOnly.evalReward(stateOnly.resolve(&impulses), m, 0, 1, 1), 0);
 }
 
 TEST(RewardEvaluator, NaNEmptyListsAndUnknownNames) {
@@ -164,4 +174,9 @@ TEST(RewardEvaluator, NaNEmptyListsAndUnknownNames) {
   // A guard that fails looks no transition up.
   const RewardEntries failing = {w.impulse("", "false", "1")};
   EXPECT_EQ(eval.evalReward(&failing, m, 0, 1, kNone), 0);
+  // Resolving unknown names raises nothing; evaluating what reaches them does.
+  EXPECT_THROW(eval.evalReward(eval.resolve(&unnamed), m, 0, 1, kNone), vesk::exc::Exc);
+  EXPECT_THROW(eval.evalReward(eval.resolve(&unknownPlace), m, 0, 1, kNone), vesk::exc::Exc);
+  EXPECT_EQ(eval.evalReward(eval.resolve(&failing), m, 0, 1, kNone), 0);
+  EXPECT_DOUBLE_EQ(eval.evalReward(eval.resolve(&nan), m, 0, 1, kNone), 1);
 }

@@ -14,9 +14,24 @@ namespace kelvor::test {
 
 struct UniqueHistogram {
   uint64_t slots = 0;
-  uint64_t shortChainNodes = 0;  // in chains of length 1 to 9
-  uint64_t longChains = 0;       // of length 10 or more
+  uint64_t shortChainNodes = 0;    // in chains of length 1 to 9
+  uint64_t shortChainSquares = 0;  // the sum of their lengths squared
+  uint64_t longChains = 0;         // of length 10 or more
 };
+
+// An upper bound of the mean chain length that a stored node sits in, which
+// is how many nodes a lookup of it walks at most, for `nodes` stored nodes.
+// The long chains hold the nodes the short ones do not; the bound lets one
+// of them take all that the others, at 10 each, leave.
+inline double meanLookupBound(const UniqueHistogram& h, uint64_t nodes) {
+  if (nodes == 0) return 0;
+  double squares = static_cast<double>(h.shortChainSquares);
+  if (h.longChains > 0) {
+    const double rest = static_cast<double>(nodes - h.shortChainNodes) - 10.0 * static_cast<double>(h.longChains - 1);
+    squares += rest * rest + 100.0 * static_cast<double>(h.longChains - 1);
+  }
+  return squares / static_cast<double>(nodes);
+}
 
 inline UniqueHistogram parseUniqueHistogram(const std::string& text) {
   std::istringstream in(text);
@@ -31,6 +46,7 @@ inline UniqueHistogram parseUniqueHistogram(const std::string& text) {
     EXPECT_EQ(l, len);
     h.slots += count;
     h.shortChainNodes += len * count;
+    h.shortChainSquares += uint64_t{len} * len * count;
   }
   std::string ge;
   uint32_t ten = 0;

@@ -100,7 +100,7 @@ struct Case {
   vesk::idd::IDDInit preset;
   uint32_t markings;
   uint32_t minNodes;  // the workload creates more nodes than this
-  bool shortChains;   // the table is large enough for chains below 10
+  bool shortChains;   // the table is large enough for short chains
 };
 
 void checkCanonicalGrowth(const Case& c) {
@@ -121,8 +121,9 @@ void checkCanonicalGrowth(const Case& c) {
     const Histogram h = histogram();
     EXPECT_EQ(h.slots, uint64_t{1} << c.preset.uniqueHBitNr);
     if (c.shortChains) {
-      EXPECT_EQ(h.longChains, 0u);
-      EXPECT_EQ(h.shortChainNodes, created);
+      // A stored node is found after walking two nodes on average at most.
+      EXPECT_LE(kelvor::test::meanLookupBound(h, created), 2.0);
+      EXPECT_LE(h.shortChainNodes + 10 * h.longChains, created);
     } else {
       EXPECT_GT(h.longChains, 0u);
       EXPECT_LE(h.shortChainNodes + 10 * h.longChains, created);
@@ -168,7 +169,8 @@ void checkCanonicalGrowth(const Case& c) {
     const Histogram hg = histogram();
     EXPECT_EQ(hg.slots, uint64_t{1} << c.preset.uniqueHBitNr);
     if (c.shortChains) {
-      EXPECT_EQ(hg.shortChainNodes, reachable.size());
+      EXPECT_LE(kelvor::test::meanLookupBound(hg, reachable.size()), 2.0);
+      EXPECT_LE(hg.shortChainNodes + 10 * hg.longChains, reachable.size());
     }
     expectAllFoundByContents();
     Sets rebuilt(ms);

@@ -28,6 +28,7 @@
 #include "analyser/mult/CSVVectorPrinter.h"
 #include "analyser/options/LINSolverGen.h"
 #include "analyser/rewards/RewardsFile.h"
+#include "bench/csl/CslBenchSupport.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/support/HeapCounter.h"
 
@@ -36,42 +37,13 @@ namespace {
 using kelvor::bench::KanbanNetDD;
 using Checker = kelvor::csl::CslModelChecker<KanbanNetDD, vesk::il::ILFormula>;
 
-// The options the checker and its solvers read beyond the chain's.
-struct CheckerOptions {
-  kelvor::options::BasicOption<bool> sparse{"sparse", "", false, ""};
-  kelvor::options::BasicOption<std::string> split{"split-interval", ""};
-  kelvor::options::BasicOption<bool> printVectors{"print-intermediate-vectors", "", false, ""};
-  kelvor::options::BasicOption<bool> evalFilter{"eval-filter", "", false, ""};
-  kelvor::options::BasicOption<std::string> distEvolution{"export-dist-evolution", ""};
-  kelvor::options::BasicOption<double> markovianDelta{"csrl-markovian-delta", "", 0.01, ""};
-  kelvor::options::BasicOption<bool> reduceBounds{"csrl-markovian-reduce-bounds", "", false, ""};
-  kelvor::options::BasicOption<int> jointSteps{"steps-joint-distribution", ""};
-  CheckerOptions() {
-    auto& reg = kelvor::bench::chainOptions().registry;
-    for (kelvor::options::Option* o : std::initializer_list<kelvor::options::Option*>{
-             &sparse, &split, &printVectors, &evalFilter, &distEvolution, &markovianDelta, &reduceBounds, &jointSteps})
-      reg.registerOption(o);
-  }
-};
-
-// The sum of the engine runs' "Iterations" lines.
-double iterationsIn(const std::string& text) {
-  double sum = 0;
-  for (auto at = text.find("Iterations  "); at != std::string::npos; at = text.find("Iterations  ", at + 1))
-    sum += std::strtod(text.c_str() + at + 12, nullptr);
-  return sum;
-}
-
-double valueAfter(const std::string& text, const std::string& label) {
-  const auto at = text.rfind(label);
-  if (at == std::string::npos) return -1;
-  return std::strtod(text.c_str() + at + label.size(), nullptr);
-}
+using kelvor::bench::iterationsIn;
+using kelvor::bench::valueAfter;
 
 // steps: the reward levels of a reward-bounded formula over the structure
 // "time" (0: a formula without rewards).
 void check(benchmark::State& state, int n, const std::string& formula, uint32_t threads, int steps = 0) {
-  static CheckerOptions options;
+  auto& options = kelvor::bench::cslCheckerOptions();
   kelvor::bench::CapturedStdout out("csl-" + std::to_string(n) + "-" + std::to_string(threads));
   uint64_t states = 0;
   double value = 0, iterations = 0, chainSec = 0;

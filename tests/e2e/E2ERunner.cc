@@ -10,6 +10,9 @@
 //   err~: the same for stderr
 //   out!: a text that no line of stdout may contain
 //   err!: the same for stderr
+//   out%: Prob(m0) = @ 0.3834 5e-3   (the next line, in order, that begins
+//                  with the text before " @ " and goes on with a number
+//                  within 5e-3 of 0.3834)
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
 //   interrupt: 2  (seconds after the start, a Ctrl-C: SIGINT to the run)
 //   input: NAME   (written to ${TMP}/NAME before the run, from the lines
@@ -43,7 +46,7 @@
 namespace {
 
 struct Expect {
-  enum Kind { Line, Contains, Absent } kind;
+  enum Kind { Line, Contains, Absent, Near } kind;
   std::string text;
 };
 
@@ -125,6 +128,8 @@ std::vector<Case> readCases() {
         kind = Expect::Contains, stream.pop_back();
       else if (!key.empty() && key.back() == '!')
         kind = Expect::Absent, stream.pop_back();
+      else if (!key.empty() && key.back() == '%')
+        kind = Expect::Near, stream.pop_back();
       if (key == "args") {
         std::istringstream words(value);
         for (std::string w; words >> w;) c.args.push_back(w);
@@ -177,7 +182,23 @@ void check(const std::string& what, const std::string& text, const std::vector<E
   size_t next = 0;
   for (const auto& e : expects) {
     std::string want = substitute(e.text, tmp);
-    if (e.kind == Expect::Line) {
+    if (e.kind == Expect::Near) {
+      const size_t at = want.rfind(" @ ");
+      ASSERT_NE(at, std::string::npos) << "no \" @ \" in \"" << want << "\"";
+      const std::string prefix = want.substr(0, at);
+      double value = 0;
+      double tolerance = 0;
+      std::istringstream(want.substr(at + 3)) >> value >> tolerance;
+      size_t i = next;
+      while (i < lines.size() && lines[i].rfind(prefix, 0) != 0) ++i;
+      EXPECT_LT(i, lines.size()) << what << " lacks a line (in order) beginning \"" << prefix << "\"\n--- " << what
+                                 << " ---\n"
+                                 << text;
+      if (i == lines.size()) continue;
+      EXPECT_NEAR(std::strtod(lines[i].c_str() + prefix.size(), nullptr), value, tolerance)
+          << what << " line " << i + 1 << ": \"" << lines[i] << "\"";
+      next = i + 1;
+    } else if (e.kind == Expect::Line) {
       size_t i = next;
       while (i < lines.size() && lines[i] != want) ++i;
       EXPECT_LT(i, lines.size()) << what << " lacks the line (in order): \"" << want << "\"\n--- " << what << " ---\n"

@@ -41,6 +41,4 @@ class KeepAbsorbing {
   bool assigned_;
 };
 
-[[noreturn]] void notAvailableYet();
-
 }  // namespace kelvor::csl::detail

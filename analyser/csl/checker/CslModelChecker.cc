@@ -78,10 +78,6 @@ vesk::idd::Idd abstractFunctions(const vesk::idd::Idd& box, CmpOp op, const vesk
 
 }  // namespace
 
-namespace detail {
-void notAvailableYet() { throw vesk::exc::Exc(VESK_HERE, "not available yet: --csl-file"); }
-}  // namespace detail
-
 using detail::infinite;
 using detail::KeepAbsorbing;
 using detail::optionValue;
@@ -322,9 +318,9 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       const Handle handle = evalRewardPathFormula(structure, right, v, cv);
+      // Only [t, t][0, r] leaves the levels to scan.
       if (handle == nullptr)
-        throw vesk::exc::Exc(VESK_HERE,
-                             "a quantile needs a time point, the lower reward bound 0 and a finite upper reward bound");
+        ERROR("the quantile %s needs a time point and a reward interval [0, r]\n", f.getRep()->toString().c_str());
       const kelvor::ctmc::FiniteMarkovRewardModel& mrm = handle->rewardModel();
       const int levels = static_cast<int>(mrm.levels);
       Vector& multi = cv.resultVector();

@@ -108,12 +108,57 @@ class CslModelChecker {
   void evalUntil_t_t_0_oo_aux(Chain& work, const DD& absorbing, const DD& ones, const DD& nonZero, double t,
                               Vectors& cv);
 
+  // --- reward-bounded untils over a bounded time interval ---
+  // model: the caller's copy of the chain, every reward-level model is
+  // built from it; result: one entry per state, the level-0 slice.
+  using RewardModel = kelvor::ctmc::FiniteMarkovRewardModel;
+  class UntilEvaluator_t_0_r;
+  class UntilEvaluator_t_t_0_r;
+  // [0, t][r1, r2], also [0, t][0, r] as r1 = 0.
+  void evalUntil_0_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                           double r1, double r2, Vector& result, Vectors& cv);
+  void evalUntil_0_t_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                          Vector& result, Vectors& cv);
+  void evalUntil_t_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                           double r1, double r2, Vector& result, Vectors& cv);
+  void evalUntil_t_t_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                          Vector& result, Vectors& cv);
+  void evalUntil_t1_t2_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1,
+                            double t2, double r, Vector& result, Vectors& cv);
+  // [t, oo) with [0, r], [r, oo) and [r1, r2]: the linear system from the
+  // goal, then a pass over [0, t].
+  void evalUntil_t_oo_0_r(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                          Vector& result, Vectors& cv);
+  void evalUntil_t_oo_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
+                           Vector& result, Vectors& cv);
+  void evalUntil_t_oo_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                            double r1, double r2, Vector& result, Vectors& cv);
+  // [t1, t2][r1, r2], also [t1, t2][0, r] as r1 = 0.
+  void evalUntil_t1_t2_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1,
+                             double t2, double r1, double r2, Vector& result, Vectors& cv);
+  // Transient pass over the levels with one exit rate per state; x and y
+  // are the bundle's initial and result vectors. window: the lowest level
+  // whose start values count; continuation: x holds an earlier pass's
+  // answer. Thread count from the option.
+  static void evalUntil_t_r1_r2_aux(RewardModel& m, const DD& phi, const DD& psi, const DD& absorbing,
+                                    const DD& nonZero, Vector& x, double t, Vector& y, Vectors& cv, uint32_t window,
+                                    bool continuation);
+  // Transient pass with an exit rate per level and state; the top level
+  // does not move.
+  static void evalUntil_t_r1_r2_aux_fullDiag(RewardModel& m, const DD& phi, const DD& psi, const DD& absorbing,
+                                             const DD& nonZero, double t, Vectors& cv);
+  // Transient pass in which only the top level (reward beyond the bound)
+  // counts.
+  void evalUntil_t_r_oo_aux_fullDiag(RewardModel& m, const DD& phi, const DD& psi, const DD& absorbing,
+                                     const DD& nonZero, double t, Vectors& cv, bool continuation);
+
   // --- reward formulas and reward-bounded paths ---
   virtual void evalRewardFormula(const Formula& f, Vector& result, Vectors& cv, const RewardBlocks& structure);
   virtual Handle evalRewardPathFormula(const RewardBlocks& structure, const Formula& f, Vector& result, Vectors& cv);
   // Named functions substituted; a bound naming a place ends the run.
   double computeBound(Function* bound);
-  // P(phi U[t1,t2][r1,r2] psi) per state; the handle is empty so far.
+  // P(phi U[t1,t2][r1,r2] psi) per state; for [t, t][0, r] the handle to
+  // the evaluator that computed it, empty otherwise.
   Handle evalUntil(const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1, double t2, double r1,
                    double r2, Vector& result, Vectors& cv);
   void evalRewardNext(const RewardBlocks& rewards, const DD& phi, double t1, double t2, double r1, double r2,

@@ -13,6 +13,7 @@
 
 #include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
+#include "analyser/csl/checker/CslUntilEvaluators.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolverMultiFullDiag.h"
@@ -138,10 +139,40 @@ auto CslModelChecker<Model, Atom>::evalUntil(const RewardBlocks& rewards, const 
     }
     return nullptr;
   }
-  // The time-bounded rows with a reward bound come with the joint
-  // distributions.
-  if (!plainReward) detail::notAvailableYet();
-  evalTimedUntilOn(copy, phi, psi, t1, t2, result, cv);
+  if (plainReward) {
+    evalTimedUntilOn(copy, phi, psi, t1, t2, result, cv);
+    return nullptr;
+  }
+  const bool openReward = infinite(r2);
+  if (t1 == 0) {
+    if (openReward)
+      evalUntil_0_t_r_oo(copy, rewards, phi, psi, t2, r1, result, cv);
+    else
+      evalUntil_0_t_r1_r2(copy, rewards, phi, psi, t2, r1, r2, result, cv);
+  } else if (t1 == t2) {
+    if (r1 == 0) {
+      // The evaluator keeps its levels for the quantile.
+      auto joint = std::make_shared<UntilEvaluator_t_t_0_r>(copy, rewards, phi, psi, t1, r2, rewardLevels, result, cv,
+                                                            false);
+      (*joint)();
+      return joint;
+    }
+    if (openReward)
+      evalUntil_t_t_r_oo(copy, rewards, phi, psi, t1, r1, result, cv);
+    else
+      evalUntil_t_t_r1_r2(copy, rewards, phi, psi, t1, r1, r2, result, cv);
+  } else if (infinite(t2)) {
+    if (r1 == 0)
+      evalUntil_t_oo_0_r(copy, rewards, phi, psi, t1, r2, result, cv);
+    else if (openReward)
+      evalUntil_t_oo_r_oo(copy, rewards, phi, psi, t1, r1, result, cv);
+    else
+      evalUntil_t_oo_r1_r2(copy, rewards, phi, psi, t1, r1, r2, result, cv);
+  } else if (openReward) {
+    evalUntil_t1_t2_r_oo(copy, rewards, phi, psi, t1, t2, r1, result, cv);
+  } else {
+    evalUntil_t1_t2_r1_r2(copy, rewards, phi, psi, t1, t2, r1, r2, result, cv);
+  }
   return nullptr;
 }
 

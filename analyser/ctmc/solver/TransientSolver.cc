@@ -150,6 +150,8 @@ void TransientSolver<A, Detection>::solve(double T) {
   const unsigned long n = model->getStateIndex().getStateNr() * (copies >= 2 ? copies : 1);
   if (vesk::idd::equal(zeroStates, model->getReachableStates())) {
     std::cout << "nothing to do; no satisfying states\n";
+    // No run drops what the exit-rate run kept for this one.
+    if (inPlace) model->template deleteCache<A>();
     return;
   }
   Vector& start = *initialDistribution();

@@ -34,6 +34,9 @@ template <class A, class Detection>
 TransientSolverM<A, Detection>::TransientSolverM(FiniteMarkovRewardModel* chain, bool preset, unsigned threads,
                                                  ComputationVectors& v)
     : TransientSolver<A, Detection>(chain, threads, v, false), levels(chain->levels), presetInitial(preset) {
+  // The exit-rate run caches one copy of the states; the runs over the
+  // levels build and drop caches of their own, so it must drop its own too.
+  this->inPlace = false;
   publishLevels(*chain, true);
 }
 

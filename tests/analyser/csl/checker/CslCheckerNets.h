@@ -36,6 +36,21 @@ transitions:
   t : [A >= 1] : [A - 1] & [B + 1] : 2;
 })";
 
+// A -1-> B.
+inline const char* const kOneStep = R"(spn [one] {
+places: A = 1; B = 0;
+transitions:
+  t : [A >= 1] : [A - 1] & [B + 1] : 1;
+})";
+
+// A -1-> B and A -1-> D: B is missed with probability 1/2.
+inline const char* const kFork = R"(spn [fork] {
+places: A = 1; B = 0; D = 0;
+transitions:
+  ab : [A >= 1] : [A - 1] & [B + 1] : 1;
+  ad : [A >= 1] : [A - 1] & [D + 1] : 1;
+})";
+
 // a -> b -> c -> d, rates 1: d is reached within t with 1 - e^-t (1 + t + t^2/2).
 inline const char* const kErlang3 = R"(spn [erlang] {
 places: a = 1; b = 0; c = 0; d = 0;
@@ -92,6 +107,7 @@ struct CheckerOptions {
     options.reg.registerOption(&evalFilter);
     options.reg.registerOption(&distEvolution);
     options.reg.registerOption(&markovianDelta);
+    options.reg.registerOption(&markovianFull);
     options.reg.registerOption(&reduceBounds);
     options.reg.registerOption(&jointSteps);
   }
@@ -99,6 +115,7 @@ struct CheckerOptions {
   kelvor::options::BasicOption<bool> evalFilter{"eval-filter", "", false, ""};
   kelvor::options::BasicOption<std::string> distEvolution{"export-dist-evolution", ""};
   kelvor::options::BasicOption<double> markovianDelta{"csrl-markovian-delta", "", 0.01, ""};
+  kelvor::options::BasicOption<bool> markovianFull{"csrl-markovian-full", "", true, ""};
   kelvor::options::BasicOption<bool> reduceBounds{"csrl-markovian-reduce-bounds", "", false, ""};
   kelvor::options::BasicOption<int> jointSteps{"steps-joint-distribution", ""};
 };

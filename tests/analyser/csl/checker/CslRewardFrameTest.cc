@@ -3,6 +3,8 @@
 // level scan over a stub evaluator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,21 +86,30 @@ TEST(CslRewardFrame, RewardBoundSubstitutesItsThreshold) {
   EXPECT_EQ(run.printed[1], std::vector<double>(2, 0.25));
 }
 
-// Time-bounded paths with a reward bound come with the joint distributions.
-TEST(CslRewardFrame, TimeBoundedRewardPathsStillToComeAndMissingStructures) {
+// Time-bounded paths with a reward bound, judged at the first B-moment in
+// I: B is reached at T ~ Exp(2) with the reward 3T.
+TEST(CslRewardFrame, TimeBoundedRewardPathsAndMissingStructures) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  RewardNet net;
-  for (const char* text :
-       {"P{\"r\"}=? [ F [0,1][0,2] B>0 ]", "P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]", "P{\"r\"}=? [ F [1,1][0,2] B>0 ]",
-        "P{\"r\"}=? [ F [1,oo][1,oo] B>0 ]", "P{\"r\"}=? [ A>0 U [1,2][1,2] B>0 ]"}) {
-    SCOPED_TRACE(text);
-    try {
-      net.check(text);
-      ADD_FAILURE() << "no exception";
-    } catch (const vesk::exc::Exc& e) {
-      EXPECT_EQ(e.getMsg(), "not available yet: --csl-file");
-    }
+  struct Case {
+    const char* text;
+    double want;
+  };
+  const Case cases[] = {
+      {"P{\"r\"}=? [ F [0,1][0,2] B>0 ]", 1 - std::exp(-4.0 / 3)},
+      {"P{\"r\"}=? [ F [1,1][0,2] B>0 ]", 1 - std::exp(-4.0 / 3)},
+      {"P{\"r\"}=? [ F [1,oo][1,oo] B>0 ]", std::exp(-2.0 / 3)},
+      // 3T in [1, 2] needs T below 1.
+      {"P{\"r\"}=? [ A>0 U [1,2][1,2] B>0 ]", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RewardNet net;
+    const CslRun run = net.check(c.text);
+    ASSERT_EQ(run.values.size(), 1u) << run.out;
+    EXPECT_NEAR(run.values[0], c.want, 5e-3);
   }
+  RewardNet net;
+  EXPECT_NE(net.check("P{\"r\"} >= 0.5 [ F [0,1][0,2] B>0 ]").out.find("-> the formula is TRUE"), std::string::npos);
   EXPECT_EXIT(net.check("R{\"none\"}=? [ S ]"), testing::ExitedWithCode(1), "unkown reward structur: none \n");
 }
 

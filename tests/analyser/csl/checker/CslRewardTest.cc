@@ -21,21 +21,6 @@ const double e1 = std::exp(-1.0);
 const double e4 = std::exp(-4.0);
 const double inf = std::numeric_limits<double>::infinity();
 
-// A -1-> B.
-const char* const kOneStep = R"(spn [one] {
-places: A = 1; B = 0;
-transitions:
-  t : [A >= 1] : [A - 1] & [B + 1] : 1;
-})";
-
-// A -1-> B and A -1-> D: B is missed with probability 1/2.
-const char* const kFork = R"(spn [fork] {
-places: A = 1; B = 0; D = 0;
-transitions:
-  ab : [A >= 1] : [A - 1] & [B + 1] : 1;
-  ad : [A >= 1] : [A - 1] & [D + 1] : 1;
-})";
-
 // The structures the driver adds of itself, and some of a rewards file.
 // A structure named like a transition is that transition's throughput.
 const char* const kTime = "rewards [time] { true : 1 ; }\n";

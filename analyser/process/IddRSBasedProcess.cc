@@ -22,7 +22,6 @@
 #include "analyser/mult/CompressedVectorPrinter.h"
 #include "analyser/mult/LatexVectorPrinter.h"
 #include "analyser/process/IddRSBased.h"
-#include "analyser/process/NotAvailableYet.h"
 #include "analyser/process/StochasticRoad.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/Simulation_Base.h"
@@ -269,12 +268,6 @@ void IddRSBased::computeTransientProbabilities(VectorPrinter& printer, double t)
 void IddRSBased::plainSimulation(kelvor::simulation::SimulationOptions& options) {
   kelvor::ctmc::MarkovModel model(*net_, *plOrder_, *trOrder_, *builder_);
   simAlgorithm_.getValue()->getSimulationAlgorithm(model, options)->start();
-}
-
-// --- the steps not built yet ---
-
-void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions&) {
-  notAvailableYet("approximative");
 }
 
 }  // namespace kelvor::process

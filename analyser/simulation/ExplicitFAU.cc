@@ -139,7 +139,7 @@ void ExplicitFAU::finish() {
     if (!space.isActive(i)) continue;
     const fau::node& n = space.node(i);
     if (n.vanishing || n.probAcc == 0 || formulaPredicate == nullptr) continue;
-    if ((*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0)) spResults[0] += n.probAcc;
+    if ((*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0) == fau::accepted) spResults[0] += n.probAcc;
   }
   lostProbability = 1 - sum;
   MESSAGE("states: %d\n", static_cast<int>(space.activeCount()));
@@ -174,7 +174,7 @@ double ExplicitFAU::collect(unsigned k) {
   for (Index i = 0; i < space.highWater(); ++i) {
     if (!space.isActive(i)) continue;
     if (space.node(i).prob == 0 && space.node(i).probNext == 0 && space.node(i).probAcc == 0) continue;
-    if (space.node(i).state == 0) checkNodeState(i);
+    if (space.node(i).state == fau::unjudged) checkNodeState(i);
     fau::node& n = space.node(i);
     n.prob += n.probNext;
     n.probNext = 0;
@@ -202,7 +202,7 @@ void ExplicitFAU::propagate(double lambda, double w, unsigned k) {
       continue;
     }
     n.probAcc += n.prob * w;
-    if (n.state == 1 || lambda == 0) continue;
+    if (n.state == fau::accepted || n.state == fau::absorbed || lambda == 0) continue;
     const double q = n.prob / lambda;
     n.prob = (lambda - n.exitRate) * q;
     for (size_t s = 0; s < space.node(i).successors.size(); ++s) {
@@ -260,7 +260,7 @@ ExplicitFAU::Index ExplicitFAU::newNode(MarkingPtr marking) {
     space.node(i).marking = std::move(marking);
     computeRate(i);
   }
-  if (space.node(i).state == 0) checkNodeState(i);
+  if (space.node(i).state == fau::unjudged) checkNodeState(i);
   return i;
 }
 
@@ -304,14 +304,14 @@ void ExplicitFAU::computeRate(Index i) {
 void ExplicitFAU::checkNodeState(Index i) {
   fau::node& n = space.node(i);
   if (n.vanishing || formulaPredicate == nullptr || (startTime > 0 && t <= startTime)) return;
-  n.state = (*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0) ? 1 : 2;
+  n.state = (*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0);
 }
 
 void ExplicitFAU::resetStates() {
   for (Index i = 0; i < space.highWater(); ++i) {
     space.deactivate(i);
     fau::node& n = space.node(i);
-    n.state = 0;
+    n.state = fau::unjudged;
     n.probAcc = n.probNext = n.prob = 0;
   }
   for (Matrix* grid : {&markingSums, &markingSquares, &firingSums})

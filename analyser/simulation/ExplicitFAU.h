@@ -24,6 +24,11 @@ struct Successor {
   uint32_t succ = 0xFFFFFFFFu;
 };
 
+// What a formula predicate makes of a state; the codes are the node states.
+// An absorbed state keeps its probability but is not counted (an until whose
+// left side fails).
+enum Judgement : int32_t { unjudged = 0, accepted = 1, refused = 2, absorbed = 3 };
+
 struct node {
   MarkingPtr marking;
   std::vector<Successor> successors;
@@ -32,8 +37,8 @@ struct node {
   // Between sub-intervals: the probability at the current time.
   double probAcc = 0;
   double exitRate = 0;
-  // 0 not judged, 1 accepted (absorbing from then on), 2 refused.
-  int32_t state = 0;
+  // A Judgement; accepted and absorbed nodes spread nothing from then on.
+  int32_t state = unjudged;
   bool vanishing = false;
 };
 
@@ -44,8 +49,8 @@ class ExplicitFAU : public SimAlgorithm {
   static constexpr bool singleObject = true;
   // Its sums are the results themselves, whatever the run count.
   static constexpr bool computesExpectations = true;
-  // (marking, time, second time, deadlock) -> accepted.
-  using Predicate = std::function<bool(MarkingPtr, double, double, bool)>;
+  // (marking, time, second time, deadlock) -> the state's judgement.
+  using Predicate = std::function<fau::Judgement(MarkingPtr, double, double, bool)>;
 
   // Reads appr-steps, appr-delta, appr-epsilon and appr-lambda.
   ExplicitFAU(const kelvor::ctmc::MarkovModel& model, unsigned workerId, const std::vector<SimPlace>& places,

@@ -87,9 +87,11 @@ class Simulation : public Simulation_Base {
     MESSAGE("output: %u\n", static_cast<unsigned>(options.getIntervalSplit().size()));
     MESSAGE("results: %s\n", options.exportResults.hasValue() ? options.exportResults.getValue().c_str() : "");
     if constexpr (SingleObjectAlgorithm<Algorithm>) {
-      std::unique_ptr<Algorithm> worker = createAlgorithm(0, createInitialMarking());
-      worker->start(static_cast<unsigned>(runs));
-      gather(*worker);
+      // An algorithm object set up beforehand (a formula predicate) is the one that runs.
+      std::unique_ptr<Algorithm> made;
+      Algorithm& worker = stepAlgorithm ? *stepAlgorithm : *(made = createAlgorithm(0, createInitialMarking()));
+      worker.start(static_cast<unsigned>(runs));
+      gather(worker);
     } else {
       const RunDivision division = divideRuns(runs, threads);
       MESSAGE("first run: %i other runs: %i\n", static_cast<int>(division.first), static_cast<int>(division.other));

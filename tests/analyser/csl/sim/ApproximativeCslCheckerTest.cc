@@ -118,6 +118,15 @@ TEST(ApproximativeCslChecker, PrintsFormulaLinesPerFormulaAndLeavesTheLastBounds
   EXPECT_DOUBLE_EQ(sim.o.simStop.getValue(), 3);
 }
 
+TEST(ApproximativeCslChecker, SkipsAFormulaOfAnotherKindAfterItsLines) {
+  CslSim sim(kAtoB2, kTime);
+  const Checked r = runChecker(sim, "R{\"time\"}=? [ C<=5 ];");
+  EXPECT_NE(r.stdOut.find("token = 30\n"), std::string::npos) << r.stdOut;
+  EXPECT_EQ(r.stdOut.find("using explicit fast adaptive uniformization engine"), std::string::npos);
+  EXPECT_NE(r.out.find("normalized: "), std::string::npos);
+  EXPECT_NE(r.out.find("mc time: T"), std::string::npos);
+}
+
 TEST(ApproximativeCslChecker, VerdictsCompareExactlyAtTheBound) {
   using F = CslF;
   const struct {

@@ -11,7 +11,7 @@ namespace kelvor::process {
 void IddRSBased::modelCheckingCSLApproximative(kelvor::simulation::SimulationOptions& options) {
   kelvor::ctmc::MarkovModel model(*net_, *plOrder_, *trOrder_, *builder_);
   kelvor::csl::ApproximativeCslModelChecker<kelvor::ctmc::MarkovModel, vesk::il::ILFormula> checker(model, options,
-                                                                                                   std::cout);
+                                                                                                    std::cout);
   checker.check(cslFormulas_);
 }
 

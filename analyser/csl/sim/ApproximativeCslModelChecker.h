@@ -25,8 +25,7 @@ class ApproximativeCslModelChecker {
   using StateFormulas = CslStateFormulas<MarkovModel_, Atom>;
   using Judgement = kelvor::simulation::fau::Judgement;
 
-  ApproximativeCslModelChecker(MarkovModel_& model, kelvor::simulation::SimulationOptions& options,
-                               std::ostream& out);
+  ApproximativeCslModelChecker(MarkovModel_& model, kelvor::simulation::SimulationOptions& options, std::ostream& out);
 
   void check(const FormulaList& formulas);
   // One normalised formula.

@@ -81,11 +81,6 @@ void rewards(benchmark::State& state) {
   state.counters["entries"] = 2.0 * n;
 }
 
-BENCHMARK(rewards)
-    ->Name("chain/rewards")
-        ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(rewards)->Name("chain/rewards")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

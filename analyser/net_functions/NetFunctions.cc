@@ -63,8 +63,17 @@ void NetFunctionBinding::bindPlaceIds(vesk::functions::Function& f, const std::m
 }
 
 void NetFunctionBinding::processRegularExpressions(vesk::functions::Function& f) const {
+  processRegularExpressions(f, placeNames());
+}
+
+std::vector<std::string> NetFunctionBinding::placeNames() const {
   std::vector<std::string> names;
   for (const auto& entry : placeOrdering_.names()) names.push_back(entry.first);
+  return names;
+}
+
+void NetFunctionBinding::processRegularExpressions(vesk::functions::Function& f,
+                                                   const std::vector<std::string>& names) const {
   f.processRegularExpressions(names);
 }
 

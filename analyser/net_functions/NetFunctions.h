@@ -40,6 +40,10 @@ class NetFunctionBinding {
   // setPlaceIds with ids from placeIds.
   void bindPlaceIds(vesk::functions::Function& f, const std::map<std::string, unsigned>& ids) const;
   void processRegularExpressions(vesk::functions::Function& f) const;
+  // The names processRegularExpressions matches against: built once, they
+  // serve any number of functions.
+  std::vector<std::string> placeNames() const;
+  void processRegularExpressions(vesk::functions::Function& f, const std::vector<std::string>& names) const;
   void processRegularExpressions(vesk::functions::Function* f) const { processRegularExpressions(*f); }
   bool considersPlaces(vesk::functions::Function& f) const;
   // Places inserted before an unknown name raises stay in out.

@@ -4,6 +4,9 @@
 // an entry list may bind it.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "analyser/rewards/RewardMap.h"
 #include "common/functions/Function.h"
 
@@ -11,8 +14,10 @@ namespace kelvor::simulation {
 
 template <class Model>
 void bindRewardEntries(Model& model, const kelvor::rewards::RewardEntries& entries) {
+  if (entries.empty()) return;
+  const std::map<std::string, unsigned> ids = model.netFunctions.placeIds();
   for (const auto& entry : entries)
-    if (entry->reward != nullptr) model.netFunctions.setPlaceIds(*entry->reward);
+    if (entry->reward != nullptr) model.netFunctions.bindPlaceIds(*entry->reward, ids);
 }
 
 }  // namespace kelvor::simulation

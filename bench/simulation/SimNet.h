@@ -1,6 +1,6 @@
 // A net read from ANDL text with plain orders, the diagram package set up
 // over its places, and its Markov model: what the simulation benchmarks
-// simulate; the Kanban text with N kanbans per cell.
+// simulate; the Kanban text with N kanbans per cell. RingNet.h has the ring.
 #pragma once
 
 #include <fstream>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/ctmc/KanbanChain.h"
+#include "bench/ctmc/RingNet.h"
 
 namespace kelvor::bench {
 
@@ -43,19 +44,5 @@ struct SimNet {
     model = std::make_unique<kelvor::ctmc::MarkovModel>(*net, *plOrder, *trOrder, builder);
   }
 };
-
-// A ring of n transitions passing one token per ten places, each at 1.5
-// times the tokens of its input place.
-inline std::string ringNet(unsigned n) {
-  std::ostringstream s;
-  s << "spn [ring] { places:\n";
-  for (unsigned i = 0; i < n; ++i) s << "  p" << i << " = " << (i % 10 == 0 ? 1 : 0) << ";\n";
-  s << "transitions:\n";
-  for (unsigned i = 0; i < n; ++i)
-    s << "  t" << i << " : [p" << i << " >= 1] : [p" << i << " - 1] & [p" << (i + 1) % n << " + 1] : 1.5 * p" << i
-      << ";\n";
-  s << "}\n";
-  return s.str();
-}
 
 }  // namespace kelvor::bench

@@ -1,6 +1,8 @@
 #include "analyser/csl/sim/CslStateFormulas.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "analyser/net/ptnet/PTNet.h"
@@ -146,11 +148,13 @@ double CslStateFormulas<Model, Atom>::checkEndTime(const Rep* f) const {
 template <class Model, class Atom>
 void CslStateFormulas<Model, Atom>::setPlaceIds(const Rep* f) const {
   const vesk::functions::FunctionRegistry& registry = model_.getBuilder().registry();
+  const std::vector<std::string> names = model_.netFunctions.placeNames();
+  const std::map<std::string, unsigned> ids = model_.netFunctions.placeIds();
   auto bind = [&](Function* g) {
     if (g == nullptr) return;
-    model_.netFunctions.processRegularExpressions(*g);
+    model_.netFunctions.processRegularExpressions(*g, names);
     g->substituteFunctions(registry);
-    model_.netFunctions.setPlaceIds(*g);
+    model_.netFunctions.bindPlaceIds(*g, ids);
   };
   std::vector<const Rep*> pending{f};
   while (!pending.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -67,10 +68,11 @@ void SimulativeCslModelChecker<M, A>::check(const FormulaList& formulas, const R
   transitionNames.clear();
   for (const auto* t : model.getTrOrder()) transitionNames.push_back(t != nullptr ? t->getName() : std::string());
   const vesk::functions::FunctionRegistry& registry = model.getBuilder().registry();
+  const std::map<std::string, unsigned> ids = model.netFunctions.placeIds();
   for (const auto& [name, entries] : rewardMap)
     for (const auto& entry : *entries) {
       entry->reward->substituteFunctions(registry);
-      model.netFunctions.setPlaceIds(*entry->reward);
+      model.netFunctions.bindPlaceIds(*entry->reward, ids);
     }
   Entries formulasToCheck;
   initData(formulasToCheck, formulas);

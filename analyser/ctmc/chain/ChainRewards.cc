@@ -75,6 +75,9 @@ template <class Cfg>
 void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards) {
   const DD rs = this->getReachableStates();
   auto& registry = this->getBuilder().registry();
+  // Once for all entries: a map per function would be quadratic in the places.
+  const std::map<std::string, unsigned> ids = this->netFunctions.placeIds();
+  const std::vector<std::string> names = this->netFunctions.placeNames();
   for (const auto& [name, entries] : rewards) {
     std::vector<const kelvor::rewards::RewardStructureEntry*> stateEntries;
     std::vector<const kelvor::rewards::RewardStructureEntry*> transitionEntries;
@@ -103,7 +106,7 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
                             : entry->reward;
       *r *= *given;
       r->substituteFunctions(registry);
-      this->netFunctions.setPlaceIds(*r);
+      this->netFunctions.bindPlaceIds(*r, ids);
       // The entry keeps the product.
       entry->reward = kelvor::rewards::keepRewardFunction(r.release());
       replacedRewards()[entry.get()] = ReplacedReward{entry->reward, given};
@@ -127,8 +130,8 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
         std::unique_ptr<Function> reward((*of[kind])[region.first.front()]->reward->copy());
         for (size_t k = 1; k < region.first.size(); ++k) *reward += *(*of[kind])[region.first[k]]->reward;
         reward->substituteFunctions(registry);
-        this->netFunctions.processRegularExpressions(*reward);
-        this->netFunctions.setPlaceIds(*reward);
+        this->netFunctions.processRegularExpressions(*reward, names);
+        this->netFunctions.bindPlaceIds(*reward, ids);
         addRegionTransitions(block, formula, *reward);
       }
       finishBlock(block);
@@ -137,20 +140,26 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
     // The first structure of a name stays.
     rewardStructures.emplace(name, std::make_pair(kept[0], kept[1]));
   }
-  addImplicitRewards();
+  addImplicitRewards(ids);
 }
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::addStateReward(SubCTMCDescription& block, ILFormula guard, const Function& reward) {
+  addStateReward(block, guard, reward, this->netFunctions.placeIds());
+}
+
+template <class Cfg>
+void FiniteCTMCModel_<Cfg>::addStateReward(SubCTMCDescription& block, ILFormula guard, const Function& reward,
+                                           const std::map<std::string, unsigned>& ids) {
   std::unique_ptr<Function> bound(reward.copy());
   bound->substituteFunctions(this->getBuilder().registry());
-  this->netFunctions.setPlaceIds(*bound);
+  this->netFunctions.bindPlaceIds(*bound, ids);
   addRegionTransitions(block, guard, *bound);
   finishBlock(block);
 }
 
 template <class Cfg>
-void FiniteCTMCModel_<Cfg>::addImplicitRewards() {
+void FiniteCTMCModel_<Cfg>::addImplicitRewards(const std::map<std::string, unsigned>& ids) {
   const auto& trOrder = this->getTrOrder();
   for (uint32_t p = 0; p < trOrder.size(); ++p) {
     const auto it = rewardStructures.find(trOrder[p]->getName());
@@ -158,7 +167,7 @@ void FiniteCTMCModel_<Cfg>::addImplicitRewards() {
     std::unique_ptr<Function> f(this->rateFunctions.at(p)->copy());
     const ILFormula guard = ActionList2ILFormula(*this->getTrDetails(p).al);
     SubCTMCDescription block;
-    addStateReward(block, guard, *f);
+    addStateReward(block, guard, *f, ids);
     it->second = std::make_pair(Blocks{block}, Blocks{});
   }
 }
@@ -347,7 +356,9 @@ uint32_t FiniteCTMCModel_<Cfg>::addStochasticTransition(const AL& actionList, Fu
 #define KELVOR_CHAIN_REWARDS(Cfg)                                                                               \
   template void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap&);                           \
   template void FiniteCTMCModel_<Cfg>::addStateReward(SubCTMCDescription&, ILFormula, const Function&);         \
-  template void FiniteCTMCModel_<Cfg>::addImplicitRewards();                                                    \
+  template void FiniteCTMCModel_<Cfg>::addStateReward(SubCTMCDescription&, ILFormula, const Function&,          \
+                                                      const std::map<std::string, unsigned>&);                  \
+  template void FiniteCTMCModel_<Cfg>::addImplicitRewards(const std::map<std::string, unsigned>&);              \
   template void FiniteCTMCModel_<Cfg>::createGuardPartition(Regions&) const;                                    \
   template void FiniteCTMCModel_<Cfg>::makeAL(std::vector<std::unique_ptr<AL>>&, const ILFormula&) const;       \
   template bool FiniteCTMCModel_<Cfg>::getAtomicPropositions(const ILFormula&,                                  \

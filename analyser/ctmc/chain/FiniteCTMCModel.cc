@@ -288,7 +288,7 @@ void FiniteCTMCModel_<Cfg>::computeRandomSwitches() {
   randomSwitchTargets.clear();
   randomSwitchTransitions.clear();
   std::vector<uint32_t> immediates(this->immediateTransitions.begin(), this->immediateTransitions.end());
-  computeRandomSwitches_(vanishingStates, immediates, {}, 0);
+  computeRandomSwitches_(vanishingStates, immediates, {}, 0, this->netFunctions.placeIds());
   checkRandomSwitches();
 }
 
@@ -306,22 +306,24 @@ void FiniteCTMCModel_<Cfg>::checkRandomSwitches() const {
 
 template <class Cfg>
 void FiniteCTMCModel_<Cfg>::computeRandomSwitches_(const DD& s, const std::vector<uint32_t>& immediates,
-                                                   std::vector<uint32_t> chosen, uint32_t position) {
+                                                   std::vector<uint32_t> chosen, uint32_t position,
+                                                   const std::map<std::string, unsigned>& ids) {
   if (vesk::idd::empty(s)) return;
   if (position < immediates.size()) {
     const uint32_t t = immediates[position];
     const DD f = firableStates(this->getReachableStates(), s, vesk::ulist::UList(t));
     std::vector<uint32_t> with = chosen;
     with.push_back(t);
-    computeRandomSwitches_(f, immediates, std::move(with), position + 1);
-    computeRandomSwitches_(vesk::idd::diff(s, f), immediates, std::move(chosen), position + 1);
+    computeRandomSwitches_(f, immediates, std::move(with), position + 1, ids);
+    computeRandomSwitches_(vesk::idd::diff(s, f), immediates, std::move(chosen), position + 1, ids);
     return;
   }
-  if (!chosen.empty()) addSwitch(s, chosen);
+  if (!chosen.empty()) addSwitch(s, chosen, ids);
 }
 
 template <class Cfg>
-void FiniteCTMCModel_<Cfg>::addSwitch(const DD& region, const std::vector<uint32_t>& chosen) {
+void FiniteCTMCModel_<Cfg>::addSwitch(const DD& region, const std::vector<uint32_t>& chosen,
+                                      const std::map<std::string, unsigned>& ids) {
   vesk::ulist::UList places;
   for (uint32_t t : chosen) {
     std::unique_ptr<vesk::ulist::UList> vars = NetCfg::makeVarList(*this->getTrDetails(t).al);
@@ -342,7 +344,7 @@ void FiniteCTMCModel_<Cfg>::addSwitch(const DD& region, const std::vector<uint32
       *share /= *total;
       std::unique_ptr<Function> folded(share->setConstants(nullptr));
       folded->substituteFunctions(builder.registry());
-      this->netFunctions.setPlaceIds(*folded);
+      this->netFunctions.bindPlaceIds(*folded, ids);
       rates.push_back(std::move(folded));
     }
   }

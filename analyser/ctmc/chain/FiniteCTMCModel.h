@@ -202,8 +202,12 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   // The pseudo-transitions of one state reward, added to block; the chain
   // keeps copies of reward.
   void addStateReward(SubCTMCDescription& block, vesk::il::ILFormula guard, const vesk::functions::Function& reward);
-  // Every structure named like a transition becomes its throughput.
-  void addImplicitRewards();
+  // The same, binding with the place ids of netFunctions.placeIds().
+  void addStateReward(SubCTMCDescription& block, vesk::il::ILFormula guard, const vesk::functions::Function& reward,
+                      const std::map<std::string, unsigned>& ids);
+  // Every structure named like a transition becomes its throughput; ids
+  // as from netFunctions.placeIds().
+  void addImplicitRewards(const std::map<std::string, unsigned>& ids);
   // Splits overlapping regions: afterwards the regions holding a reachable
   // state name, disjointly, exactly the entries whose sets hold it.
   void createGuardPartition(Regions& regions) const;
@@ -257,9 +261,10 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   std::unique_ptr<ChainEffects> effects_;
 
   void init();
+  // ids: netFunctions.placeIds(), built once for every switch.
   void computeRandomSwitches_(const DD& s, const std::vector<uint32_t>& immediates, std::vector<uint32_t> chosen,
-                              uint32_t position);
-  void addSwitch(const DD& region, const std::vector<uint32_t>& chosen);
+                              uint32_t position, const std::map<std::string, unsigned>& ids);
+  void addSwitch(const DD& region, const std::vector<uint32_t>& chosen, const std::map<std::string, unsigned>& ids);
   // The cached rates, multiplied by factor.
   void scaleCachedRates(double factor);
   // Successors (or predecessors) of s under the immediate transitions.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -188,9 +189,10 @@ void SimulativeLtlModelChecker<Model, Atom>::calcPlaceOrder(const FormulaList& f
     counts_.assign(places_.size(), 0);
     placeInterface_ = std::make_unique<kelvor::net_functions::NetFunctionInterface<Model, vesk::functions::Function>>(
         model_.getNet(), *placeOrdering_, model_.getTrOrder(), model_.getBuilder());
+    const std::map<std::string, unsigned> ids = placeInterface_->placeIds();
     for (const Formula& f : formulas) {
       try {
-        setPlaceIds(f);
+        setPlaceIds(f, ids);
       } catch (const std::exception& e) {
         report(f, e);
       }
@@ -247,10 +249,10 @@ void SimulativeLtlModelChecker<Model, Atom>::getFreeVariables(std::map<uint32_t,
 }
 
 template <class Model, class Atom>
-void SimulativeLtlModelChecker<Model, Atom>::setPlaceIds(const Formula& f) {
+void SimulativeLtlModelChecker<Model, Atom>::setPlaceIds(const Formula& f, const std::map<std::string, unsigned>& ids) {
   if (f.getRep() == nullptr) return;
-  forChildren(f, [&](const Formula& g) { setPlaceIds(g); });
-  for (vesk::functions::Function* fn : functionsOf(f)) placeInterface_->setPlaceIds(*fn);
+  forChildren(f, [&](const Formula& g) { setPlaceIds(g, ids); });
+  for (vesk::functions::Function* fn : functionsOf(f)) placeInterface_->bindPlaceIds(*fn, ids);
 }
 
 template <class Model, class Atom>

@@ -78,7 +78,8 @@ class SimulativeLtlModelChecker : private LtlTrace {
   void calcPlaceOrder(const FormulaList& formulas);
   void getConsideredPlaces(std::set<const kelvor::ptnet::Place*>& places, const Formula& f);
   void getFreeVariables(std::map<uint32_t, std::string>& variables, const Formula& f);
-  void setPlaceIds(const Formula& f);
+  // ids: placeInterface_->placeIds(), built once for all formulas.
+  void setPlaceIds(const Formula& f, const std::map<std::string, unsigned>& ids);
   void checkNormalized(const std::vector<Formula>& formulas, int64_t runs);
   bool nextState(bool start);
   // The CSV header before the first run's first row, an empty line before

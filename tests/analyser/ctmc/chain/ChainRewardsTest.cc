@@ -15,6 +15,7 @@
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/rewards/RewardsFile.h"
+#include "common/functions/FunctionExceptions.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/PrintFormula.h"
@@ -213,6 +214,28 @@ TEST(ChainRewards, ANewChainReadsTheMapAgainAndAKnownNameStays) {
   // The second chain multiplies the file's reward, not the first product.
   EXPECT_EQ(a, b);
   EXPECT_TRUE(second->rewardStructures.at("fire").first.empty());
+}
+
+// Every entry is bound with the one set of place ids: a name that is no
+// place is reported by name, for state and transition entries, and the
+// structures before it keep their blocks.
+TEST(ChainRewards, ANameThatIsNoPlaceIsReportedByName) {
+  for (const char* entry : {"q > 0 : p + c", "[t2] true : 2 * c"}) {
+    SCOPED_TRACE(entry);
+    ChainKit kit(kNet);
+    testing::internal::CaptureStdout();
+    auto chain = kit.chain();
+    const std::string text = std::string("rewards [a] { true : p ; }\nrewards [b] { ") + entry + " ; }\n";
+    try {
+      chain->addRewards(readRewards(kit, text));
+      ADD_FAILURE() << "no error";
+    } catch (const vesk::functions::UnresolvedVariableException& e) {
+      EXPECT_EQ(e.name(), "c");
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(chain->rewardStructures.count("a"), 1u);
+    EXPECT_EQ(chain->rewardStructures.count("b"), 0u);
+  }
 }
 
 TEST(ChainRewards, Printouts) {

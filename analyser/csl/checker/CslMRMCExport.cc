@@ -398,15 +398,8 @@ Idd CslMRMCExport::exportAtomic(const Formula& comparison) {
   f->getVariables(names);
   g->getVariables(names);
   const Idd box = kelvor::ctl::CtlDDOps<Idd>::boundingBox(names, maxVals_, algorithm_.getNetDD().getNet());
-  Idd s;
-  switch (token) {
-    case Formula::LT: s = Idd::abstract<vesk::functions::L<double>>(box, f, g); break;
-    case Formula::LE: s = Idd::abstract<vesk::functions::LE<double>>(box, f, g); break;
-    case Formula::GT: s = Idd::abstract<vesk::functions::G<double>>(box, f, g); break;
-    case Formula::GE: s = Idd::abstract<vesk::functions::GE<double>>(box, f, g); break;
-    case Formula::EQ: s = Idd::abstract<vesk::functions::EQ<double>>(box, f, g); break;
-    default: s = Idd::abstract<vesk::functions::NE<double>>(box, f, g); break;
-  }
+  const auto op = static_cast<kelvor::ctl::CmpOp>(token - Formula::LT + static_cast<int>(kelvor::ctl::CmpOp::LT));
+  const Idd s = kelvor::ctl::compareFunctions(box, op, f, g);
   return vesk::idd::intsec(s, reachable_);
 }
 

@@ -62,19 +62,6 @@ vesk::idd::Idd compareWith(kelvor::ctmc::FiniteCTMCModel& chain, const vesk::idd
   return chain.getStateIndex().abstract(states, c);
 }
 
-vesk::idd::Idd abstractFunctions(const vesk::idd::Idd& box, CmpOp op, const vesk::functions::Function* f,
-                                 const vesk::functions::Function* g) {
-  using vesk::idd::Idd;
-  switch (op) {
-    case CmpOp::LT: return Idd::abstract<vesk::functions::L<double>>(box, f, g);
-    case CmpOp::LE: return Idd::abstract<vesk::functions::LE<double>>(box, f, g);
-    case CmpOp::GT: return Idd::abstract<vesk::functions::G<double>>(box, f, g);
-    case CmpOp::GE: return Idd::abstract<vesk::functions::GE<double>>(box, f, g);
-    case CmpOp::EQ: return Idd::abstract<vesk::functions::EQ<double>>(box, f, g);
-    case CmpOp::NE: return Idd::abstract<vesk::functions::NE<double>>(box, f, g);
-  }
-  return Idd();
-}
 
 }  // namespace
 
@@ -386,7 +373,7 @@ auto CslModelChecker<Model, Atom>::abstractAtomic(const Formula& cmp) -> DD {
   f->getVariables(names);
   g->getVariables(names);
   const DD box = IddOps::boundingBox(names, maxVals_, model_->getNet());
-  return vesk::idd::intsec(abstractFunctions(box, op, f, g), rs_);
+  return vesk::idd::intsec(kelvor::ctl::compareFunctions(box, op, f, g), rs_);
 }
 
 template <class Model, class Atom>

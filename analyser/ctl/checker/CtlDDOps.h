@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+#include "common/functions/eval/Comparison.h"
+
+namespace vesk::functions {
+class Function;
+}
+
 namespace kelvor::ctl {
 
 // The comparison operators of CTL comparison nodes, in token order.
@@ -20,6 +26,20 @@ inline CmpOp mirror(CmpOp op) {
     case CmpOp::GE: return CmpOp::LE;
     default: return op;
   }
+}
+
+// The states of box where f op g holds, f and g functions of the marking.
+template <class DD>
+DD compareFunctions(const DD& box, CmpOp op, const vesk::functions::Function* f, const vesk::functions::Function* g) {
+  switch (op) {
+    case CmpOp::LT: return DD::template abstract<vesk::functions::L<double>>(box, f, g);
+    case CmpOp::LE: return DD::template abstract<vesk::functions::LE<double>>(box, f, g);
+    case CmpOp::GT: return DD::template abstract<vesk::functions::G<double>>(box, f, g);
+    case CmpOp::GE: return DD::template abstract<vesk::functions::GE<double>>(box, f, g);
+    case CmpOp::EQ: return DD::template abstract<vesk::functions::EQ<double>>(box, f, g);
+    case CmpOp::NE: return DD::template abstract<vesk::functions::NE<double>>(box, f, g);
+  }
+  return DD();
 }
 
 template <class DD>

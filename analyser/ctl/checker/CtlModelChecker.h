@@ -126,7 +126,7 @@ class CtlModelChecker {
       f->getVariables(names);
       g->getVariables(names);
       const DD box = Ops::boundingBox(names, maxVals_, netDD_->getNet());
-      r = intsec(abstract(box, op, f, g), rs_);
+      r = intsec(compareFunctions(box, op, f, g), rs_);
     }
     cache_[std::move(key)] = r;
     return r;
@@ -266,17 +266,6 @@ class CtlModelChecker {
     return intsec(Cfg::setEnabled(*d.al), rs_);
   }
 
-  static DD abstract(const DD& box, CmpOp op, const vesk::functions::Function* f, const vesk::functions::Function* g) {
-    switch (op) {
-      case CmpOp::LT: return DD::template abstract<vesk::functions::L<double>>(box, f, g);
-      case CmpOp::LE: return DD::template abstract<vesk::functions::LE<double>>(box, f, g);
-      case CmpOp::GT: return DD::template abstract<vesk::functions::G<double>>(box, f, g);
-      case CmpOp::GE: return DD::template abstract<vesk::functions::GE<double>>(box, f, g);
-      case CmpOp::EQ: return DD::template abstract<vesk::functions::EQ<double>>(box, f, g);
-      case CmpOp::NE: return DD::template abstract<vesk::functions::NE<double>>(box, f, g);
-    }
-    return DD();
-  }
 
  protected:
   // The contest checker answers on the same state.

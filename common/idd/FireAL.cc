@@ -25,11 +25,13 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
     using vesk::dd::OpCode;
     uint32_t r;
     if (cache.lookup(OpCode::Fire, a, 0, e->id, r)) return r;
-    for (auto c = n.children.begin(); !c.atEnd(); ++c) cache.prefetch(OpCode::Fire, *c, 0, e->id);
+    for (auto c = n.children.begin(); !c.atEnd(); ++c) {
+      if (*c != EMPTY) cache.prefetch(OpCode::Fire, *c, 0, e->id);
+    }
     ScratchFrame f;
     auto c = n.children.begin();
     for (auto b = n.bounds.begin();; ++b) {
-      const uint32_t fired = fireAL_(*c, e);
+      const uint32_t fired = *c == EMPTY ? EMPTY : fireAL_(*c, e);
       f.push(fired);
       if (b.atEnd()) break;
       f.push(*b);
@@ -44,13 +46,15 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
   ScratchFrame f;
   if (!pushFireRange(f, n, *e)) return EMPTY;
   const uint32_t size = f.size();
+  // Past the last element every child fires to itself.
+  const bool last = e[1].var == kSentinel;
   if (e->type == ALEl::ASSIGN) {
     // Every enabled value becomes every value of [alo, ahi).
     uint32_t g = EMPTY;
     for (uint32_t k = 0; k < size; k += 2) {
       const uint32_t c = f.data()[k];
       if (c == EMPTY) continue;
-      const uint32_t fired = fireAL_(c, e + 1);
+      const uint32_t fired = last ? c : fireAL_(c, e + 1);
       g = unio_(g, fired);
     }
     if (g == EMPTY || e->ahi <= e->alo) return EMPTY;
@@ -67,11 +71,13 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
     }
     return insert_(level, h.data(), (h.size() - 1) / 2);
   }
-  for (uint32_t k = 0; k < size; k += 2) {
-    const uint32_t c = f.data()[k];
-    if (c == EMPTY) continue;
-    const uint32_t fired = fireAL_(c, e + 1);
-    f.data()[k] = fired;
+  if (!last) {
+    for (uint32_t k = 0; k < size; k += 2) {
+      const uint32_t c = f.data()[k];
+      if (c == EMPTY) continue;
+      const uint32_t fired = fireAL_(c, e + 1);
+      f.data()[k] = fired;
+    }
   }
   return insert_(level, f.data(), (size - 1) / 2);
 }

@@ -34,10 +34,12 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   if (level < e->var) {
     ScratchFrame f;
     if (b == EMPTY) {
-      for (auto c = na.children.begin(); !c.atEnd(); ++c) cache.prefetch(OpCode::Fire, *c, 0, e->id);
+      for (auto c = na.children.begin(); !c.atEnd(); ++c) {
+        if (*c != EMPTY) cache.prefetch(OpCode::Fire, *c, 0, e->id);
+      }
       auto c = na.children.begin();
       for (auto bd = na.bounds.begin();; ++bd) {
-        const uint32_t fired = fireAL_(*c, e);
+        const uint32_t fired = *c == EMPTY ? EMPTY : fireAL_(*c, e);
         f.push(fired);
         if (bd.atEnd()) break;
         f.push(*bd);
@@ -56,7 +58,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
       auto bc = nb.children.begin();
       auto bb = nb.bounds.begin();
       for (;;) {
-        const uint32_t child = fireUnioAL_(*ac, *bc, e);
+        const uint32_t child = *ac == EMPTY ? *bc : fireUnioAL_(*ac, *bc, e);
         f.push(child);
         const bool aEnd = ab.atEnd();
         const bool bEnd = bb.atEnd();
@@ -107,9 +109,12 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
         }
       }
       const uint32_t size = p.size();
-      const uint32_t next = e[1].id;
-      for (uint32_t k = 0; k < size; k += 3) {
-        if (p.data()[k] != EMPTY) cache.prefetch(OpCode::FireUnion, p.data()[k], p.data()[k + 1], next);
+      // Past the last element the pairs are plain unions: nothing to load.
+      if (e[1].var != kSentinel) {
+        const uint32_t next = e[1].id;
+        for (uint32_t k = 0; k < size; k += 3) {
+          if (p.data()[k] != EMPTY) cache.prefetch(OpCode::FireUnion, p.data()[k], p.data()[k + 1], next);
+        }
       }
       ScratchFrame g;
       for (uint32_t k = 0;; k += 3) {
@@ -122,11 +127,14 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
       }
       r = insert_(level, g.data(), (g.size() - 1) / 2, a, b);
     } else {
-      for (uint32_t k = 0; k <= 2 * cm; k += 2) {
-        const uint32_t x = f.data()[k];
-        if (x == EMPTY) continue;
-        const uint32_t fired = fireAL_(x, e + 1);
-        f.data()[k] = fired;
+      // Past the last element every child fires to itself.
+      if (e[1].var != kSentinel) {
+        for (uint32_t k = 0; k <= 2 * cm; k += 2) {
+          const uint32_t x = f.data()[k];
+          if (x == EMPTY) continue;
+          const uint32_t fired = fireAL_(x, e + 1);
+          f.data()[k] = fired;
+        }
       }
       r = insert_(level, f.data(), cm, a);
       // A second operand that skips this level is still part of the union.

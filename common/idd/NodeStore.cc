@@ -205,17 +205,22 @@ uint32_t Idd::insert_(uint32_t level, uint32_t* v, uint32_t n, uint32_t hint1, u
     --n;
     boundsOf = nullptr;
   }
-  // Join neighbouring intervals with equal children.
-  uint32_t w = 0;
-  for (uint32_t k = 1; k <= n; ++k) {
-    const uint32_t c = v[2 * k];
-    if (c == v[2 * w]) continue;
-    ++w;
-    v[2 * w - 1] = v[2 * k - 1];
-    v[2 * w] = c;
+  // Join neighbouring intervals with equal children. Most lists have none:
+  // find the first pair before moving anything.
+  uint32_t k = 1;
+  while (k <= n && v[2 * k] != v[2 * k - 2]) ++k;
+  if (k <= n) {
+    uint32_t w = k - 1;
+    for (; k <= n; ++k) {
+      const uint32_t c = v[2 * k];
+      if (c == v[2 * w]) continue;
+      ++w;
+      v[2 * w - 1] = v[2 * k - 1];
+      v[2 * w] = c;
+    }
+    boundsOf = nullptr;
+    n = w;
   }
-  if (w != n) boundsOf = nullptr;
-  n = w;
   // A single interval [0, oo) is its child.
   if (n == 0) return v[0];
   // The operand an operation started from is often its result; its lists

@@ -154,6 +154,28 @@ TEST_F(Fire, EdgeCases) {
   EXPECT_EQ(listOf(Idd::getNode(shifted.getRoot()).children), (std::vector<uint32_t>{0, 1, 0}));
 }
 
+// A node of more intervals than the working storage first holds: firing
+// takes room for the whole restricted partition at once.
+TEST_F(Fire, WideNodesFireWhole) {
+  init(1, 200000);
+  std::vector<uint32_t> even, odd, middle;
+  for (uint32_t x = 0; x < 5000; x += 2) {
+    even.push_back(x);
+    odd.push_back(x + 1);
+    if (x >= 1000 && x < 4000) middle.push_back(x);
+  }
+  const Idd s = valueSet(even);
+  const auto down = makeAL({{0, 1, kInf, ALEl::SHIFT, -1, 0, 0}});
+  const auto up = makeAL({{0, 0, kInf, ALEl::SHIFT, 1, 0, 0}});
+  const auto nop = makeAL({{0, 1000, 4000, ALEl::NOP, 0, 0, 0}});
+  // 0 is not enabled.
+  const std::vector<uint32_t> oddBelow(odd.begin(), odd.end() - 1);
+  EXPECT_EQ(vesk::idd::fireAL(s, down.get()).getRoot(), valueSet(oddBelow).getRoot());
+  EXPECT_EQ(vesk::idd::fireAL(s, up.get()).getRoot(), valueSet(odd).getRoot());
+  EXPECT_EQ(vesk::idd::fireAL(s, nop.get()).getRoot(), valueSet(middle).getRoot());
+  EXPECT_EQ(vesk::idd::fireUnioAL(s, s, up.get()).getRoot(), Idd(Idd::LESS, 0, 5000).getRoot());
+}
+
 TEST_F(Fire, UnboundedInputsThrow) {
   init(2);
   const auto al = makeAL({{1, 0, kInf, ALEl::SHIFT, 1, 0, 0}});

@@ -154,8 +154,7 @@ TEST_F(Fire, EdgeCases) {
   EXPECT_EQ(listOf(Idd::getNode(shifted.getRoot()).children), (std::vector<uint32_t>{0, 1, 0}));
 }
 
-// A node of more intervals than the working storage first holds: firing
-// takes room for the whole restricted partition at once.
+// A node of thousands of intervals fires as a narrow one does.
 TEST_F(Fire, WideNodesFireWhole) {
   init(1, 200000);
   std::vector<uint32_t> even, odd, middle;

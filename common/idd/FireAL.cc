@@ -25,19 +25,7 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
     using vesk::dd::OpCode;
     uint32_t r;
     if (cache.lookup(OpCode::Fire, a, 0, e->id, r)) return r;
-    for (auto c = n.children.begin(); !c.atEnd(); ++c) {
-      if (*c != EMPTY) cache.prefetch(OpCode::Fire, *c, 0, e->id);
-    }
-    ScratchFrame f;
-    auto c = n.children.begin();
-    for (auto b = n.bounds.begin();; ++b) {
-      const uint32_t fired = *c == EMPTY ? EMPTY : fireAL_(*c, e);
-      f.push(fired);
-      if (b.atEnd()) break;
-      f.push(*b);
-      ++c;
-    }
-    r = insert_(level, f.data(), n.bounds.size(), a, EMPTY, &n.bounds);
+    r = fireChildren_(a, e);
     cache.store(OpCode::Fire, a, 0, e->id, r);
     return r;
   }
@@ -71,15 +59,31 @@ uint32_t Idd::fireAL_(uint32_t a, const ALEl* e) {
     }
     return insert_(level, h.data(), (h.size() - 1) / 2);
   }
-  if (!last) {
-    for (uint32_t k = 0; k < size; k += 2) {
-      const uint32_t c = f.data()[k];
-      if (c == EMPTY) continue;
-      const uint32_t fired = fireAL_(c, e + 1);
-      f.data()[k] = fired;
-    }
-  }
+  if (!last) fireRangeChildren_(f.data(), size, e);
   return insert_(level, f.data(), (size - 1) / 2);
+}
+
+uint32_t Idd::fireChildren_(uint32_t a, const ALEl* e) {
+  const Node& n = nodes_[a];
+  vesk::dd::FireOpCache& cache = *fireOpCache_;
+  for (auto c = n.children.begin(); !c.atEnd(); ++c) {
+    if (*c != EMPTY) cache.prefetch(vesk::dd::OpCode::Fire, *c, 0, e->id);
+  }
+  ScratchFrame f;
+  auto c = n.children.begin();
+  for (auto b = n.bounds.begin();; ++b) {
+    f.push(*c == EMPTY ? EMPTY : fireAL_(*c, e));
+    if (b.atEnd()) break;
+    f.push(*b);
+    ++c;
+  }
+  return insert_(n.level, f.data(), n.bounds.size(), a, EMPTY, &n.bounds);
+}
+
+void Idd::fireRangeChildren_(uint32_t* v, uint32_t size, const ALEl* e) {
+  for (uint32_t k = 0; k < size; k += 2) {
+    if (v[k] != EMPTY) v[k] = fireAL_(v[k], e + 1);
+  }
 }
 
 Idd fireAL(const Idd& s, const ActionList* al) {

@@ -34,18 +34,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
   if (level < e->var) {
     ScratchFrame f;
     if (b == EMPTY) {
-      for (auto c = na.children.begin(); !c.atEnd(); ++c) {
-        if (*c != EMPTY) cache.prefetch(OpCode::Fire, *c, 0, e->id);
-      }
-      auto c = na.children.begin();
-      for (auto bd = na.bounds.begin();; ++bd) {
-        const uint32_t fired = *c == EMPTY ? EMPTY : fireAL_(*c, e);
-        f.push(fired);
-        if (bd.atEnd()) break;
-        f.push(*bd);
-        ++c;
-      }
-      r = insert_(level, f.data(), na.bounds.size(), a, EMPTY, &na.bounds);
+      r = fireChildren_(a, e);
     } else {
       const Node& nb = nodes_[b];
       if (b == ALL || nb.level != level) unboundedUnio(VESK_HERE, e->var, a, b);
@@ -128,14 +117,7 @@ uint32_t Idd::fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e) {
       r = insert_(level, g.data(), (g.size() - 1) / 2, a, b);
     } else {
       // Past the last element every child fires to itself.
-      if (e[1].var != kSentinel) {
-        for (uint32_t k = 0; k <= 2 * cm; k += 2) {
-          const uint32_t x = f.data()[k];
-          if (x == EMPTY) continue;
-          const uint32_t fired = fireAL_(x, e + 1);
-          f.data()[k] = fired;
-        }
-      }
+      if (e[1].var != kSentinel) fireRangeChildren_(f.data(), 2 * cm + 1, e);
       r = insert_(level, f.data(), cm, a);
       // A second operand that skips this level is still part of the union.
       if (b != EMPTY) r = unio_(r, b);

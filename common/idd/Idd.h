@@ -131,6 +131,11 @@ class Idd {
   static uint32_t fireAL_(uint32_t a, const ALEl* e);
   static uint32_t fireUnioAL_(uint32_t a, uint32_t b, const ALEl* e);
   static uint32_t fireFixpAL_(uint32_t a, const ALEl* e);
+  // fireAL_ of a node a above e's variable, not cached here.
+  static uint32_t fireChildren_(uint32_t a, const ALEl* e);
+  // Fires with e + 1 the children (every second value from 0) of the
+  // interleaved list v of `size` values, in place.
+  static void fireRangeChildren_(uint32_t* v, uint32_t size, const ALEl* e);
 
   // Queries (StateNr.h, MaxState.h, PickState.h, PrintStates.h,
   // PrintFormula.h).

@@ -1,48 +1,46 @@
 // The label of CTL formula nodes: the operator, and the atom or the
-// functions it owns.
+// functions it holds.
 #pragma once
 
-#include "analyser/ctl/AtomLabelOrder.h"
-#include "analyser/ctl/CTLFormula.h"
-#include "common/formula/Label.h"
+#include "analyser/ctl/CTLTokens.h"
+#include "common/formula/temporal/TemporalLabel.h"
 
 namespace kelvor::ctl {
 
 template <class Atom>
-class CTLLabel : public vesk::formula::Label {
+class CTLLabel : public vesk::formula::temporal::TemporalLabel<Atom, CTLTokens, 2> {
+  using Base = vesk::formula::temporal::TemporalLabel<Atom, CTLTokens, 2>;
+
  public:
-  using TType = typename CTLFormula<Atom>::TType;
+  using TType = CTLTokens::TType;
+  using Function = vesk::functions::Function;
 
-  // Takes ownership of the atom and of both functions.
-  CTLLabel(TType token, Atom* atom, vesk::functions::Function* left, vesk::functions::Function* right)
-      : token_(token), atom_(atom), left_(left), right_(right) {}
-  ~CTLLabel() override;
+  // Takes the atom. The functions are shared by reference count; a function
+  // that nothing else holds goes with the last label that holds it.
+  CTLLabel(TType token, Atom* atom, Function* left = nullptr, Function* right = nullptr)
+      : Base(token, atom, {left, right}) {}
+  CTLLabel(const CTLLabel&) = default;
 
-  bool hasDown() const override;
-  bool hasRight() const override;
-  bool commutative() const override;
   void infixBefore(std::ostream& out) const override;
   void infixMid(std::ostream& out) const override;
   void infixAfter(std::ostream& out) const override;
-  void checkIntegrity() const override;
-  bool checkLess(const vesk::formula::Label& other) const override;
 
-  virtual bool hasLeftFunction() const { return left_ != nullptr; }
-  virtual bool hasRightFunction() const { return right_ != nullptr; }
-  virtual vesk::functions::Function* getLeftFunction() const { return left_; }
-  virtual vesk::functions::Function* getRightFunction() const { return right_; }
-
-  TType getToken() const { return token_; }
-  const Atom* getAtom() const { return atom_; }
-
- private:
-  const TType token_;
-  Atom* const atom_;
-  vesk::functions::Function* const left_;
-  vesk::functions::Function* const right_;
+  virtual bool hasLeftFunction() const { return this->function(0) != nullptr; }
+  virtual bool hasRightFunction() const { return this->function(1) != nullptr; }
+  virtual Function* getLeftFunction() const { return this->function(0); }
+  virtual Function* getRightFunction() const { return this->function(1); }
 };
 
+}  // namespace kelvor::ctl
+
+namespace vesk::il {
+class ILFormula;
+}
+namespace vesk::bl {
+class BLFormula;
+}
+
+namespace kelvor::ctl {
 extern template class CTLLabel<vesk::il::ILFormula>;
 extern template class CTLLabel<vesk::bl::BLFormula>;
-
 }  // namespace kelvor::ctl

@@ -106,8 +106,10 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
 }
 
 // Whether x is implied by y. F names its tokens F::FALSE_, F::TRUE_, F::AND
-// and F::OR.
+// and F::OR: a state logic, whose constants are tokens (the temporal logics
+// have their own test, and reach this one through their base class).
 template <class F>
+requires requires { F::TRUE_, F::FALSE_; }
 bool isImpliedBy(const F& x, const F& y) {
   return isImpliedByWith(
       x, y, [](const F& f) { return f.getToken() == F::TRUE_; }, [](const F& f) { return f.getToken() == F::FALSE_; });

@@ -1,0 +1,56 @@
+// The token set of CTL formulas: fixed numbers, shared with the readers and
+// checkers.
+#pragma once
+
+#include <cstdint>
+
+#include "common/exc/Exc.h"
+#include "common/formula/temporal/TokenSet.h"
+
+namespace kelvor::ctl {
+
+struct CTLTokens {
+  enum TType : int32_t {
+    ATOM = 0,
+    COMPARISON = 1,  // down: one comparison leaf
+    NEG = 2,
+    AND = 3,
+    OR = 4,
+    XOR = 5,
+    IMP = 6,
+    RIMP = 7,  // y implies x
+    EQV = 8,
+    EX = 9,
+    AX = 10,
+    EU = 11,
+    AU = 12,
+    EF = 13,
+    AF = 14,
+    EG = 15,
+    AG = 16,
+    ER = 17,
+    AR = 18,
+    EY = 19,
+    EH = 20,
+    FWD_U = 21,
+    FWD_G = 22,
+    LT = 23,
+    LE = 24,
+    GT = 25,
+    GE = 26,
+    EQ = 27,
+    NEQ = 28,
+    DEADLOCK = 29,
+    IS_FIREABLE = 30,
+    FUNCTION = 31,
+  };
+
+  using Set = vesk::formula::temporal::TokenSet;
+  static constexpr Set kDown = Set::range(COMPARISON, FWD_G);
+  static constexpr Set kRight = Set::range(AND, EQV) | Set{EU, AU, ER, AR, FWD_U, FWD_G};
+  static constexpr Set kCommutative{AND, OR, XOR, EQV};
+  static constexpr Set kForward{EY, EH, FWD_U, FWD_G};
+  static constexpr vesk::exc::Exc::FileLine kAtomCheck{"ctl_formula", 20};
+};
+
+}  // namespace kelvor::ctl

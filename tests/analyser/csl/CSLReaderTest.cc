@@ -69,6 +69,18 @@ struct Reader {
   }
 };
 
+// The message of the syntax error the text raises; the reader's callers
+// report it with the file.
+std::string syntaxError(const std::string& text) {
+  try {
+    Reader().read(text);
+  } catch (const vesk::exc::ParseExc& e) {
+    return e.getMsg();
+  }
+  ADD_FAILURE() << "no syntax error";
+  return "";
+}
+
 }  // namespace
 
 TEST(CSLReader, QueriesAndBoundsOfEveryKind) {
@@ -182,8 +194,9 @@ TEST(CSLReader, IntervalAtomsHonourTheirOperators) {
 TEST(CSLReader, IntervalAtomsWithoutOneDirectionAreRejected) {
   for (const char* text : {"2 = p = 5", "2 <= p >= 1", "5 > p < 7", "2 != p != 5"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
-                "an interval needs two comparisons of one direction.*\nCSL parse error on the line 1 near < ");
+    EXPECT_EQ(syntaxError(text),
+              "an interval needs two comparisons of one direction (< or <=, > or >=)\n"
+              "CSL parse error on the line 1 near <  > ");
   }
 }
 
@@ -216,8 +229,8 @@ TEST(CSLReader, SyntaxErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
-                "^" + quoted(c.message) + "CSL parse error on the line 1 near < ");
+    EXPECT_TRUE(std::regex_search(syntaxError(c.text),
+                                  std::regex("^" + quoted(c.message) + "CSL parse error on the line 1 near < ")));
   }
   // Accepted neighbours of the rejected forms.
   Reader r;
@@ -225,11 +238,11 @@ TEST(CSLReader, SyntaxErrors) {
 }
 
 TEST(CSLReader, MessagesNameLineAndToken) {
-  EXPECT_EXIT(Reader().read("true;\n\ntrue ) \n"), testing::ExitedWithCode(1),
-              "^syntax error, unexpected '\\)'.*CSL parse error on the line 3 near < \\) > \n$");
+  EXPECT_EQ(syntaxError("true;\n\ntrue ) \n"), "syntax error, unexpected ')'CSL parse error on the line 3 near < ) > ");
   // Token texts are data, never formats.
-  EXPECT_EXIT(Reader().read("P \"%s%n%d\""), testing::ExitedWithCode(1),
-              "CSL parse error on the line 1 near < %s%n%d > \n$");
+  EXPECT_EQ(syntaxError("P \"%s%n%d\""),
+            "syntax error, unexpected ID_STRING, expecting ID_QUESTION or ID_BEGIN_REWARD_NAME or ID_CMP or ID_OPEN_P"
+            "CSL parse error on the line 1 near < %s%n%d > ");
   EXPECT_EXIT(Reader().readMerged("true;\n\"\""), testing::ExitedWithCode(1),
               "^Error when parsing CSL File: .*f\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
   EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),

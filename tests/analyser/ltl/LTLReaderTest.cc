@@ -65,6 +65,18 @@ struct Reader {
   }
 };
 
+// The message of the syntax error the text raises; the reader's callers
+// report it with the file.
+std::string syntaxError(const std::string& text) {
+  try {
+    Reader().read(text);
+  } catch (const vesk::exc::ParseExc& e) {
+    return e.getMsg();
+  }
+  ADD_FAILURE() << "no syntax error";
+  return "";
+}
+
 }  // namespace
 
 TEST(LTLReader, FormulasOfEveryKind) {
@@ -147,8 +159,9 @@ TEST(LTLReader, ConstantsAndIntervalAtoms) {
   EXPECT_EQ(texts, (std::vector<std::string>{"6<=p<7", "2<=p<5", "3<=p<5"}));
   for (const char* text : {"2 = p = 5", "2 < p > 1"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
-                "an interval needs two comparisons of one direction.*\nLTL parse error on the line 1 near < ");
+    EXPECT_EQ(syntaxError(text),
+              "an interval needs two comparisons of one direction (< or <=, > or >=)\n"
+              "LTL parse error on the line 1 near <  > ");
   }
 }
 
@@ -181,13 +194,14 @@ TEST(LTLReader, SyntaxErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
-                "^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " + std::to_string(c.line) +
-                    " near < ");
+    EXPECT_TRUE(std::regex_search(
+        syntaxError(c.text), std::regex("^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " +
+                                        std::to_string(c.line) + " near < ")));
   }
-  EXPECT_EXIT(Reader().read(""), testing::ExitedWithCode(1),
-              "^syntax error, unexpected \\$endLTL parse error on the line 1 near <  > \n$");
-  EXPECT_EXIT(Reader().read("P \"%s%n\""), testing::ExitedWithCode(1), "near < %s%n > \n$");
+  EXPECT_EQ(syntaxError(""), "syntax error, unexpected $endLTL parse error on the line 1 near <  > ");
+  // Token texts are data, never formats.
+  EXPECT_TRUE(
+      std::regex_search(syntaxError("P \"%s%n\""), std::regex("LTL parse error on the line 1 near < %s%n > $")));
   // Single capitals are keywords; quoted they are names.
   Reader r;
   EXPECT_EQ(str(r.first("\"X\" > 0")), "X > 0");

@@ -5,16 +5,9 @@
 #include <string>
 
 #include "analyser/csl/CSLLabel.h"
-#include "analyser/csl/CSLTokens.h"
 #include "common/formula/temporal/TemporalFormula.h"
 
 namespace kelvor::csl {
-
-template <class Atom>
-class CSLFormula;
-
-template <class Atom>
-using CSLCfg = vesk::formula::temporal::Cfg<CSLFormula<Atom>>;
 
 template <class Atom>
 class CSLFormula : public vesk::formula::temporal::TemporalFormula<CSLFormula<Atom>, Atom, CSLTokens, CSLLabel<Atom>> {

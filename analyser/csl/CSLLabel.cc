@@ -9,6 +9,8 @@ namespace kelvor::csl {
 namespace {
 
 using T = CSLTokens;
+using vesk::formula::temporal::comparisonText;
+using vesk::formula::temporal::pathOpText;
 using vesk::formula::temporal::writeFunction;
 using vesk::functions::Function;
 
@@ -22,54 +24,20 @@ const char* connective(int32_t t) {
   }
 }
 
-const char* comparison(int32_t t) {
-  switch (t) {
-    case T::LT: return "<";
-    case T::LE: return "<=";
-    case T::GT: return ">";
-    case T::GE: return ">=";
-    case T::EQ: return "=";
-    case T::NEQ: return "!=";
-    default: return "";
-  }
-}
-
-// " F [", " G [", " X [" for the eventually, globally and next families.
-const char* pathOp(int32_t t) {
-  switch (t) {
-    case T::FINALLY_T:
-    case T::FINALLY_TR:
-    case T::FINALLY: return " F [";
-    case T::GLOBALLY_T:
-    case T::GLOBALLY_TR:
-    case T::GLOBALLY: return " G [";
-    case T::NEXT_T:
-    case T::NEXT_TR:
-    case T::NEXT: return " X [";
-    default: return "";
-  }
-}
-
 // "t1,t2]" after an opening bracket, and "[r1,r2]" after it for the
 // reward-bounded operators.
 void writeBounds(std::ostream& out, Function* t1, Function* t2, Function* r1, Function* r2, bool rewards) {
-  writeFunction(out, t1);
-  out << ",";
-  writeFunction(out, t2);
-  out << "]";
+  vesk::formula::temporal::writeBounds(out, t1, t2);
   if (!rewards) return;
   out << "[";
-  writeFunction(out, r1);
-  out << ",";
-  writeFunction(out, r2);
-  out << "]";
+  vesk::formula::temporal::writeBounds(out, r1, r2);
 }
 
 }  // namespace
 
 template <class Atom>
 void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   Function* t1 = this->function(0);
   Function* t2 = this->function(1);
   switch (t) {
@@ -87,13 +55,13 @@ void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
     case T::FINALLY_TR:
     case T::GLOBALLY_TR:
     case T::NEXT_TR:
-      out << pathOp(t);
+      out << pathOpText<T>(t);
       writeBounds(out, t1, t2, this->function(2), this->function(3), t >= T::FINALLY_TR);
       out << " [";
       break;
     case T::NEXT:
     case T::FINALLY:
-    case T::GLOBALLY: out << pathOp(t); break;
+    case T::GLOBALLY: out << pathOpText<T>(t); break;
     case T::PROB_QUERY: out << "P =? ["; break;
     case T::PROB_REWARD_BOUND: out << "P{\"" << name_ << "\"} "; break;
     case T::PROB_REWARD_QUERY: out << "P{\"" << name_ << "\"}=? [ "; break;
@@ -119,10 +87,10 @@ void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
     case T::NEQ:
       if (t2 != nullptr) {
         writeFunction(out, t1);
-        out << comparison(t);
+        out << comparisonText<T>(t);
         writeFunction(out, t2);
       } else {
-        out << comparison(t);
+        out << comparisonText<T>(t);
         writeFunction(out, t1);
         out << "[";
       }
@@ -141,7 +109,7 @@ void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
 
 template <class Atom>
 void CSLLabel<Atom>::infixMid(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   switch (t) {
     case T::ATOM: this->writeAtom(out); break;
     case T::AND: out << " & "; break;
@@ -163,7 +131,7 @@ void CSLLabel<Atom>::infixMid(std::ostream& out) const {
 
 template <class Atom>
 void CSLLabel<Atom>::infixAfter(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if (t == T::NEG || (t >= T::OR && t <= T::PROB_QUERY) || (t >= T::PROB_REWARD_BOUND && t <= T::STEADY_QUERY) ||
       (t >= T::STEADY_BOUND && t <= T::REWARD_QUERY)) {
     out << "]";

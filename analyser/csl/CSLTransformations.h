@@ -7,22 +7,15 @@
 
 namespace kelvor::csl {
 
-template <class Atom>
-CSLFormula<Atom> neg(const CSLFormula<Atom>& f) {
-  return vesk::formula::temporal::negIntoAtom(f);
-}
-
 // Only negation, conjunction and disjunction remain as connectives, also
 // below the probability, steady-state, reward and filter operators.
 template <class Atom>
 CSLFormula<Atom> normalize(const CSLFormula<Atom>& f);
 
-// isImpliedBy(x, y): whether x is implied by y; nodes are equal only when
-// they are the same. CSL has no forward operators: hasFwdOp is false.
-using vesk::formula::temporal::hasFwdOp;
-using vesk::formula::temporal::isImpliedBy;
-using vesk::formula::temporal::remRedundantNeg;
-using vesk::formula::temporal::simplify;
-using vesk::formula::temporal::simplify_;
+// neg (into the atoms), isImpliedBy(x, y) (whether x is implied by y;
+// nodes are equal only when they are the same), remRedundantNeg, simplify_,
+// simplify and hasFwdOp as the three logics share them; CSL has no forward
+// operators, hasFwdOp is false.
+using namespace vesk::formula::temporal::rewrites;
 
 }  // namespace kelvor::csl

@@ -3,16 +3,9 @@
 #pragma once
 
 #include "analyser/ctl/CTLLabel.h"
-#include "analyser/ctl/CTLTokens.h"
 #include "common/formula/temporal/TemporalFormula.h"
 
 namespace kelvor::ctl {
-
-template <class Atom>
-class CTLFormula;
-
-template <class Atom>
-using CTLCfg = vesk::formula::temporal::Cfg<CTLFormula<Atom>>;
 
 template <class Atom>
 class CTLFormula : public vesk::formula::temporal::TemporalFormula<CTLFormula<Atom>, Atom, CTLTokens, CTLLabel<Atom>> {

@@ -10,6 +10,7 @@ namespace kelvor::ctl {
 namespace {
 
 using T = CTLTokens;
+using vesk::formula::temporal::comparisonText;
 using vesk::formula::temporal::writeFunction;
 
 const char* opName(int32_t t) {
@@ -50,23 +51,11 @@ const char* midText(int32_t t) {
   }
 }
 
-const char* comparisonText(int32_t t) {
-  switch (t) {
-    case T::LT: return "<";
-    case T::LE: return "<=";
-    case T::GT: return ">";
-    case T::GE: return ">=";
-    case T::EQ: return "=";
-    case T::NEQ: return "!=";
-    default: return "";
-  }
-}
-
 }  // namespace
 
 template <class Atom>
 void CTLLabel<Atom>::infixBefore(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if (t == T::NEG) {
     out << "~ [";
   } else if (t >= T::AND && t <= T::EQV) {
@@ -75,7 +64,7 @@ void CTLLabel<Atom>::infixBefore(std::ostream& out) const {
     out << opName(t) << " [";
   } else if (t >= T::LT && t <= T::NEQ) {
     writeFunction(out, this->function(0));
-    out << comparisonText(t);
+    out << comparisonText<T>(t);
     writeFunction(out, this->function(1));
   } else if (t == T::DEADLOCK) {
     out << "DEADLOCK";
@@ -90,7 +79,7 @@ void CTLLabel<Atom>::infixBefore(std::ostream& out) const {
 
 template <class Atom>
 void CTLLabel<Atom>::infixMid(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if (t == T::ATOM) {
     this->writeAtom(out);
   } else if (t == T::NEG) {
@@ -102,7 +91,7 @@ void CTLLabel<Atom>::infixMid(std::ostream& out) const {
 
 template <class Atom>
 void CTLLabel<Atom>::infixAfter(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if (t >= T::AND && t <= T::FWD_G) out << "]";
 }
 

@@ -6,16 +6,9 @@
 #include <string>
 
 #include "analyser/ltl/LTLLabel.h"
-#include "analyser/ltl/LTLTokens.h"
 #include "common/formula/temporal/TemporalFormula.h"
 
 namespace kelvor::ltl {
-
-template <class Atom>
-class LTLFormula;
-
-template <class Atom>
-using LTLCfg = vesk::formula::temporal::Cfg<LTLFormula<Atom>>;
 
 template <class Atom>
 class LTLFormula : public vesk::formula::temporal::TemporalFormula<LTLFormula<Atom>, Atom, LTLTokens, LTLLabel<Atom>> {

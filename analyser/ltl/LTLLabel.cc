@@ -9,6 +9,9 @@ namespace kelvor::ltl {
 namespace {
 
 using T = LTLTokens;
+using vesk::formula::temporal::comparisonText;
+using vesk::formula::temporal::pathOpText;
+using vesk::formula::temporal::writeBounds;
 using vesk::formula::temporal::writeFunction;
 
 const char* midText(int32_t t) {
@@ -28,37 +31,13 @@ const char* midText(int32_t t) {
   }
 }
 
-const char* comparison(int32_t t) {
-  switch (t) {
-    case T::LT: return " < ";
-    case T::LE: return " <= ";
-    case T::GT: return " > ";
-    case T::GE: return " >= ";
-    case T::EQ: return " = ";
-    case T::NEQ: return " != ";
-    default: return "";
-  }
-}
-
-const char* pathOp(int32_t t) {
-  switch (t) {
-    case T::NEXT_T:
-    case T::NEXT: return " X [";
-    case T::FINALLY_T:
-    case T::FINALLY: return " F [";
-    case T::GLOBALLY_T:
-    case T::GLOBALLY: return " G [";
-    default: return "";
-  }
-}
-
 }  // namespace
 
 template <class Atom>
 void LTLLabel<Atom>::infixBefore(std::ostream& out) const {
-  const TType t = this->getToken();
-  Function* lo = this->function(0);
-  Function* hi = this->function(1);
+  const auto t = this->getToken();
+  vesk::functions::Function* lo = this->function(0);
+  vesk::functions::Function* hi = this->function(1);
   switch (t) {
     case T::NEG: out << "~ ["; break;
     case T::AND:
@@ -73,15 +52,13 @@ void LTLLabel<Atom>::infixBefore(std::ostream& out) const {
     case T::NEXT_T:
     case T::FINALLY_T:
     case T::GLOBALLY_T:
-      out << pathOp(t);
-      writeFunction(out, lo);
-      out << ",";
-      writeFunction(out, hi);
-      out << "] [";
+      out << pathOpText<T>(t);
+      writeBounds(out, lo, hi);
+      out << " [";
       break;
     case T::NEXT:
     case T::FINALLY:
-    case T::GLOBALLY: out << pathOp(t); break;
+    case T::GLOBALLY: out << pathOpText<T>(t); break;
     case T::PROB_BOUND: out << "P"; break;
     case T::PROB_QUERY: out << "P =? ["; break;
     case T::STEADY_BOUND: out << "S"; break;
@@ -94,10 +71,10 @@ void LTLLabel<Atom>::infixBefore(std::ostream& out) const {
     case T::NEQ:
       if (hi != nullptr) {
         writeFunction(out, lo);
-        out << comparison(t);
+        out << ' ' << comparisonText<T>(t) << ' ';
         writeFunction(out, hi);
       } else {
-        out << comparison(t);
+        out << ' ' << comparisonText<T>(t) << ' ';
         writeFunction(out, lo);
       }
       break;
@@ -109,15 +86,13 @@ void LTLLabel<Atom>::infixBefore(std::ostream& out) const {
 
 template <class Atom>
 void LTLLabel<Atom>::infixMid(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if (t == T::ATOM) {
     this->writeAtom(out);
   } else if (t == T::UNTIL_T) {
     out << " U [";
-    writeFunction(out, this->function(0));
-    out << ",";
-    writeFunction(out, this->function(1));
-    out << "] ";
+    writeBounds(out, this->function(0), this->function(1));
+    out << " ";
   } else {
     out << midText(t);
   }
@@ -125,7 +100,7 @@ void LTLLabel<Atom>::infixMid(std::ostream& out) const {
 
 template <class Atom>
 void LTLLabel<Atom>::infixAfter(std::ostream& out) const {
-  const TType t = this->getToken();
+  const auto t = this->getToken();
   if ((t >= T::NEG && t <= T::STEADY_QUERY) || t == T::VARIABLE) {
     out << "]";
   } else if (t == T::FILTER) {

@@ -20,12 +20,10 @@ LTLFormula<Atom> neg(const LTLFormula<Atom>& f) {
 template <class Atom>
 LTLFormula<Atom> normalize(const LTLFormula<Atom>& f);
 
-// isImpliedBy(x, y): whether x is implied by y; nodes are equal only when
-// they are the same. LTL has no forward operators: hasFwdOp is false.
-using vesk::formula::temporal::hasFwdOp;
-using vesk::formula::temporal::isImpliedBy;
-using vesk::formula::temporal::remRedundantNeg;
-using vesk::formula::temporal::simplify;
-using vesk::formula::temporal::simplify_;
+// isImpliedBy(x, y) (whether x is implied by y; nodes are equal only when
+// they are the same), remRedundantNeg, simplify_, simplify and hasFwdOp as
+// the three logics share them, over the neg above; LTL has no forward
+// operators, hasFwdOp is false.
+using namespace vesk::formula::temporal::rewrites;
 
 }  // namespace kelvor::ltl

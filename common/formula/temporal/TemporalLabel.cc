@@ -29,4 +29,11 @@ void writeFunction(std::ostream& out, Function* f) {
   if (f != nullptr) out << *f;
 }
 
+void writeBounds(std::ostream& out, Function* lo, Function* hi) {
+  writeFunction(out, lo);
+  out << ",";
+  writeFunction(out, hi);
+  out << "]";
+}
+
 }  // namespace vesk::formula::temporal

@@ -27,6 +27,23 @@ void releaseFunction(Function* f);
 double computeFunction(const Function* f, const char* what);
 // Writes nothing for an absent function.
 void writeFunction(std::ostream& out, Function* f);
+// "lo,hi]": an interval after its opening bracket.
+void writeBounds(std::ostream& out, Function* lo, Function* hi);
+
+// The comparison tokens of a logic (LT, LE, GT, GE, EQ, NEQ) as "<", "<=",
+// ">", ">=", "=" and "!="; the empty text for any other token.
+template <class Tokens>
+const char* comparisonText(int32_t t) {
+  switch (t) {
+    case Tokens::LT: return "<";
+    case Tokens::LE: return "<=";
+    case Tokens::GT: return ">";
+    case Tokens::GE: return ">=";
+    case Tokens::EQ: return "=";
+    case Tokens::NEQ: return "!=";
+    default: return "";
+  }
+}
 
 // Tokens: the logic's TType with ATOM = 0, the TokenSets kDown, kRight and
 // kCommutative, and kAtomCheck, where an atom without its state formula is
@@ -35,6 +52,14 @@ template <class Atom, class Tokens, size_t N>
 class TemporalLabel : public vesk::formula::Label {
  public:
   using TType = typename Tokens::TType;
+
+  // Takes the atom; holds a reference on every function. Functions not
+  // given are null.
+  template <class... Functions>
+  requires(sizeof...(Functions) <= N) TemporalLabel(TType token, Atom* atom, Functions... functions)
+      : token_(token), atom_(atom), functions_{functions...} {
+    for (Function* f : functions_) holdFunction(f);
+  }
 
   ~TemporalLabel() override {
     delete atom_;
@@ -66,11 +91,6 @@ class TemporalLabel : public vesk::formula::Label {
   const Atom* getAtom() const { return atom_; }
 
  protected:
-  // Takes the atom; holds a reference on every function.
-  TemporalLabel(TType token, Atom* atom, std::array<Function*, N> functions)
-      : token_(token), atom_(atom), functions_(functions) {
-    for (Function* f : functions_) holdFunction(f);
-  }
   // A label equal to other, for a node rebuilt over new operands.
   TemporalLabel(const TemporalLabel& other)
       : vesk::formula::Label(),
@@ -92,6 +112,16 @@ class TemporalLabel : public vesk::formula::Label {
   Atom* const atom_;
   const std::array<Function*, N> functions_;
 };
+
+// " F [", " G [" and " X [" for the tokens of the eventually, globally and
+// next families of a logic (its TokenSets kFinally, kGlobally, kNext).
+template <class Tokens>
+const char* pathOpText(int32_t t) {
+  if (Tokens::kFinally.has(t)) return " F [";
+  if (Tokens::kGlobally.has(t)) return " G [";
+  if (Tokens::kNext.has(t)) return " X [";
+  return "";
+}
 
 // A label whose first two functions are the lower and the upper time bound.
 template <class Atom, class Tokens, size_t N>

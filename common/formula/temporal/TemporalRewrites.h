@@ -1,8 +1,8 @@
 // The rewrites that the temporal logics share: the normal-form walk, the
 // negation into atoms, double-negation removal, the implication test and
-// the simplification built on it. Each logic gives its own neg and
-// normalize beside its formula class (found through the formula's type);
-// the rest is the same up to the token set. Every rewrite makes new nodes
+// the simplification built on it. Each logic gives its own normalize (and
+// may give its own neg) beside its formula class, found through the
+// formula's type; the rest is the same up to the token set. Every rewrite makes new nodes
 // and leaves its input as it was; pending operands wait on the heap, since
 // a formula is as deep as its text is long.
 #pragma once
@@ -38,16 +38,6 @@ class Poll {
   uint32_t steps_ = 0;
 };
 
-// The negation goes into the state formula, not above it.
-template <class F>
-F negIntoAtom(const F& f) {
-  switch (f.getToken()) {
-    case F::NEG: return downOf(f);
-    case F::ATOM: return F::create(atom_ops::neg(f.getAtomic()));
-    default: return F::create(F::NEG, f);
-  }
-}
-
 // The walk of a normal form: the operands first, down then right. leaf(f)
 // gives the normal form of a node without operands, node(f, a, b) that of a
 // node over the normal forms a and b of its operands (b null for a node
@@ -77,6 +67,25 @@ F normalizeWith(const F& f, Leaf&& leaf, Node&& node) {
     return S::done(node(fr.f, fr.a, sub));
   };
   return recurseOnHeap<F>(Frame{f}, step);
+}
+
+// The rewrites as the logics offer them: each logic's namespace nominates
+// this one, and a logic's own neg or normalize (found through the
+// formula's type) goes before the ones here.
+inline namespace rewrites {
+
+// The negation goes into the state formula, not above it.
+template <class F>
+requires requires {
+  F::NEG;
+  F::ATOM;
+}
+F neg(const F& f) {
+  switch (f.getToken()) {
+    case F::NEG: return downOf(f);
+    case F::ATOM: return F::create(atom_ops::neg(f.getAtomic()));
+    default: return F::create(F::NEG, f);
+  }
 }
 
 // Whether x is implied by y; nodes are equal only when they are the same.
@@ -190,5 +199,7 @@ bool hasFwdOp(const F& f) {
   }
   return false;
 }
+
+}  // namespace rewrites
 
 }  // namespace vesk::formula::temporal

@@ -136,7 +136,7 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 "//"[^\n]*       { }
 \"               { reader.strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
-\n               { ++csl_il_LineNr; }
+\n               { ++reader.lineNr; }
 \0               {
                    reader.failure.record(std::make_exception_ptr(
                        vesk::exc::ParseExc(VESK_HERE, "CSL: NUL byte in the input\n")));
@@ -147,7 +147,7 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 <COMMENT>"*/"    { BEGIN(INITIAL); }
 <COMMENT>[^*\n]+ { }
 <COMMENT>"*"     { }
-<COMMENT>\n      { ++csl_il_LineNr; }
+<COMMENT>\n      { ++reader.lineNr; }
 <COMMENT><<EOF>> { return failed("EOF in comment"); }
 
 <STR>\\\"        { reader.strBuf += '"'; }
@@ -170,25 +170,28 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 void csl_il_lexerr(const char* msg) {
   BEGIN(INITIAL);
   reader.failure.record(std::make_exception_ptr(
-      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(csl_il_LineNr) + ")")));
+      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(reader.lineNr) + ")")));
 }
 
 namespace kelvor::csl_il_impl {
+
+vesk::formula::ReaderState<Formula> reader;
+
+namespace {
 
 void prepareStringParse(const char* text) {
   handle = csl_il__scan_string(text);
   csl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  csl_il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) csl_il__delete_buffer(handle);
+  handle = nullptr;
   csl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{csl_il_parse, resetScanner, prepareStringParse, &csl_il_in};
 
 }  // namespace kelvor::csl_il_impl

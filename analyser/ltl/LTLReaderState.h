@@ -6,7 +6,6 @@
 #include "common/formula/ILFormula.h"
 #include "common/formula/reader/ReaderState.h"
 
-extern int ltl_il_LineNr;
 int ltl_il_parse();
 int ltl_il_lex();
 // printf-style; records the message, then the line and token, as the parse's
@@ -21,9 +20,7 @@ using Formula = kelvor::ltl::LTLFormula<vesk::il::ILFormula>;
 
 extern vesk::formula::ReaderState<Formula> reader;
 
-void prepareStringParse(const char* text);
-// Releases the string buffer; a second call does nothing.
-void finishStringParse();
-void resetScanner();
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 }  // namespace kelvor::ltl_il_impl

@@ -132,7 +132,7 @@ MORE     [A-Za-z0-9_.]
 "//"[^\n]*       { }
 \"               { reader.strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
-\n               { ++ltl_il_LineNr; }
+\n               { ++reader.lineNr; }
 \0               {
                    reader.failure.record(std::make_exception_ptr(
                        vesk::exc::ParseExc(VESK_HERE, "LTL: NUL byte in the input\n")));
@@ -143,7 +143,7 @@ MORE     [A-Za-z0-9_.]
 <COMMENT>"*/"    { BEGIN(INITIAL); }
 <COMMENT>[^*\n]+ { }
 <COMMENT>"*"     { }
-<COMMENT>\n      { ++ltl_il_LineNr; }
+<COMMENT>\n      { ++reader.lineNr; }
 <COMMENT><<EOF>> { return failed("EOF in comment"); }
 
 <STR>\\\"        { reader.strBuf += '"'; }
@@ -166,25 +166,28 @@ MORE     [A-Za-z0-9_.]
 void ltl_il_lexerr(const char* msg) {
   BEGIN(INITIAL);
   reader.failure.record(std::make_exception_ptr(
-      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(ltl_il_LineNr) + ")")));
+      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(reader.lineNr) + ")")));
 }
 
 namespace kelvor::ltl_il_impl {
+
+vesk::formula::ReaderState<Formula> reader;
+
+namespace {
 
 void prepareStringParse(const char* text) {
   handle = ltl_il__scan_string(text);
   ltl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ltl_il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) ltl_il__delete_buffer(handle);
+  handle = nullptr;
   ltl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ltl_il_parse, resetScanner, prepareStringParse, &ltl_il_in};
 
 }  // namespace kelvor::ltl_il_impl

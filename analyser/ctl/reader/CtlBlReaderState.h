@@ -6,8 +6,6 @@
 #include "common/formula/BLFormula.h"
 #include "common/formula/reader/ReaderState.h"
 
-extern int ctl_bl_LineNr;
-
 namespace kelvor::ctl_bl_impl {
 
 using Formula = kelvor::ctl::CTLFormula<vesk::bl::BLFormula>;
@@ -25,10 +23,8 @@ class State : public vesk::formula::ReaderState<Formula> {
 
 extern State reader;
 
-void prepareStringParse(const char* text);
-// Releases the buffer of prepareStringParse, if any.
-void finishStringParse();
-void resetScanner();
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 }  // namespace kelvor::ctl_bl_impl
 

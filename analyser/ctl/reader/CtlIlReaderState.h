@@ -8,8 +8,6 @@
 #include "common/formula/ILFormula.h"
 #include "common/formula/reader/ReaderState.h"
 
-extern int ctl_il_LineNr;
-
 namespace kelvor::ctl_il_impl {
 
 using Formula = kelvor::ctl::CTLFormula<vesk::il::ILFormula>;
@@ -36,10 +34,8 @@ class State : public vesk::formula::ReaderState<Formula> {
 
 extern State reader;
 
-void prepareStringParse(const char* text);
-// Releases the buffer of prepareStringParse, if any.
-void finishStringParse();
-void resetScanner();
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 // The text raised for a syntax error and for values the reader refuses.
 std::string parseErrorText();

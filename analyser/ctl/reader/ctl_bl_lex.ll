@@ -2,6 +2,7 @@
 // Scanner of CTL over boolean atoms. Longest match; at equal length the
 // keywords, listed first, win over names. Characters of no token (",", "&",
 // a single "|", "-", "<", ">", "=", ...) are copied to standard output.
+#include <cstdarg>
 #include <cstdio>
 
 #include "analyser/ctl/reader/CtlBlReaderState.h"
@@ -59,11 +60,11 @@ using namespace kelvor::ctl_bl_impl;
 %%
 
 [ \t]+                 { }
-\n                     { ++ctl_bl_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++ctl_bl_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
@@ -117,26 +118,34 @@ using namespace kelvor::ctl_bl_impl;
 
 %%
 
+void ctl_bl_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(kelvor::ctl_bl_impl::reader.failure, vesk::exc::Exc::FileLine{"ctl_bl_lex", 299}, kelvor::ctl_bl_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace kelvor::ctl_bl_impl {
 
+State reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = ctl_bl__scan_string(text);
   ctl_bl__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ctl_bl__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) ctl_bl__delete_buffer(handle);
+  handle = nullptr;
   ctl_bl_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ctl_bl_parse, resetScanner, prepareStringParse, &ctl_bl_in};
 
 }  // namespace kelvor::ctl_bl_impl

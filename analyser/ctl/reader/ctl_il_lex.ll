@@ -4,6 +4,7 @@
 // "/*" before pieces, and pieces before line comments (so "//note" is a
 // piece and "// note" a comment).
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "analyser/ctl/reader/CtlIlReaderState.h"
@@ -56,7 +57,7 @@ using vesk::il::ILFormula;
   } while (0)
 
 // Pieces that may span lines still count their line ends.
-#define COUNT_LINES() (ctl_il_LineNr += static_cast<int>(std::count(yytext, yytext + yyleng, '\n')))
+#define COUNT_LINES() (reader.lineNr += static_cast<int>(std::count(yytext, yytext + yyleng, '\n')))
 %}
 
 %option prefix="ctl_il_"
@@ -69,11 +70,11 @@ EXPR [A-Za-z0-9_\\#()*+,\-./]
 %%
 
 [ \t]+                 { }
-\n                     { ++ctl_il_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++ctl_il_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
@@ -147,26 +148,34 @@ EXPR [A-Za-z0-9_\\#()*+,\-./]
 
 %%
 
+void ctl_il_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(kelvor::ctl_il_impl::reader.failure, vesk::exc::Exc::FileLine{"ctl_il_lex", 422}, kelvor::ctl_il_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace kelvor::ctl_il_impl {
 
+State reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = ctl_il__scan_string(text);
   ctl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ctl_il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) ctl_il__delete_buffer(handle);
+  handle = nullptr;
   ctl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ctl_il_parse, resetScanner, prepareStringParse, &ctl_il_in};
 
 }  // namespace kelvor::ctl_il_impl

@@ -5,16 +5,12 @@
 #include "common/formula/BLFormula.h"
 #include "common/formula/reader/ReaderState.h"
 
-extern int bl_LineNr;
-
 namespace vesk::bl_parse_impl {
 
 extern vesk::formula::ReaderState<vesk::bl::BLFormula> reader;
 
-void prepareStringParse(const char* text);
-// Releases the buffer of prepareStringParse, if any.
-void finishStringParse();
-void resetScanner();
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 }  // namespace vesk::bl_parse_impl
 

@@ -5,16 +5,12 @@
 #include "common/formula/ILFormula.h"
 #include "common/formula/reader/ReaderState.h"
 
-extern int il_LineNr;
-
 namespace vesk::il_parse_impl {
 
 extern vesk::formula::ReaderState<vesk::il::ILFormula> reader;
 
-void prepareStringParse(const char* text);
-// Releases the buffer of prepareStringParse, if any.
-void finishStringParse();
-void resetScanner();
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 }  // namespace vesk::il_parse_impl
 

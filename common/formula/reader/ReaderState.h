@@ -54,6 +54,9 @@ class ReaderState {
   ParseFailure failure;
   // The file being read; empty for a text given as string.
   std::string inputName;
+  // The line the scanner is on; a new parse starts at 1, and the number
+  // stays after the parse for its messages.
+  int lineNr = 1;
   // The list that receives the formulas of the current parse.
   std::list<Formula>* parsedFormulas = nullptr;
 };
@@ -66,7 +69,6 @@ struct GeneratedReader {
   // A scan buffer over a copy of text, made the scanner's input.
   void (*prepareStringParse)(const char* text);
   FILE** input;
-  int* lineNr;
 };
 
 // One parse into out. Every way out leaves the reader ready for the next
@@ -84,7 +86,7 @@ class ReaderSession {
     if (parser != nullptr) externParser = parser;
     out_.clear();
     state_.parsedFormulas = &out_;
-    *reader_.lineNr = 1;
+    state_.lineNr = 1;
     if (file != nullptr) *reader_.input = file;
   }
   ~ReaderSession() { state_.clear(); }
@@ -132,14 +134,42 @@ int readString(ReaderState<Formula>& state, const GeneratedReader& reader, vesk:
   return session.run(check);
 }
 
-// The check of a reader of one formula: ParseExc with what, " not read
-// (line: ", the line and ")" when the parse ends without its formula.
+// The first formula of the text.
+template <class Formula, class Check>
+Formula readFirst(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+                  const std::string& text, Check&& check) {
+  std::list<Formula> out;
+  readString(state, reader, parser, text, out, check);
+  return out.front();
+}
+
+// The readers of one formula: ParseExc with what, " not read (line: ", the
+// line and ")" when the parse ends without it.
 template <class Formula>
-auto oneFormula(const std::list<Formula>& read, const char* what, const int& line) {
-  return [&read, what, &line](int rc) {
+auto oneFormula(ReaderState<Formula>& state, const std::list<Formula>& read, const char* what) {
+  return [&state, &read, what](int rc) {
     if (rc != 0 || read.empty())
-      throw vesk::exc::ParseExc(VESK_HERE, std::string(what) + " not read (line: " + std::to_string(line) + ")");
+      throw vesk::exc::ParseExc(VESK_HERE,
+                                std::string(what) + " not read (line: " + std::to_string(state.lineNr) + ")");
   };
+}
+
+// The formula of a file; raises Exc at where with "Could not open the file "
+// and the path when it cannot be opened.
+template <class Formula>
+Formula readOneFile(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+                    const char* path, const char* what, const vesk::exc::Exc::FileLine& where) {
+  std::list<Formula> read;
+  readFile(state, reader, parser, path, read, where, "Could not open the file ", oneFormula(state, read, what));
+  return read.front();
+}
+
+template <class Formula>
+Formula readOneString(ReaderState<Formula>& state, const GeneratedReader& reader,
+                      vesk::functions::FunctionParser* parser, const char* text, const char* what) {
+  std::list<Formula> read;
+  readString(state, reader, parser, text, read, oneFormula(state, read, what));
+  return read.front();
 }
 
 }  // namespace vesk::formula

@@ -51,7 +51,7 @@ int readReportingFile(ReaderState<Formula>& state, const GeneratedReader& reader
       },
       [&] {
         return "Error when parsing " + std::string(language) + " File: " + path + " at line " +
-               std::to_string(*reader.lineNr) + " reason:\n";
+               std::to_string(state.lineNr) + " reason:\n";
       });
   return rc;
 }

@@ -1,6 +1,7 @@
 %{
 // Scanner of boolean state formulas. Longest match; at equal length the
 // keywords, listed first, win over names.
+#include <cstdarg>
 #include <cstdio>
 
 #include "common/formula/reader/BLReaderState.h"
@@ -45,11 +46,11 @@ using namespace vesk::bl_parse_impl;
 %%
 
 [ \t]+                 { }
-\n                     { ++bl_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++bl_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
@@ -89,26 +90,34 @@ using namespace vesk::bl_parse_impl;
 
 %%
 
+void bl_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(vesk::bl_parse_impl::reader.failure, VESK_HERE, vesk::bl_parse_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace vesk::bl_parse_impl {
 
+vesk::formula::ReaderState<vesk::bl::BLFormula> reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = bl__scan_string(text);
   bl__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  bl__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) bl__delete_buffer(handle);
+  handle = nullptr;
   bl_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{bl_parse, resetScanner, prepareStringParse, &bl_in};
 
 }  // namespace vesk::bl_parse_impl

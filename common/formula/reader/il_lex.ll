@@ -1,6 +1,7 @@
 %{
 // Scanner of interval state formulas. Longest match; at equal length the
 // earlier rule wins, so keywords come before names and names before pieces.
+#include <cstdarg>
 #include <cstdio>
 
 #include "common/formula/reader/ILReaderState.h"
@@ -63,11 +64,11 @@ EXPR [A-Za-z0-9_\\()*+,\-./]
 %%
 
 [ \t]+                 { }
-\n                     { ++il_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++il_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
@@ -117,26 +118,34 @@ EXPR [A-Za-z0-9_\\()*+,\-./]
 
 %%
 
+void il_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(vesk::il_parse_impl::reader.failure, VESK_HERE, vesk::il_parse_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace vesk::il_parse_impl {
 
+vesk::formula::ReaderState<vesk::il::ILFormula> reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = il__scan_string(text);
   il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) il__delete_buffer(handle);
+  handle = nullptr;
   il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{il_parse, resetScanner, prepareStringParse, &il_in};
 
 }  // namespace vesk::il_parse_impl

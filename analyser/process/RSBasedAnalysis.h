@@ -115,8 +115,6 @@ class RSBasedAnalysis {
   bool checkOptions();
 
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
-  const DD& getRS() const { return rs_; }
-  const DD& getM0DD() const { return m0DD_; }
   // How many net interfaces the run has built so far.
   std::size_t netInterfacesBuilt() const { return netDDs_ ? netDDs_->built() : 0; }
 

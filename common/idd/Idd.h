@@ -117,8 +117,6 @@ class Idd {
   static const vesk::dd::BasicOpCache* getBasicOpCache() { return basicOpCache_; }
   static const vesk::dd::UnaryOpCache* getUnaryOpCache() { return unaryOpCache_; }
   static const vesk::dd::FireOpCache* getFireOpCache() { return fireOpCache_; }
-  static const vesk::dd::AbstractOpCache* getAbstractOpCache() { return abstractOpCache_; }
-  static const vesk::dd::StatesOpCache* getMaxStateOpCache() { return maxstateOpCache_; }
 
   // --- workers on root indices (no retry, no counting) ---
   static uint32_t unio_(uint32_t a, uint32_t b);

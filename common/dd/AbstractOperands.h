@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "common/dd/DDDictionary.h"
@@ -21,33 +22,19 @@ namespace vesk::dd {
 // will do (the cache is cleared at every call), so comparisons of other
 // value types share the default.
 template <class Cmp>
-struct AbstractOpCode {
-  static constexpr uint32_t value = 6;
-};
+struct AbstractOpCode : std::integral_constant<uint32_t, 6> {};
 template <>
-struct AbstractOpCode<vesk::functions::GE<double>> {
-  static constexpr uint32_t value = 0;
-};
+struct AbstractOpCode<vesk::functions::GE<double>> : std::integral_constant<uint32_t, 0> {};
 template <>
-struct AbstractOpCode<vesk::functions::G<double>> {
-  static constexpr uint32_t value = 1;
-};
+struct AbstractOpCode<vesk::functions::G<double>> : std::integral_constant<uint32_t, 1> {};
 template <>
-struct AbstractOpCode<vesk::functions::LE<double>> {
-  static constexpr uint32_t value = 2;
-};
+struct AbstractOpCode<vesk::functions::LE<double>> : std::integral_constant<uint32_t, 2> {};
 template <>
-struct AbstractOpCode<vesk::functions::L<double>> {
-  static constexpr uint32_t value = 3;
-};
+struct AbstractOpCode<vesk::functions::L<double>> : std::integral_constant<uint32_t, 3> {};
 template <>
-struct AbstractOpCode<vesk::functions::EQ<double>> {
-  static constexpr uint32_t value = 4;
-};
+struct AbstractOpCode<vesk::functions::EQ<double>> : std::integral_constant<uint32_t, 4> {};
 template <>
-struct AbstractOpCode<vesk::functions::NE<double>> {
-  static constexpr uint32_t value = 5;
-};
+struct AbstractOpCode<vesk::functions::NE<double>> : std::integral_constant<uint32_t, 5> {};
 
 // The levels of the variables a comparison reads: which ones, the first
 // and the last (varNr and 0 for none).

@@ -181,6 +181,8 @@ class Idd {
  private:
   template <class Op>
   friend uint32_t applyBinary_(uint32_t p, uint32_t q, Op op);
+  template <class Op>
+  friend uint32_t applyCommutative_(vesk::dd::OpCode code, uint32_t a, uint32_t b, Op op);
   friend class LinearAbstraction;
 
   // The reduced node of an interleaved list c0 b1 c1 ... bn cn (2n+1 values,

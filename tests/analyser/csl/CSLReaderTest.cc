@@ -21,65 +21,27 @@
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
-#include "support/TempDir.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::csl::CSLFormula<ILFormula>;
-using Label = kelvor::csl::CSLLabel<ILFormula>;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
-F down(const F& f) { return F(f.getRep()->getDown()); }
-F right(const F& f) { return F(f.getRep()->getRight()); }
+using kelvor::test::down;
+using kelvor::test::label;
+using kelvor::test::quoted;
+using kelvor::test::right;
+using kelvor::test::str;
 
-std::string quoted(const std::string& s) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(s, special, R"(\$&)");
-}
-
-struct Reader {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  vesk::functions::BisonFunctionParser parser{builder};
-  kelvor::test::TempDir dir;
-
-  std::string write(const std::string& text, const std::string& name = "f.csl") {
-    const std::string path = dir.file(name);
-    kelvor::test::writeFile(path, text);
-    return path;
-  }
-  std::list<F> read(const std::string& text) {
-    std::list<F> formulas;
-    kelvor::csl::CSLParser reader(&parser);
-    EXPECT_EQ(reader.parseCSLFile(write(text), formulas), 0);
-    return formulas;
-  }
-  F first(const std::string& text) {
-    std::list<F> formulas = read(text);
-    EXPECT_EQ(formulas.size(), 1u);
-    return formulas.front();
-  }
-  // For death tests: what the reader writes on standard output goes to the
-  // error stream, which the test matches.
-  void readMerged(const std::string& text) {
-    dup2(2, 1);
-    read(text);
+struct CslFiles {
+  static constexpr const char* kSuffix = ".csl";
+  static int read(vesk::functions::BisonFunctionParser& parser, const std::string& path, std::list<F>& formulas) {
+    return kelvor::csl::CSLParser(&parser).parseCSLFile(path, formulas);
   }
 };
-
-// The message of the syntax error the text raises; the reader's callers
-// report it with the file.
-std::string syntaxError(const std::string& text) {
-  try {
-    Reader().read(text);
-  } catch (const vesk::exc::ParseExc& e) {
-    return e.getMsg();
-  }
-  ADD_FAILURE() << "no syntax error";
-  return "";
-}
+using Reader = kelvor::test::FormulaReader<F, CslFiles>;
+const auto syntaxError = Reader::syntaxError;
 
 }  // namespace
 
@@ -244,7 +206,7 @@ TEST(CSLReader, MessagesNameLineAndToken) {
             "syntax error, unexpected ID_STRING, expecting ID_QUESTION or ID_BEGIN_REWARD_NAME or ID_CMP or ID_OPEN_P"
             "CSL parse error on the line 1 near < %s%n%d > ");
   EXPECT_EXIT(Reader().readMerged("true;\n\"\""), testing::ExitedWithCode(1),
-              "^Error when parsing CSL File: .*f\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
+              "^Error when parsing CSL File: .*f0\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
   EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),
               "^Error when parsing CSL File: .* at line 1 reason:\n");
   EXPECT_EXIT(Reader().readMerged("/* open"), testing::ExitedWithCode(1), "reason:\nEOF in comment \\(line: 1\\)$");

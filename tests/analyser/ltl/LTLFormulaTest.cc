@@ -11,6 +11,7 @@
 #include "common/formula/ILFormula.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::ltl::LTLFormula<ILFormula>;
@@ -19,17 +20,11 @@ using vesk::functions::Function;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
-
-struct Functions {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  Function* var(const std::string& name) { return builder.createVariable(name, false); }
-  Function* num(double v) { return builder.createConstantFunction(v); }
-};
+using kelvor::test::Functions;
+using kelvor::test::label;
+using kelvor::test::str;
 
 F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
 
 }  // namespace
 

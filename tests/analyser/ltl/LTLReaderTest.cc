@@ -22,60 +22,27 @@
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
-#include "support/TempDir.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::ltl::LTLFormula<ILFormula>;
-using Label = kelvor::ltl::LTLLabel<ILFormula>;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
-F down(const F& f) { return F(f.getRep()->getDown()); }
-F right(const F& f) { return F(f.getRep()->getRight()); }
+using kelvor::test::down;
+using kelvor::test::label;
+using kelvor::test::quoted;
+using kelvor::test::right;
+using kelvor::test::str;
 
-std::string quoted(const std::string& s) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(s, special, R"(\$&)");
-}
-
-struct Reader {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  vesk::functions::BisonFunctionParser parser{builder};
-  kelvor::test::TempDir dir;
-  int files = 0;
-
-  std::list<F> read(const std::string& text) {
-    const std::string path = dir.file("f" + std::to_string(files++) + ".ltl");
-    kelvor::test::writeFile(path, text);
-    std::list<F> formulas;
-    EXPECT_EQ(kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas), 0);
-    return formulas;
-  }
-  F first(const std::string& text) {
-    std::list<F> formulas = read(text);
-    EXPECT_EQ(formulas.size(), 1u);
-    return formulas.front();
-  }
-  void readMerged(const std::string& text) {
-    dup2(2, 1);
-    read(text);
+struct LtlFiles {
+  static constexpr const char* kSuffix = ".ltl";
+  static int read(vesk::functions::BisonFunctionParser& parser, const std::string& path, std::list<F>& formulas) {
+    return kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas);
   }
 };
-
-// The message of the syntax error the text raises; the reader's callers
-// report it with the file.
-std::string syntaxError(const std::string& text) {
-  try {
-    Reader().read(text);
-  } catch (const vesk::exc::ParseExc& e) {
-    return e.getMsg();
-  }
-  ADD_FAILURE() << "no syntax error";
-  return "";
-}
+using Reader = kelvor::test::FormulaReader<F, LtlFiles>;
+const auto syntaxError = Reader::syntaxError;
 
 }  // namespace
 

@@ -1,17 +1,12 @@
 // CSL formulas: printing of every token, label answers, normal form,
 // negation cleaning, simplification and the sharing of bound functions.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
 #include "analyser/csl/CSLFormula.h"
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
 #include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
@@ -21,9 +16,7 @@ using vesk::functions::Function;
 
 namespace {
 
-using kelvor::test::Functions;
-using kelvor::test::label;
-using kelvor::test::str;
+using namespace kelvor::test;
 
 F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
 

@@ -1,13 +1,7 @@
 // The CSL reader: formulas of every kind from files, constants, reward
 // names, interval atoms, and the messages of rejected input.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
-#include <list>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,12 +9,8 @@
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLParser.h"
 #include "analyser/csl/CSLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
-#include "common/functions/parser/BisonFunctionParser.h"
 #include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
@@ -28,11 +18,7 @@ using F = kelvor::csl::CSLFormula<ILFormula>;
 
 namespace {
 
-using kelvor::test::down;
-using kelvor::test::label;
-using kelvor::test::quoted;
-using kelvor::test::right;
-using kelvor::test::str;
+using namespace kelvor::test;
 
 struct CslFiles {
   static constexpr const char* kSuffix = ".csl";
@@ -40,7 +26,7 @@ struct CslFiles {
     return kelvor::csl::CSLParser(&parser).parseCSLFile(path, formulas);
   }
 };
-using Reader = kelvor::test::FormulaReader<F, CslFiles>;
+using Reader = FormulaReader<F, CslFiles>;
 const auto syntaxError = Reader::syntaxError;
 
 }  // namespace

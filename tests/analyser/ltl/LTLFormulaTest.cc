@@ -1,7 +1,5 @@
 // LTL formulas: printing of every token, label answers, the normal form
 // that folds globally into eventually, and the shared time bounds.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -9,8 +7,6 @@
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
 #include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
@@ -20,9 +16,7 @@ using vesk::functions::Function;
 
 namespace {
 
-using kelvor::test::Functions;
-using kelvor::test::label;
-using kelvor::test::str;
+using namespace kelvor::test;
 
 F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
 

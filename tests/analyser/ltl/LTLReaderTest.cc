@@ -1,27 +1,17 @@
 // The LTL reader: formulas, free variables, constants, interval atoms and
 // the verbose syntax errors.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/ltl/LTLParser.h"
 #include "analyser/ltl/LTLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
-#include "common/functions/parser/BisonFunctionParser.h"
 #include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
@@ -29,11 +19,7 @@ using F = kelvor::ltl::LTLFormula<ILFormula>;
 
 namespace {
 
-using kelvor::test::down;
-using kelvor::test::label;
-using kelvor::test::quoted;
-using kelvor::test::right;
-using kelvor::test::str;
+using namespace kelvor::test;
 
 struct LtlFiles {
   static constexpr const char* kSuffix = ".ltl";
@@ -41,7 +27,7 @@ struct LtlFiles {
     return kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas);
   }
 };
-using Reader = kelvor::test::FormulaReader<F, LtlFiles>;
+using Reader = FormulaReader<F, LtlFiles>;
 const auto syntaxError = Reader::syntaxError;
 
 }  // namespace

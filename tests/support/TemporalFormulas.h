@@ -1,17 +1,19 @@
 // What the tests of the temporal logics share: a formula's text, label and
-// operands, the functions formulas are built over, and a reader of texts
-// written to files.
+// operands, interval atoms, the functions formulas are built over, and a
+// reader of texts written to files.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <list>
 #include <regex>
 #include <string>
 
 #include "common/exc/Exc.h"
+#include "common/formula/ILFormula.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
@@ -34,6 +36,12 @@ F down(const F& f) {
 template <class F>
 F right(const F& f) {
   return F(f.getRep()->getRight());
+}
+
+// The atom lo <= p < hi.
+template <class F>
+F intervalAtom(const std::string& p, uint32_t lo, uint32_t hi) {
+  return F::create(vesk::il::ILFormula::createVarIn(p, lo, hi));
 }
 
 // A regular expression that matches s and nothing else.

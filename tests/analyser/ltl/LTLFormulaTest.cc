@@ -18,7 +18,7 @@ namespace {
 
 using namespace kelvor::test;
 
-F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
+const auto atom = intervalAtom<F>;
 
 }  // namespace
 

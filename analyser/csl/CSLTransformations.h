@@ -8,9 +8,15 @@
 namespace kelvor::csl {
 
 // Only negation, conjunction and disjunction remain as connectives, also
-// below the probability, steady-state, reward and filter operators.
+// below the probability, steady-state, reward and filter operators; but an
+// equivalence over another equivalence stays, so that the normal form of a
+// chain a <-> b <-> ... grows with its length, not with 2 to that power.
 template <class Atom>
 CSLFormula<Atom> normalize(const CSLFormula<Atom>& f);
+
+// The equivalence of a and b written out: [a & b | ~a & ~b].
+template <class Atom>
+CSLFormula<Atom> bothOrNeither(const CSLFormula<Atom>& a, const CSLFormula<Atom>& b);
 
 // neg (into the atoms), isImpliedBy(x, y) (whether x is implied by y;
 // nodes are equal only when they are the same), remRedundantNeg, simplify_,

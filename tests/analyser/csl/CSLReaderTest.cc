@@ -240,7 +240,13 @@ TEST(CSLReader, LongChainsAndDeepNests) {
   EXPECT_EQ(str(f), conjunctionTree);
   EXPECT_EQ(str(kelvor::csl::normalize(f)), conjunctionTree);
   EXPECT_EQ(str(kelvor::csl::remRedundantNeg(f)), conjunctionTree);
-  EXPECT_EQ(str(r.first(equivalence)), equivalenceTree);
+  const F chain = r.first(equivalence);
+  EXPECT_EQ(str(chain), equivalenceTree);
+  // Only the innermost equivalence is written out in the normal form.
+  const std::string innermost = " [p0>0 <=> p1>0]";
+  std::string normalTree = equivalenceTree;
+  normalTree.replace(normalTree.find(innermost), innermost.size(), " [p0>0 & p1>0 | ~ [p0>0] & ~ [p1>0]]");
+  EXPECT_EQ(str(kelvor::csl::normalize(chain)), normalTree);
   const F negations = r.first(std::string(9000, '!') + "p > 0");
   EXPECT_EQ(str(negations), repeat("~ [", 9000) + "p>0" + std::string(9000, ']'));
   EXPECT_EQ(str(kelvor::csl::normalize(negations)), "p>0");

@@ -81,6 +81,8 @@ void ExplicitFAU::simulateRun() {
     space.clear();
     enabledSum = 0;
     enabledCount = 0;
+    failedProbability = 0;
+    beforeStart = startTime > 0;
     MarkingPtr first(initialMarking->clone());
     first->init();
     const Index i0 = newNode(first);
@@ -98,7 +100,9 @@ void ExplicitFAU::simulateRun() {
       }
       // Summed steps may round off the interval's end.
       t = startTime;
+      if (!restart && beforeStartPredicate != nullptr) dropFailed();
     }
+    beforeStart = false;
     if (!restart) emitDueOutput();
     if (!restart && startTime < endTime) {
       vesk::aux::ProgressTimer progress(std::cout, widths.size());
@@ -141,7 +145,7 @@ void ExplicitFAU::finish() {
     if (n.vanishing || n.probAcc == 0 || formulaPredicate == nullptr) continue;
     if ((*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0) == fau::accepted) spResults[0] += n.probAcc;
   }
-  lostProbability = 1 - sum;
+  lostProbability = 1 - sum - failedProbability;
   MESSAGE("states: %d\n", static_cast<int>(space.activeCount()));
   MESSAGE("max states: %d\n", static_cast<int>(space.highWater()));
   MESSAGE("avg enabled transitions: %.9g\n", enabledCount > 0 ? enabledSum / enabledCount : 0.0);
@@ -303,8 +307,20 @@ void ExplicitFAU::computeRate(Index i) {
 
 void ExplicitFAU::checkNodeState(Index i) {
   fau::node& n = space.node(i);
-  if (n.vanishing || formulaPredicate == nullptr || (startTime > 0 && t <= startTime)) return;
-  n.state = (*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0);
+  const Predicate* judge = beforeStart ? beforeStartPredicate : formulaPredicate;
+  if (n.vanishing || judge == nullptr) return;
+  n.state = (*judge)(n.marking, t, secondTime, n.exitRate == 0);
+}
+
+void ExplicitFAU::dropFailed() {
+  for (Index i = 0; i < space.highWater(); ++i) {
+    fau::node& n = space.node(i);
+    if (n.state == fau::absorbed) {
+      failedProbability += n.probAcc;
+      n.prob = n.probNext = n.probAcc = 0;
+    }
+    n.state = fau::unjudged;
+  }
 }
 
 void ExplicitFAU::resetStates() {

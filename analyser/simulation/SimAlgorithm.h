@@ -138,7 +138,8 @@ class alignas(64) SimAlgorithm {
   std::vector<uint8_t> enabled;
   double startTime;
   double endTime;
-  const kelvor::aux::IntervalSplitter& intervalSplit;
+  // A copy: the options build a new grid when a checker moves the interval.
+  const kelvor::aux::IntervalSplitter intervalSplit;
   double initialTime = 0;
   MarkingPtr initialMarking;
   StepRecord step;

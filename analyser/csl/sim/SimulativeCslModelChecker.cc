@@ -221,12 +221,15 @@ void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) 
     const auto kind = StateFormulas::token(rep);
     out << "\n" << "runs: " << runsPerFormula[i] << "\n" << "result: " << *rep << "\n" << "\n";
     const Accumulator& acc = accumulators[i];
-    const double variance = acc.sampleVariance();
+    // Fewer than two samples show no spread: a point interval and variance
+    // 0, as for a formula without runs, never the 0/0 of the estimate.
+    const bool spread = acc.size() >= 2;
+    const double variance = spread ? acc.sampleVariance() : 0.0;
     const double mean = acc.mean();
     double lo = mean;
     double hi = mean;
     const double confidence = options.simConfidence.getValue();
-    if (runsPerFormula[i] >= 2) {
+    if (spread) {
       const auto n = static_cast<unsigned>(acc.size());
       const bool strictlyInside = mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1);
       std::tie(lo, hi) = strictlyInside ? kelvor::stat::wilsonInterval(mean, n, confidence)

@@ -560,12 +560,18 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
   // Only steady-state mode keeps a node for the current marking.
   if (currentNode == nullptr) return {};
   if (!currentNode->evaluated) giveValue(*currentNode, stateFormula, rewards);
-  while (!converged) {
+  while (!converged && !step->ended) {
     if (!withinHorizon()) break;
     nextState(false, rewards);
     if (!currentNode->evaluated) giveValue(*currentNode, stateFormula, rewards);
   }
   kelvor::stat::WeightedAccumulator weighted;
+  // A dead run stays in its dead marking for good: that is its long run,
+  // converged whatever the test last saw.
+  if (step->ended) {
+    weighted(currentNode->value, 1);
+    return Accumulator(weighted);
+  }
   for (uint64_t i = 0; i < stateSpace->highWater(); ++i) {
     const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
     if (!stateSpace->isActive(idx)) continue;

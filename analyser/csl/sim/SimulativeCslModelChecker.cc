@@ -130,11 +130,15 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
     buffer << "checking: " << *rep << "\n";
     try {
       setPlaceIds(rep);
-      buffer << "normalized: " << *rep << "\n";
-      formulasToCheck.push_back({slot, rep});
-    } catch (const std::exception& e) {
-      buffer << e.what() << "\n" << *rep << "  is not processed.\n";
+    } catch (const std::exception&) {
+      // Like the numerical checker: a formula that names what the net has
+      // not ends the run, after its "checking: " line.
+      out << buffer.str();
+      out.flush();
+      throw;
     }
+    buffer << "normalized: " << *rep << "\n";
+    formulasToCheck.push_back({slot, rep});
     ++slot;
   }
   // A steady-state operator needs the runs of steady-state mode, which a

@@ -52,7 +52,7 @@ struct CheckRun {
 // The timings as "T", the progress display dropped.
 inline std::string masked(const std::string& out) {
   static const std::regex time(R"(mc time: [^\n]*)");
-  static const std::regex progress("\rprogress: [^\n\r]*?(\\x00|\n)");
+  static const std::regex progress(R"(\rprogress: \d+%(, elapsed time: \d+m *\d+\.\d+sec)?\n?)");
   return std::regex_replace(std::regex_replace(out, progress, ""), time, "mc time: T");
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <sstream>
 
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "common/exc/Exc.h"
@@ -146,8 +147,22 @@ void SimAlgorithm::beginRuns(unsigned runs, const char* engineLine) {
   }
 }
 
+void SimAlgorithm::checkClock(double from, double typicalStep, double totalRate) {
+  if (!(typicalStep > 0) || from + typicalStep != from) return;
+  std::ostringstream text;
+  text << "the simulation clock stops at time " << from << ": a step of " << typicalStep << " at the total rate "
+       << totalRate << " does not move it, so the run would never end";
+  throw vesk::exc::Exc(VESK_HERE, text.str());
+}
+
+double SimAlgorithm::exponentialTime(double rate) {
+  const double wait = exponentialTimeStep(rate);
+  if (wait < kNoEvent) checkClock(currentTime, 1.0 / rate, rate);
+  return currentTime + wait;
+}
+
 double SimAlgorithm::nextEventTime(double totalRate) {
-  const double next = currentTime + exponentialTimeStep(totalRate);
+  const double next = exponentialTime(totalRate);
   const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
   setMarkingTime(t);
   return t;

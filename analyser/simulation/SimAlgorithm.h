@@ -110,6 +110,13 @@ class alignas(64) SimAlgorithm {
   // currentTime plus an exponential wait at totalRate, or the earliest
   // pending time event before it; the marking gets that time.
   double nextEventTime(double totalRate);
+  // An error naming the time, the step and the total rate when a typical
+  // step (the mean wait 1 / totalRate, or a leap) leaves the time from where
+  // it is: the run would stay at that time for ever. A single short draw
+  // is no such step.
+  static void checkClock(double from, double typicalStep, double totalRate);
+  // currentTime plus an exponential wait at rate, checked by checkClock.
+  double exponentialTime(double rate);
   // The output points due at time T.
   void catchUpOutput(double T);
   // After a run: the last grid row when rounding left it unwritten.

@@ -87,7 +87,7 @@ void TauLeaping::iterate() {
     if (singleStepsDone < kSingleSteps) {
       // The block begins with a waiting time, so it has as many waits as firings.
       if (singleStepsDone != 0) fireOne(true);
-      currentTime += exponentialTimeStep(totalRate);
+      currentTime = exponentialTime(totalRate);
       setMarkingTime(currentTime);
       ++singleStepsDone;
     } else {
@@ -104,6 +104,7 @@ void TauLeaping::iterate() {
   double tau = fireCritical ? tau2 : tau1;
   // After the last row the leaps are cut at the end of the run.
   const double cut = outputIndex < markingSums.size() ? nextOutputTime : endTime;
+  checkClock(currentTime, tau, totalRate);
   const double reached = currentTime + tau;
   if (reached > cut) {
     tau = cut - currentTime;

@@ -75,6 +75,8 @@ void DiscreteEvent::checkResolution(double end) const {
 bool DiscreteEvent::uniformisedStep(double w, double& b) {
   const double end = currentTime + w;
   for (;;) {
+    // Also for steps without firings: a fine grid has many of them.
+    VESK_POLL_INTERRUPT();
     if (stopRequested) return false;
     raiseBound(b);
     const uint64_t n = stepCount(b, w);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
+#include <sstream>
 
 #include "analyser/mult/bp/BirthProcess.h"
 #include "analyser/simulation/RegistryOption.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::simulation {
@@ -223,9 +226,17 @@ void ExplicitFAU::propagate(double lambda, double w, unsigned k) {
 
 void ExplicitFAU::checkVanishing(unsigned k) {
   bool sent = true;
+  // After this many passes the nodes are searched for a way out, then
+  // after twice as many.
+  uint64_t passes = 0;
+  uint64_t due = 1024;
   while (sent) {
     sent = false;
     collect(k);
+    if (++passes == due) {
+      refuseClosedVanishing();
+      due *= 2;
+    }
     for (Index i = 0; i < space.highWater(); ++i) {
       if (!space.isActive(i) || !space.node(i).vanishing || space.node(i).prob == 0) continue;
       for (size_t s = 0; s < space.node(i).successors.size(); ++s) {
@@ -242,6 +253,39 @@ void ExplicitFAU::checkVanishing(unsigned k) {
     }
     VESK_POLL_INTERRUPT();
   }
+}
+
+void ExplicitFAU::refuseClosedVanishing() {
+  constexpr size_t kNodes = size_t{1} << 16;
+  std::vector<Index> pending;
+  for (Index i = 0; i < space.highWater(); ++i)
+    if (space.isActive(i) && space.node(i).vanishing && space.node(i).prob > 0) pending.push_back(i);
+  if (pending.empty()) return;
+  const Index first = pending.front();
+  std::set<Index> seen(pending.begin(), pending.end());
+  std::set<unsigned> cycling;
+  while (!pending.empty()) {
+    const Index i = pending.back();
+    pending.pop_back();
+    if (!space.node(i).vanishing) return;
+    for (size_t s = 0; s < space.node(i).successors.size(); ++s) {
+      const unsigned tr = space.node(i).successors[s].trans;
+      if (tr >= kinds.size() || kinds[tr] != kelvor::ctmc::IMMEDIATE) continue;
+      // A successor not made yet had too little probability to be sent
+      // any: what goes its way is dropped, and the passes end.
+      const Index succ = space.node(i).successors[s].succ;
+      if (succ == 0xFFFFFFFFu || !space.isActive(succ)) return;
+      cycling.insert(tr);
+      if (seen.insert(succ).second) {
+        if (seen.size() > kNodes) return;
+        pending.push_back(succ);
+      }
+    }
+  }
+  std::ostringstream when;
+  when << " in the step up to time " << t;
+  throw vesk::exc::Exc(VESK_HERE, immediateCycleText(places, transitions, {cycling.begin(), cycling.end()},
+                                                     *space.node(first).marking, seen.size(), when.str()));
 }
 
 ExplicitFAU::Index ExplicitFAU::successorOf(Index i, size_t s) {

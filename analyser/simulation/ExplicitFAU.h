@@ -95,6 +95,11 @@ class ExplicitFAU : public SimAlgorithm {
   double collect(unsigned k);
   void propagate(double lambda, double w, unsigned k);
   void checkVanishing(unsigned k);
+  // After many passes of checkVanishing: an error when the vanishing nodes
+  // that hold probability reach, through immediate successors, only
+  // vanishing nodes, so the passes would never end. A search that meets
+  // a tangible node, or grows past its bound, is silent.
+  void refuseClosedVanishing();
   Index newNode(MarkingPtr marking);
   // The successor along entry s of node i, made on first use.
   Index successorOf(Index i, size_t s);

@@ -79,6 +79,9 @@ bool DiscreteEvent::uniformisedStep(double w, double& b) {
     VESK_POLL_INTERRUPT();
     if (stopRequested) return false;
     raiseBound(b);
+    // A total rate below b has longer steps: only a bound whose own step
+    // does not move the clock asks at every firing.
+    const bool resolved = end + 1.0 / b != end;
     const uint64_t n = stepCount(b, w);
     uint64_t s = 0;
     bool restart = false;
@@ -86,7 +89,7 @@ bool DiscreteEvent::uniformisedStep(double w, double& b) {
       if (totalRate == 0) break;
       // Steps the clock cannot tell apart at the end of the interval are
       // more than a run can take.
-      checkResolution(end);
+      if (!resolved) checkResolution(end);
       // Within 2^-52 of the bound the ratio may pass 1.
       const double p = std::min(1.0, totalRate / b);
       std::negative_binomial_distribution<uint64_t> nulls(1, p);

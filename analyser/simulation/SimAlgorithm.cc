@@ -160,8 +160,11 @@ void SimAlgorithm::checkClock(double from, double typicalStep, double totalRate)
 
 double SimAlgorithm::exponentialTime(double rate) {
   const double wait = exponentialTimeStep(rate);
-  if (wait < kNoEvent) checkClock(currentTime, 1.0 / rate, rate);
-  return currentTime + wait;
+  const double to = currentTime + wait;
+  // Only a draw that left the time as it was asks about the mean wait; most
+  // draws are shorter than the mean, so a stuck clock is met within a few.
+  if (to == currentTime && wait > 0 && wait < kNoEvent) checkClock(currentTime, 1.0 / rate, rate);
+  return to;
 }
 
 double SimAlgorithm::nextEventTime(double totalRate) {

@@ -59,10 +59,12 @@ void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
     WARNING("could not open %s\n", names[i].c_str());
     ERROR("could not export to MRMC");
   }
+  bool rewards = false;
   {
     kelvor::ctl::CtlStepSetup<NetDD> setup(*choice, netDD, 100, rs_);
     kelvor::csl::CslMRMCExport writer(*chain_, *linSolver_.getValue(), setup.algorithm(), std::cout, in, lab, rew, txt);
     writer.exportFormulas(cslFormulas_);
+    rewards = writer.rewardsWritten();
   }
   for (int i = 0; i < 4; ++i) {
     if (*files[i]) continue;
@@ -74,8 +76,11 @@ void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
     return;
   }
   const std::string f = shellWord(base.substr(base.find_last_of('/') + 1));
+  // MRMC's logics: csl without reward file, csrl with one (it has no
+  // other way to read rewards).
   sh << "#!/bin/sh\n"
-     << "'time' mrmc cmrm " << f << ".tra " << f << ".lab " << f << ".rew  < "
+     << "'time' mrmc " << (rewards ? "csrl " : "csl ") << f << ".tra " << f << ".lab "
+     << (rewards ? f + ".rew " : std::string()) << " < "
      << "$1 \n";
   if (!sh.flush()) WARNING("could not write %s\n", names[4].c_str());
 }

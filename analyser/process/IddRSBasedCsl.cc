@@ -8,6 +8,7 @@
 
 #include "analyser/csl/checker/CslMRMCExport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
+#include "analyser/csl/checker/CslNamesCheck.h"
 #include "analyser/csl/checker/RunCslChecker.h"
 #include "analyser/ctl/checker/CtlStep.h"
 #include "analyser/process/IddRSBased.h"
@@ -32,11 +33,15 @@ std::string shellWord(const std::string& s) {
 
 }  // namespace
 
-void IddRSBased::checkCSLNames() {
+void IddRSBased::checkCSLNames(bool onDiagrams) {
+  const vesk::functions::FunctionRegistry& registry = builder_->registry();
+  const auto isPlace = [this](const std::string& name) { return net_->findPlaceByName(name) != nullptr; };
   for (const auto& f : cslFormulas_) {
     // A formula over unknown names cannot be checked or exported.
-    if (!kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout))
-      ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
+    const bool known =
+        onDiagrams ? kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout, registry)
+                   : kelvor::csl::atomsNameKnownPlaces(f, isPlace, registry);
+    if (!known) ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
   }
 }
 

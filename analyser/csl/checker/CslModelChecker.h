@@ -118,12 +118,12 @@ class CslModelChecker {
   class UntilEvaluator_t_0_r;
   class UntilEvaluator_t_t_0_r;
   // [0, t][r1, r2], also [0, t][0, r] as r1 = 0.
-  void evalUntil_0_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r1,
-                           double r2, Vector& result, Vectors& cv);
+  void evalUntil_0_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                           double r1, double r2, Vector& result, Vectors& cv);
   void evalUntil_0_t_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
                           Vector& result, Vectors& cv);
-  void evalUntil_t_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r1,
-                           double r2, Vector& result, Vectors& cv);
+  void evalUntil_t_t_r1_r2(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t,
+                           double r1, double r2, Vector& result, Vectors& cv);
   void evalUntil_t_t_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t, double r,
                           Vector& result, Vectors& cv);
   void evalUntil_t1_t2_r_oo(Chain& model, const RewardBlocks& rewards, const DD& phi, const DD& psi, double t1,

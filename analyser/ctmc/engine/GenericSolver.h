@@ -508,8 +508,7 @@ void GenericSolver::runIteration_(Model& model) {
       // rows are 0 again after the sweep, so the values taken from their
       // successors must not count as moved, or a linear system never settles.
       if (vanishing)
-        solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_,
-                                            solver_detail::SetEntries{x_, 0.0});
+        solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{x_, 0.0});
     }
     if constexpr (E == Elimination::rowSums) {
       // The stochastic transitions are preempted there: no exit rate.
@@ -541,7 +540,8 @@ void GenericSolver::runVanishingPhases_(Model& model) {
   }
   // mask_ holds x on the phase's own regions only, 0 elsewhere.
   for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
-    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::CopyEntries{mask_.get(), x_});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_,
+                                        solver_detail::CopyEntries{mask_.get(), x_});
     runPhases_(vanishingPhases_[p]);
     solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::SetEntries{mask_.get(), 0.0});
   }

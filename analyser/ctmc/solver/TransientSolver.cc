@@ -77,8 +77,8 @@ void TransientSolver<A, Detection>::observeDistribution(const std::vector<std::s
   for (const std::string& name : names) {
     Vector& rewards = *rewardVectors.emplace_back(std::make_unique<Vector>(n, true));
     DistributionEvaluator evaluator(*sum(), rewards, this->model, name, normalize, discretize);
-    this->addObserver(
-        new RewardDistributionOverTime2GnuplotFormat<DistributionEvaluator>(evaluator, fileBase + "_dist_" + name));
+    this->addObserver(new RewardDistributionOverTime2GnuplotFormat<DistributionEvaluator>(evaluator,
+                                                                                          fileBase + "_dist_" + name));
   }
 }
 
@@ -91,8 +91,8 @@ void TransientSolver<A, Detection>::observeExpectation(const std::vector<std::st
     return;
   }
   for (const std::string& name : names)
-    this->addObserver(
-        new RewardExpectationEvolution2CSV(*sum(), *observationVector, {name}, this->model, fileBase + "_exp_" + name));
+    this->addObserver(new RewardExpectationEvolution2CSV(*sum(), *observationVector, {name}, this->model,
+                                                         fileBase + "_exp_" + name));
 }
 
 template <class A, class Detection>
@@ -134,8 +134,8 @@ uint32_t TransientSolver<A, Detection>::iterations(double step, bool quiet) {
 }
 
 template <class A, class Detection>
-uint64_t TransientSolver<A, Detection>::run(Vector& x, Vector& s, kelvor::mult::FoxGlynnWeightGenerator& g, uint32_t R,
-                                            bool quiet, bool build, bool release) {
+uint64_t TransientSolver<A, Detection>::run(Vector& x, Vector& s, kelvor::mult::FoxGlynnWeightGenerator& g,
+                                            uint32_t R, bool quiet, bool build, bool release) {
   // Bound 0 would mean max-iterations to the engine.
   if (R == 0) return 0;
   return engine.solve<A, Check>(x, *tmp(), model, vectors->diagVector(), s, *b(), R, 1, quiet, sparseEngine(), &g,

@@ -19,11 +19,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,23 @@ TEST(Readme, ShowsCommandsWithTheirOutput) {
         << "the block at README.md:" << b.line << " shows no output";
 }
 
+// A block's name: the options of its first command but the net file, so
+// that it stays when lines are added above it.
+std::string nameOf(size_t index) {
+  std::string name;
+  std::istringstream words(allBlocks()[index].commands.front().text);
+  for (std::string w; words >> w;) {
+    if (!startsWith(w, "--") || startsWith(w, "--net-file")) continue;
+    std::string option = w.substr(2, w.find('=') - 2);
+    for (char& ch : option)
+      if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    name += (name.empty() ? "" : "_") + option;
+  }
+  for (size_t i = 0; i < index; ++i)
+    if (nameOf(i) == name) return name + "_" + std::to_string(index);
+  return name.empty() ? "net" : name;
+}
+
 class ReadmeBlock : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(ReadmeBlock, PrintsWhatTheReadmeShows) {
@@ -218,8 +237,6 @@ TEST_P(ReadmeBlock, PrintsWhatTheReadmeShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ReadmeBlock, ::testing::Range<size_t>(0, allBlocks().size()),
-                         [](const ::testing::TestParamInfo<size_t>& info) {
-                           return "line" + std::to_string(allBlocks()[info.param].line);
-                         });
+                         [](const ::testing::TestParamInfo<size_t>& info) { return nameOf(info.param); });
 
 }  // namespace

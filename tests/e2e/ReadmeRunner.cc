@@ -6,13 +6,14 @@
 // order by /bin/sh in one fresh directory that holds build/kelvor (the
 // program under test) and examples/ (the source tree's). The lines after a
 // command, up to the next command, are what it shows: "..." stands for lines
-// left out; the lines between two "..." stand one after the other in the
-// command's standard output or in its error stream, each such run after the
-// previous one of the same stream. A progress line rewritten with carriage
-// returns counts as one line per rewrite. Numbers compare within a relative
-// 1e-6; in a command that simulates (--simulative, --ltl-file) within 5 % or
-// 0.01, since a fixed seed repeats the runs only while the simulators draw
-// their random numbers as they do now.
+// left out, and each run of shown lines between two of them stands one line
+// after the other in the command's standard output or in its error stream,
+// after the previous run of the same stream (what comes before the first
+// run and after the last needs no "..."). A progress line rewritten with
+// carriage returns counts as one line per rewrite. Numbers compare within a
+// relative 1e-6; in a command that simulates (--simulative, --ltl-file)
+// within 5 % or 0.01, since a fixed seed repeats the runs only while the
+// simulators draw their random numbers as they do now.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -101,6 +101,15 @@ void unfold(benchmark::State& state, const std::shared_ptr<vesk::andl::Net>& net
   state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
 }
 
+template <class R, class Net>
+void engine(const std::string& name, Net net) {
+  benchmark::RegisterBenchmark(name.c_str(), [net](benchmark::State& s) { unfold<R>(s, net()); })
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true);
+}
+
 // Registers the unfolding of the net `make` gives with both engines; the net
 // is read once, before the first run, and is not measured.
 template <class Make>
@@ -110,20 +119,8 @@ void both(const std::string& name, Make make) {
     if (!*net) *net = make();
     return *net;
   };
-  benchmark::RegisterBenchmark(
-      (name + "/IDD").c_str(),
-      [once](benchmark::State& s) { unfold<vesk::unfolding::idd_guard_representation>(s, once()); })
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
-  benchmark::RegisterBenchmark(
-      (name + "/Gecode").c_str(),
-      [once](benchmark::State& s) { unfold<vesk::unfolding::gecode_guard_representation>(s, once()); })
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(3)
-      ->ReportAggregatesOnly(true);
+  engine<vesk::unfolding::idd_guard_representation>(name + "/IDD", once);
+  engine<vesk::unfolding::gecode_guard_representation>(name + "/Gecode", once);
 }
 
 const bool registered = [] {

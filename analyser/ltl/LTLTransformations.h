@@ -11,7 +11,7 @@ namespace kelvor::ltl {
 template <class Atom>
 LTLFormula<Atom> neg(const LTLFormula<Atom>& f) {
   using F = LTLFormula<Atom>;
-  if (f.getToken() == F::NEG) return vesk::formula::temporal::downOf(f);
+  if (f.getToken() == F::NEG) return vesk::formula::downOf(f);
   return F::create(F::NEG, f);
 }
 

@@ -12,19 +12,10 @@
 #include "common/exc/Exc.h"
 #include "common/formula/HeapRecursion.h"
 #include "common/formula/ImpliedBy.h"
+#include "common/formula/Operands.h"
 #include "common/formula/Transformer.h"
 
 namespace vesk::formula::state {
-
-template <class F>
-F downOf(const F& f) {
-  return F(f.getRep()->getDown());
-}
-
-template <class F>
-F rightOf(const F& f) {
-  return F(f.getRep()->getRight());
-}
 
 // The constants flip, a negation goes, anything else gets one.
 template <class F>

@@ -14,6 +14,7 @@
 
 #include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
+#include "common/formula/Operands.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
@@ -29,14 +30,8 @@ template <class F>
 const typename F::LabelType& label(const F& f) {
   return static_cast<const typename F::LabelType&>(*f.getRep()->getLabel());
 }
-template <class F>
-F down(const F& f) {
-  return F(f.getRep()->getDown());
-}
-template <class F>
-F right(const F& f) {
-  return F(f.getRep()->getRight());
-}
+using vesk::formula::downOf;
+using vesk::formula::rightOf;
 
 // The atom lo <= p < hi.
 template <class F>

@@ -13,19 +13,10 @@
 #include "common/exc/Interrupt.h"
 #include "common/formula/HeapRecursion.h"
 #include "common/formula/ImpliedBy.h"
+#include "common/formula/Operands.h"
 #include "common/formula/temporal/AtomOps.h"
 
 namespace vesk::formula::temporal {
-
-template <class F>
-F downOf(const F& f) {
-  return F(f.getRep()->getDown());
-}
-
-template <class F>
-F rightOf(const F& f) {
-  return F(f.getRep()->getRight());
-}
 
 // Ctrl-C ends a long rewrite; the flag is looked at every few thousand nodes.
 class Poll {

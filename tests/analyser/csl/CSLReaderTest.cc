@@ -67,19 +67,19 @@ TEST(CSLReader, QueriesAndBoundsOfEveryKind) {
 
   auto it = fs.begin();
   std::advance(it, 6);  // X within [0,5] of a reward probability: rewards 0 and -1
-  const F next = right(*it);
+  const F next = rightOf(*it);
   EXPECT_EQ(next.getToken(), F::NEXT_TR);
   EXPECT_DOUBLE_EQ(label(next).computeLowerRewardBound(), 0);
   EXPECT_DOUBLE_EQ(label(next).computeUpperRewardBound(), -1);
   ++it;  // the quantile: an interval bound, infinite upper bounds
   EXPECT_EQ(label(*it).getName(), "heat");
-  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
-  EXPECT_EQ(label(right(*it)).computeUpperTimeBound(), HUGE_VAL);
-  EXPECT_EQ(label(right(*it)).computeUpperRewardBound(), HUGE_VAL);
+  EXPECT_EQ(downOf(*it).getToken(), F::INTERVAL);
+  EXPECT_EQ(label(rightOf(*it)).computeUpperTimeBound(), HUGE_VAL);
+  EXPECT_EQ(label(rightOf(*it)).computeUpperRewardBound(), HUGE_VAL);
   ++it;
-  EXPECT_EQ(down(*it).getToken(), F::STEADY_REWARD);
+  EXPECT_EQ(downOf(*it).getToken(), F::STEADY_REWARD);
   std::advance(it, 4);
-  const std::set<int> both = {down(*it).getToken(), right(*it).getToken()};
+  const std::set<int> both = {downOf(*it).getToken(), rightOf(*it).getToken()};
   EXPECT_EQ(both, (std::set<int>{F::PROB_BOUND, F::STEADY_BOUND}));
 }
 
@@ -100,7 +100,7 @@ TEST(CSLReader, ExpressionsConstantsAndRewardNames) {
   EXPECT_EQ(label(*it).getName(), "heat");
   ++it;
   ASSERT_EQ(it->getToken(), F::COMPARISON);
-  const F leaf = down(*it);
+  const F leaf = downOf(*it);
   EXPECT_EQ(leaf.getToken(), F::GE);
   std::unique_ptr<vesk::functions::Function> text(vesk::functions::parseFunctionString(r.parser, "p3/(D-1.5E-3)"));
   EXPECT_EQ(label(leaf).getUpperTimeBound()->toString(), text->toString());

@@ -53,14 +53,14 @@ TEST(LTLReader, FormulasOfEveryKind) {
   EXPECT_EQ(fs.front().getToken(), F::PROB_QUERY);
   auto it = fs.begin();
   std::advance(it, 3);
-  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
+  EXPECT_EQ(downOf(*it).getToken(), F::INTERVAL);
   ++it;
   EXPECT_EQ(it->getToken(), F::FILTER);
-  EXPECT_EQ(label(down(down(down(*it)))).computeUpperTimeBound(), HUGE_VAL);
+  EXPECT_EQ(label(downOf(downOf(downOf(*it)))).computeUpperTimeBound(), HUGE_VAL);
   ++it;  // F binds looser than |
-  EXPECT_EQ(down(*it).getToken(), F::FINALLY);
+  EXPECT_EQ(downOf(*it).getToken(), F::FINALLY);
   ++it;  // and tighter than ->
-  EXPECT_EQ(down(*it).getToken(), F::IMP);
+  EXPECT_EQ(downOf(*it).getToken(), F::IMP);
   ++it;
   ASSERT_EQ(it->getToken(), F::ATOM);
   EXPECT_EQ(str(*it), "2<=p<6");
@@ -68,10 +68,10 @@ TEST(LTLReader, FormulasOfEveryKind) {
   EXPECT_EQ(it->getToken(), F::LE);  // 2 <= p: a comparison leaf
   ++it;
   ASSERT_EQ(it->getToken(), F::VAR_COMPARISON);  // 3 < $x: $x above 3
-  EXPECT_EQ(right(*it).getToken(), F::GT);
-  EXPECT_EQ(down(*it).getToken(), F::VARIABLE);
+  EXPECT_EQ(rightOf(*it).getToken(), F::GT);
+  EXPECT_EQ(downOf(*it).getToken(), F::VARIABLE);
   ++it;
-  EXPECT_EQ(right(*it).getToken(), F::GE);
+  EXPECT_EQ(rightOf(*it).getToken(), F::GE);
   ++it;
   EXPECT_EQ(it->getToken(), F::RIMP);
 }
@@ -84,13 +84,13 @@ TEST(LTLReader, FreeVariablesKeepTheirNumbersAcrossFiles) {
   std::map<std::string, unsigned> ids;
   std::function<void(const F&)> collect = [&](const F& f) {
     if (f.getToken() == F::VARIABLE) {
-      const ILFormula atom = down(f).getAtomic();
+      const ILFormula atom = downOf(f).getAtomic();
       ids.emplace(atom.getName(), atom.getVal());
       EXPECT_EQ(ids[atom.getName()], atom.getVal());
       return;
     }
-    if (f.getRep()->getDown() != nullptr) collect(down(f));
-    if (f.getRep()->getRight() != nullptr) collect(right(f));
+    if (f.getRep()->getDown() != nullptr) collect(downOf(f));
+    if (f.getRep()->getRight() != nullptr) collect(rightOf(f));
   };
   collect(a);
   collect(b);

@@ -89,6 +89,8 @@ class ExplicitFAU : public SimAlgorithm {
   double collect(unsigned k);
   void propagate(double lambda, double w, unsigned k);
   void checkVanishing(unsigned k);
+  // A vanishing initial marking hands its mass on before any time passes.
+  void settleStart();
   Index newNode(MarkingPtr marking);
   // The successor along entry s of node i, made on first use.
   Index successorOf(Index i, size_t s);

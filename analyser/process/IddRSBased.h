@@ -114,7 +114,9 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // the eval-measure statistics.
   void evalObservers(const kelvor::options::DoubleProbVector& v);
   void evalStandardMeasures(const kelvor::options::DoubleProbVector& v);
-  void checkCSLNames();
+  // Ends the run at the first CSL formula with an atom that names no place:
+  // known to the diagrams on the numerical road, to the net on the other.
+  void checkCSLNames(bool onDiagrams);
   void modelCheckingCSL(VectorPrinter& printer);
 
   LTLFormulaList ltlFormulas_;

@@ -8,6 +8,7 @@
 
 #include "analyser/csl/checker/CslMRMCExport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
+#include "analyser/csl/checker/CslNamesCheck.h"
 #include "analyser/csl/checker/RunCslChecker.h"
 #include "analyser/ctl/checker/CtlStep.h"
 #include "analyser/process/IddRSBased.h"
@@ -32,11 +33,15 @@ std::string shellWord(const std::string& s) {
 
 }  // namespace
 
-void IddRSBased::checkCSLNames() {
+void IddRSBased::checkCSLNames(bool onDiagrams) {
+  const vesk::functions::FunctionRegistry& registry = builder_->registry();
+  const auto isPlace = [this](const std::string& name) { return net_->findPlaceByName(name) != nullptr; };
   for (const auto& f : cslFormulas_) {
     // A formula over unknown names cannot be checked or exported.
-    if (!kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout))
-      ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
+    const bool known =
+        onDiagrams ? kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout, registry)
+                   : kelvor::csl::atomsNameKnownPlaces(f, isPlace, registry);
+    if (!known) ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
   }
 }
 
@@ -59,10 +64,12 @@ void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
     WARNING("could not open %s\n", names[i].c_str());
     ERROR("could not export to MRMC");
   }
+  bool rewards = false;
   {
     kelvor::ctl::CtlStepSetup<NetDD> setup(*choice, netDD, 100, rs_);
     kelvor::csl::CslMRMCExport writer(*chain_, *linSolver_.getValue(), setup.algorithm(), std::cout, in, lab, rew, txt);
     writer.exportFormulas(cslFormulas_);
+    rewards = writer.rewardsWritten();
   }
   for (int i = 0; i < 4; ++i) {
     if (*files[i]) continue;
@@ -74,8 +81,11 @@ void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
     return;
   }
   const std::string f = shellWord(base.substr(base.find_last_of('/') + 1));
+  // MRMC's logics: csl without reward file, csrl with one (it has no
+  // other way to read rewards).
   sh << "#!/bin/sh\n"
-     << "'time' mrmc cmrm " << f << ".tra " << f << ".lab " << f << ".rew  < "
+     << "'time' mrmc " << (rewards ? "csrl " : "csl ") << f << ".tra " << f << ".lab "
+     << (rewards ? f + ".rew " : std::string()) << " < "
      << "$1 \n";
   if (!sh.flush()) WARNING("could not write %s\n", names[4].c_str());
 }

@@ -99,10 +99,12 @@ void IddRSBased::processSimulative(VectorPrinter& printer) {
       break;
     case SimulativeStep::cslApproximative:
       noteCSLFormulas(cslFormulas_, std::cout);
+      checkCSLNames(false);
       modelCheckingCSLApproximative(options);
       break;
     case SimulativeStep::cslSimulative:
       noteCSLFormulas(cslFormulas_, std::cout);
+      checkCSLNames(false);
       modelCheckingCSLSimulative(options);
       break;
     case SimulativeStep::analysis: simulativeAnalysis(options, printer); break;
@@ -146,7 +148,7 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
   if (steadyState_.getValue()) computeSteadyStateProbabilities(printer);
   if (cslFile_.hasValue()) {
     noteCSLFormulas(cslFormulas_, std::cout);
-    if (!cslFormulas_.empty()) checkCSLNames();
+    checkCSLNames(true);
     modelCheckingCSL(printer);
   }
 }

@@ -21,6 +21,9 @@
 //                  inputs are generated, never kept in the tree)
 //   timeout: 20   (seconds, for input that might be read for ever: a run
 //                  still going then is stopped and fails)
+//   for: NET=a b  (the case runs once per word, with ${NET} replaced by it
+//                  in args, env and the expectations: one table for
+//                  several nets)
 //
 // Words of args are split at blanks; ${EXAMPLES}, ${FIXTURES} (the input
 // files of the cases, fixtures/) and ${TMP} (a fresh directory per case) are
@@ -62,6 +65,9 @@ struct Case {
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
   std::vector<std::pair<std::string, std::string>> inputs;
+  // ${NAME} and its value for this run of a "for:" case.
+  std::pair<std::string, std::string> variable;
+  std::vector<std::string> values;
 };
 
 // The line repeated n times, its ${I} and ${I+1} counting from 1 and 2.
@@ -139,6 +145,11 @@ std::vector<Case> readCases() {
         c.status = std::atoi(value.c_str());
       } else if (key == "interrupt") {
         c.interrupt = std::atof(value.c_str());
+      } else if (key == "for") {
+        const auto eq = value.find('=');
+        c.variable.first = "${" + value.substr(0, eq) + "}";
+        std::istringstream words(eq == std::string::npos ? "" : value.substr(eq + 1));
+        for (std::string w; words >> w;) c.values.push_back(w);
       } else if (key == "timeout") {
         c.timeout = static_cast<unsigned>(std::atoi(value.c_str()));
       } else if (key == "file") {
@@ -152,7 +163,23 @@ std::vector<Case> readCases() {
       }
     }
   }
-  return cases;
+  // One case per value of its "for:" line, named after the value's file.
+  std::vector<Case> expanded;
+  for (Case& c : cases) {
+    if (c.values.empty()) {
+      expanded.push_back(std::move(c));
+      continue;
+    }
+    for (const std::string& value : c.values) {
+      Case one = c;
+      one.variable.second = value;
+      one.name += "_" + std::filesystem::path(value).stem().string();
+      for (char& ch : one.name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      expanded.push_back(std::move(one));
+    }
+  }
+  return expanded;
 }
 
 const std::vector<Case>& allCases() {
@@ -160,7 +187,10 @@ const std::vector<Case>& allCases() {
   return cases;
 }
 
-std::string substitute(std::string s, const std::string& tmp) {
+std::string substitute(std::string s, const std::string& tmp, const std::pair<std::string, std::string>& variable) {
+  if (!variable.first.empty())
+    for (size_t pos; (pos = s.find(variable.first)) != std::string::npos;)
+      s.replace(pos, variable.first.size(), variable.second);
   for (auto [var, value] : {std::pair<std::string, std::string>{"${EXAMPLES}", KELVOR_EXAMPLES},
                             {"${FIXTURES}", KELVOR_E2E_FIXTURES},
                             {"${TMP}", tmp}}) {
@@ -176,12 +206,12 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-void check(const std::string& what, const std::string& text, const std::vector<Expect>& expects,
-           const std::string& tmp) {
+void check(const std::string& what, const std::string& text, const std::vector<Expect>& expects, const std::string& tmp,
+           const std::pair<std::string, std::string>& variable) {
   auto lines = linesOf(text);
   size_t next = 0;
   for (const auto& e : expects) {
-    std::string want = substitute(e.text, tmp);
+    std::string want = substitute(e.text, tmp, variable);
     if (e.kind == Expect::Near) {
       const size_t at = want.rfind(" @ ");
       ASSERT_NE(at, std::string::npos) << "no \" @ \" in \"" << want << "\"";
@@ -222,7 +252,7 @@ TEST_P(E2E, Run) {
   kelvor::test::TempDir tmp;
   std::string outFile = tmp.file(".stdout"), errFile = tmp.file(".stderr");
   std::vector<std::string> args{KELVOR_PROGRAM};
-  for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string()));
+  for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string(), c.variable));
   for (const auto& [name, text] : c.inputs) std::ofstream(tmp.file(name)) << text;
 
   pid_t pid = fork();
@@ -230,7 +260,7 @@ TEST_P(E2E, Run) {
   if (pid == 0) {
     if (chdir(tmp.path().c_str()) != 0) _exit(127);
     for (const auto& e : c.env) {
-      std::string kv = substitute(e, tmp.path().string());
+      std::string kv = substitute(e, tmp.path().string(), c.variable);
       auto eq = kv.find('=');
       setenv(kv.substr(0, eq).c_str(), eq == std::string::npos ? "" : kv.substr(eq + 1).c_str(), 1);
     }
@@ -251,12 +281,12 @@ TEST_P(E2E, Run) {
   std::string out = kelvor::test::readFile(outFile), err = kelvor::test::readFile(errFile);
   ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally\n--- stderr ---\n" << err;
   EXPECT_EQ(WEXITSTATUS(status), c.status) << "--- stdout ---\n" << out << "--- stderr ---\n" << err;
-  check("stdout", out, c.out, tmp.path().string());
-  check("stderr", err, c.err, tmp.path().string());
+  check("stdout", out, c.out, tmp.path().string(), c.variable);
+  check("stderr", err, c.err, tmp.path().string(), c.variable);
   for (const auto& [name, expects] : c.files) {
     std::string path = tmp.file(name);
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing output file " << name;
-    check(name, kelvor::test::readFile(path), expects, tmp.path().string());
+    check(name, kelvor::test::readFile(path), expects, tmp.path().string(), c.variable);
   }
 }
 

@@ -46,6 +46,9 @@ class CslMRMCExport {
 
   // The whole command file and the label file.
   void exportFormulas(const FormulaList& list);
+  // Whether a reward-bounded formula wrote the state rewards: MRMC reads
+  // them only in its csrl logic.
+  bool rewardsWritten() const { return rewardsWritten_; }
 
  private:
   using Blocks = Chain::Blocks;

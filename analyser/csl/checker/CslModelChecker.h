@@ -22,6 +22,7 @@
 
 #include "analyser/csl/CSLFormula.h"
 #include "analyser/csl/CSLLabel.h"
+#include "analyser/csl/checker/CslNamesCheck.h"
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/ctmc/solver/ComputationVectors.h"
@@ -30,9 +31,11 @@
 #include "analyser/mult/VectorPrinter.h"
 #include "analyser/net_functions/NetFunctions.h"
 #include "analyser/options/LINSolverGen.h"
+#include "common/exc/Exc.h"
 #include "common/formula/FormulaRep.h"
 #include "common/formula/HeapRecursion.h"
 #include "common/functions/Function.h"
+#include "common/functions/FunctionRegistry.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Idd.h"
 
@@ -179,11 +182,16 @@ class CslModelChecker {
   void evalUntil_0_oo_r_oo_aux_fullDiag(kelvor::ctmc::FiniteMarkovRewardModel& model, const DD& phi, const DD& psi,
                                         Vectors& cv);
 
-  // True when every atom names only known places; unknown names go to the
-  // error stream, so the stream is not written.
-  static bool namesCheck_(const Formula& f, std::ostream& out) {
+  // True when every atom, comparisons included, names only places of the
+  // diagrams' dictionary (the comparisons once the registry's functions are
+  // in); unknown names go to the error stream, so the stream is not written.
+  static bool namesCheck_(const Formula& f, std::ostream& out,
+                          const vesk::functions::FunctionRegistry& registry = vesk::functions::fReg()) {
     (void)out;
-    return vesk::formula::allAtoms(f, [](const Atom& a) { return vesk::il::checkVarNames(a); });
+    const vesk::dd::DDDictionary* dict = DD::getDDDicitonary();
+    if (dict == nullptr) throw vesk::exc::Exc(VESK_HERE, "the IDD package is not set up");
+    return atomsNameKnownPlaces(
+        f, [dict](const std::string& name) { return dict->checkName(name); }, registry);
   }
 
   unsigned rewardLevels = 0;

@@ -284,9 +284,6 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
   const bool vanishing = model->hasTimelessOrTimed();
   if (vanishing) {
     if constexpr (elimination == Elimination::forbidden) ERROR("ShiftingForbidden::shiftBefore should never be called");
-    // The vanishing jobs would add rates without reading x: nothing settles.
-    if constexpr (elimination == Elimination::rowSums)
-      ERROR("row sums are not supported on chains with vanishing states\n");
   }
   if (init) partition_ = partitionOf<A>(*model, model->getStochasticTransitions(), n_);
 
@@ -331,7 +328,9 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
     phases_.push_back(std::move(jobs));
   }
 
-  if (vanishing) {
+  // A row sum reads no values, so it needs no elimination: the vanishing
+  // rows are cleared after the product instead (runIteration_).
+  if (vanishing && elimination != Elimination::rowSums) {
     const auto keep = [this](std::unique_ptr<Vector>& v) {
       if (!v || v->getSize() != len_) v = std::make_unique<Vector>(len_, true);
     };
@@ -516,7 +515,12 @@ void GenericSolver::runIteration_(Model& model) {
         solver_detail::forStatesInEveryCopy(model, v, len_, solver_detail::SetEntries{y_, 0.0});
       }
     }
-    if constexpr (E != Elimination::beforeProduct) {
+    if constexpr (E == Elimination::rowSums) {
+      // The stochastic transitions are preempted there: no exit rate.
+      if (model.hasTimelessOrTimed())
+        solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_,
+                                            solver_detail::SetEntries{y_, 0.0});
+    } else if constexpr (E != Elimination::beforeProduct) {
       if (vanishing) eliminateAfter_(model);
     }
     pool_.propagateTasksConcurrently(gatheringJobs_);

@@ -147,6 +147,9 @@ template <class A, class Detection>
 void TransientSolver<A, Detection>::solve(double T) {
   vesk::aux::Timer timer;
   prepareSolving();
+  // The solvers over reward levels refuse the sparse engine here, before
+  // any product.
+  checkEngineSupport();
   const uint32_t copies = kelvor::sidd::ExtractionMULTI::getInstance().copyCount;
   const unsigned long n = model->getStateIndex().getStateNr() * (copies >= 2 ? copies : 1);
   if (vesk::idd::equal(zeroStates, model->getReachableStates())) {

@@ -495,8 +495,27 @@ TEST(MrmcExport, WritesTheFormulasLabelsRewardsAndScript) {
             "#DECLARATION\ninit l1 l2 l3 l4 deadlock\n#END\n1 init l1\n2 l2\n3 l3 l4 deadlock\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3l2 : 1<=B<3label 3 : D>0label 4 : D>0");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.rew")), "1 1\n2 1\n3 1\n");
-  EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), "#!/bin/sh\n'time' mrmc cmrm m.tra m.lab m.rew  < $1 \n");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), "#!/bin/sh\n'time' mrmc csrl m.tra m.lab m.rew  < $1 \n");
   EXPECT_EQ(o.out.find("checking: "), std::string::npos) << o.out;
+}
+
+// MRMC's csl logic reads no reward file, its csrl logic needs one.
+TEST(MrmcExport, TheScriptNamesTheLogicTheFormulasNeed) {
+  const struct {
+    const char* formulas;
+    const char* script;
+    const char* rewards;
+  } rows[] = {
+      {"P=? [ 1<=A<=2 U 1<=B<=2 ];\nS=? [ D>0 ];\n", "#!/bin/sh\n'time' mrmc csl m.tra m.lab  < $1 \n", ""},
+      {"P=? [ F D>0 ];\nP{\"time\"}=? [ F [0,oo][0,1] D>0 ];\n",
+       "#!/bin/sh\n'time' mrmc csrl m.tra m.lab m.rew  < $1 \n", "1 1\n2 1\n3 1\n"},
+  };
+  for (const auto& row : rows) {
+    kelvor::test::TempDir dir;
+    run(dir, kChain, row.formulas);
+    EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), row.script) << row.formulas;
+    EXPECT_EQ(kelvor::test::readFile(dir.file("m.rew")), row.rewards) << row.formulas;
+  }
 }
 
 TEST(MrmcExport, TheFilesReadAsMrmcReadsThem) {

@@ -5,6 +5,9 @@
 #include "analyser/csl/checker/CslModelChecker.h"
 #include "common/dd/BasicDictionary.h"
 #include "common/formula/ILFormula.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "common/functions/parser/BisonFunctionParser.h"
 #include "common/idd/Idd.h"
 
 namespace {
@@ -42,6 +45,44 @@ TEST_F(CslNamesCheck, FindsUnknownNamesBelowEveryOperator) {
   EXPECT_FALSE(Checker::namesCheck_(F::create(F::PROB_QUERY, F::create(F::UNTIL, p, F::create(F::NEG, bad))), out));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unknown names:\nnowhere\n");
   EXPECT_EQ(out.str(), "");
+}
+
+// A comparison of two functions names the places its functions read once
+// the registered functions and constants are in: K is a constant, twice(x)
+// a function of its argument.
+TEST_F(CslNamesCheck, ComparisonsNameThePlacesTheirFunctionsRead) {
+  vesk::functions::FunctionRegistry registry;
+  vesk::functions::SIMFunctionBuilder builder(registry);
+  builder.setImmediateSubstitution(false);
+  vesk::functions::BisonFunctionParser parser(builder);
+  registry.registerFunction("K", vesk::functions::parseFunctionString(parser, "3"));
+  registry.registerFunction("twice", vesk::functions::parseFunctionString(parser, "2 * x"), {"x"});
+  const auto fn = [&](const char* text) { return vesk::functions::parseFunctionString(parser, text); };
+  const struct {
+    const char* left;
+    const char* right;
+    const char* unknown;  // the error stream, empty when the check passes
+  } rows[] = {
+      {"p", "K", ""},
+      {"twice(p) + q", "K * q", ""},
+      {"Nope", "0", "Unknown names:\nNope\n"},
+      {"p", "Nope + Zed * K", "Unknown names:\nNope\nZed\n"},
+      {"twice(Nope)", "q", "Unknown names:\nNope\n"},
+      {"undefined(p)", "1", "Unknown names:\nundefined\n"},
+  };
+  for (const auto& row : rows) {
+    const F cmp = F::create(F::COMPARISON, F::create(F::GT, fn(row.left), fn(row.right)));
+    // Below the path operators, behind an atom that passes.
+    const F p = F::create(ILFormula::createVarIn("p", 1, 3));
+    const F formula = F::create(F::PROB_QUERY, F::create(F::UNTIL, p, F::create(F::NEG, cmp)));
+    const std::string before = formula.getRep()->toString();
+    std::ostringstream out;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Checker::namesCheck_(formula, out, registry), *row.unknown == 0) << row.left << " > " << row.right;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.unknown) << row.left << " > " << row.right;
+    // The functions are left as they were read.
+    EXPECT_EQ(formula.getRep()->toString(), before);
+  }
 }
 
 }  // namespace

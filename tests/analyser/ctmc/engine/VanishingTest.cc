@@ -14,10 +14,12 @@
 
 #include "analyser/ctmc/ChainNets.h"
 #include "analyser/ctmc/ExplicitChain.h"
+#include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/ctmc/engine/Configurations.h"
 #include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/ctmc/engine/Multiplication.h"
 #include "analyser/ctmc/engine/VanishingPaths.h"
+#include "analyser/sidd/ExtractionMULTI.h"
 
 using namespace kelvor::test;
 using namespace kelvor::ctmc;
@@ -481,6 +483,66 @@ TEST_F(Vanishing, VanishingStatesTakeTheValuesOfTheirEnds) {
   EXPECT_NEAR(initialValue(*chain, v), 1.0 / 3 + 1 + 0.5, 1e-15);
 }
 
+// kLine with a stochastic transition (c) and a reward (on g) where the
+// immediate transitions preempt them.
+const char* const kPreempted = R"(gspn [preempted] {
+places: p0 = 1; g = 0; h = 0; t = 0;
+transitions:
+  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
+  c : [g >= 1] : [g - 1] & [p0 + 1] : 4;
+  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
+  i2 : [h >= 1] : [h - 1] & [t + 1] : ImmediateFiring(1);
+  b : [t >= 1] : [t - 1] & [p0 + 1] : 2;
+})";
+
+// Row sums read no values: they are the exit rates of the tangible states,
+// and 0 on the vanishing ones, in one copy and over reward levels.
+TEST_F(Vanishing, RowSumsOfAGspnAreTheExitRatesOfItsTangibleStates) {
+  ChainKit kit(kPreempted);
+  auto chain = kit.chain();
+  chain->addRewards(readRewards(kit, "rewards [r] { p0 > 0 : 3 ; g > 0 : 5 ; }\n"));
+  const auto index = indexOf(*chain);
+  const uint64_t n = index.size();
+  const uint64_t p0 = index.at(token(kit, "p0")), t = index.at(token(kit, "t"));
+  // One copy: a at 1 from p0, b at 2 from t.
+  {
+    ProbVector one(1, true), y(n, true), none(0, false);
+    y = 0.0;
+    GenericSolver s(2);
+    s.solve<C02, SteadyStateCheck>(one, y, chain.get(), none, none, none, 1, 1, true, false, nullptr, true, true);
+    for (uint64_t i = 0; i < n; ++i) EXPECT_EQ(y[i], i == p0 ? 1.0 : i == t ? 2.0 : 0.0) << i;
+  }
+  // Four levels of width 1: p0 earns 3 a time unit, so it also leaves for
+  // the next level at 3, below the top level. At the top level the
+  // transient partition computes no row; the other two keep the ordinary
+  // transitions there.
+  // No until restricts the rows.
+  kelvor::sidd::ExtractionMULTI::getInstance().reset();
+  FiniteMarkovRewardModel levels(*chain, chain->rewardStructures.at("r"), 2, 2, 0);
+  ASSERT_EQ(levels.levels, 4u);
+  const auto check = [&](auto configuration, double p0Top, double tTop, const char* what) {
+    using A = decltype(configuration);
+    for (uint32_t threads : {1u, 2u, 4u}) {
+      ProbVector one(1, true), y(4 * n, true), none(0, false);
+      y = 0.0;
+      GenericSolver s(threads);
+      s.solve<A, SteadyStateCheck>(one, y, &levels, none, none, none, 1, 1, true, false, nullptr, true, true);
+      for (uint64_t level = 0; level < 4; ++level)
+        for (uint64_t i = 0; i < n; ++i) {
+          const double p0Rate = level < 3 ? 4.0 : p0Top, tRate = level < 3 ? 2.0 : tTop;
+          EXPECT_EQ(y[level * n + i], i == p0  ? p0Rate
+                                      : i == t ? tRate
+                                               : 0.0)
+              << what << " threads " << threads << " level " << level << " state " << i;
+        }
+    }
+  };
+  check(C22(), 0, 0, "C22");
+  check(C23(), 1, 2, "C23");
+  check(C26(), 1, 2, "C26");
+  kelvor::sidd::ExtractionMULTI::getInstance().reset();
+}
+
 using VanishingDeathTest = Vanishing;
 
 // One Jacobi step on the net with x = 1 and exit rates 1 ends the run with
@@ -557,18 +619,6 @@ transitions:
   x = 1.0;
   EXPECT_EXIT(settleOnTangible(*chain, x), testing::ExitedWithCode(1),
               "^vanishing-state elimination did not settle after 40 passes\n$");
-}
-
-TEST_F(VanishingDeathTest, RowSumsRefuseVanishingStates) {
-  ChainKit kit(kLine);
-  auto chain = kit.chain();
-  Vectors r(chain->getStateIndex().getStateNr());
-  ProbVector one(1, true);
-  auto run = [&] {
-    GenericSolver s(1);  // threads started after the fork
-    s.solve<C02, SteadyStateCheck>(one, r.d, chain.get(), r.d, r.sum, r.b, 1, 1, true, false, nullptr, true, true);
-  };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "^row sums are not supported on chains with vanishing states\n$");
 }
 
 // The in-place sweeps without an elimination refuse them in the set-up,

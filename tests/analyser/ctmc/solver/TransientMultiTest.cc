@@ -246,6 +246,14 @@ TEST_F(TransientMulti, TheConstructorPublishesTheLevelsAndTheEndDropsThem) {
     solver.checkEngineSupport();
   };
   EXPECT_EXIT(refuse(), testing::ExitedWithCode(1), "The chosen transient solver does not support the sparse engine!");
+  // solve asks before its first product.
+  const auto solve = [&] {
+    TransientSolverM<C07, Detection> solver(model.get(), false, 1, bundle.vectors);
+    vesk::idd::Idd all = model->getReachableStates();
+    solver.setTrivialStates(all);
+    solver.solve(1.0);
+  };
+  EXPECT_EXIT(solve(), testing::ExitedWithCode(1), "^The chosen transient solver does not support the sparse engine!$");
 }
 
 // The exit-rate vectors: S entries from the base, L x S from the full one.

@@ -1,0 +1,25 @@
+// The names check of CSL formulas before they are checked or exported:
+// every atom that names places must name places the net has, the
+// comparisons of two functions as well as the interval atoms.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "analyser/csl/CSLFormula.h"
+#include "common/formula/ILFormula.h"
+#include "common/functions/FunctionRegistry.h"
+
+namespace kelvor::csl {
+
+// Whether every atom of f names only what known accepts: an interval atom
+// its places, a comparison the names its two functions read once the
+// registry's functions and constants are substituted. At the first atom,
+// in the order of the text, that names unknown ones, "Unknown names:" and
+// each of them on a line of its own go to the error stream, and the answer
+// is false. Formulas of any depth.
+bool atomsNameKnownPlaces(const CSLFormula<vesk::il::ILFormula>& f,
+                          const std::function<bool(const std::string&)>& known,
+                          const vesk::functions::FunctionRegistry& registry);
+
+}  // namespace kelvor::csl

@@ -398,19 +398,6 @@ TEST_F(Vanishing, RegionsWithASharedTargetPassTheirOwnMass) {
   }
 }
 
-// p = 2 is vanishing, with the marking-dependent weight p for ia: it ends
-// in q = 2 with 2/3 * 1/2, in q = r = 1 with 2/3 * 1/2 + 1/3 * 1/2 and in
-// r = 2 with 1/3 * 1/2.
-const char* const kVanishingStart = R"(gspn [g2] {
-places: p = 2; q = 0; r = 0; z = 0;
-transitions:
-  ia : [p >= 1] : [p - 1] & [q + 1] : ImmediateFiring(p);
-  ib : [p >= 1] : [p - 1] & [r + 1] : ImmediateFiring(1);
-  sx : [p >= 1] : [p - 1] & [z + 1] : 7;
-  tq : [q >= 1] : [q - 1] & [p + 1] : 1;
-  tr : [r >= 1] : [r - 1] & [p + 1] : 2;
-})";
-
 // The tangible markings a marking ends in by immediate firings, each with
 // its probability, from the markings and the weights alone.
 std::map<Marking, double> endsOf(ChainKit& kit, FiniteCTMCModel& chain, const Marking& m) {
@@ -543,6 +530,15 @@ TEST_F(Vanishing, RowSumsOfAGspnAreTheExitRatesOfItsTangibleStates) {
   kelvor::sidd::ExtractionMULTI::getInstance().reset();
 }
 
+// An immediate cycle that keeps its mass.
+const char* const kTrap = R"(gspn [trap] {
+places: p0 = 1; g = 0; h = 0;
+transitions:
+  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
+  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
+  i2 : [h >= 1] : [h - 1] & [g + 1] : ImmediateFiring(1);
+})";
+
 using VanishingDeathTest = Vanishing;
 
 // One Jacobi step on the net with x = 1 and exit rates 1 ends the run with
@@ -564,14 +560,7 @@ void expectUnsettled(const char* andl, int passes, uint32_t threads, const std::
 // An immediate cycle that keeps its mass never settles; one with an exit
 // decays until what moves is negligible.
 TEST_F(VanishingDeathTest, ImmediateCyclesAndANotANumberWeight) {
-  expectUnsettled(R"(gspn [trap] {
-places: p0 = 1; g = 0; h = 0;
-transitions:
-  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
-  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
-  i2 : [h >= 1] : [h - 1] & [g + 1] : ImmediateFiring(1);
-})",
-                  40, 2, "^vanishing-state elimination did not settle after 40 passes\n$");
+  expectUnsettled(kTrap, 40, 2, "^vanishing-state elimination did not settle after 40 passes\n$");
   {
     ChainKit kit(R"(gspn [leaky] {
 places: p0 = 1; g = 0; h = 0; t = 0;
@@ -606,13 +595,7 @@ transitions:
 
 // Mass that circles among vanishing states never rests.
 TEST_F(VanishingDeathTest, SettlingAnImmediateCycleEndsTheRun) {
-  ChainKit kit(R"(gspn [trap] {
-places: p0 = 1; g = 0; h = 0;
-transitions:
-  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
-  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
-  i2 : [h >= 1] : [h - 1] & [g + 1] : ImmediateFiring(1);
-})");
+  ChainKit kit(kTrap);
   kit.options.maxIterations.setValue(40);
   auto chain = kit.chain();
   ProbVector x(chain->getStateIndex().getStateNr(), true);

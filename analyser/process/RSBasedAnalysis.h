@@ -113,12 +113,18 @@ class RSBasedAnalysis {
 
   bool parseOptions(kelvor::options::OptionsRegistry& registry, int argc, char** argv);
   bool checkOptions();
+  // Whether checkOptions refused a value or a pair of options (the run then
+  // ends as a failure); missing options are not counted.
+  bool refusedValues() const { return refusedValues_; }
 
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
   // How many net interfaces the run has built so far.
   std::size_t netInterfacesBuilt() const { return netDDs_ ? netDDs_->built() : 0; }
 
  protected:
+  // Reports a refused value or pair on the error stream.
+  void refuse(const std::string& message);
+
   void createBuilder();
   void createParser();
   void assignConstantValues(std::string text);
@@ -202,6 +208,9 @@ class RSBasedAnalysis {
 
   std::vector<kelvor::options::Option*> requiredOptions;
   std::vector<kelvor::options::Option*> checkedOptions;
+
+ private:
+  bool refusedValues_ = false;
 };
 
 }  // namespace kelvor::process

@@ -1,6 +1,6 @@
 // The simulative checker of CSL and CSRL formulas: every formula is
-// evaluated on simulation runs of the net, one sample per run (or the
-// time-weighted summary of a steady-state run), and reported with a
+// evaluated on simulation runs of the net, one sample per run (for a
+// steady-state formula the run's time-weighted mean), and reported with a
 // confidence interval, mean, variance and, under a bound, a verdict.
 //
 // The coordinating instance (index -1) binds every function, builds the
@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,11 @@ class SimulativeCslModelChecker {
   double tOut() const { return step->time; }
   void convergenceTest();
   void giveValue(Node& node, const Rep* stateFormula, const Rewards* rewards);
+  // The reward the structure earns per time unit in the current marking.
+  double rewardRate(const Rewards& rewards);
+  void indexTransitions();
+  // The formula's runs each give one long-run mean.
+  static bool steadyStateSummary(const Rep* formula);
   Accumulator filter(const Rep* formula, const RewardMap& rewardMap);
   // The dialogue after failed searches: true to go on.
   bool askToContinue();
@@ -125,6 +131,7 @@ class SimulativeCslModelChecker {
   double endTime = -1;
   const kelvor::simulation::StepRecord* step = nullptr;
   std::vector<std::string> transitionNames;
+  std::unordered_map<std::string, uint32_t> transitionIndex_;
   double entryTime = 0;
   int32_t lastTransition = -1;
   uint64_t stepCount = 0;

@@ -432,6 +432,9 @@ void SimulativeCslModelChecker<M, A>::nextState(bool first, const Rewards* rewar
   if (steady) {
     currentNode = &stateSpace->node(stateSpace->add(*step->marking));
     currentNode->sojourn += step->time - entryTime;
+    // Transitions with a rate earn at that rate in the marking that enables
+    // them (giveValue); the others earn here, per firing.
+    if (!first && rewards != nullptr) currentNode->impulse += evalReward(*rewards, entryTime, entryTime, true, false);
     if (!first && !converged && (stepCount & 1023) == 0) convergenceTest();
   }
   exportTrace(entryTime, rewards);
@@ -598,11 +601,16 @@ void SimulativeCslModelChecker<M, A>::giveValue(Node& node, const Rep* stateForm
 // its reward, guard and reward read in this marking as the chain reads
 // them. Immediate, deterministic and scheduled transitions have no rate.
 template <class M, class A>
+bool SimulativeCslModelChecker<M, A>::rated(uint32_t t) const {
+  const std::vector<uint32_t>& kinds = model.getFiringKinds();
+  return t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC;
+}
+
+template <class M, class A>
 double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
   double sum = 0;
   const vesk::functions::FunctionArgument& m = *step->marking;
   const std::vector<kelvor::simulation::SimTrans>& records = simulator->getStepAlgorithm().getTransitions();
-  const std::vector<uint32_t>& kinds = model.getFiringKinds();
   for (const auto& entry : rewards) {
     if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
     if (!entry->isTransitionReward()) {
@@ -612,7 +620,7 @@ double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
     const auto it = transitionIndex_.find(entry->getTrName());
     if (it == transitionIndex_.end()) continue;
     const uint32_t t = it->second;
-    if (t >= kinds.size() || kinds[t] != kelvor::ctmc::STOCHASTIC || t >= records.size()) continue;
+    if (!rated(t) || t >= records.size()) continue;
     const kelvor::simulation::SimTrans& record = records[t];
     if (!enabledIn(record, m)) continue;
     const double rate = (*record.rateEvaluator)(&m);
@@ -643,7 +651,8 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
       const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
       if (!stateSpace->isActive(idx)) continue;
       const Node& n = stateSpace->node(idx);
-      weighted(n.value, n.fraction);
+      // Per unit of time in the marking: the firings' rewards count as rates.
+      weighted(n.value + (n.sojourn > 0 ? n.impulse / n.sojourn : 0.0), n.fraction);
     }
   }
   // One run, one sample: the markings of a run are no independent samples,
@@ -691,15 +700,19 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
 
 template <class M, class A>
 double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, double from, double to,
-                                                   bool withTransitionRewards) const {
+                                                   bool withTransitionRewards, bool ratedFirings) const {
   double sum = 0;
   const vesk::functions::FunctionArgument& m = *step->marking;
   for (const auto& entry : rewards) {
     if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
     if (entry->isTransitionReward()) {
-      if (!withTransitionRewards || lastTransition < 0) continue;
-      if (entry->getTrName() == transitionNames[static_cast<size_t>(lastTransition)] && withinHorizonAt(from))
-        sum += stateFormulas.boundValue(entry->reward, &m);
+      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from)) continue;
+      // The firing that entered the marking and the immediate ones after it.
+      const std::string& name = entry->getTrName();
+      auto fired = [&](uint32_t t) { return name == transitionNames[t] && (ratedFirings || !rated(t)) ? 1u : 0u; };
+      unsigned firings = fired(static_cast<uint32_t>(lastTransition));
+      for (uint32_t t : step->immediate) firings += fired(t);
+      if (firings > 0) sum += firings * stateFormulas.boundValue(entry->reward, &m);
     } else {
       const double upper = clearlyBelow(to, endTime) ? to : endTime;
       sum += (upper - from) * stateFormulas.boundValue(entry->reward, &m);

@@ -41,7 +41,12 @@ struct Node {
   double sojourn = 0;
   // sojourn over the run's time at the last convergence test.
   double fraction = 0;
+  // What the marking earns per time unit: its state rewards and the
+  // rewards of the transitions with a rate at their rates.
   double value = 0;
+  // The rewards of firings of transitions without a rate (immediate ones)
+  // earned on entering it, over the whole run.
+  double impulse = 0;
 };
 
 template <class MarkovModel_, class Atom>
@@ -89,7 +94,9 @@ class SimulativeCslModelChecker {
   // stateFormula null: every marking counts.
   Accumulator evalSteadyState(const Rep* stateFormula, const Rewards* rewards);
   Accumulator evalRewardFormula(const Rep* rewardPath, const Rewards& rewards);
-  double evalReward(const Rewards& rewards, double from, double to, bool withTransitionRewards) const;
+  // ratedFirings false: only the firings of transitions without a rate.
+  double evalReward(const Rewards& rewards, double from, double to, bool withTransitionRewards,
+                    bool ratedFirings = true) const;
   bool evalStateFormula(const Rep* formula) const;
   double checkEndTime(const Rep* formula) const { return stateFormulas.checkEndTime(formula); }
   void setPlaceIds(const Rep* formula) const { stateFormulas.setPlaceIds(formula); }
@@ -112,6 +119,8 @@ class SimulativeCslModelChecker {
   void giveValue(Node& node, const Rep* stateFormula, const Rewards* rewards);
   // The reward the structure earns per time unit in the current marking.
   double rewardRate(const Rewards& rewards);
+  // Of firing kind stochastic: the transition has a rate.
+  bool rated(uint32_t t) const;
   void indexTransitions();
   // The formula's runs each give one long-run mean.
   static bool steadyStateSummary(const Rep* formula);

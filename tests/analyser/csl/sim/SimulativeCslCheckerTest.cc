@@ -103,6 +103,16 @@ const char* const kTwoTokens =
     "spn [two] { places: A = 2; B = 0; transitions: t : [A >= 1] : [A - 1] & [B + 1] : MassAction(1); "
     "u : [B >= 1] : [B - 1] & [A + 1] : MassAction(3); }";
 
+// a -2-> b, then immediately c (weight 1) or d (weight 3) and on to e;
+// c -1-> a, e -4-> a. A cycle lasts 1/2 + 1/4 + 3/4 * 1/4 = 15/16 on
+// average: t0 fires 16/15 times per time unit, i2 3/4 of that.
+const char* const kImmediateThroughput =
+    "gspn [thr] { places: a = 1; b = 0; c = 0; d = 0; e = 0; transitions: "
+    "t0 : [a >= 1] : [a - 1] & [b + 1] : 2; i1 : [b >= 1] : [b - 1] & [c + 1] : ImmediateFiring(1); "
+    "i2 : [b >= 1] : [b - 1] & [d + 1] : ImmediateFiring(3); i3 : [d >= 1] : [d - 1] & [e + 1] : ImmediateFiring(1); "
+    "s1 : [b >= 1] : [b - 1] & [a + 1] : 5; t1 : [c >= 1] : [c - 1] & [a + 1] : 1; "
+    "t2 : [e >= 1] : [e - 1] & [a + 1] : 4; }";
+
 struct LongRun {
   const char* net;
   const char* rewards;
@@ -126,6 +136,9 @@ TEST(SimulativeCsl, SteadyStateRewardsMeetTheirClosedForms) {
       "rewards [firedT] { [t] true : 1 ; }\n"
       "rewards [tFromFull] { [t] A > 1 : 1 ; }\n"
       "rewards [inA] { true : A ; }\n";
+  // A rated transition earns at its rate, an immediate one per firing; a
+  // structure of both counts each once.
+  const char* const immediate = "rewards [both] { [t0] true : 1 ; [i2] true : 1 ; }\n";
   const LongRun cases[] = {
       {kOnOff, onOff, "R{\"ON\"}=? [ S ];", 0.75},
       // off fires at rate 1 while ON holds its token.
@@ -138,6 +151,7 @@ TEST(SimulativeCsl, SteadyStateRewardsMeetTheirClosedForms) {
       {kTwoTokens, twoTokens, "R{\"tFromFull\"}=? [ S ];", 1.125},
       {kTwoTokens, twoTokens, "R{\"inA\"}=? [ S ];", 1.5},
       {kTwoTokens, twoTokens, "S=? [ A>1 ];", 9.0 / 16},
+      {kImmediateThroughput, immediate, "R{\"both\"}=? [ S ];", 16.0 / 15 * 7 / 4},
   };
   const int R = 100;
   for (const LongRun& c : cases)

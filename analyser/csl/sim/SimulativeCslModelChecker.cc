@@ -253,16 +253,16 @@ void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) 
     double lo = mean;
     double hi = mean;
     const double confidence = options.simConfidence.getValue();
+    const bool reward = kind == Formula::REWARD_BOUND || kind == Formula::REWARD_QUERY;
     if (spread) {
       const auto n = static_cast<unsigned>(acc.size());
-      // The long-run means of runs are no yes/no samples: their own spread
-      // gives the interval.
-      const bool strictlyInside =
-          mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1) && !steadyStateSummary(rep);
+      // Only yes/no samples have the Wilson interval: rewards and the
+      // long-run means of runs take their own spread.
+      const bool strictlyInside = mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1) &&
+                                  !reward && !steadyStateSummary(rep);
       std::tie(lo, hi) = strictlyInside ? kelvor::stat::wilsonInterval(mean, n, confidence)
                                         : kelvor::stat::confidenceInterval(mean, variance, n, confidence);
     }
-    const bool reward = kind == Formula::REWARD_BOUND || kind == Formula::REWARD_QUERY;
     out << (reward ? "Expected reward(m0) = " : "Expected probability(m0) = ") << std::scientific
         << std::setprecision(10) << "[" << lo << ", " << hi << "]" << std::fixed << std::setprecision(3) << " with "
         << confidence * 100 << "% confidence level" << "\n"

@@ -21,7 +21,8 @@ struct ClosedForm {
 };
 
 // Every mean within 4 sigma of its closed form, on one and on four threads,
-// and the printed interval the Wilson interval of the mean.
+// and the printed interval the Wilson interval of the mean for a
+// probability, the normal one of the samples for a reward.
 TEST(SimulativeCsl, MeansMeetTheirClosedForms) {
   const double e1 = std::exp(-1.0);
   const double e2 = std::exp(-2.0);
@@ -46,10 +47,30 @@ TEST(SimulativeCsl, MeansMeetTheirClosedForms) {
       EXPECT_NEAR(m, c.p, 4 * std::sqrt(c.p * (1 - c.p) / R));
       const auto printed = intervals(run.out);
       ASSERT_EQ(printed.size(), 1u);
-      const auto [lo, hi] = kelvor::stat::wilsonInterval(m, R, 0.99);
+      const auto [lo, hi] = c.formula[0] == 'R'
+                                ? kelvor::stat::confidenceInterval(m, run.samples[0].sampleVariance(), R, 0.99)
+                                : kelvor::stat::wilsonInterval(m, R, 0.99);
       EXPECT_NEAR(printed[0].first, lo, 1e-9);
       EXPECT_NEAR(printed[0].second, hi, 1e-9);
     }
+}
+
+// A reward of 2 per firing up to 0.1: a mean between 0 and 1 whose samples
+// spread more than yes/no samples of that mean would. The Wilson interval
+// of the mean would be too narrow for them.
+TEST(SimulativeCsl, RewardBetweenZeroAndOneTakesItsOwnSpread) {
+  CslSim sim(kAtoB2, "rewards [two] { [t] true : 2 ; }");
+  const int R = 20000;
+  const CheckRun run = sim.check("R{\"two\"}=? [ C<=0.1 ];", R, 1, 11);
+  const kelvor::stat::Accumulator& a = run.samples[0];
+  const double p = 1 - std::exp(-0.2);
+  EXPECT_NEAR(a.mean(), 2 * p, 4 * 2 * std::sqrt(p * (1 - p) / R));
+  ASSERT_GT(a.sampleVariance(), 2 * a.mean() * (1 - a.mean()));
+  const auto printed = intervals(run.out);
+  ASSERT_EQ(printed.size(), 1u);
+  const auto [lo, hi] = kelvor::stat::confidenceInterval(a.mean(), a.sampleVariance(), R, 0.99);
+  EXPECT_NEAR(printed[0].first, lo, 1e-9);
+  EXPECT_NEAR(printed[0].second, hi, 1e-9);
 }
 
 // The time reward up to 5 is 5 in every run, cut at the horizon.

@@ -30,6 +30,7 @@
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/unfolding/ArcInfo.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/InputChecks.h"
 #include "common/unfolding/NetDeclarations.h"
 #include "common/unfolding/NetUnfolderBase.h"
 #include "common/unfolding/PlaceUnfolding.h"
@@ -55,7 +56,7 @@ class net_unfolder : public net_unfolder_base {
     log3("--------------------------");
     log3("unfolding the places  \n");
     for (const auto& p : coloredNet->places_)
-      if (p) unfoldPlace(p, resolvePlaceConstants);
+      if (p) unfoldPlaceNamingIt(p, resolvePlaceConstants);
     log3("--------------------------");
     log3("unfolding the transitions  \n");
     for (const auto& t : coloredNet->transitions_)
@@ -241,11 +242,30 @@ class net_unfolder : public net_unfolder_base {
     }
   }
 
-  // "file, line n: " of a transition, as far as the reader knew them.
-  std::string placeOf(const andl::Transition& t) const {
+  // "file, line n: " of a place or transition, as far as the reader knew
+  // them.
+  template <class Element>
+  std::string placeOf(const Element& e) const {
     std::string where = coloredNet->file_;
-    if (t.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(t.line_);
+    if (e.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(e.line_);
     return where.empty() ? where : where + ": ";
+  }
+
+  // As for transitions: a fault of the marking's text is said in one line
+  // with the place, other errors pass on after a line naming it.
+  void unfoldPlaceNamingIt(const std::shared_ptr<andl::Place>& p, bool resolveConstants) {
+    try {
+      unfoldPlace(p, resolveConstants);
+    } catch (const InputExc& e) {
+      throw exc::Exc(VESK_HERE, placeOf(*p) + "place " + p->name_ + ": " + e.getMsg() + "\n");
+    } catch (const exc::InterruptExc&) {
+      throw;
+    } catch (const exc::TimeoutExc&) {
+      throw;
+    } catch (const std::exception&) {
+      std::cerr << placeOf(*p) << "in the place " << p->name_ << "\n";
+      throw;
+    }
   }
 
   // The errors of the colour evaluation know no file or line: the standard
@@ -254,6 +274,8 @@ class net_unfolder : public net_unfolder_base {
   void unfoldTransitionNamingIt(const std::shared_ptr<andl::Transition>& t, bool resolveTransitionConstants) {
     try {
       unfoldTransition(t, resolveTransitionConstants);
+    } catch (const InputExc& e) {
+      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.getMsg() + "\n");
     } catch (const exc::InterruptExc&) {
       throw;
     } catch (const exc::TimeoutExc&) {
@@ -283,6 +305,7 @@ class net_unfolder : public net_unfolder_base {
       misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, t.guard_));
       substituteColorFunctions(guard);
       flatExpression(guard, std::string());
+      checkGuard(guard, env, "the guard <" + t.guard_ + ">", false);
       if (logging) aux::logIt(aux::logDEBUG, true) << "after flat guard <" << guard.root().toString() << ">";
       guards.push_back(std::move(guard));
     }
@@ -298,14 +321,7 @@ class net_unfolder : public net_unfolder_base {
       unfoldArcs<std::unique_ptr<andl::UpdateList>, andl::Update, std::vector<updateInfo>>(
           transition->updates_, updates, arcColorsets, arcVariables);
 
-    const std::string implicit = implicitGuardText(arcColorsets, env);
-    if (!implicit.empty()) {
-      if (logging) aux::logIt(aux::logDEBUG, true) << "implicitGaurd: " << implicit;
-      misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, implicit));
-      arcVariables = colexpr::collectVarNames(guard, env, arcVariables);
-      guards.push_back(std::move(guard));
-    }
-    const std::vector<arc_record> records = arcRecords(t, conditions, updates, env);
+    const std::vector<arc_record> records = arcRecords(t, conditions, updates, env, placeColorsets);
     bool repeats = false;
     for (const auto& r : records)
       for (const auto& p : r.parts) repeats = repeats || !p.allVariables.empty();
@@ -346,6 +362,10 @@ class net_unfolder : public net_unfolder_base {
         binding += (binding.empty() ? "" : ", ") + v + "=" + text;
       }
       if (name.size() == t.name_.size()) name += "_constant";
+      if (const auto outside = colourOutsideItsSet(records, env, places)) {
+        if (logging) aux::logIt(aux::logDEBUG, true) << "no instance " << name << ": " << *outside;
+        return;
+      }
 
       const auto [at, fresh] = byName.try_emplace(name, made.size());
       if (fresh) {
@@ -368,7 +388,7 @@ class net_unfolder : public net_unfolder_base {
       arcs += static_cast<uint32_t>(s.arcs.add(records, env, places, resolveTransitionConstants));
       // The rate reads which places the arcs name; it changes only with them.
       if (fresh || s.arcs.changes() != changes) {
-        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames());
+        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames(), representation.variableNames());
         s.arcs.instance()->function_ = rate->instantiate(*s.arcs.instance(), env, places);
       }
       if (!repeats) s.arcs.finish(records);

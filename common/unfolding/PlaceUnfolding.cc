@@ -10,6 +10,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/InputChecks.h"
 #include "common/unfolding/MultiplicityText.h"
 
 namespace vesk::unfolding {
@@ -74,6 +75,8 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
 
   // Every term's colour must be one of the set, as an arc's must.
   for (const auto& term : p.terms) {
+    checkNames(term.color, ctx.env, "the marking <" + p.marking + ">");
+    checkGuard(term.guard, ctx.env, "the marking <" + p.marking + ">");
     const auto colour = colexpr::walkWith<colexpr::col_expr_descriptor_generator>(term.color.root(), ctx.env);
     if (!colexpr::elementOf(colour.descriptor, set, ctx.env)) mismatch(p);
   }

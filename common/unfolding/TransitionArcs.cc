@@ -18,32 +18,39 @@ namespace {
 
 std::string weightOf(const arc_record& record, const colexpr::col_expr_expression_collector::expression_repr& part,
                      const std::string& suffix, colexpr::environment& env, bool resolveConstants) {
-  if (part.multiplicity.root().kind == colexpr::Symbol::NONE) return record.type == 0 ? "0" : "1";
+  // A bare condition carries no weight; an assignment without multiplicity
+  // gives the colour's place one token, as every other arc takes or gives
+  // one.
+  if (part.multiplicity.root().kind == colexpr::Symbol::NONE) return !record.update && record.type == 0 ? "0" : "1";
   return multiplicityText(part.multiplicity.root(), env, resolveConstants, suffix);
+}
+
+// Whether the colour is a variable of the place's own colour set, or a
+// tuple of such variables over the factors of a product, or dot: then it
+// names a place whatever the binding.
+bool staysInSet(const colexpr::colexpr_node& colour, const std::string& colorset, const colexpr::environment& env) {
+  const auto ofSet = [&env](const colexpr::colexpr_node& n, const std::string& set) {
+    return n.kind == colexpr::Symbol::IDENT && env.isVariable(n.text) && env.getVarColorsetName(n.text) == set;
+  };
+  if (colour.kind == colexpr::Symbol::DOT_COLOR) return true;
+  if (ofSet(colour, colorset)) return true;
+  if (colour.kind != colexpr::Symbol::TUPLE) return false;
+  // A product with a constraint holds only some of its tuples.
+  const colexpr::element_descriptor d = env.lookUpColorset(colorset);
+  if (d.type != colexpr::element_descriptor::SET || d.types.size() != colour.children.size()) return false;
+  auto type = d.types.begin();
+  for (const auto& c : colour.children)
+    if (!ofSet(c, *type++)) return false;
+  return true;
 }
 
 }  // namespace
 
 bool isAllVariable(const std::string& name) { return name.find("_ALL_VAR_") != std::string::npos; }
 
-std::string implicitGuardText(const std::set<std::string>& colorsets, const colexpr::environment& env) {
-  std::vector<std::string> constraints;
-  for (const auto& c : colorsets) {
-    if (aux::loglevel() > 2) aux::logIt(aux::logDEBUG, true) << "colorset :" << c;
-    const colexpr::element_descriptor d = env.lookUpName(c);
-    if (d.type == colexpr::element_descriptor::CONSTRAINED_SET && !d.constraint.empty())
-      constraints.push_back(d.constraint);
-  }
-  if (constraints.size() == 1) return constraints.front();
-  // Every constraint must hold: a binding outside one of them would lose
-  // that arc but keep the instance.
-  std::string text;
-  for (const auto& c : constraints) text += (text.empty() ? "(" : "&(") + c + ")";
-  return text;
-}
-
 std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<conditionInfo>& conditions,
-                                   const std::vector<updateInfo>& updates, const colexpr::environment& env) {
+                                   const std::vector<updateInfo>& updates, const colexpr::environment& env,
+                                   const std::map<std::string, std::string>& placeColorsets) {
   std::vector<arc_record> records;
   auto add = [&](const auto& arcs, const auto& infos, bool update) {
     if (!arcs) return;
@@ -52,11 +59,14 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
       if (!arc || i >= infos.size()) continue;
       const auto& info = infos[i++];
       arc_record r{info.placeName, arc->value_, update, static_cast<int>(info.type), {}};
+      const auto set = placeColorsets.find(info.placeName);
+      const std::string colorset = set == placeColorsets.end() ? std::string() : set->second;
       for (const auto& part : info.parts) {
         std::vector<std::string> all;
         for (const auto& v : colexpr::collectVarNames(part, env))
           if (isAllVariable(v)) all.push_back(v);
-        r.parts.push_back(arc_record::Part{&part, std::move(all)});
+        const bool leaves = all.empty() && !staysInSet(part.color.root(), colorset, env);
+        r.parts.push_back(arc_record::Part{&part, std::move(all), leaves});
       }
       records.push_back(std::move(r));
     }
@@ -64,6 +74,21 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
   add(t.conditions_, conditions, false);
   add(t.updates_, updates, true);
   return records;
+}
+
+std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, colexpr::environment& env,
+                                               const UnfoldedPlaces& places) {
+  for (const arc_record& record : records) {
+    for (const arc_record::Part& p : record.parts) {
+      if (!p.mayLeaveSet) continue;
+      const auto& part = *p.part;
+      if (part.guard.root().kind != colexpr::Symbol::NONE && !colexpr::holds(part.guard.root(), env)) continue;
+      const std::string name = record.placeName + colexpr::reduce(part.color.root(), env).linearise();
+      if (places.find(name) == places.end())
+        return record.placeName + " --> " + part.color.root().toString() + " gives " + name;
+    }
+  }
+  return std::nullopt;
 }
 
 void transitionMadeTwice(const std::string& name, const std::string& first, const std::string& firstBinding,

@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_set>
@@ -28,6 +29,10 @@ struct arc_record {
     const colexpr::col_expr_expression_collector::expression_repr* part;
     // Variables of `all` the part uses, in name order.
     std::vector<std::string> allVariables;
+    // Its colour may lie outside the place's colour set under some binding:
+    // a successor at the end of an acyclic set, arithmetic, a variable of
+    // another set.
+    bool mayLeaveSet = false;
   };
   std::string placeName;
   std::string inscription;
@@ -42,17 +47,21 @@ bool isAllVariable(const std::string& name);
 
 // The records with the inscriptions of their arcs, conditions first.
 std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<conditionInfo>& conditions,
-                                   const std::vector<updateInfo>& updates, const colexpr::environment& env);
+                                   const std::vector<updateInfo>& updates, const colexpr::environment& env,
+                                   const std::map<std::string, std::string>& placeColorsets);
+
+// A binding under which a part whose guard holds yields a colour that is no
+// colour of its place is no binding: its tokens would vanish. Returns what
+// that part gives ("q --> +x gives q_-1"), or nothing when every part has a
+// place. Parts of `all` range over their set and are not asked.
+std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, colexpr::environment& env,
+                                               const UnfoldedPlaces& places);
 
 // Raises vesk::exc::Exc: two bindings, of one coloured transition or of
 // two, give one instance name.
 [[noreturn]] void transitionMadeTwice(const std::string& name, const std::string& first,
                                       const std::string& firstBinding, const std::string& second,
                                       const std::string& secondBinding);
-
-// The constraints of the colour sets that arcs use, joined so that every one
-// of them holds; empty when none of the sets is constrained.
-std::string implicitGuardText(const std::set<std::string>& colorsets, const colexpr::environment& env);
 
 // The arcs of one instance while its bindings come.
 class instance_arcs {

@@ -68,6 +68,7 @@ TEST(TransitionUnfolding, ArcsAndRatesOfInstances) {
       {"one place read", "t : [p >= {x}] : [p - {x}] : k*p;", {{"t_2", "p_2>=1 p_2-1 : k*p_2"}}},
       {"a place only increased stays a name", "t : [p >= {x}] : [q + {x}] : k*q;", {{"t_1", "p_1>=1 q_1+1 : k*q"}}},
       {"a colour in brackets after a name", "t : [p >= {x}] : : k*p[x] + 2*[x];", {{"t_3", "p_3>=1 : k*p_3+2*3"}}},
+      {"a variable outside brackets is its value", "t : [p >= {x}] : : k*p*x+x2;", {{"t_2", "p_2>=1 : k*p_2*2+x2"}}},
       {"guarded alternatives",
        "t : [p >= {x}] : : [x=1]2*p ++ [x=2]3*p;",
        {{"t_1", "p_1>=1 : 2*p_1"}, {"t_2", "p_2>=1 : 3*p_2"}, {"t_3", "p_3>=1 : 0"}}},

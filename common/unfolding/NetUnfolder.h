@@ -56,11 +56,11 @@ class net_unfolder : public net_unfolder_base {
     log3("--------------------------");
     log3("unfolding the places  \n");
     for (const auto& p : coloredNet->places_)
-      if (p) unfoldPlaceNamingIt(p, resolvePlaceConstants);
+      if (p) namingIt(*p, "place", [&] { unfoldPlace(p, resolvePlaceConstants); });
     log3("--------------------------");
     log3("unfolding the transitions  \n");
     for (const auto& t : coloredNet->transitions_)
-      if (t) unfoldTransitionNamingIt(t, resolveTransitionConstants);
+      if (t) namingIt(*t, "transition", [&] { unfoldTransition(t, resolveTransitionConstants); });
     finishPlainNet(*coloredNet, unfoldedBuilder, places);
     unfoldedNet = unfoldedBuilder.get();
   }
@@ -251,39 +251,25 @@ class net_unfolder : public net_unfolder_base {
     return where.empty() ? where : where + ": ";
   }
 
-  // As for transitions: a fault of the marking's text is said in one line
-  // with the place, other errors pass on after a line naming it.
-  void unfoldPlaceNamingIt(const std::shared_ptr<andl::Place>& p, bool resolveConstants) {
+  // The errors of the colour evaluation know no file or line: a fault of the
+  // net's text and the standard library's out-of-range error become one
+  // error that names them; the others pass on unchanged after a line that
+  // names the place or transition.
+  template <class Element, class Unfold>
+  void namingIt(const Element& e, const char* kind, Unfold&& unfold) {
+    const auto named = [&](const std::string& what) { return placeOf(e) + kind + " " + e.name_ + ": " + what + "\n"; };
     try {
-      unfoldPlace(p, resolveConstants);
-    } catch (const InputExc& e) {
-      throw exc::Exc(VESK_HERE, placeOf(*p) + "place " + p->name_ + ": " + e.getMsg() + "\n");
+      unfold();
+    } catch (const InputExc& x) {
+      throw exc::Exc(VESK_HERE, named(x.getMsg()));
     } catch (const exc::InterruptExc&) {
       throw;
     } catch (const exc::TimeoutExc&) {
       throw;
+    } catch (const std::out_of_range& x) {
+      throw exc::Exc(VESK_HERE, named(x.what()));
     } catch (const std::exception&) {
-      std::cerr << placeOf(*p) << "in the place " << p->name_ << "\n";
-      throw;
-    }
-  }
-
-  // The errors of the colour evaluation know no file or line: the standard
-  // library's out-of-range error becomes one that names them, and for the
-  // others, which pass on unchanged, the transition is said first.
-  void unfoldTransitionNamingIt(const std::shared_ptr<andl::Transition>& t, bool resolveTransitionConstants) {
-    try {
-      unfoldTransition(t, resolveTransitionConstants);
-    } catch (const InputExc& e) {
-      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.getMsg() + "\n");
-    } catch (const exc::InterruptExc&) {
-      throw;
-    } catch (const exc::TimeoutExc&) {
-      throw;
-    } catch (const std::out_of_range& e) {
-      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.what() + "\n");
-    } catch (const std::exception&) {
-      std::cerr << placeOf(*t) << "in the transition " << t->name_ << "\n";
+      std::cerr << placeOf(e) << "in the " << kind << " " << e.name_ << "\n";
       throw;
     }
   }

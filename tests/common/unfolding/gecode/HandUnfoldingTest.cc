@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../ColouredNets.h"
 #include "common/andl/Net.h"
-#include "common/andl/reader/reader.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/NetUnfolder.h"
@@ -22,15 +22,6 @@ namespace {
 std::string fixture(const std::string& name) {
   const char* source = std::getenv("KELVOR_SOURCE_DIR");
   return std::string(source == nullptr ? "." : source) + "/tests/e2e/fixtures/" + name;
-}
-
-std::shared_ptr<vesk::andl::Net> read(const std::string& file) {
-  vesk::andl::reader r;
-  testing::internal::CaptureStdout();
-  const bool ok = r(file);
-  testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(ok) << file;
-  return r.get();
 }
 
 // Places with markings, then per transition its sorted conditions, sorted
@@ -66,7 +57,7 @@ std::vector<std::string> described(const vesk::andl::Net& net) {
 template <class R>
 std::vector<std::string> unfolded(const std::string& file) {
   vesk::functions::FunctionRegistry registry;
-  vesk::unfolding::net_unfolder<R> unfold(read(file), registry);
+  vesk::unfolding::net_unfolder<R> unfold(kelvor::test::readNet(file), registry);
   testing::internal::CaptureStderr();
   unfold(false, false);
   testing::internal::GetCapturedStderr();
@@ -78,7 +69,8 @@ TEST(HandUnfolding, ColouredNetsUnfoldToTheirHandUnfoldings) {
        {"acyclic_successor", "constrained_set", "assigned_tokens", "coloured_rates", "implied_guard"}) {
     SCOPED_TRACE(net);
     const std::string candl = fixture(std::string(net) + ".candl");
-    const std::vector<std::string> hand = described(*read(fixture(std::string(net) + "_by_hand.andl")));
+    const std::vector<std::string> hand =
+        described(*kelvor::test::readNet(fixture(std::string(net) + "_by_hand.andl")));
     EXPECT_EQ(unfolded<vesk::unfolding::idd_guard_representation>(candl), hand);
     EXPECT_EQ(unfolded<vesk::unfolding::gecode_guard_representation>(candl), hand);
   }

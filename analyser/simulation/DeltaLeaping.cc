@@ -4,6 +4,8 @@
 #include <cmath>
 #include <mutex>
 #include <random>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "analyser/const/BasicConstant.h"
@@ -22,6 +24,12 @@ std::mutex& factorLock() {
   return lock;
 }
 
+std::string number(double x) {
+  std::ostringstream text;
+  text << x;
+  return text.str();
+}
+
 }  // namespace
 
 DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, const std::vector<SimPlace>& places,
@@ -37,6 +45,13 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, 
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
   readRegistryOption("sim-delta", delta);
+  if (!(delta > 0) || !std::isfinite(delta))
+    throw vesk::exc::Exc(VESK_HERE, "delta leaping needs a positive step length: --sim-delta=" + number(delta));
+  // Steps are counted in 64 bits.
+  if (!(endTime / delta < 0x1p64))
+    throw vesk::exc::Exc(VESK_HERE, "--sim-delta=" + number(delta) +
+                                        " needs more than 2^64 steps to reach the end time " + number(endTime));
+  slack = delta * 0x1p-30;
   readRegistryOption("sim-scaling-factor", scaling);
   if (scaling) {
     constants.assign(nrTrans, nullptr);
@@ -80,6 +95,7 @@ void DeltaLeaping::start(unsigned runs) {
 
 void DeltaLeaping::initialiseRun() {
   resetRun();
+  leaps = 0;
   for (unsigned t = 0; t < nrTrans; ++t) order[t] = t;
   refreshEnabled();
 }
@@ -149,15 +165,19 @@ void DeltaLeaping::leap() {
   }
   // Transitions visited early may have been disabled by later firings.
   refreshEnabled();
-  currentTime += delta;
+  setLeaps(leaps + 1);
+}
+
+void DeltaLeaping::setLeaps(uint64_t n) {
+  leaps = n;
+  currentTime = initialTime + static_cast<double>(n) * delta;
   setMarkingTime(currentTime);
 }
 
 const StepRecord& DeltaLeaping::next(bool restart) {
   if (restart) {
     initialiseRun();
-    currentTime = initialTime + delta;
-    setMarkingTime(currentTime);
+    setLeaps(1);
     return SimAlgorithm::step;
   }
   if (finished) return SimAlgorithm::step;
@@ -172,8 +192,8 @@ const StepRecord& DeltaLeaping::next(bool restart) {
 
 void DeltaLeaping::simulateRun() {
   initialiseRun();
-  catchUpOutput(currentTime);
-  while (currentTime < endTime) {
+  catchUpOutput(currentTime + slack);
+  while (currentTime + slack < endTime) {
     if (nrEnabled == 0) {
       // Dead: the marking stays as it is up to the end.
       currentTime = endTime;
@@ -182,9 +202,11 @@ void DeltaLeaping::simulateRun() {
       break;
     }
     leap();
-    catchUpOutput(currentTime);
+    catchUpOutput(currentTime + slack);
     VESK_POLL_INTERRUPT();
   }
+  // The last leap ends at the stop time, whatever the rounding of its time.
+  currentTime = std::max(currentTime, endTime);
   finishRunOutput();
 }
 

@@ -22,6 +22,8 @@ class DeltaLeaping : public SimAlgorithm {
  public:
   // Reads sim-delta and sim-scaling-factor; with scaling, registers the
   // missing "sf_" constants (on the driver's thread) and reads the others.
+  // A step length that is not a positive number, or one that needs more
+  // than 2^64 steps to the stop time, raises vesk::exc::Exc naming it.
   DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId, const std::vector<SimPlace>& places,
                const std::vector<SimTrans>& transitions, double startTime, double endTime,
                const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking,
@@ -54,8 +56,15 @@ class DeltaLeaping : public SimAlgorithm {
 
  private:
   void refreshEnabled();
+  // The time after the leaps of this run: the start plus their number
+  // times delta, free of the rounding a sum of deltas gathers.
+  void setLeaps(uint64_t n);
 
   double delta = 1.0;
+  uint64_t leaps = 0;
+  // A grid time this close after the end of a leap is taken as that end:
+  // the grid is a sum of widths and has rounded too.
+  double slack = 0;
   std::vector<uint32_t> order;
   std::vector<double> referenceRates;
   bool scaling = false;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
+
+#include "common/exc/Exc.h"
 
 namespace kelvor::simulation {
 
@@ -61,15 +64,32 @@ uint64_t DiscreteEvent::stepCount(double b, double w) {
   return n >= 0x1p64 ? UINT64_MAX : static_cast<uint64_t>(n);
 }
 
+void DiscreteEvent::checkResolution(double end) const {
+  if (end + 1.0 / totalRate != end) return;
+  std::ostringstream text;
+  text << "the discrete event simulation cannot resolve the total rate " << totalRate << " up to time " << end
+       << ": a step of " << 1.0 / totalRate << " does not move the clock there, so the run would never end";
+  throw vesk::exc::Exc(VESK_HERE, text.str());
+}
+
 bool DiscreteEvent::uniformisedStep(double w, double& b) {
+  const double end = currentTime + w;
   for (;;) {
+    // Also for steps without firings: a fine grid has many of them.
+    VESK_POLL_INTERRUPT();
     if (stopRequested) return false;
     raiseBound(b);
+    // A total rate below b has longer steps: only a bound whose own step
+    // does not move the clock asks at every firing.
+    const bool resolved = end + 1.0 / b != end;
     const uint64_t n = stepCount(b, w);
     uint64_t s = 0;
     bool restart = false;
     while (s < n) {
       if (totalRate == 0) break;
+      // Steps the clock cannot tell apart at the end of the interval are
+      // more than a run can take.
+      if (!resolved) checkResolution(end);
       // Within 2^-52 of the bound the ratio may pass 1.
       const double p = std::min(1.0, totalRate / b);
       std::negative_binomial_distribution<uint64_t> nulls(1, p);

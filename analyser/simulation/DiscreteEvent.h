@@ -43,6 +43,8 @@ class DiscreteEvent : public Gillespie {
   bool raiseBound(double& bound) const;
   // The uniformisation steps of a grid step of width w under bound b.
   static uint64_t stepCount(double b, double w);
+  // An error when a step of 1 / totalRate leaves the time end unchanged.
+  void checkResolution(double end) const;
   // One grid step of width w under bound b (raised as needed); false when
   // a stop was requested before it.
   bool uniformisedStep(double w, double& b);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <set>
+#include <sstream>
 
 #include "analyser/mult/bp/BirthProcess.h"
 #include "analyser/simulation/RegistryOption.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::simulation {
@@ -81,6 +84,8 @@ void ExplicitFAU::simulateRun() {
     space.clear();
     enabledSum = 0;
     enabledCount = 0;
+    failedProbability = 0;
+    beforeStart = startTime > 0;
     MarkingPtr first(initialMarking->clone());
     first->init();
     const Index i0 = newNode(first);
@@ -98,7 +103,9 @@ void ExplicitFAU::simulateRun() {
       }
       // Summed steps may round off the interval's end.
       t = startTime;
+      if (!restart && beforeStartPredicate != nullptr) dropFailed();
     }
+    beforeStart = false;
     if (!restart) emitDueOutput();
     if (!restart && startTime < endTime) {
       vesk::aux::ProgressTimer progress(std::cout, widths.size());
@@ -141,7 +148,7 @@ void ExplicitFAU::finish() {
     if (n.vanishing || n.probAcc == 0 || formulaPredicate == nullptr) continue;
     if ((*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0) == fau::accepted) spResults[0] += n.probAcc;
   }
-  lostProbability = 1 - sum;
+  lostProbability = 1 - sum - failedProbability;
   MESSAGE("states: %d\n", static_cast<int>(space.activeCount()));
   MESSAGE("max states: %d\n", static_cast<int>(space.highWater()));
   MESSAGE("avg enabled transitions: %.9g\n", enabledCount > 0 ? enabledSum / enabledCount : 0.0);
@@ -219,9 +226,17 @@ void ExplicitFAU::propagate(double lambda, double w, unsigned k) {
 
 void ExplicitFAU::checkVanishing(unsigned k) {
   bool sent = true;
+  // After this many passes the nodes are searched for a way out, then
+  // after twice as many.
+  uint64_t passes = 0;
+  uint64_t due = 1024;
   while (sent) {
     sent = false;
     collect(k);
+    if (++passes == due) {
+      refuseClosedVanishing();
+      due *= 2;
+    }
     for (Index i = 0; i < space.highWater(); ++i) {
       if (!space.isActive(i) || !space.node(i).vanishing || space.node(i).prob == 0) continue;
       for (size_t s = 0; s < space.node(i).successors.size(); ++s) {
@@ -238,6 +253,39 @@ void ExplicitFAU::checkVanishing(unsigned k) {
     }
     VESK_POLL_INTERRUPT();
   }
+}
+
+void ExplicitFAU::refuseClosedVanishing() {
+  constexpr size_t kNodes = size_t{1} << 16;
+  std::vector<Index> pending;
+  for (Index i = 0; i < space.highWater(); ++i)
+    if (space.isActive(i) && space.node(i).vanishing && space.node(i).prob > 0) pending.push_back(i);
+  if (pending.empty()) return;
+  const Index first = pending.front();
+  std::set<Index> seen(pending.begin(), pending.end());
+  std::set<unsigned> cycling;
+  while (!pending.empty()) {
+    const Index i = pending.back();
+    pending.pop_back();
+    if (!space.node(i).vanishing) return;
+    for (size_t s = 0; s < space.node(i).successors.size(); ++s) {
+      const unsigned tr = space.node(i).successors[s].trans;
+      if (tr >= kinds.size() || kinds[tr] != kelvor::ctmc::IMMEDIATE) continue;
+      // A successor not made yet had too little probability to be sent
+      // any: what goes its way is dropped, and the passes end.
+      const Index succ = space.node(i).successors[s].succ;
+      if (succ == 0xFFFFFFFFu || !space.isActive(succ)) return;
+      cycling.insert(tr);
+      if (seen.insert(succ).second) {
+        if (seen.size() > kNodes) return;
+        pending.push_back(succ);
+      }
+    }
+  }
+  std::ostringstream when;
+  when << " in the step up to time " << t;
+  throw vesk::exc::Exc(VESK_HERE, immediateCycleText(places, transitions, {cycling.begin(), cycling.end()},
+                                                     *space.node(first).marking, seen.size(), when.str()));
 }
 
 ExplicitFAU::Index ExplicitFAU::successorOf(Index i, size_t s) {
@@ -303,8 +351,20 @@ void ExplicitFAU::computeRate(Index i) {
 
 void ExplicitFAU::checkNodeState(Index i) {
   fau::node& n = space.node(i);
-  if (n.vanishing || formulaPredicate == nullptr || (startTime > 0 && t <= startTime)) return;
-  n.state = (*formulaPredicate)(n.marking, t, secondTime, n.exitRate == 0);
+  const Predicate* judge = beforeStart ? beforeStartPredicate : formulaPredicate;
+  if (n.vanishing || judge == nullptr) return;
+  n.state = (*judge)(n.marking, t, secondTime, n.exitRate == 0);
+}
+
+void ExplicitFAU::dropFailed() {
+  for (Index i = 0; i < space.highWater(); ++i) {
+    fau::node& n = space.node(i);
+    if (n.state == fau::absorbed) {
+      failedProbability += n.probAcc;
+      n.prob = n.probNext = n.probAcc = 0;
+    }
+    n.state = fau::unjudged;
+  }
 }
 
 void ExplicitFAU::resetStates() {

@@ -77,9 +77,15 @@ class ExplicitFAU : public SimAlgorithm {
   static unsigned chooseSteps(unsigned steps, double d, double lambda);
   // Not owned; must outlive the computation.
   void setFormulaPredicate(const Predicate* predicate) { formulaPredicate = predicate; }
+  // Judges the states met before sim-start (otherwise none is judged
+  // there). A state it finds absorbed stops spreading; at sim-start its
+  // probability is dropped as failed and every state is judged afresh.
+  // Not owned.
+  void setBeforeStartPredicate(const Predicate* predicate) { beforeStartPredicate = predicate; }
 
   double getMaxLambda() const { return maxLambda; }
   double getLostProbability() const { return lostProbability; }
+  double getFailedProbability() const { return failedProbability; }
   const kelvor::statespace::StateSpace<fau::node>& getStates() const { return space; }
 
  private:
@@ -89,6 +95,11 @@ class ExplicitFAU : public SimAlgorithm {
   double collect(unsigned k);
   void propagate(double lambda, double w, unsigned k);
   void checkVanishing(unsigned k);
+  // After many passes of checkVanishing: an error when the vanishing nodes
+  // that hold probability reach, through immediate successors, only
+  // vanishing nodes, so the passes would never end. A search that meets
+  // a tangible node, or grows past its bound, is silent.
+  void refuseClosedVanishing();
   Index newNode(MarkingPtr marking);
   // The successor along entry s of node i, made on first use.
   Index successorOf(Index i, size_t s);
@@ -96,6 +107,9 @@ class ExplicitFAU : public SimAlgorithm {
   double transitionValue(unsigned t, vesk::functions::FunctionArgument& m) const;
   void checkNodeState(Index i);
   void resetStates();
+  // At sim-start: drops what the states absorbed before it, forgets every
+  // judgement.
+  void dropFailed();
   void emitDueOutput();
   void finish();
 
@@ -112,7 +126,10 @@ class ExplicitFAU : public SimAlgorithm {
   double enabledSum = 0;
   double enabledCount = 0;
   double lostProbability = 0;
+  double failedProbability = 0;
+  bool beforeStart = false;
   const Predicate* formulaPredicate = nullptr;
+  const Predicate* beforeStartPredicate = nullptr;
 };
 
 }  // namespace kelvor::simulation

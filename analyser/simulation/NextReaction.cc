@@ -69,7 +69,7 @@ void NextReaction::checkTransition(unsigned t) {
     }
     a = 0;
   } else if (static_cast<int32_t>(t) == lastFired || countsAsZero(old)) {
-    key = currentTime + exponentialTimeStep(a);
+    key = exponentialTime(a);
   } else {
     const double now = currentTime;
     key = now + (reactionQueue.getKey(t) - now) * (old / a);

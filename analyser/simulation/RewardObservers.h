@@ -198,12 +198,16 @@ class MeasuresObserver : public Observer {
     MeasuresVisitor<Model, Formula> visitor{evaluator_, resolved_, {}};
     states.accept(visitor);
     const double e = visitor.acc.mean();
-    const double v = visitor.acc.populationVariance();
+    // No reported probability yet (cumulative at time 0): the measure is 0
+    // throughout, with no spread, never the 0/0 of the weights.
+    const double v = visitor.acc.sumWeight() > 0 ? visitor.acc.populationVariance() : 0.0;
     const std::string& m = measure_;
     os_ << "\nE[" << m << "] = " << e << "\n"
         << "V[" << m << "] = " << v << "\n"
-        << "DV[" << m << "] = " << std::sqrt(v) << "\n"
-        << "V[" << m << "] / E[" << m << "]  = " << v / e << "\n\n";
+        << "DV[" << m << "] = " << std::sqrt(v) << "\n";
+    // The quotient has no value for a mean of 0; its line is left out.
+    if (e != 0) os_ << "V[" << m << "] / E[" << m << "]  = " << v / e << "\n";
+    os_ << "\n";
   }
 
  private:

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <set>
+#include <sstream>
 
 #include "analyser/ctmc/chain/MarkovModel.h"
+#include "analyser/net/ptnet/Place.h"
+#include "analyser/net/ptnet/Trans.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
@@ -146,8 +150,25 @@ void SimAlgorithm::beginRuns(unsigned runs, const char* engineLine) {
   }
 }
 
+void SimAlgorithm::checkClock(double from, double typicalStep, double totalRate) {
+  if (!(typicalStep > 0) || from + typicalStep != from) return;
+  std::ostringstream text;
+  text << "the simulation clock stops at time " << from << ": a step of " << typicalStep << " at the total rate "
+       << totalRate << " does not move it, so the run would never end";
+  throw vesk::exc::Exc(VESK_HERE, text.str());
+}
+
+double SimAlgorithm::exponentialTime(double rate) {
+  const double wait = exponentialTimeStep(rate);
+  const double to = currentTime + wait;
+  // Only a draw that left the time as it was asks about the mean wait; most
+  // draws are shorter than the mean, so a stuck clock is met within a few.
+  if (to == currentTime && wait > 0 && wait < kNoEvent) checkClock(currentTime, 1.0 / rate, rate);
+  return to;
+}
+
 double SimAlgorithm::nextEventTime(double totalRate) {
-  const double next = currentTime + exponentialTimeStep(totalRate);
+  const double next = exponentialTime(totalRate);
   const double t = timeline->empty() ? next : timeline->GetTimeEventTime(next);
   setMarkingTime(t);
   return t;
@@ -217,13 +238,82 @@ void SimAlgorithm::checkTimedTransition(unsigned t, uint32_t kind, bool enabledN
 
 bool SimAlgorithm::checkImmediateTransitions() {
   if (immediateList->empty()) return false;
+  // A burst this long is searched for a way out, then at twice the length.
+  uint64_t draws = 0;
+  uint64_t due = uint64_t{1} << 16;
   for (;;) {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
     if (t >= 0) fireTransition(static_cast<unsigned>(t));
     VESK_POLL_INTERRUPT();
     if (immediateList->empty()) return true;
+    if (++draws == due) {
+      refuseImmediateCycle();
+      due *= 2;
+    }
   }
+}
+
+void SimAlgorithm::refuseImmediateCycle() const {
+  constexpr size_t kMarkings = size_t{1} << 16;
+  using Tokens = std::vector<unsigned>;
+  Tokens start(nrPlaces);
+  for (unsigned p = 0; p < nrPlaces; ++p) start[p] = tokens(p);
+  const std::unique_ptr<vesk::functions::FunctionArgument> scratch(marking->clone());
+  std::set<Tokens> seen{start};
+  std::vector<Tokens> pending{start};
+  std::set<unsigned> cycling;
+  while (!pending.empty()) {
+    const Tokens m = std::move(pending.back());
+    pending.pop_back();
+    for (unsigned p = 0; p < nrPlaces; ++p) scratch->set(m[p], p);
+    scratch->init();
+    bool leaves = true;
+    for (unsigned t = 0; t < nrTrans; ++t) {
+      if (!transitions[t].immediate) continue;
+      bool on = true;
+      for (const PrePlace& iv : transitions[t].enablingIntervals)
+        on = on && m[iv.place] >= iv.lower && m[iv.place] < iv.upper;
+      if (!on || !((*transitions[t].rateEvaluator)(scratch.get()) > 0)) continue;
+      leaves = false;
+      cycling.insert(t);
+      Tokens next = m;
+      for (const FiringEffect& e : transitions[t].firingEffects)
+        next[e.place] = (e.reset ? 0u : next[e.place]) + static_cast<unsigned>(e.change);
+      if (seen.insert(next).second) {
+        if (seen.size() > kMarkings) return;
+        pending.push_back(std::move(next));
+      }
+    }
+    // A marking without an enabled immediate transition ends a burst.
+    if (leaves) return;
+  }
+  std::ostringstream when;
+  when << " at time " << currentTime;
+  throw vesk::exc::Exc(VESK_HERE, immediateCycleText(places, transitions, {cycling.begin(), cycling.end()}, *marking,
+                                                     seen.size(), when.str()));
+}
+
+std::string immediateCycleText(const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
+                               const std::vector<unsigned>& cycling, const vesk::functions::FunctionArgument& marking,
+                               size_t markings, const std::string& when) {
+  std::ostringstream text;
+  text << "the immediate transitions";
+  for (size_t i = 0; i < cycling.size() && i < 10; ++i)
+    text << (i == 0 ? " " : ", ") << transitions[cycling[i]].transition->getName();
+  if (cycling.size() > 10) text << " and " << cycling.size() - 10 << " more";
+  text << " fire for ever from the marking";
+  bool empty = true;
+  for (size_t p = 0; p < places.size(); ++p) {
+    const unsigned x = marking.get(static_cast<unsigned>(p));
+    if (x == 0 || places[p].place == nullptr) continue;
+    text << (empty ? " " : ", ") << places[p].place->getName() << " = " << x;
+    empty = false;
+  }
+  if (empty) text << " with no tokens";
+  text << when << ": each of the " << markings
+       << " markings they reach enables an immediate transition, so time never moves on";
+  return text.str();
 }
 
 void SimAlgorithm::processTimeEvents(const EventBatch& batch) {

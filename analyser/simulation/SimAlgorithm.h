@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -22,6 +23,13 @@ namespace kelvor::simulation {
 
 using Matrix = std::vector<std::vector<double>>;
 using MarkingPtr = std::shared_ptr<vesk::functions::FunctionArgument>;
+
+// The text of the error for immediate transitions that fire for ever:
+// their names (by index), the marking the burst is in, when (" at time
+// 0.5"), and the number of markings the immediate firings reach from it.
+std::string immediateCycleText(const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
+                               const std::vector<unsigned>& cycling, const vesk::functions::FunctionArgument& marking,
+                               size_t markings, const std::string& when);
 
 // What a step leaves: the time at which the marking will be left, the
 // transition fired last (-1 for none), the marking, and whether no
@@ -110,6 +118,18 @@ class alignas(64) SimAlgorithm {
   // currentTime plus an exponential wait at totalRate, or the earliest
   // pending time event before it; the marking gets that time.
   double nextEventTime(double totalRate);
+  // An error naming the time, the step and the total rate when a typical
+  // step (the mean wait 1 / totalRate, or a leap) leaves the time from where
+  // it is: the run would stay at that time for ever. A single short draw
+  // is no such step.
+  static void checkClock(double from, double typicalStep, double totalRate);
+  // currentTime plus an exponential wait at rate, checked by checkClock.
+  double exponentialTime(double rate);
+  // After a long burst of immediate firings: an error when the immediate
+  // firings from the current marking reach only markings that enable an
+  // immediate transition again, so the burst would never end. A search
+  // that meets a marking without one, or grows past its bound, is silent.
+  void refuseImmediateCycle() const;
   // The output points due at time T.
   void catchUpOutput(double T);
   // After a run: the last grid row when rounding left it unwritten.
@@ -138,7 +158,8 @@ class alignas(64) SimAlgorithm {
   std::vector<uint8_t> enabled;
   double startTime;
   double endTime;
-  const kelvor::aux::IntervalSplitter& intervalSplit;
+  // A copy: the options build a new grid when a checker moves the interval.
+  const kelvor::aux::IntervalSplitter intervalSplit;
   double initialTime = 0;
   MarkingPtr initialMarking;
   StepRecord step;

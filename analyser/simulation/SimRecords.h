@@ -45,6 +45,8 @@ struct SimTrans {
   uint32_t index = 0;
   // False when some pre-place has a non-zero ordinary arc weight.
   bool nonConsuming = true;
+  // Of firing kind immediate.
+  bool immediate = false;
   // The rate, weight, delay or firing time, by the transition's kind.
   std::shared_ptr<vesk::functions::Function> rateFunction;
   std::shared_ptr<vesk::functions::SimulatorFunctionEvaluator<double>> rateEvaluator;

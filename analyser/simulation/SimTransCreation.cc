@@ -75,6 +75,7 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
     if (const Place* place = model.getPlOrder()[p]) placeIds.emplace(place->getName(), p);
 
   const std::map<std::string, unsigned> bindings = model.netFunctions.placeIds();
+  const std::vector<uint32_t>& kinds = model.getFiringKinds();
 
   // A rate may read places it has no arc to; it must be re-examined when
   // they change all the same.
@@ -88,6 +89,7 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
     SimTrans& r = transitions[i];
     r.transition = t;
     r.index = i;
+    r.immediate = i < kinds.size() && kinds[i] == kelvor::ctmc::IMMEDIATE;
     const auto* pre = net.getPreArcs(t);
     if (pre != nullptr) {
       EnCreator en;

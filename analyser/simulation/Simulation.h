@@ -49,9 +49,16 @@ concept ExpectationAlgorithm = requires {
 template <class Algorithm, class MarkovModel_ = kelvor::ctmc::MarkovModel>
 class Simulation : public Simulation_Base {
  public:
-  // Raises the option's own error when sim-stop has no value.
+  // Raises the option's own error when sim-stop has no value. The interval
+  // and its grid are taken now: a checker moves them for its next formula.
   Simulation(MarkovModel_& model, SimulationOptions& options)
-      : model(model), net(model.getNet()), options(options), initialMarking(createInitialMarking()) {
+      : model(model),
+        net(model.getNet()),
+        options(options),
+        startTime(options.startTime()),
+        stopTime(options.stopTime()),
+        grid(options.getIntervalSplit()),
+        initialMarking(createInitialMarking()) {
     places.resize(model.getPlOrder().size());
     transitions.resize(model.getTrOrder().size());
     initialise();
@@ -65,6 +72,9 @@ class Simulation : public Simulation_Base {
         model(other.model),
         net(other.net),
         options(other.options),
+        startTime(other.startTime),
+        stopTime(other.stopTime),
+        grid(other.grid),
         markingSums(other.markingSums),
         markingSquares(other.markingSquares),
         firingSums(other.firingSums),
@@ -82,9 +92,9 @@ class Simulation : public Simulation_Base {
     MESSAGE("Options \n");
     MESSAGE("threads: %u\n", threads);
     MESSAGE("runs: %llu\n", static_cast<unsigned long long>(runs));
-    MESSAGE("start: %f\n", options.startTime());
-    MESSAGE("end: %f\n", options.stopTime());
-    MESSAGE("output: %u\n", static_cast<unsigned>(options.getIntervalSplit().size()));
+    MESSAGE("start: %f\n", startTime);
+    MESSAGE("end: %f\n", stopTime);
+    MESSAGE("output: %u\n", static_cast<unsigned>(grid.size()));
     MESSAGE("results: %s\n", options.exportResults.hasValue() ? options.exportResults.getValue().c_str() : "");
     if constexpr (SingleObjectAlgorithm<Algorithm>) {
       // An algorithm object set up beforehand (a formula predicate) is the one that runs.
@@ -156,9 +166,9 @@ class Simulation : public Simulation_Base {
   }
 
   std::unique_ptr<Algorithm> createAlgorithm(int worker, MarkingPtr marking) const {
-    auto algorithm = std::make_unique<Algorithm>(
-        model, static_cast<unsigned>(worker), places, transitions, options.startTime(), options.stopTime(),
-        options.getIntervalSplit(), std::move(marking), markingSums, markingSquares, firingSums, spResults);
+    auto algorithm =
+        std::make_unique<Algorithm>(model, static_cast<unsigned>(worker), places, transitions, startTime, stopTime,
+                                    grid, std::move(marking), markingSums, markingSquares, firingSums, spResults);
     // Algorithms that read options of their own (the replay's input file).
     if constexpr (requires(Algorithm & a) { a.configure(options); }) algorithm->configure(options);
     return algorithm;
@@ -167,8 +177,8 @@ class Simulation : public Simulation_Base {
  private:
   void initialise() {
     vesk::functions::AbstractFunctionBuilder& builder = model.getBuilder();
-    builder.registry().registerFunction("_SimStart", builder.createConstantFunction(options.startTime()));
-    builder.registry().registerFunction("_SimEnd", builder.createConstantFunction(options.stopTime()));
+    builder.registry().registerFunction("_SimStart", builder.createConstantFunction(startTime));
+    builder.registry().registerFunction("_SimEnd", builder.createConstantFunction(stopTime));
     const auto& plOrder = model.getPlOrder();
     const auto& trOrder = model.getTrOrder();
     for (uint32_t i = 0; i < plOrder.size(); ++i) placeIndex[plOrder[i]] = i;
@@ -179,7 +189,7 @@ class Simulation : public Simulation_Base {
     }
     createSimTrans(model, places, transitions, placeIndex, transIndex);
     partitionNet();
-    const size_t rows = options.getIntervalSplit().size() + 1;
+    const size_t rows = grid.size() + 1;
     markingSums.assign(rows, std::vector<double>(places.size(), 0.0));
     markingSquares.assign(rows, std::vector<double>(places.size(), 0.0));
     firingSums.assign(rows, std::vector<double>(transitions.size(), 0.0));
@@ -216,13 +226,16 @@ class Simulation : public Simulation_Base {
     for (const auto* p : model.getPlOrder()) placeNames.push_back(p != nullptr ? p->getName() : std::string());
     std::vector<std::string> transNames;
     for (const auto* t : model.getTrOrder()) transNames.push_back(t != nullptr ? t->getName() : std::string());
-    writeSimulationResults(options, placeNames, transNames, markingSums, markingSquares, firingSums,
+    writeSimulationResults(options, startTime, grid, placeNames, transNames, markingSums, markingSquares, firingSums,
                            ExpectationAlgorithm<Algorithm> ? 1 : options.runCount());
   }
 
   MarkovModel_& model;
   const kelvor::ptnet::PTNet& net;
   SimulationOptions& options;
+  double startTime;
+  double stopTime;
+  kelvor::aux::IntervalSplitter grid;
   Matrix markingSums;
   Matrix markingSquares;
   Matrix firingSums;

@@ -8,12 +8,17 @@
 namespace kelvor::simulation {
 
 const kelvor::aux::IntervalSplitter& SimulationOptions::getIntervalSplit() const {
-  if (!gridCache) {
-    const double stop = simStop.hasValue() ? simStop.getValue() : 1.0;
-    const std::string pattern = splitInterval.hasValue() ? splitInterval.getValue() : std::string();
-    gridCache = std::make_shared<kelvor::aux::IntervalSplitter>(stop - startTime(), pattern);
+  const double start = startTime();
+  const double stop = simStop.hasValue() ? simStop.getValue() : 1.0;
+  const std::string pattern = splitInterval.hasValue() ? splitInterval.getValue() : std::string();
+  GridCache& c = gridCache;
+  if (!c.grid || start != c.start || stop != c.stop || pattern != c.pattern) {
+    c.grid = std::make_shared<kelvor::aux::IntervalSplitter>(stop - start, pattern);
+    c.start = start;
+    c.stop = stop;
+    c.pattern = pattern;
   }
-  return *gridCache;
+  return *c.grid;
 }
 
 unsigned SimulationOptions::threadCount() const {

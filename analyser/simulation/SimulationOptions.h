@@ -3,6 +3,7 @@
 // the moment of use, and the output grid built once from them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,8 +26,16 @@ struct SimulationOptions {
   Opt<double>& simStart;
   Opt<double>& simStop;
   Opt<std::string>& splitInterval;
-  // Filled by the first getIntervalSplit.
-  mutable std::shared_ptr<kelvor::aux::IntervalSplitter> gridCache;
+  // The last grid getIntervalSplit built, with the interval and pattern it
+  // was built for; empty (nullptr) until the first call.
+  struct GridCache {
+    GridCache(std::nullptr_t = nullptr) {}
+    std::shared_ptr<kelvor::aux::IntervalSplitter> grid;
+    double start = 0;
+    double stop = 0;
+    std::string pattern;
+  };
+  mutable GridCache gridCache;
   Opt<std::string>& exportResults;
   Opt<int>& precisionResults;
   Opt<bool>& simExportStandardDeviation;
@@ -38,8 +47,10 @@ struct SimulationOptions {
   Opt<bool>& xslices;
 
   // The step widths of the output grid over (sim-stop or 1) minus
-  // (sim-start or 0). Built on the first call; later calls return the same
-  // grid whatever the options say by then.
+  // (sim-start or 0). The checkers change sim-start and sim-stop from one
+  // formula to the next, so the grid is built anew whenever the interval or
+  // the pattern differs from the one it was built for. The reference holds
+  // until the next call; keep a copy to use it longer.
   const kelvor::aux::IntervalSplitter& getIntervalSplit() const;
 
   // The value of threads, 1 without one.

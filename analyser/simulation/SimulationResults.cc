@@ -33,10 +33,10 @@ std::string resultFileName(const std::string& file, const std::string& suffix) {
   return file.substr(0, dot) + suffix + file.substr(dot);
 }
 
-std::vector<double> outputTimes(const SimulationOptions& options, size_t rows) {
-  const std::vector<double>& widths = options.getIntervalSplit().getPoints();
+std::vector<double> outputTimes(double start, const kelvor::aux::IntervalSplitter& grid, size_t rows) {
+  const std::vector<double>& widths = grid.getPoints();
   std::vector<double> times;
-  double t = options.startTime();
+  double t = start;
   for (size_t r = 0; r < rows; ++r) {
     if (r > 0 && r - 1 < widths.size()) t += widths[r - 1];
     times.push_back(t);
@@ -44,9 +44,10 @@ std::vector<double> outputTimes(const SimulationOptions& options, size_t rows) {
   return times;
 }
 
-void writeSimulationResults(const SimulationOptions& options, const std::vector<std::string>& placeNames,
-                            const std::vector<std::string>& transNames, const Matrix& markingSums,
-                            const Matrix& markingSquares, const Matrix& firingSums, uint64_t runs) {
+void writeSimulationResults(const SimulationOptions& options, double start, const kelvor::aux::IntervalSplitter& grid,
+                            const std::vector<std::string>& placeNames, const std::vector<std::string>& transNames,
+                            const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
+                            uint64_t runs) {
   if (!options.exportResults.hasValue() || options.exportResults.getValue().empty()) return;
   const std::string file = options.exportResults.getValue();
   const std::string text = options.simInputSeparator.hasValue() ? options.simInputSeparator.getValue() : ",";
@@ -55,7 +56,7 @@ void writeSimulationResults(const SimulationOptions& options, const std::vector<
       options.precisionResults.hasValue() ? static_cast<unsigned>(options.precisionResults.getValue()) : 6;
   const double R = static_cast<double>(runs);
 
-  const std::vector<double> times = outputTimes(options, markingSums.size());
+  const std::vector<double> times = outputTimes(start, grid, markingSums.size());
 
   {
     kelvor::aux::ExportCSV<double, double> mean(file, separator, precision);

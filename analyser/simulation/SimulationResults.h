@@ -33,12 +33,13 @@ std::string resultFileName(const std::string& file, const std::string& suffix);
 
 // The times of the output rows: the start, then the grid's widths added in
 // order; rows beyond the grid repeat the last time.
-std::vector<double> outputTimes(const SimulationOptions& options, size_t rows);
+std::vector<double> outputTimes(double start, const kelvor::aux::IntervalSplitter& grid, size_t rows);
 
-// The mean file and, when asked, the ".sd" and ".fr" files; nothing
-// without a name in export-results.
-void writeSimulationResults(const SimulationOptions& options, const std::vector<std::string>& placeNames,
-                            const std::vector<std::string>& transNames, const Matrix& markingSums,
-                            const Matrix& markingSquares, const Matrix& firingSums, uint64_t runs);
+// The mean file and, when asked, the ".sd" and ".fr" files, over the grid
+// from start; nothing without a name in export-results.
+void writeSimulationResults(const SimulationOptions& options, double start, const kelvor::aux::IntervalSplitter& grid,
+                            const std::vector<std::string>& placeNames, const std::vector<std::string>& transNames,
+                            const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
+                            uint64_t runs);
 
 }  // namespace kelvor::simulation

@@ -87,7 +87,7 @@ void TauLeaping::iterate() {
     if (singleStepsDone < kSingleSteps) {
       // The block begins with a waiting time, so it has as many waits as firings.
       if (singleStepsDone != 0) fireOne(true);
-      currentTime += exponentialTimeStep(totalRate);
+      currentTime = exponentialTime(totalRate);
       setMarkingTime(currentTime);
       ++singleStepsDone;
     } else {
@@ -104,7 +104,9 @@ void TauLeaping::iterate() {
   double tau = fireCritical ? tau2 : tau1;
   // After the last row the leaps are cut at the end of the run.
   const double cut = outputIndex < markingSums.size() ? nextOutputTime : endTime;
-  if (currentTime + tau > cut) {
+  checkClock(currentTime, tau, totalRate);
+  const double reached = currentTime + tau;
+  if (reached > cut) {
     tau = cut - currentTime;
     fireCritical = false;
   }
@@ -113,7 +115,9 @@ void TauLeaping::iterate() {
   for (uint64_t k : firingNumbers) fired += k;
   lastLeapFirings = static_cast<unsigned>(std::min<uint64_t>(fired, kLeapNext));
   if (fireTransitions(chosen)) {
-    currentTime += tau;
+    // A cut leap ends at the output time itself, not at the rounding of
+    // time + (output time - time) that would wait for one more leap.
+    currentTime = std::min(cut, reached);
     setMarkingTime(currentTime);
     rejections = 0;
     return;

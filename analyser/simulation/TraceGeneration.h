@@ -68,7 +68,7 @@ class TraceGeneration {
     // Made now: start markings and times set before the first run apply
     // only to an existing stepping object.
     simulator_->getStepAlgorithm();
-    times_ = outputTimes(options_, options_.getIntervalSplit().size() + 1);
+    times_ = outputTimes(options_.startTime(), options_.getIntervalSplit(), options_.getIntervalSplit().size() + 1);
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();
     for (const std::string& name : names) {

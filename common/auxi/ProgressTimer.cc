@@ -1,12 +1,36 @@
 #include "common/auxi/ProgressTimer.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace vesk::aux {
 
+namespace {
+
+std::string percentText(uint64_t percent, const Timer& timer) {
+  std::ostringstream text;
+  text << "progress: " << percent << "%, elapsed time: " << timer;
+  return text.str();
+}
+
+}  // namespace
+
+bool ProgressLine::show(std::ostream& os, const std::string& text) {
+  if (text == last_) return false;
+  os << '\r' << text;
+  os.flush();
+  last_ = text;
+  return true;
+}
+
+void ProgressLine::finish(std::ostream& os, const std::string& text) {
+  if (text != last_) os << '\r' << text;
+  os << '\n';
+  last_.clear();
+}
+
 ProgressTimer::ProgressTimer(std::ostream& os, uint64_t total) : os_(os), total_(total == 0 ? 1 : total) {
-  os_ << "\rprogress: 0%" << '\0';
-  os_.flush();
+  line_.show(os_, "progress: 0%");
 }
 
 ProgressTimer::~ProgressTimer() = default;
@@ -16,12 +40,11 @@ ProgressTimer& ProgressTimer::operator++() {
   if (count_ < nextDue_) return *this;
   const auto target = static_cast<uint32_t>(static_cast<double>(count_) / static_cast<double>(total_) * 100.0);
   do {
-    os_ << "\rprogress: " << nextPercent_ << "%, elapsed time: " << timer_ << '\0';
-    os_.flush();
+    line_.show(os_, percentText(nextPercent_, timer_));
     ++nextPercent_;
   } while (nextPercent_ < target);
   nextDue_ = static_cast<uint64_t>(static_cast<double>(total_) * (static_cast<double>(nextPercent_) / 100.0));
-  if (count_ == total_) os_ << "\rprogress: 100%, elapsed time: " << timer_ << "\n";
+  if (count_ == total_) line_.finish(os_, percentText(100, timer_));
   return *this;
 }
 

@@ -1,5 +1,8 @@
 #include "common/unfolding/IddConstraint.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -14,8 +17,11 @@
 #include "common/functions/eval/ColExprEvaluator.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/functions/eval/Evaluator.h"
+#include "common/functions/eval/LinearComparison.h"
+#include "common/functions/eval/LinearForm.h"
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/idd/Abstract.h"
+#include "common/idd/AbstractLinear.h"
 #include "common/idd/Diff.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/Unio.h"
@@ -58,6 +64,66 @@ const functions::SimulatorFunction& simulatorFunction(const functions::Function&
   const auto* s = dynamic_cast<const functions::SimulatorFunction*>(&f);
   if (s == nullptr) throw exc::Exc(VESK_HERE, "no expression tree for the guard operand " + f.toString() + "\n");
   return *s;
+}
+
+// The largest magnitude any node of a sum or product of integer variables
+// (none above `largest`) and constants can take; above 2^31 as soon as it
+// may leave the integers the colour evaluation computes in.
+int64_t magnitude(const functions::RFDAGS& node, int64_t largest) {
+  namespace S = functions::Symbol;
+  constexpr int64_t kOut = int64_t(1) << 32;
+  switch (node.type) {
+    case S::VALUE:
+      return std::fabs(node.value) < static_cast<double>(kOut) ? static_cast<int64_t>(std::fabs(node.value)) : kOut;
+    case S::IDENT:
+    case S::VARREF: return largest;
+    case S::ADD:
+    case S::SUM:
+    case S::MINUS:
+    case S::UMINUS: {
+      int64_t m = 0;
+      for (const auto& child : node.children) m = std::min(kOut, m + magnitude(child, largest));
+      return m;
+    }
+    case S::MUL:
+    case S::PROD: {
+      int64_t m = 1;
+      for (const auto& child : node.children) m = std::min(kOut, m * magnitude(child, largest));
+      return m;
+    }
+    default: return kOut;
+  }
+}
+
+// f1 - f2 when the comparison of the two can be decided on it alone, as
+// the colour evaluation would decide it: both are sums of integer
+// variables with constant factors, and no value along the way leaves the
+// 32-bit integers.
+std::optional<functions::LinearForm> exactDifference(const functions::Function& f1, const functions::Function& f2,
+                                                     const std::set<std::string>& names,
+                                                     const colexpr::environment& env) {
+  int64_t largest = 0;
+  for (const std::string& name : names) {
+    if (!env.isIntVariable(name)) return std::nullopt;
+    const ds::IntSet& set = env.getIntVarColorset(name);
+    if (set.size() == 0) return std::nullopt;
+    largest = std::max<int64_t>(largest, set.max());
+  }
+  constexpr int64_t kInt = 2147483647;
+  for (const functions::Function* f : {&f1, &f2})
+    if (magnitude(simulatorFunction(*f).getRoot(), largest) > kInt) return std::nullopt;
+  return functions::linearDifference(f1, f2);
+}
+
+functions::LinearCmp linearCmp(Symbol::TType kind) {
+  switch (kind) {
+    case S::EQUAL: return functions::LinearCmp::EQ;
+    case S::NOT_EQUAL: return functions::LinearCmp::NE;
+    case S::LESS_EQUAL: return functions::LinearCmp::LE;
+    case S::GREATER_EQUAL: return functions::LinearCmp::GE;
+    case S::LESS: return functions::LinearCmp::LT;
+    default: return functions::LinearCmp::GT;
+  }
 }
 
 }  // namespace
@@ -163,6 +229,9 @@ Idd idd_constraint::compare_(const idd_constraint& right) const {
   for (const std::string& name : names) {
     domain = idd::intsec(domain, variableDomain(*env, name, env->variablePositions.at(name)));
   }
+  // Sums such as d2 = d1 + s are decided on partial sums along the paths,
+  // not on every combination of the values.
+  if (const auto d = exactDifference(*f1, *f2, names, *env)) return Idd::abstractLinear(domain, linearCmp(kind), *d);
   // The evaluator's out-of-range error (a predecessor without a colour set)
   // knows no operand: name the comparison, the unfolder adds the transition.
   try {

@@ -20,8 +20,6 @@
 
 namespace vesk::unfolding {
 
-using UnfoldedPlaces = std::map<std::string, UnfoldedPlace, zimq::alphanum_less>;
-
 // Parses one colour expression with the unfolder's parser and leaves the
 // builder empty for the next text.
 colexpr::colexpr_node parseColourExpression(colexpr::parser& parser, colexpr::builder& builder,

@@ -77,7 +77,8 @@ class net_unfolder : public net_unfolder_base {
   andl::simple_net_builder unfoldedBuilder;
   UnfoldedPlaces places;
   std::map<std::string, std::string> placeColorsets;
-  std::map<std::string, std::shared_ptr<andl::Transition>, zimq::alphanum_less> transitions;
+  // Looked up once per binding: by hash, in no order.
+  std::unordered_map<std::string, std::shared_ptr<andl::Transition>> transitions;
 
   // The plain places of one coloured place, entered into `places`; returns
   // their number.
@@ -121,7 +122,7 @@ class net_unfolder : public net_unfolder_base {
     createRemainingPlaces(p, marking);
     if (placeVariables.empty()) env.removeAuxilaryVariables();
 
-    const int count = marking.enter(places, placeOrigins);
+    const int count = marking.enter(places, mayMeet(p.name) ? &placeOrigins : nullptr);
     if (aux::loglevel() > 2) aux::logIt(aux::logDEBUG, true) << p.name << " unfolded to " << count << " places\n";
     return count;
   }
@@ -191,9 +192,10 @@ class net_unfolder : public net_unfolder_base {
     std::vector<misc::colexpr_expression> guards;
     if (place.implicitGuard) guards.push_back(*place.implicitGuard);
     R representation(guards, env, names, false);
+    const std::optional<colour_text> written = colour_text::of(colour, env);
     forEachBinding(representation, [&](auto& binding) {
       bind(binding, bound);
-      marking.addColour(colour);
+      marking.addColour(colour, written ? &*written : nullptr);
     });
   }
 
@@ -274,8 +276,28 @@ class net_unfolder : public net_unfolder_base {
     }
   }
 
-  // The coloured place and colour of every plain place.
+  // The coloured place and colour of every plain place that may meet a
+  // plain place of another coloured place: every plain name is a coloured
+  // name, "_" and more, so only places whose names begin alike can meet.
   std::map<std::string, PlaceOrigin> placeOrigins;
+  std::optional<std::vector<std::string>> colouredNames;
+
+  bool mayMeet(const std::string& place) {
+    if (!colouredNames) {
+      colouredNames.emplace();
+      for (const auto& q : coloredNet->places_)
+        if (q) colouredNames->push_back(q->name_);
+    }
+    bool listed = false;
+    for (const auto& q : *colouredNames) {
+      if (q == place && !listed) {
+        listed = true;
+        continue;
+      }
+      if (q.compare(0, place.size(), place) == 0 || place.compare(0, q.size(), q) == 0) return true;
+    }
+    return !listed;
+  }
 
  public:
   // The instances of one coloured transition with their arcs and rates.
@@ -321,70 +343,112 @@ class net_unfolder : public net_unfolder_base {
     }
     R& representation = *held;
 
-    struct Instance {
-      instance_arcs arcs;
-      std::string binding;
+    // The binding's variables in the order of the name, read once.
+    struct Variable {
+      std::string name;
+      bool integer;
+      bool named;
     };
-    std::vector<Instance> made;
-    std::unordered_map<std::string, std::size_t> byName;
+    std::vector<Variable> variables;
+    std::vector<std::string> order;
+    for (const auto& v : representation.variableNames()) {
+      variables.push_back(Variable{v, env.isIntVariable(v), !isAllVariable(v)});
+      order.push_back(v);
+    }
+    arc_parts parts(records, order, env);
+    std::vector<int> values(variables.size());
+    const auto bindingText = [&] {
+      std::string text;
+      for (std::size_t i = 0; i < variables.size(); ++i) {
+        if (!variables[i].named) continue;
+        text += (text.empty() ? "" : ", ") + variables[i].name + "=" +
+                (variables[i].integer ? std::to_string(values[i]) : env.getStringVarValue(variables[i].name));
+      }
+      return text;
+    };
+
+    // Without `all` variables every binding makes an instance of its own,
+    // whose arcs are done with it: one set of working arcs serves them all.
+    bool shared = !repeats;
+    for (const auto& v : variables) shared = shared && v.named;
+    std::vector<instance_arcs> made;
+    std::optional<instance_arcs> current;
+    std::unordered_map<const andl::Transition*, std::size_t> madeHere;
     std::optional<rate_template> rate;
     uint32_t arcs = 0;
+    uint32_t handed = 0;
+    std::vector<std::shared_ptr<andl::Transition>> kept;
+    std::string name;
     forEachBinding(representation, [&](auto& solution) {
-      std::string name = t.name_;
-      std::string binding;
-      for (const auto& v : representation.variableNames()) {
-        const int value = solution.getValue(v);
-        std::string text;
-        if (env.isIntVariable(v)) {
-          env.setIntVarValue(v, value);
-          text = std::to_string(value);
+      name = t.name_;
+      for (std::size_t i = 0; i < variables.size(); ++i) {
+        const Variable& v = variables[i];
+        const int value = solution.getValue(v.name);
+        values[i] = value;
+        if (v.integer) {
+          env.setIntVarValue(v.name, value);
+          if (!v.named) continue;
+          name += '_';
+          name += std::to_string(value);
         } else {
-          env.setStringVarValue(v, value);
-          text = env.getStringVarValue(v);
+          env.setStringVarValue(v.name, value);
+          if (!v.named) continue;
+          name += '_';
+          name += env.getStringVarValue(v.name);
         }
-        if (isAllVariable(v)) continue;
-        name += '_';
-        name += text;
-        binding += (binding.empty() ? "" : ", ") + v + "=" + text;
       }
       if (name.size() == t.name_.size()) name += "_constant";
-      if (const auto outside = colourOutsideItsSet(records, env, places)) {
+      if (const auto outside = colourOutsideItsSet(records, parts, values, env, places, resolveTransitionConstants)) {
         if (logging) aux::logIt(aux::logDEBUG, true) << "no instance " << name << ": " << *outside;
         return;
       }
 
-      const auto [at, fresh] = byName.try_emplace(name, made.size());
+      const auto [entry, fresh] = transitions.try_emplace(name);
+      instance_arcs* arcsOf = nullptr;
       if (fresh) {
-        const auto [entry, entered] = transitions.try_emplace(name);
-        if (!entered) {
-          const auto& other = entry->second;
-          transitionMadeTwice(name, other->name_.substr(0, other->prefix_), transitionBindings[name], t.name_, binding);
-        }
         auto instance = std::make_shared<andl::Transition>(t.type_, name);
         instance->reversible_ = t.reversible_;
         instance->prefix_ = static_cast<uint32_t>(t.name_.size());
         entry->second = instance;
-        transitionBindings.emplace(name, binding);
-        made.push_back(Instance{instance_arcs(instance), binding});
-      } else if (made[at->second].binding != binding) {
-        transitionMadeTwice(name, t.name_, made[at->second].binding, t.name_, binding);
+        transitionBindings.emplace(instance.get(), bindingText());
+        if (!shared) {
+          madeHere.emplace(instance.get(), made.size());
+          arcsOf = &made.emplace_back(std::move(instance), false);
+        } else if (current) {
+          current->restart(std::move(instance));
+          arcsOf = &*current;
+        } else {
+          arcsOf = &current.emplace(std::move(instance), true);
+        }
+      } else {
+        // Only bindings that differ in `all` variables alone may meet again.
+        const andl::Transition& other = *entry->second;
+        const auto here = madeHere.find(&other);
+        const std::string& first = transitionBindings[&other];
+        if (here == madeHere.end())
+          transitionMadeTwice(name, other.name_.substr(0, other.prefix_), first, t.name_, bindingText());
+        if (const std::string binding = bindingText(); binding != first)
+          transitionMadeTwice(name, t.name_, first, t.name_, binding);
+        arcsOf = &made[here->second];
       }
-      Instance& s = made[at->second];
-      const std::size_t changes = s.arcs.changes();
-      arcs += static_cast<uint32_t>(s.arcs.add(records, env, places, resolveTransitionConstants));
+      instance_arcs& s = *arcsOf;
+      const std::size_t changes = s.changes();
+      arcs += static_cast<uint32_t>(s.add(records, parts, values, env, places, resolveTransitionConstants));
       // The rate reads which places the arcs name; it changes only with them.
-      if (fresh || s.arcs.changes() != changes) {
-        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames(), representation.variableNames());
-        s.arcs.instance()->function_ = rate->instantiate(*s.arcs.instance(), env, places);
+      if (fresh || s.changes() != changes) {
+        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames(), order);
+        s.instance()->function_ = rate->instantiate(*s.instance(), env, places);
       }
-      if (!repeats) s.arcs.finish(records);
+      if (!repeats) s.finish(records);
+      if (shared && s.hasArcs()) kept.push_back(s.instance());
     });
 
-    uint32_t handed = 0;
     for (auto& s : made) {
-      if (repeats) s.arcs.finish(records);
-      if (!s.arcs.hasArcs()) continue;
-      unfoldedBuilder.addTransition(s.arcs.instance());
+      if (repeats) s.finish(records);
+      if (s.hasArcs()) kept.push_back(s.instance());
+    }
+    for (auto& instance : kept) {
+      unfoldedBuilder.addTransition(std::move(instance));
       ++handed;
     }
     if (logging)
@@ -404,7 +468,7 @@ class net_unfolder : public net_unfolder_base {
   }
 
   // The binding that made each instance, for the error on a name made twice.
-  std::unordered_map<std::string, std::string> transitionBindings;
+  std::unordered_map<const andl::Transition*, std::string> transitionBindings;
   std::optional<std::set<std::string>> placeNames;
 };
 

@@ -1,5 +1,6 @@
 #include "common/unfolding/PlaceUnfolding.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -19,15 +20,16 @@ namespace {
 
 bool logs() { return aux::loglevel() > 2; }
 
+// The lines the messages have always named.
 exc::Exc::FileLine here(int line) { return exc::Exc::FileLine{"net_unfolding", line}; }
 
 [[noreturn]] void mismatch(const place_terms& place) {
-  throw exc::Exc(here(__LINE__), "miss matching type in marking expression: " + place.name + " --> " + place.marking);
+  throw exc::Exc(here(24), "miss matching type in marking expression: " + place.name + " --> " + place.marking);
 }
 
 [[noreturn]] void madeTwice(const std::string& name, const PlaceOrigin& first, const PlaceOrigin& second) {
-  throw exc::Exc(here(__LINE__), "unfolded place name " + name + " is given by colour " + first.colour + " of place " +
-                                     first.place + " and by colour " + second.colour + " of place " + second.place);
+  throw exc::Exc(here(28), "unfolded place name " + name + " is given by colour " + first.colour + " of place " +
+                               first.place + " and by colour " + second.colour + " of place " + second.place);
 }
 
 template <class T>
@@ -83,16 +85,22 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
   return p;
 }
 
-place_marking::Share& place_marking::share(const colexpr::colexpr_node& value, bool& made) {
-  const colexpr::colexpr_node plain = unwrapped(value);
-  const std::string name = place_.name + plain.linearise();
-  const std::string colour = plain.toString();
-  auto [it, inserted] = shares_.try_emplace(name);
+place_marking::Share& place_marking::share(const colexpr::colexpr_node& colour, const colour_text* text, bool& made) {
+  name_ = place_.name;
+  if (text != nullptr && text->fits(env_)) {
+    colour_.clear();
+    text->write(env_, name_, &colour_);
+  } else {
+    const colexpr::colexpr_node plain = unwrapped(colexpr::reduce(colour, env_));
+    name_ += plain.linearise();
+    colour_ = plain.toString();
+  }
+  auto [it, inserted] = shares_.try_emplace(name_);
   made = inserted;
   if (inserted) {
-    it->second.colour = colour;
-  } else if (it->second.colour != colour) {
-    madeTwice(name, PlaceOrigin{place_.name, it->second.colour}, PlaceOrigin{place_.name, colour});
+    it->second.colour = colour_;
+  } else if (it->second.colour != colour_) {
+    madeTwice(name_, PlaceOrigin{place_.name, it->second.colour}, PlaceOrigin{place_.name, colour_});
   }
   return it->second;
 }
@@ -104,37 +112,55 @@ std::string place_marking::tokens(const marking_term& term, bool resolveConstant
 
 void place_marking::addTerm(const marking_term& term, const std::string& tokens) {
   bool made = false;
-  Share& s = share(colexpr::reduce(term.color.root(), env_), made);
+  auto text = termTexts_.find(&term);
+  if (text == termTexts_.end()) text = termTexts_.emplace(&term, colour_text::of(term.color.root(), env_)).first;
+  Share& s = share(term.color.root(), text->second ? &*text->second : nullptr, made);
   s.tokens = addTokens(made ? std::string() : s.tokens, tokens, term.minus);
   s.fromTerm = true;
 }
 
-void place_marking::addColour(const colexpr::colexpr_node& colour) {
+void place_marking::addColour(const colexpr::colexpr_node& colour, const colour_text* text) {
   bool made = false;
-  Share& s = share(colexpr::reduce(colour, env_), made);
+  Share& s = share(colour, text, made);
   if (made) s.tokens = "0";
   s.inSet = true;
 }
 
-int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>& origins) const {
-  for (const auto& [name, s] : shares_) {
+int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins) const {
+  // The errors name the first offending colour in the order of the names.
+  using Entry = std::pair<const std::string, Share>;
+  const Entry* first = nullptr;
+  auto earlier = [&first](const Entry& e) { return first == nullptr || e.first < first->first; };
+  for (const auto& e : shares_) {
+    const Share& s = e.second;
+    if (((s.fromTerm && !s.inSet) || negativeNumber(s.tokens)) && earlier(e)) first = &e;
+  }
+  if (first != nullptr) {
+    const Share& s = first->second;
     if (s.fromTerm && !s.inSet) mismatch(place_);
-    if (negativeNumber(s.tokens))
-      throw exc::Exc(here(__LINE__), "negative marking in marking expression: " + place_.name + " --> " +
-                                         place_.marking + " gives colour " + s.colour + " the marking " + s.tokens);
+    throw exc::Exc(here(120), "negative marking in marking expression: " + place_.name + " --> " + place_.marking +
+                                  " gives colour " + s.colour + " the marking " + s.tokens);
   }
-  for (const auto& [name, s] : shares_) {
-    if (places.count(name) == 0) continue;
-    const auto other = origins.find(name);
-    madeTwice(name, other != origins.end() ? other->second : PlaceOrigin{name, "?"},
-              PlaceOrigin{place_.name, s.colour});
+  for (const auto& e : shares_)
+    if (places.contains(e.first) && earlier(e)) first = &e;
+  if (first != nullptr) {
+    const auto other =
+        origins != nullptr ? origins->find(first->first) : std::map<std::string, PlaceOrigin>::iterator();
+    madeTwice(first->first,
+              origins != nullptr && other != origins->end() ? other->second : PlaceOrigin{first->first, "?"},
+              PlaceOrigin{place_.name, first->second.colour});
   }
-  for (const auto& [name, s] : shares_) {
+  std::vector<const Entry*> order;
+  order.reserve(shares_.size());
+  for (const auto& e : shares_) order.push_back(&e);
+  std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+  for (const Entry* e : order) {
+    const auto& [name, s] = *e;
     auto p = std::make_shared<andl::Place>(place_.type, name, s.tokens, std::string());
     p->fixed_ = place_.fixed;
     p->prefix_ = static_cast<uint32_t>(place_.name.size());
     places.emplace(name, UnfoldedPlace{0, std::move(p)});
-    origins.emplace(name, PlaceOrigin{place_.name, s.colour});
+    if (origins != nullptr) origins->emplace(name, PlaceOrigin{place_.name, s.colour});
     if (logs()) aux::logIt(aux::logDEBUG, true) << name << " = " << s.tokens;
   }
   return static_cast<int>(shares_.size());

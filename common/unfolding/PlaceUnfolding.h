@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/andl/Net.h"
@@ -14,6 +15,7 @@
 #include "common/colexpr/ExpressionCollector.h"
 #include "common/colexpr/Parser.h"
 #include "common/colexpr/TreeBuilder.h"
+#include "common/unfolding/ColourText.h"
 #include "common/unfolding/NetDeclarations.h"
 
 namespace vesk::unfolding {
@@ -64,15 +66,18 @@ class place_marking {
   // The tokens for the colour the term names under the current binding.
   void addTerm(const marking_term& term, const std::string& tokens);
   // A colour of the colour set under the current binding; it keeps the
-  // tokens a term gave it, or gets none.
-  void addColour(const colexpr::colexpr_node& colour);
+  // tokens a term gave it, or gets none. `text`, when given, is the
+  // colour's, for writing it without reducing it.
+  void addColour(const colexpr::colexpr_node& colour, const colour_text* text);
 
   std::size_t size() const { return shares_.size(); }
 
   // Raises vesk::exc::Exc for a term colour outside the colour set, a
   // negative number of tokens, or a plain name that another place or colour
   // has made; otherwise enters every plain place and returns their number.
-  int enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>& origins) const;
+  // `origins`, when given, learns the colour of every place entered and
+  // names the first colour of a name made twice.
+  int enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins) const;
 
  private:
   struct Share {
@@ -82,12 +87,15 @@ class place_marking {
     bool inSet = false;
   };
 
-  // The share of the reduced colour, new or found.
-  Share& share(const colexpr::colexpr_node& value, bool& made);
+  // The share of the colour under the current binding, new or found.
+  Share& share(const colexpr::colexpr_node& colour, const colour_text* text, bool& made);
 
   const place_terms& place_;
   colexpr::environment& env_;
-  std::map<std::string, Share> shares_;
+  std::unordered_map<std::string, Share> shares_;
+  std::unordered_map<const marking_term*, std::optional<colour_text>> termTexts_;
+  std::string name_;
+  std::string colour_;
 };
 
 // Tokens added up: numbers as numbers, other texts as "(m)+(n)" and

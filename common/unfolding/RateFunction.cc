@@ -172,9 +172,9 @@ std::string rate_template::write(const Alternative& alt, const andl::Transition&
 std::string resolvePlace(const std::string& name, const andl::Transition& instance, const UnfoldedPlaces& places) {
   std::vector<const std::string*> found;
   auto look = [&](const std::string& place) {
-    const auto it = places.find(place);
-    if (it == places.end() || !it->second.place) return;
-    const std::size_t prefix = it->second.place->prefix_;
+    const UnfoldedPlace* p = places.find(place);
+    if (p == nullptr || !p->place) return;
+    const std::size_t prefix = p->place->prefix_;
     if (prefix != name.size() || place.compare(0, prefix, name) != 0) return;
     for (const std::string* f : found)
       if (*f == place) return;

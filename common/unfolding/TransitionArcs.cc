@@ -62,11 +62,13 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
       const auto set = placeColorsets.find(info.placeName);
       const std::string colorset = set == placeColorsets.end() ? std::string() : set->second;
       for (const auto& part : info.parts) {
+        const std::set<std::string> used = colexpr::collectVarNames(part, env);
         std::vector<std::string> all;
-        for (const auto& v : colexpr::collectVarNames(part, env))
+        for (const auto& v : used)
           if (isAllVariable(v)) all.push_back(v);
         const bool leaves = all.empty() && !staysInSet(part.color.root(), colorset, env);
-        r.parts.push_back(arc_record::Part{&part, std::move(all), leaves});
+        r.parts.push_back(
+            arc_record::Part{&part, std::vector<std::string>(used.begin(), used.end()), std::move(all), leaves});
       }
       records.push_back(std::move(r));
     }
@@ -76,70 +78,172 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
   return records;
 }
 
-std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, colexpr::environment& env,
-                                               const UnfoldedPlaces& places) {
-  for (const arc_record& record : records) {
-    for (const arc_record::Part& p : record.parts) {
-      if (!p.mayLeaveSet) continue;
-      const auto& part = *p.part;
-      if (part.guard.root().kind != colexpr::Symbol::NONE && !colexpr::holds(part.guard.root(), env)) continue;
-      const std::string name = record.placeName + colexpr::reduce(part.color.root(), env).linearise();
-      if (places.find(name) == places.end())
-        return record.placeName + " --> " + part.color.root().toString() + " gives " + name;
+void transitionMadeTwice(const std::string& name, const std::string& first, const std::string& firstBinding,
+                         const std::string& second, const std::string& secondBinding) {
+  // The lines the messages have always named.
+  throw exc::Exc(exc::Exc::FileLine{"net_unfolding", 71},
+                 "unfolded transition name " + name + " is given by binding (" + firstBinding + ") of transition " +
+                     first + " and by binding (" + secondBinding + ") of transition " + second);
+}
+
+std::size_t arc_parts::ValuesHash::operator()(const std::vector<int>& v) const {
+  std::size_t h = v.size();
+  for (int x : v) h = h * 1000003u ^ static_cast<std::size_t>(static_cast<unsigned>(x));
+  return h;
+}
+
+arc_parts::arc_parts(const std::vector<arc_record>& records, const std::vector<std::string>& variables,
+                     const colexpr::environment& env)
+    : records_(records) {
+  std::map<std::string, std::size_t> at;
+  for (std::size_t i = 0; i < variables.size(); ++i) at.emplace(variables[i], i);
+  parts_.resize(records.size());
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    for (const auto& p : records[r].parts) {
+      Part part;
+      part.colour = colour_text::of(p.part->color.root(), env);
+      part.kept = p.variables.size() < variables.size();
+      for (const auto& v : p.variables) {
+        const auto found = at.find(v);
+        if (found == at.end()) {
+          part.kept = false;
+          break;
+        }
+        part.positions.push_back(found->second);
+      }
+      parts_[r].push_back(std::move(part));
+    }
+  }
+}
+
+void arc_parts::evaluate(const arc_record& record, const arc_record::Part& p, const Part& memo,
+                         colexpr::environment& env, UnfoldedPlaces& places, bool resolveConstants,
+                         part_outcome& out) const {
+  const auto& part = *p.part;
+  std::string suffix;
+  if (memo.colour && memo.colour->fits(env)) {
+    memo.colour->write(env, suffix, nullptr);
+  } else {
+    suffix = colexpr::reduce(part.color.root(), env).linearise();
+  }
+  out.name = record.placeName + suffix;
+  out.place = places.find(out.name);
+  out.weight.clear();
+  out.outside = false;
+  if (out.place == nullptr) {
+    out.outside =
+        p.mayLeaveSet && (part.guard.root().kind == colexpr::Symbol::NONE || colexpr::holds(part.guard.root(), env));
+    return;
+  }
+  if (part.guard.root().kind != colexpr::Symbol::NONE && !colexpr::holds(part.guard.root(), env)) {
+    out.place = nullptr;
+    return;
+  }
+  out.weight = weightOf(record, part, suffix, env, resolveConstants);
+}
+
+const part_outcome& arc_parts::outcome(std::size_t r, std::size_t i, const std::vector<int>& values,
+                                       colexpr::environment& env, UnfoldedPlaces& places, bool resolveConstants) {
+  const arc_record& record = records_[r];
+  const arc_record::Part& p = record.parts[i];
+  Part& part = parts_[r][i];
+  if (!part.kept) {
+    evaluate(record, p, part, env, places, resolveConstants, part.scratch);
+    return part.scratch;
+  }
+  key_.clear();
+  for (std::size_t p : part.positions) key_.push_back(values[p]);
+  const auto found = part.outcomes.find(key_);
+  if (found != part.outcomes.end()) return found->second;
+  // Entered only once worked out: a part that raises raises again.
+  part_outcome out;
+  evaluate(record, p, part, env, places, resolveConstants, out);
+  return part.outcomes.emplace(key_, std::move(out)).first->second;
+}
+
+std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, arc_parts& parts,
+                                               const std::vector<int>& values, colexpr::environment& env,
+                                               UnfoldedPlaces& places, bool resolveConstants) {
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    const arc_record& record = records[r];
+    for (std::size_t i = 0; i < record.parts.size(); ++i) {
+      if (!record.parts[i].mayLeaveSet) continue;
+      const part_outcome& out = parts.outcome(r, i, values, env, places, resolveConstants);
+      if (out.outside)
+        return record.placeName + " --> " + record.parts[i].part->color.root().toString() + " gives " + out.name;
     }
   }
   return std::nullopt;
 }
 
-void transitionMadeTwice(const std::string& name, const std::string& first, const std::string& firstBinding,
-                         const std::string& second, const std::string& secondBinding) {
-  throw exc::Exc(exc::Exc::FileLine{"net_unfolding", __LINE__},
-                 "unfolded transition name " + name + " is given by binding (" + firstBinding + ") of transition " +
-                     first + " and by binding (" + secondBinding + ") of transition " + second);
+void instance_arcs::restart(std::shared_ptr<andl::Transition> instance) {
+  instance_ = std::move(instance);
+  weights_.clear();
+  index_.clear();
+  counted_.clear();
+  changes_ = 0;
 }
 
-int instance_arcs::add(const std::vector<arc_record>& records, colexpr::environment& env, UnfoldedPlaces& places,
-                       bool resolveConstants) {
+instance_arcs::Weight& instance_arcs::weight(std::size_t record, UnfoldedPlace* place) {
+  constexpr std::size_t kScan = 8;
+  if (weights_.size() < kScan) {
+    for (auto& w : weights_)
+      if (w.record == record && w.place == place) return w;
+  } else {
+    if (index_.empty())
+      for (std::size_t k = 0; k < weights_.size(); ++k)
+        index_.emplace(std::pair{weights_[k].record, weights_[k].place}, k);
+    const auto [at, fresh] = index_.try_emplace(std::pair{record, place}, weights_.size());
+    if (!fresh) return weights_[at->second];
+  }
+  Weight& w = weights_.emplace_back();
+  w.record = record;
+  w.place = place;
+  if (weights_.size() == kScan) index_.clear();
+  return w;
+}
+
+int instance_arcs::add(const std::vector<arc_record>& records, arc_parts& parts, const std::vector<int>& values,
+                       colexpr::environment& env, UnfoldedPlaces& places, bool resolveConstants) {
   int delta = 0;
   std::string key;
+  const bool logging = aux::loglevel() > 2;
   for (std::size_t r = 0; r < records.size(); ++r) {
     const arc_record& record = records[r];
     for (std::size_t i = 0; i < record.parts.size(); ++i) {
       const auto& part = *record.parts[i].part;
-      key = std::to_string(r);
-      key += ':';
-      key += std::to_string(i);
-      for (const auto& v : record.parts[i].allVariables) {
-        key += '_';
-        key += env.isIntVariable(v) ? std::to_string(env.getIntVarValue(v)) : env.getStringVarValue(v);
+      if (!once_) {
+        key = std::to_string(r);
+        key += ':';
+        key += std::to_string(i);
+        for (const auto& v : record.parts[i].allVariables) {
+          key += '_';
+          key += env.isIntVariable(v) ? std::to_string(env.getIntVarValue(v)) : env.getStringVarValue(v);
+        }
+        if (!counted_.insert(key).second) continue;
       }
-      if (!counted_.insert(key).second) continue;
 
-      const colexpr::colexpr_node colour = colexpr::reduce(part.color.root(), env);
-      const std::string suffix = colour.linearise();
-      const std::string name = record.placeName + suffix;
-      if (aux::loglevel() > 2)
-        aux::logIt(aux::logDEBUG, true) << (record.update ? "update: " : "condition: ") << name << " op "
+      const part_outcome& out = parts.outcome(r, i, values, env, places, resolveConstants);
+      if (logging)
+        aux::logIt(aux::logDEBUG, true) << (record.update ? "update: " : "condition: ") << out.name << " op "
                                         << part.multiplicity.root().toString() << '`' << part.color.root().toString();
-      if (places.find(name) == places.end()) continue;
-      if (part.guard.root().kind != colexpr::Symbol::NONE && !colexpr::holds(part.guard.root(), env)) continue;
+      if (out.place == nullptr) continue;
 
-      const std::string w = weightOf(record, part, suffix, env, resolveConstants);
-      Weight& weight = weights_[{r, name}];
+      Weight& weight = this->weight(r, out.place);
       if (part.minus) {
-        weight.taken = weight.hasTaken ? addTokens(weight.taken, w, false) : w;
+        weight.taken = weight.hasTaken ? addTokens(weight.taken, out.weight, false) : out.weight;
         weight.hasTaken = true;
       } else {
-        weight.given = weight.hasGiven ? addTokens(weight.given, w, false) : w;
+        weight.given = weight.hasGiven ? addTokens(weight.given, out.weight, false) : out.weight;
         weight.hasGiven = true;
       }
-      delta += settle(record, name, weight, places);
+      delta += settle(record, out.name, weight);
     }
   }
   return delta;
 }
 
-int instance_arcs::settle(const arc_record& record, const std::string& place, Weight& w, UnfoldedPlaces& places) {
+int instance_arcs::settle(const arc_record& record, const std::string& place, Weight& w) {
   std::string value;
   bool wanted = false;
   if (w.hasGiven) {
@@ -164,7 +268,7 @@ int instance_arcs::settle(const arc_record& record, const std::string& place, We
       w.condition = std::prev(t.conditions_->end());
     }
     w.present = true;
-    ++places[place].arcCount;
+    ++w.place->arcCount;
     ++changes_;
     return 1;
   }
@@ -175,7 +279,7 @@ int instance_arcs::settle(const arc_record& record, const std::string& place, We
       t.conditions_->erase(w.condition);
     }
     w.present = false;
-    --places[place].arcCount;
+    --w.place->arcCount;
     ++changes_;
     return -1;
   }
@@ -183,16 +287,28 @@ int instance_arcs::settle(const arc_record& record, const std::string& place, We
 }
 
 void instance_arcs::finish(const std::vector<arc_record>& records) {
-  for (const auto& [at, w] : weights_) {
+  // The first of the arcs below 0 in the order of records and place names.
+  const Weight* first = nullptr;
+  std::string firstValue;
+  for (const Weight& w : weights_) {
     if (!w.hasGiven || !w.hasTaken) continue;
     const std::string value = addTokens(w.given, w.taken, true);
     if (!negativeNumber(value)) continue;
-    const arc_record& record = records[at.first];
-    throw exc::Exc(exc::Exc::FileLine{"net_unfolding", __LINE__},
-                   "negative weight in arc expression: " + record.placeName + " --> " + record.inscription +
-                       " gives transition " + instance_->name_ + " the weight " + value + " on place " + at.second);
+    if (first == nullptr || w.record < first->record ||
+        (w.record == first->record && w.place->place->name_ < first->place->place->name_)) {
+      first = &w;
+      firstValue = value;
+    }
+  }
+  if (first != nullptr) {
+    const arc_record& record = records[first->record];
+    throw exc::Exc(exc::Exc::FileLine{"net_unfolding", 166}, "negative weight in arc expression: " + record.placeName +
+                                                                 " --> " + record.inscription + " gives transition " +
+                                                                 instance_->name_ + " the weight " + firstValue +
+                                                                 " on place " + first->place->place->name_);
   }
   weights_.clear();
+  index_.clear();
   counted_.clear();
 }
 

@@ -21,6 +21,9 @@
 //                  inputs are generated, never kept in the tree)
 //   timeout: 20   (seconds, for input that might be read for ever: a run
 //                  still going then is stopped and fails)
+//   nonfinite: yes  (the output may hold "nan" or "inf" as a number; without
+//                  it any such number in stdout, stderr or a checked file
+//                  fails the case)
 //   for: NET=a b  (the case runs once per word, with ${NET} replaced by it
 //                  in args, env and the expectations: one table for
 //                  several nets)
@@ -33,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -62,6 +66,7 @@ struct Case {
   int status = 0;
   unsigned timeout = 0;
   double interrupt = 0;
+  bool nonfinite = false;
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
   std::vector<std::pair<std::string, std::string>> inputs;
@@ -145,6 +150,8 @@ std::vector<Case> readCases() {
         c.status = std::atoi(value.c_str());
       } else if (key == "interrupt") {
         c.interrupt = std::atof(value.c_str());
+      } else if (key == "nonfinite") {
+        c.nonfinite = value == "yes";
       } else if (key == "for") {
         const auto eq = value.find('=');
         c.variable.first = "${" + value.substr(0, eq) + "}";
@@ -244,6 +251,36 @@ void check(const std::string& what, const std::string& text, const std::vector<E
   }
 }
 
+// "nan", "inf" or "infinity" in any case, signed or not, standing alone: not
+// inside a word or a name ("info", "Infinity.andl", "/inf/").
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+std::string nonFiniteNumber(const std::string& text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::string word : {"nan", "infinity", "inf"}) {
+    for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+      size_t begin = at;
+      if (begin > 0 && (lower[begin - 1] == '-' || lower[begin - 1] == '+')) --begin;
+      const size_t end = at + word.size();
+      if (begin > 0 && (isWordChar(lower[begin - 1]) || lower[begin - 1] == '/' || lower[begin - 1] == '.')) continue;
+      if (end < lower.size() && isWordChar(lower[end])) continue;
+      if (end + 1 < lower.size() && (lower[end] == '.' || lower[end] == '/') && isWordChar(lower[end + 1])) continue;
+      const size_t lineBegin = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+      return text.substr(lineBegin, text.find('\n', at) - lineBegin);
+    }
+  }
+  return "";
+}
+
+void expectFinite(const Case& c, const std::string& what, const std::string& text) {
+  if (c.nonfinite) return;
+  const std::string line = nonFiniteNumber(text);
+  EXPECT_EQ(line, "") << what << " holds a number that is not finite (say \"nonfinite: yes\" if the case expects "
+                      << "it)\n--- " << what << " ---\n"
+                      << text;
+}
+
 class E2E : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(E2E, Run) {
@@ -283,10 +320,14 @@ TEST_P(E2E, Run) {
   EXPECT_EQ(WEXITSTATUS(status), c.status) << "--- stdout ---\n" << out << "--- stderr ---\n" << err;
   check("stdout", out, c.out, tmp.path().string(), c.variable);
   check("stderr", err, c.err, tmp.path().string(), c.variable);
+  expectFinite(c, "stdout", out);
+  expectFinite(c, "stderr", err);
   for (const auto& [name, expects] : c.files) {
     std::string path = tmp.file(name);
     ASSERT_TRUE(std::filesystem::exists(path)) << "missing output file " << name;
-    check(name, kelvor::test::readFile(path), expects, tmp.path().string(), c.variable);
+    const std::string text = kelvor::test::readFile(path);
+    check(name, text, expects, tmp.path().string(), c.variable);
+    expectFinite(c, name, text);
   }
 }
 

@@ -65,10 +65,6 @@ void ApproximativeCslModelChecker<M, A>::check(const Rep* formula) {
   if (label.hasUpperTimeBound()) upperBound = label.computeUpperTimeBound();
   if (lowerBound < 0 || upperBound < 0) unbounded();
   if (lowerBound > upperBound) ERROR("incorrect time bound: %f > %f\n", lowerBound, upperBound);
-  // The engine's first phase, up to the lower bound, judges no state, so
-  // it cannot stop the runs that leave the left side before it.
-  if (label.getToken() == Formula::UNTIL_T && lowerBound > 0)
-    ERROR("approximate CSL model checking supports time bounded until only from time 0!\n");
   options.simStart.setValue(lowerBound);
   options.simStop.setValue(upperBound);
 
@@ -78,6 +74,16 @@ void ApproximativeCslModelChecker<M, A>::check(const Rep* formula) {
     return checkFunctionArgument(std::move(m), a, b, dead);
   };
   simulation.getStepAlgorithm().setFormulaPredicate(&predicate);
+  // Before the lower bound of an until a path that leaves the left side has
+  // failed, whatever it meets later.
+  const kelvor::simulation::ExplicitFAU::Predicate leftSide = [this](kelvor::simulation::MarkingPtr m, double, double,
+                                                                     bool dead) {
+    stateMarking = std::move(m);
+    deadlock = dead;
+    return evalStateFormula(pathFormula->getDown()) ? kelvor::simulation::fau::refused
+                                                    : kelvor::simulation::fau::absorbed;
+  };
+  if (label.getToken() == Formula::UNTIL_T) simulation.getStepAlgorithm().setBeforeStartPredicate(&leftSide);
   simulation.start();
   double p = simulation.getSpResults().at(0);
   if (label.getToken() == Formula::GLOBALLY_T) p = 1 - p;
@@ -123,7 +129,8 @@ typename ApproximativeCslModelChecker<M, A>::Judgement ApproximativeCslModelChec
   const bool inWindow = !clearlyBelow(stepStart, lo) && !clearlyAbove(stepEnd, hi);
   switch (StateFormulas::token(path)) {
     case Formula::UNTIL_T:
-      if (clearlyBelow(stepEnd, lo) && !evalStateFormula(path->getDown())) return refused;
+      // Judged by the state's own time: the second time is always 0.
+      if (clearlyBelow(stepStart, lo) && !evalStateFormula(path->getDown())) return absorbed;
       if (!inWindow) return refused;
       if (evalStateFormula(path->getRight())) return accepted;
       // Left fails before right holds: the path is lost, and stays lost.

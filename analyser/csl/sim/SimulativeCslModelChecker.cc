@@ -130,11 +130,15 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
     buffer << "checking: " << *rep << "\n";
     try {
       setPlaceIds(rep);
-      buffer << "normalized: " << *rep << "\n";
-      formulasToCheck.push_back({slot, rep});
-    } catch (const std::exception& e) {
-      buffer << e.what() << "\n" << *rep << "  is not processed.\n";
+    } catch (const std::exception&) {
+      // Like the numerical checker: a formula that names what the net has
+      // not ends the run, after its "checking: " line.
+      out << buffer.str();
+      out.flush();
+      throw;
     }
+    buffer << "normalized: " << *rep << "\n";
+    formulasToCheck.push_back({slot, rep});
     ++slot;
   }
   // A steady-state operator needs the runs of steady-state mode, which a
@@ -221,12 +225,15 @@ void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) 
     const auto kind = StateFormulas::token(rep);
     out << "\n" << "runs: " << runsPerFormula[i] << "\n" << "result: " << *rep << "\n" << "\n";
     const Accumulator& acc = accumulators[i];
-    const double variance = acc.sampleVariance();
+    // Fewer than two samples show no spread: a point interval and variance
+    // 0, as for a formula without runs, never the 0/0 of the estimate.
+    const bool spread = acc.size() >= 2;
+    const double variance = spread ? acc.sampleVariance() : 0.0;
     const double mean = acc.mean();
     double lo = mean;
     double hi = mean;
     const double confidence = options.simConfidence.getValue();
-    if (runsPerFormula[i] >= 2) {
+    if (spread) {
       const auto n = static_cast<unsigned>(acc.size());
       const bool strictlyInside = mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1);
       std::tie(lo, hi) = strictlyInside ? kelvor::stat::wilsonInterval(mean, n, confidence)
@@ -557,12 +564,18 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
   // Only steady-state mode keeps a node for the current marking.
   if (currentNode == nullptr) return {};
   if (!currentNode->evaluated) giveValue(*currentNode, stateFormula, rewards);
-  while (!converged) {
+  while (!converged && !step->ended) {
     if (!withinHorizon()) break;
     nextState(false, rewards);
     if (!currentNode->evaluated) giveValue(*currentNode, stateFormula, rewards);
   }
   kelvor::stat::WeightedAccumulator weighted;
+  // A dead run stays in its dead marking for good: that is its long run,
+  // converged whatever the test last saw.
+  if (step->ended) {
+    weighted(currentNode->value, 1);
+    return Accumulator(weighted);
+  }
   for (uint64_t i = 0; i < stateSpace->highWater(); ++i) {
     const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
     if (!stateSpace->isActive(idx)) continue;

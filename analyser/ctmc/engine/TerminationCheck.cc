@@ -1,6 +1,7 @@
 #include "analyser/ctmc/engine/TerminationCheck.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
@@ -45,9 +46,11 @@ void TerminationCheckBase::progress(std::ostream& os) {
   const uint32_t left = static_cast<uint32_t>(bound - iterations);
   estimatedTime = iterations == 0 ? 0 : left * elapsed / static_cast<double>(iterations);
   if (quiet) return;
+  std::ostringstream text;
+  text << "\tProgress: " << (bound == 0 ? 100 : iterations * 100 / bound) << "% | Time :   passed "
+       << vesk::aux::seconds2String(elapsed) << " estimated " << vesk::aux::seconds2String(estimatedTime);
   std::cout.flush();
-  os << "\r\tProgress: " << (bound == 0 ? 100 : iterations * 100 / bound) << "% | Time :   passed "
-     << vesk::aux::seconds2String(elapsed) << " estimated " << vesk::aux::seconds2String(estimatedTime);
+  line_.show(os, text.str());
 }
 
 void TerminationCheckBase::reset() {
@@ -56,6 +59,7 @@ void TerminationCheckBase::reset() {
   estimatedTime = 0;
   elapsed = 0;
   iterationTimer.reset();
+  line_.forget();
 }
 
 }  // namespace kelvor::ctmc

@@ -6,6 +6,7 @@
 #include <iosfwd>
 
 #include "analyser/mult/SteadyStateDetection.h"
+#include "common/auxi/ProgressTimer.h"
 #include "common/auxi/Timer.h"
 
 namespace kelvor::ctmc {
@@ -20,6 +21,7 @@ class TerminationCheckBase {
 
   // Raises on Ctrl-C and the run-time limit; then whether the bound is reached.
   bool finished() const;
+  // The line of this iteration, written only when its text has changed.
   void progress(std::ostream& os);
   // After the set-up: set-up time is not iteration time.
   void reset();
@@ -32,6 +34,9 @@ class TerminationCheckBase {
   vesk::aux::Timer totalTimer;
   vesk::aux::Timer iterationTimer;
   bool quiet;
+
+ private:
+  vesk::aux::ProgressLine line_;
 };
 
 template <class Detection>

@@ -28,6 +28,7 @@ class LtlTrace {
   // was given.
   virtual double endTime() const = 0;
   virtual bool steadyState() const = 0;
+  // The last element is a dead marking: the trace ends there.
   virtual bool deadlock() const = 0;
   // Steps the steady-state detector discarded as warm-up.
   virtual uint32_t warmUp() const = 0;

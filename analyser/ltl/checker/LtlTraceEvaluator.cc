@@ -119,6 +119,9 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::check(const Fo
   }
 }
 
+// The temporal operators judge every element of their window in turn and
+// report the furthest element they have read: an operand's position says
+// how far it read ahead, nothing of the elements in between.
 template <class Atom>
 typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(const Formula& f, size_t i) {
   const auto kind = f.getToken();
@@ -127,10 +130,12 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(co
   const double hi = timed ? upperBound(f) : 0.0;
   if (kind == Formula::UNTIL || kind == Formula::UNTIL_T) return until(f, i, lo, hi, kind == Formula::UNTIL_T);
   Idd g(kind == Formula::GLOBALLY_T || kind == Formula::GLOBALLY ? Idd::ALL : Idd::EMPTY);
+  size_t reached = i;
   for (;;) {
     const double prev = prevTime(i);
     const double cur = trace_.time(i);
-    if (above(prev, end())) return {i, g};
+    reached = std::max(reached, i);
+    if (above(prev, end())) return {reached, g};
     switch (kind) {
       case Formula::ATOM: return {i, truth(atomHolds(f.getAtomic(), trace_.marking(i)))};
       case Formula::VAR_COMPARISON: return {i, abstractAtomic(down(f), right(f), i)};
@@ -140,7 +145,8 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(co
       case Formula::GE:
       case Formula::EQ:
       case Formula::NEQ: return {i, evalComp(f, i)};
-      case Formula::DEADLOCK: return {i, truth(trace_.deadlock())};
+      // Only the last element can be dead: the trace ends there.
+      case Formula::DEADLOCK: return {i, truth(trace_.deadlock() && i + 1 == trace_.size())};
       case Formula::NEG: {
         Result r = evalLtlForm(down(f), i);
         return {r.position, vesk::idd::neg(r.domain)};
@@ -180,16 +186,16 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(co
       case Formula::GLOBALLY: {
         if (kind == Formula::FINALLY_T || kind == Formula::GLOBALLY_T) {
           if (below(cur, lo)) break;
-          if (above(prev, hi)) return {i, g};
+          if (above(prev, hi)) return {reached, g};
         }
         const Result r = evalLtlForm(down(f), i);
-        i = r.position;
+        reached = std::max(reached, r.position);
         if (kind == Formula::FINALLY_T || kind == Formula::FINALLY) {
           g = vesk::idd::unio(g, r.domain);
-          if (full(g)) return {i, g};
+          if (full(g)) return {reached, g};
         } else {
           g = vesk::idd::intsec(g, r.domain);
-          if (vesk::idd::empty(g)) return {i, g};
+          if (vesk::idd::empty(g)) return {reached, g};
         }
         break;
       }
@@ -202,7 +208,7 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalLtlForm(co
       }
       default: MESSAGE("token = %d\n", static_cast<int>(kind)); break;
     }
-    if (!advance(i)) return {i, g};
+    if (!advance(i)) return {std::max(reached, i), g};
   }
 }
 
@@ -216,34 +222,38 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::until(const Fo
   const Formula psi = right(f);
   Idd result(Idd::EMPTY);
   Idd waiting(Idd::ALL);
+  size_t reached = i;
   for (;;) {
     const double prev = prevTime(i);
     const double cur = trace_.time(i);
-    if (above(prev, end())) return {i, result};
+    reached = std::max(reached, i);
+    if (above(prev, end())) return {reached, result};
     bool inside = true;
     if (timed) {
       if (below(prev, lo)) {
         const Result r = evalLtlForm(phi, i);
+        reached = std::max(reached, r.position);
         waiting = vesk::idd::intsec(waiting, r.domain);
-        if (vesk::idd::empty(waiting)) return {r.position, result};
+        if (vesk::idd::empty(waiting)) return {reached, result};
       }
       if (below(cur, lo)) {
         inside = false;
       } else if (above(prev, hi)) {
-        return {i, result};
+        return {reached, result};
       }
     }
     if (inside) {
       const Result r2 = evalLtlForm(psi, i);
+      reached = std::max(reached, r2.position);
       result = vesk::idd::unio(result, vesk::idd::intsec(waiting, r2.domain));
       waiting = vesk::idd::intsec(waiting, vesk::idd::neg(r2.domain));
-      if (vesk::idd::empty(waiting)) return {r2.position, result};
+      if (vesk::idd::empty(waiting)) return {reached, result};
       const Result r1 = evalLtlForm(phi, i);
+      reached = std::max(reached, r1.position);
       waiting = vesk::idd::intsec(waiting, r1.domain);
-      if (vesk::idd::empty(waiting)) return {r1.position, result};
-      i = std::min(r1.position, r2.position);
+      if (vesk::idd::empty(waiting)) return {reached, result};
     }
-    if (!advance(i)) return {i, result};
+    if (!advance(i)) return {std::max(reached, i), result};
   }
 }
 

@@ -292,6 +292,9 @@ bool SimulativeLtlModelChecker<Model, Atom>::nextState(bool start) {
     deadlock_ = false;
   }
   const kelvor::simulation::StepRecord& s = simulation_->next(start);
+  // The dead marking gets an element of its own, so that DEADLOCK holds
+  // from the moment it is entered and not on the element before it.
+  const bool died = s.ended && !deadlock_;
   deadlock_ = s.ended;
   const double t = s.time;
   bool changed = false;
@@ -307,7 +310,7 @@ bool SimulativeLtlModelChecker<Model, Atom>::nextState(bool start) {
   if (!trace_.empty() && endTime_ >= never && !steadyState_ &&
       detector_->check(counts_, t - trace_.back()->getTime()))
     steadyState_ = true;
-  if (changed || trace_.empty()) {
+  if (changed || died || trace_.empty()) {
     auto element = std::make_shared<Element>(placeIds_);
     for (size_t k = counts_.size(); k-- > 0;) element->add(counts_[k], static_cast<unsigned>(k));
     element->setTime(t);
@@ -356,8 +359,9 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
   for (const Formula& f : formulas) {
     const uint64_t R = runs_[i];
     out_ << "\n" << "runs: " << R << "\n" << "result: " << f.getRep()->toString() << "\n" << "\n";
+    // One run shows no spread: variance 0 beside the point interval, not 0/0.
     const double m = results_[i].mean();
-    const double v = results_[i].sampleVariance();
+    const double v = R >= 2 ? results_[i].sampleVariance() : 0.0;
     std::pair<double, double> interval{m, m};
     if (R >= 2) {
       interval = strictlyInside(m) ? kelvor::stat::wilsonInterval(m, static_cast<unsigned>(R), c)
@@ -370,7 +374,7 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
          << "Variance = " << v << "\n"
          << "\n";
     const double mt = finishingTimes_[i].mean();
-    const double vt = finishingTimes_[i].sampleVariance();
+    const double vt = R >= 2 ? finishingTimes_[i].sampleVariance() : 0.0;
     const double b = std::min(finishingEnd(), mt + 3 * std::sqrt(vt));
     out_ << "Finishing time(m0)";
     if (!(std::fabs(vt) < 0x1p-52))

@@ -247,5 +247,36 @@ TEST(ExplicitFAU, SteppingEndsTheProgram) {
               "explicit fast adaptive uniformization engine doesn't support this!");
 }
 
+// Probability caught in a ring of vanishing markings would pass round it
+// for ever: an error naming the ring's transitions. A ring with a way out
+// of weight 0.001 keeps passing for tens of thousands of passes, past the
+// point where the ring is searched, and then lets B get A's share.
+TEST(ExplicitFAU, ProbabilityCaughtInARingOfImmediateTransitionsIsRefused) {
+  Computed ring(
+      "gspn [ring] { places: A = 1; B = 0; C = 0; transitions: i1 : [A >= 1] : [A - 1] & [B + 1] : ImmediateFiring(1); "
+      "i2 : [B >= 1] : [B - 1] & [C + 1] : ImmediateFiring(1); i3 : [C >= 1] : [C - 1] & [A + 1] : ImmediateFiring(1); "
+      "}",
+      1, "4", 1);
+  std::string message;
+  try {
+    ring.sim->getStepAlgorithm().start(1);
+  } catch (const std::exception& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find("the immediate transitions i1, i2, i3 fire for ever from the marking "), std::string::npos)
+      << message;
+  EXPECT_NE(message.find(": each of the 3 markings they reach enables an immediate transition"), std::string::npos)
+      << message;
+
+  Computed out(
+      "gspn [out] { places: A = 1; V = 0; W = 0; B = 0; transitions: a : [A >= 1] : [A - 1] & [V + 1] : 1; "
+      "vw : [V >= 1] : [V - 1] & [W + 1] : ImmediateFiring(1); wv : [W >= 1] : [W - 1] & [V + 1] : ImmediateFiring(1); "
+      "wb : [W >= 1] : [W - 1] & [B + 1] : ImmediateFiring(0.001); }",
+      1, "4", 1);
+  ExplicitFAU& fau = out.sim->getStepAlgorithm();
+  fau.start(1);
+  EXPECT_NEAR(fau.getMarkingSums()[4][placeIdx(out.kit, "B")], 1 - std::exp(-1.0), 1e-5);
+}
+
 }  // namespace
 }  // namespace kelvor::test

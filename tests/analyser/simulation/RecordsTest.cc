@@ -137,16 +137,22 @@ TEST(Records, RatesReadTheEndTimeOfTheirOwnSimulation) {
   }
 }
 
-TEST(Records, TheGridIsBuiltOnceFromTheOptions) {
+// The checkers move sim-start and sim-stop from one formula to the next: the
+// grid follows the options, and is built again only when they changed.
+TEST(Records, TheGridFollowsTheOptions) {
   SimOptionSet o;
   o.simStop.setValue(10);
   o.simStart.setValue(2);
   o.splitInterval.setValue("4");
-  const auto& grid = o.record.getIntervalSplit();
-  EXPECT_EQ(grid.getPoints(), (std::vector<double>{2, 2, 2, 2}));
-  o.splitInterval.setValue("");
-  EXPECT_EQ(&o.record.getIntervalSplit(), &grid);
-  EXPECT_EQ(o.record.getIntervalSplit().size(), 4u);
+  const auto* grid = &o.record.getIntervalSplit();
+  EXPECT_EQ(grid->getPoints(), (std::vector<double>{2, 2, 2, 2}));
+  EXPECT_EQ(&o.record.getIntervalSplit(), grid);
+  o.simStop.setValue(6);
+  EXPECT_EQ(o.record.getIntervalSplit().getPoints(), (std::vector<double>{1, 1, 1, 1}));
+  o.simStart.setValue(0);
+  EXPECT_EQ(o.record.getIntervalSplit().getPoints(), (std::vector<double>{1.5, 1.5, 1.5, 1.5}));
+  o.splitInterval.setValue("2");
+  EXPECT_EQ(o.record.getIntervalSplit().getPoints(), (std::vector<double>{3, 3}));
 
   SimOptionSet bare;
   bare.splitInterval.setValue("");

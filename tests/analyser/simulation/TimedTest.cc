@@ -139,5 +139,54 @@ transitions:
   EXPECT_NEAR(b, 0.5, kZ * 0.5 / std::sqrt(400.0));
 }
 
+// Bursts of immediate firings: a ring of immediate transitions, or one
+// whose way out has weight 0, never lets time move on and must end the run
+// with an error naming the transitions that cycle; a way out of weight
+// 1e-6, taken after about a million firings (past the length at which a
+// burst is searched), must not.
+struct Burst {
+  const char* name;
+  const char* andl;
+  const char* refusal;
+  const char* markings;
+};
+
+const Burst kBursts[] = {
+    {"a ring of three",
+     "gspn [ring] { places: A = 1; B = 0; C = 0; transitions: i1 : [A >= 1] : [A - 1] & [B + 1] : ImmediateFiring(1); "
+     "i2 : [B >= 1] : [B - 1] & [C + 1] : ImmediateFiring(1); i3 : [C >= 1] : [C - 1] & [A + 1] : ImmediateFiring(1); "
+     "}",
+     "the immediate transitions i1, i2, i3 fire for ever from the marking ", " at time 0: each of the 3 markings"},
+    {"a way out of weight 0",
+     "gspn [out0] { places: X = 1; Y = 0; Z = 0; transitions: xy : [X >= 1] : [X - 1] & [Y + 1] : ImmediateFiring(1); "
+     "yx : [Y >= 1] : [Y - 1] & [X + 1] : ImmediateFiring(1); out : [Y >= 1] : [Y - 1] & [Z + 1] : ImmediateFiring(0); "
+     "}",
+     "the immediate transitions xy, yx fire for ever from the marking ", " at time 0: each of the 2 markings"},
+    {"a rare way out",
+     "gspn [out] { places: X = 1; Y = 0; Z = 0; transitions: xy : [X >= 1] : [X - 1] & [Y + 1] : ImmediateFiring(1); "
+     "yx : [Y >= 1] : [Y - 1] & [X + 1] : ImmediateFiring(1); out : [Y >= 1] : [Y - 1] & [Z + 1] : "
+     "ImmediateFiring(0.000001); }",
+     nullptr, nullptr},
+};
+
+TYPED_TEST(TimedRuns, AnEndlessBurstOfImmediateFiringsIsRefused) {
+  for (const Burst& b : kBursts) {
+    SCOPED_TRACE(b.name);
+    std::string message;
+    try {
+      NetRun<TypeParam> r(b.andl, 3, 1, "", 4);
+      EXPECT_EQ(r.mean(1, "Z"), 1.0);
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    if (b.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_NE(message.find(b.refusal), std::string::npos) << message;
+      EXPECT_NE(message.find(b.markings), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -87,13 +87,13 @@ TEST_F(FakeClock, AutoTimerWritesStartAtOnceAndTimeAtEnd) {
 
 // The in-place line for one percent at the fake clock's current elapsed time.
 std::string progressLine(uint64_t percent, const std::string& time) {
-  return "\rprogress: " + std::to_string(percent) + "%, elapsed time: " + time + std::string(1, '\0');
+  return "\rprogress: " + std::to_string(percent) + "%, elapsed time: " + time;
 }
 
 TEST_F(FakeClock, ProgressPrintsEveryPercentOnceAndEndsTheLine) {
   std::ostringstream os;
   ProgressTimer p(os, 3);
-  const std::string start = std::string("\rprogress: 0%") + '\0';
+  const std::string start = "\rprogress: 0%";
   EXPECT_EQ(os.str(), start);
 
   std::string expected = start;
@@ -134,14 +134,35 @@ TEST_F(FakeClock, ProgressOverThousandStepsPrintsAtEveryTenth) {
   for (size_t i = 1; i < printedAt.size(); ++i) EXPECT_EQ(printedAt[i], 10 * i) << i;
 
   const std::vector<std::string> seen = percents(os.str(), 0);
-  // The opening 0%, then 0 to 100 in place, then the final 100%.
-  ASSERT_EQ(seen.size(), 103u);
+  // The opening 0%, then 0 to 100 in place; the final 100% reads as the
+  // in-place one (the clock stood still), so only the line end follows.
+  ASSERT_EQ(seen.size(), 102u);
   EXPECT_EQ(seen[0], "0");
   for (size_t i = 0; i <= 100; ++i) EXPECT_EQ(seen[i + 1], std::to_string(i));
-  EXPECT_EQ(seen[102], "100");
   const std::string out = os.str();
   EXPECT_EQ(out.find('\n'), out.size() - 1);
-  EXPECT_EQ(out.substr(out.size() - 2, 1), "c");  // the final line has no NUL
+  EXPECT_EQ(out.substr(out.size() - 5), "0sec\n");
+  // A log of the display stays text.
+  EXPECT_EQ(out.find('\0'), std::string::npos);
+}
+
+// The same text is not written twice in a row: a log gets each state of the
+// display once, a terminal shows the same.
+TEST(ProgressLine, WritesATextOnlyWhenItDiffersFromTheLastOne) {
+  std::ostringstream os;
+  vesk::aux::ProgressLine line;
+  EXPECT_TRUE(line.show(os, "a 1"));
+  EXPECT_FALSE(line.show(os, "a 1"));
+  EXPECT_TRUE(line.show(os, "a 2"));
+  line.finish(os, "a 2");
+  EXPECT_EQ(os.str(), "\ra 1\ra 2\n");
+  // After the line end, or once something else was written, the same text
+  // is shown again.
+  EXPECT_TRUE(line.show(os, "a 2"));
+  line.forget();
+  EXPECT_TRUE(line.show(os, "a 2"));
+  line.finish(os, "a 3");
+  EXPECT_EQ(os.str(), "\ra 1\ra 2\n\ra 2\ra 2\ra 3\n");
 }
 
 TEST_F(FakeClock, ProgressTotalZeroActsAsOne) {

@@ -212,4 +212,38 @@ TEST(IddGuardOracle, FixedGuards) {
   for (const auto& c : cases) expectAsBruteForce(env, c.guards, c.vars);
 }
 
+// Sums and differences of integer variables with constant factors, as the
+// contest's train model relates distances and speeds: decided on partial
+// sums, with the bindings brute force finds.
+TEST(IddGuardOracle, LinearGuards) {
+  environment env = oracleEnvironment();
+  kelvor::test::intVariable(env, "d1", IntSet(0, 9));
+  kelvor::test::intVariable(env, "d2", IntSet("{0,2..6,9}"));
+  kelvor::test::constant(env, "K", 4);
+  const struct {
+    std::vector<std::string> guards;
+    std::vector<std::string> vars;
+  } cases[] = {
+      {{"[d2 == d1 + y]"}, {"d1", "y", "d2"}},
+      {{"[d2 == d1 + y]", "[x < 6]"}, {"d2", "x", "d1", "y"}},
+      {{"[3 * d1 - d2 >= y + 2]"}, {"y", "d2", "d1"}},
+      {{"[d1 + d2 + 1 != 7 - y]"}, {"d1", "d2", "y"}},
+      {{"[(d1 <= d2 && x > y) || (d1 > d2 && y == K)]"}, {"d1", "d2", "x", "y"}},
+      {{"[0 - (d1 - d2) < K * 2 - x]"}, {"d1", "d2", "x"}},
+  };
+  for (const auto& c : cases) expectAsBruteForce(env, c.guards, c.vars);
+}
+
+// A sum the colour evaluation cannot compute in 32 bits raises its error
+// as it did, even though its partial sums would fit.
+TEST(IddGuardOracle, SumsBeyondTheIntegersRaise) {
+  environment env;
+  kelvor::test::intVariable(env, "big", IntSet(2147483000, 2147483001));
+  Guards guards = kelvor::test::parseGuards({"[big + big > 0]"});
+  std::vector<std::string> names = {"big"};
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(idd_guard_representation(guards, env, names, false), vesk::exc::Exc);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("integer overflow"), std::string::npos);
+}
+
 }  // namespace

@@ -91,6 +91,15 @@ TEST(ApproximativeCslChecker, ProbabilitiesMatchClosedFormsWithinTheLostProbabil
       // Half of the mass leaves through D and must not reach B: until is not finally.
       {"until consults its left side", kDetour, "P=? [ D=0 U [0,1] B>0 ];", (1 - e2) / 2},
       {"until whose right side holds at once", kDetour, "P=? [ B>0 U [0,1] A>0 ];", 1},
+      // From a lower bound: B must be entered inside [1, 2], since A>0 fails
+      // in B before 1.
+      {"until from a lower bound", kAtoB2, "P=? [ A>0 U [1,2] B>0 ];", e2 - e4},
+      // B entered before 1 with the left side held all along still counts.
+      {"until from a lower bound whose left side always holds", kAtoB2, "P=? [ A+B>0 U [1,2] B>0 ];", 1 - e4},
+      // D entered before 0.5 counts while the run is still in D at 0.5; a
+      // run gone on to B (B=0 fails) before 0.5 is lost.
+      {"until from a lower bound through a detour", kDetour, "P=? [ B=0 U [0.5,1] D>0 ];",
+       std::exp(-0.5) * (1 - std::exp(-0.5)) + (e1 - e2) / 2},
   };
   for (const Closed& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +162,6 @@ TEST(ApproximativeCslChecker, RefusesWhatItCannotCompute) {
       {"P=? [ F [3,2] B>0 ];", "incorrect time bound: 3.000000 > 2.000000"},
       {"S=? [ B>0 ];", "Approximative CSL model checking forbids the steady state operator"},
       {"P=? [ X [0,1] B>0 ];", "Approximative CSL model checker: invalid operator!"},
-      {"P=? [ A>0 U [1,2] B>0 ];", "supports time bounded until only from time 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);

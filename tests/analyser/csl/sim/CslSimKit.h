@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <regex>
@@ -52,7 +53,7 @@ struct CheckRun {
 // The timings as "T", the progress display dropped.
 inline std::string masked(const std::string& out) {
   static const std::regex time(R"(mc time: [^\n]*)");
-  static const std::regex progress("\rprogress: [^\n\r]*?(\\x00|\n)");
+  static const std::regex progress(R"(\rprogress: \d+%(, elapsed time: \d+m *\d+\.\d+sec)?\n?)");
   return std::regex_replace(std::regex_replace(out, progress, ""), time, "mc time: T");
 }
 
@@ -67,8 +68,9 @@ inline std::vector<std::pair<double, double>> intervals(const std::string& out) 
 
 class CslSim {
  public:
-  // The on/off net also has the structure of its place ON.
-  explicit CslSim(const char* andl) : CslSim(andl, andl == kOnOff ? kTimeAndOn : kTime) {}
+  // The on/off net also has the structure of its place ON. By text: copies
+  // of one literal need not share an address.
+  explicit CslSim(const char* andl) : CslSim(andl, std::strcmp(andl, kOnOff) == 0 ? kTimeAndOn : kTime) {}
   CslSim(const char* andl, const std::string& rewardText) : kit(andl), model(kit.model()) {
     if (!rewardText.empty()) rewards = readRewards(kit, rewardText);
   }

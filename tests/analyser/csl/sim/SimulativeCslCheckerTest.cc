@@ -246,15 +246,24 @@ TEST(SimulativeCsl, AFilterNeverFoundAsksWhetherToGoOn) {
 
 TEST(SimulativeCsl, FormulasThatCannotRun) {
   CslSim sim(kAtoB2);
-  // A quantile is no top-level kind of this checker; an unknown place is
-  // not bound; a steady-state operator needs an unbounded horizon.
-  const CheckRun run = sim.check("Q{\"time\"}>=0.5 [ F [0,2][0,1] B>0 ];\nP=? [ F [0,1] Zz+1>0 ];\nS=? [ A>0 ];", 3,
-                                 1, 7, 2);
-  EXPECT_NE(run.out.find("token = 21\n"), std::string::npos);
-  EXPECT_NE(run.out.find("  is not processed.\n"), std::string::npos);
-  EXPECT_EQ(run.runs, (std::vector<uint32_t>{3, 0, 0}));
+  // A quantile is no top-level kind of this checker; a steady-state
+  // operator needs an unbounded horizon.
+  const CheckRun run = sim.check("Q{\"time\"}>=0.5 [ F [0,2][0,1] B>0 ];\nS=? [ A>0 ];", 3, 1, 7, 2);
+  EXPECT_NE(run.out.find("token = 21\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.runs, (std::vector<uint32_t>{3, 0}));
   EXPECT_EQ(run.samples[0].size(), 0u);
   EXPECT_NE(run.out.find("S =? [A>0]  is not processed.\n"), std::string::npos) << run.out;
+}
+
+// As on the numerical road, an unknown place ends the check before any run.
+TEST(SimulativeCsl, AnUnknownPlaceEndsTheCheck) {
+  CslSim sim(kAtoB2);
+  try {
+    sim.check("P=? [ F [0,1] B>0 ];\nP=? [ F [0,1] Zz+1>0 ];", 3, 1, 7, 2);
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Zz"), std::string::npos) << e.what();
+  }
 }
 
 TEST(SimulativeCsl, TraceOfTheRuns) {

@@ -74,10 +74,17 @@ TEST_F(TerminationCheckTest, ProgressLineAndTimeReport) {
     EXPECT_EQ(last.str(), "\r\tProgress: 100% | Time :   passed 1min 20s  estimated 0s ");
     EXPECT_DOUBLE_EQ(check.lastIterationTime, 80 - 75.4);
     EXPECT_TRUE(check.finished());
+    // An iteration whose line reads as the last one writes nothing: a solve
+    // of 10,000 quick iterations leaves a line per percent and second.
+    fakeNow() += 400'000'000;
+    std::ostringstream same;
+    check.progress(same);
+    EXPECT_EQ(same.str(), "");
+    EXPECT_NEAR(check.lastIterationTime, 0.4, 1e-12);
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\nEffective iteration time(secs): 80\n\nTime per iteration (secs): 0.4\n"
-            "\nTotal iteration time(secs) : 90\n");
+            "\nEffective iteration time(secs): 80.4\n\nTime per iteration (secs): 0.402\n"
+            "\nTotal iteration time(secs) : 90.4\n");
   // Quiet, or fewer than two iterations: no line, no report.
   testing::internal::CaptureStdout();
   {

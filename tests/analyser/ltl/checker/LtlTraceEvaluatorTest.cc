@@ -170,6 +170,13 @@ TEST(LtlTraceEvaluator, PathFormulasOnAnOnOffRun) {
       // | takes the later position, & the earlier one.
       {"P=? [ [F [0,10] ON > 5] | ON > 0 ]", true, 4, 5},
       {"P=? [ [F [0,10] ON > 5] & ON > 0 ]", false, 0, 5},
+      // Every element of a window is judged, whatever an operand read
+      // ahead: the F [0,10] read to e4 from e0, yet e1 (OFF, no ON > 5
+      // later) is in G's window and fails it.
+      {"P=? [ G [0,4.2] [ ON > 0 | F [0,10] ON > 5 ] ]", false, 4, 5},
+      // OFF > 0 holds at e1, read ahead by the F from e0.
+      {"P=? [ F [0,4.2] [ [F [0,10] ON > 5] | OFF > 0 ] ]", true, 4, 5},
+      {"P=? [ [[F [0,10] ON > 5] | ON > 0] U [0,10] [[F [0,10] ON > 5] | OFF > 0] ]", true, 4, 5},
       // Past the end time 10 the run is not followed: e4 begins at 7.
       {"P=? [ F [0,10] ON > 5 ]", false, 4, 5},
       {"P=? [ F [0,10] DEADLOCK ]", true, 4, 5},
@@ -223,6 +230,21 @@ TEST(LtlTraceEvaluator, UnboundedOperatorsStopAtADeadlock) {
     EXPECT_TRUE(trace.deadlock()) << c.formula;
     EXPECT_EQ(trace.size(), 5u) << c.formula;
   }
+}
+
+// DEADLOCK belongs to the dead element, not to the run: a formula read
+// after another has walked the run to its deadlock still finds none in
+// [0, 3], which e0 and e1 cover.
+TEST(LtlTraceEvaluator, DeadlockHoldsOnTheDeadElementOnly) {
+  Reader reader({{"ON", 0}, {"OFF", 1}});
+  ScriptedTrace trace(onOff, 10, reader.places);
+  std::ostringstream out;
+  Evaluator evaluator(trace, out);
+  EXPECT_TRUE(holds(evaluator.check(reader.read("P=? [ F [0,10] DEADLOCK ]")).domain));
+  ASSERT_TRUE(trace.deadlock());
+  EXPECT_FALSE(holds(evaluator.check(reader.read("P=? [ F [0,3] DEADLOCK ]")).domain));
+  EXPECT_FALSE(holds(evaluator.check(reader.read("P=? [ DEADLOCK ]")).domain));
+  EXPECT_TRUE(holds(evaluator.check(reader.read("P=? [ F [7,8] DEADLOCK ]")).domain));
 }
 
 // A formula that never holds extends the trace until the element that

@@ -204,8 +204,8 @@ TEST(SimulativeLtlModelChecker, OutputIsByteExactApartFromNumbers) {
       "[^]*"
       "\nruns: 1\nresult: \\1\n\n"
       "Expected probability\\(m0\\) = \\[(\\S+), \\2\\] with 99\\.000% confidence level\n"
-      "Mean = \\2\nVariance = -?nan\n\n"
-      "Finishing time\\(m0\\) <= \\S+ in 99% of runs\nMean = \\S+\nVariance = -?nan\n\n\n"
+      "Mean = \\2\nVariance = 0\\.0000000000e\\+00\n\n"
+      "Finishing time\\(m0\\) = (\\S+) in 100% of runs\nMean = \\3\nVariance = 0\\.0000000000e\\+00\n\n\n"
       " MC time\n\n");
   EXPECT_TRUE(std::regex_match(out, expected)) << out;
 }

@@ -100,17 +100,18 @@ arc_parts::arc_parts(const std::vector<arc_record>& records, const std::vector<s
   parts_.resize(records.size());
   for (std::size_t r = 0; r < records.size(); ++r) {
     for (const auto& p : records[r].parts) {
+      if (p.mayLeaveSet) leaving_.emplace_back(r, parts_[r].size());
       Part part;
       part.colour = colour_text::of(p.part->color.root(), env);
-      part.kept = p.variables.size() < variables.size();
       for (const auto& v : p.variables) {
         const auto found = at.find(v);
         if (found == at.end()) {
-          part.kept = false;
+          part.whole = false;
           break;
         }
         part.positions.push_back(found->second);
       }
+      part.kept = part.whole && p.variables.size() < variables.size();
       parts_[r].push_back(std::move(part));
     }
   }
@@ -148,7 +149,13 @@ const part_outcome& arc_parts::outcome(std::size_t r, std::size_t i, const std::
   const arc_record::Part& p = record.parts[i];
   Part& part = parts_[r][i];
   if (!part.kept) {
+    if (part.scratchHolds && part.scratchValues == values) return part.scratch;
+    part.scratchHolds = false;
     evaluate(record, p, part, env, places, resolveConstants, part.scratch);
+    if (part.whole) {
+      part.scratchValues = values;
+      part.scratchHolds = true;
+    }
     return part.scratch;
   }
   key_.clear();
@@ -164,14 +171,10 @@ const part_outcome& arc_parts::outcome(std::size_t r, std::size_t i, const std::
 std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, arc_parts& parts,
                                                const std::vector<int>& values, colexpr::environment& env,
                                                UnfoldedPlaces& places, bool resolveConstants) {
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    const arc_record& record = records[r];
-    for (std::size_t i = 0; i < record.parts.size(); ++i) {
-      if (!record.parts[i].mayLeaveSet) continue;
-      const part_outcome& out = parts.outcome(r, i, values, env, places, resolveConstants);
-      if (out.outside)
-        return record.placeName + " --> " + record.parts[i].part->color.root().toString() + " gives " + out.name;
-    }
+  for (const auto& [r, i] : parts.leaving()) {
+    const part_outcome& out = parts.outcome(r, i, values, env, places, resolveConstants);
+    if (out.outside)
+      return records[r].placeName + " --> " + records[r].parts[i].part->color.root().toString() + " gives " + out.name;
   }
   return std::nullopt;
 }

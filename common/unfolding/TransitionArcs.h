@@ -87,6 +87,9 @@ class arc_parts {
   const part_outcome& outcome(std::size_t r, std::size_t i, const std::vector<int>& values, colexpr::environment& env,
                               UnfoldedPlaces& places, bool resolveConstants);
 
+  // The records and parts, as (r, i), whose colour may leave its set.
+  const std::vector<std::pair<std::size_t, std::size_t>>& leaving() const { return leaving_; }
+
  private:
   struct ValuesHash {
     std::size_t operator()(const std::vector<int>& v) const;
@@ -97,8 +100,15 @@ class arc_parts {
     // False when every value decides, or the part reads a variable that is
     // not the binding's.
     bool kept = false;
+    // Every variable the part reads is the binding's.
+    bool whole = true;
     std::unordered_map<std::vector<int>, part_outcome, ValuesHash> outcomes;
+    // A part not kept holds what it gave last, and, when whole, the values
+    // it gave it for, which are asked again when the instance takes its
+    // arcs.
     part_outcome scratch;
+    std::vector<int> scratchValues;
+    bool scratchHolds = false;
     std::optional<colour_text> colour;
   };
 
@@ -107,6 +117,7 @@ class arc_parts {
 
   const std::vector<arc_record>& records_;
   std::vector<std::vector<Part>> parts_;
+  std::vector<std::pair<std::size_t, std::size_t>> leaving_;
   std::vector<int> key_;
 };
 

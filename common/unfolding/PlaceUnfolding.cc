@@ -76,9 +76,10 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
   }
 
   // Every term's colour must be one of the set, as an arc's must.
+  const std::string what = "the marking <" + p.marking + ">";
   for (const auto& term : p.terms) {
-    checkNames(term.color, ctx.env, "the marking <" + p.marking + ">");
-    checkGuard(term.guard, ctx.env, "the marking <" + p.marking + ">");
+    checkNames(term.color, ctx.env, what);
+    checkGuard(term.guard, ctx.env, what);
     const auto colour = colexpr::walkWith<colexpr::col_expr_descriptor_generator>(term.color.root(), ctx.env);
     if (!colexpr::elementOf(colour.descriptor, set, ctx.env)) mismatch(p);
   }

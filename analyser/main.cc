@@ -51,8 +51,14 @@ void run(int argc, char** argv) {
       if (std::uncaught_exceptions() > uncaught) DD::done();
     }
   } shutDown;
-  if (analysis.registerOptions(analysis.getRegistry()) && analysis.parseOptions(analysis.getRegistry(), argc, argv) &&
-      analysis.checkOptions() && analysis.doInit()) {
+  if (!analysis.registerOptions(analysis.getRegistry()) || !analysis.parseOptions(analysis.getRegistry(), argc, argv))
+    return;
+  if (!analysis.checkOptions()) {
+    // A refused value is a failure; a missing option only ends the run.
+    if (analysis.refusedValues()) failed();
+    return;
+  }
+  if (analysis.doInit()) {
     analysis.doProcess();
     DD::done();
   }

@@ -216,7 +216,7 @@ bool IddRSBased::checkOptions() {
   bool ok = Base::checkOptions();
   for (const auto* factor : {&taskThreadRatio_, &mergeFactor_}) {
     if (factor->getValue() < 1) {
-      std::cerr << "--" << factor->getShortcut() << " must be at least 1\n";
+      refuse("--" + factor->getShortcut() + " must be at least 1");
       ok = false;
     }
   }

@@ -88,6 +88,10 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // With immediate, deterministic or scheduled transitions: the reachable
   // states of the chain, and the chain rebuilt over them.
   void recomputeReachableStates();
+  bool recountsReachableStates() const;
+  // The printouts of print-size, print-states, print-Reward-vector and
+  // print-rates.
+  void printChain(VectorPrinter& printer);
 
   // The steps of the procedures not built yet.
   void modelCheckingLTLSimulative(kelvor::simulation::SimulationOptions& options);

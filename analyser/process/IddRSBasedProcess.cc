@@ -2,6 +2,7 @@
 // numerical road with the chain analysis.
 #include <iostream>
 #include <map>
+#include <string>
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
@@ -25,6 +26,7 @@
 #include "analyser/process/StochasticRoad.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/Simulation_Base.h"
+#include "common/exc/Exc.h"
 #include "common/idd/StateNr.h"
 
 namespace kelvor::process {
@@ -131,18 +133,15 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
     listRewardStructures(selectRewards(listRewards_.getValue()));
   }
   buildChain();
-  // Printouts and exports see the chain before immediate transitions are
-  // taken out; the analyses see the rebuilt one.
-  if (printSize_.getValue()) printChainSize();
-  if (printStates_.getValue()) printChainStates();
-  if (printRewardVector_.hasValue()) {
-    printer.setEnabled(true);
-    printRewardStructures(printer);
-  }
-  if (printRates_.getValue()) printRateMatrix();
+  // The printouts show the chain the analyses use: where immediate,
+  // deterministic or scheduled transitions make the reachable states be
+  // counted again, the rebuilt one. The exports see the first chain.
+  const bool rebuilt = recountsReachableStates();
+  if (!rebuilt) printChain(printer);
   if (exportPrism_.hasValue()) exportPrism();
   if (exportMrmc_.hasValue()) exportMrmc();
   recomputeReachableStates();
+  if (rebuilt) printChain(printer);
   if (printCtmc_.getValue()) printCtmc();
   if (transient_.hasValue()) computeTransientProbabilities(printer, transient_.getValue());
   if (performability_.hasValue()) computePerformability(performability_.getValue(), printer);
@@ -159,8 +158,11 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
 void IddRSBased::buildChain() {
   // The old chain's diagrams go before the new one's are made.
   chain_.reset();
+  const int layer = truncationLayer_.getValue();
+  // Unsigned, a negative layer would be quoted as a huge one.
+  if (layer < 0) throw vesk::exc::Exc(VESK_HERE, "truncation-layer " + std::to_string(layer) + " must not be negative");
   chain_ = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net_, *plOrder_, *trOrder_, *builder_, rs_, m0DD_,
-                                                           static_cast<unsigned>(truncationLayer_.getValue()));
+                                                           static_cast<unsigned>(layer));
   chain_->addRewards(rewards_);
 }
 
@@ -193,10 +195,20 @@ void IddRSBased::exportMrmc() {
       .doExport();
 }
 
+void IddRSBased::printChain(VectorPrinter& printer) {
+  if (printSize_.getValue()) printChainSize();
+  if (printStates_.getValue()) printChainStates();
+  if (printRewardVector_.hasValue()) {
+    printer.setEnabled(true);
+    printRewardStructures(printer);
+  }
+  if (printRates_.getValue()) printRateMatrix();
+}
+
+bool IddRSBased::recountsReachableStates() const { return chain_->hasTimelessOrTimed(); }
+
 void IddRSBased::recomputeReachableStates() {
-  if (chain_->getImmediateTransitions().empty() && chain_->getDeterministicTransitions().empty() &&
-      chain_->getScheduledTransitions().empty())
-    return;
+  if (!recountsReachableStates()) return;
   std::cout << "recomputing the reachable states \n";
   {
     kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);

@@ -113,6 +113,9 @@ class RSBasedAnalysis {
 
   bool parseOptions(kelvor::options::OptionsRegistry& registry, int argc, char** argv);
   bool checkOptions();
+  // Whether checkOptions refused a value or a pair of options (the run then
+  // ends as a failure); missing options are not counted.
+  bool refusedValues() const { return refusedValues_; }
 
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
   const DD& getRS() const { return rs_; }
@@ -121,6 +124,9 @@ class RSBasedAnalysis {
   std::size_t netInterfacesBuilt() const { return netDDs_ ? netDDs_->built() : 0; }
 
  protected:
+  // Reports a refused value or pair on the error stream.
+  void refuse(const std::string& message);
+
   void createBuilder();
   void createParser();
   void assignConstantValues(std::string text);
@@ -204,6 +210,9 @@ class RSBasedAnalysis {
 
   std::vector<kelvor::options::Option*> requiredOptions;
   std::vector<kelvor::options::Option*> checkedOptions;
+
+ private:
+  bool refusedValues_ = false;
 };
 
 }  // namespace kelvor::process

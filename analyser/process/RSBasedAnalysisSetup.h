@@ -153,30 +153,26 @@ bool RSBasedAnalysis<Cfg>::parseOptions(kelvor::options::OptionsRegistry& regist
 }
 
 template <class Cfg>
+void RSBasedAnalysis<Cfg>::refuse(const std::string& message) {
+  std::cerr << message << "\n";
+  refusedValues_ = true;
+}
+
+template <class Cfg>
 bool RSBasedAnalysis<Cfg>::checkOptions() {
   bool ok = checkOptionLists(checkedOptions, requiredOptions);
   // Both would feed one formula list, and the contest checker would then
   // read past its list of identifiers.
-  if (ctlFile_.hasValue() && mccFile_.hasValue()) {
-    std::cerr << "--" << ctlFile_.getShortcut() << " and --" << mccFile_.getShortcut() << " can not be used together\n";
-    ok = false;
-  }
-  if (multiplyM0_.getValue() < 0) {
-    std::cerr << "--" << multiplyM0_.getShortcut() << " must not be negative\n";
-    ok = false;
-  }
-  if (threads_.getValue() < 0) {
-    std::cerr << "--" << threads_.getShortcut() << " must not be negative\n";
-    ok = false;
-  }
+  if (ctlFile_.hasValue() && mccFile_.hasValue())
+    refuse("--" + ctlFile_.getShortcut() + " and --" + mccFile_.getShortcut() + " can not be used together");
+  if (multiplyM0_.getValue() < 0) refuse("--" + multiplyM0_.getShortcut() + " must not be negative");
+  if (threads_.getValue() < 0) refuse("--" + threads_.getShortcut() + " must not be negative");
   // The progress interval divides the iteration count.
   for (const auto* interval : {&showIt_, &ctlShowIt_}) {
-    if (interval->hasValue() && interval->getValue() < 1) {
-      std::cerr << "--" << interval->getShortcut() << " must be at least 1\n";
-      ok = false;
-    }
+    if (interval->hasValue() && interval->getValue() < 1)
+      refuse("--" + interval->getShortcut() + " must be at least 1");
   }
-  return ok;
+  return ok && !refusedValues_;
 }
 
 template <class Cfg>

@@ -91,7 +91,11 @@ void ExplicitFAU::simulateRun() {
     const Index i0 = newNode(first);
     space.node(i0).prob = 1;
     space.node(i0).probAcc = 1;
-    if (maxLambda == 0) maxLambda = 1.01 * space.node(i0).exitRate;
+    if (space.node(i0).vanishing) {
+      settleStart();
+    } else if (maxLambda == 0) {
+      maxLambda = 1.01 * space.node(i0).exitRate;
+    }
     if (clearlyLess(t, startTime)) {
       const unsigned n = chooseSteps(steps, startTime, maxLambda);
       vesk::aux::ProgressTimer progress(std::cout, n);
@@ -253,6 +257,21 @@ void ExplicitFAU::checkVanishing(unsigned k) {
     }
     VESK_POLL_INTERRUPT();
   }
+}
+
+void ExplicitFAU::settleStart() {
+  checkVanishing(0);
+  double lambda = 0;
+  for (Index i = 0; i < space.highWater(); ++i) {
+    if (!space.isActive(i)) continue;
+    fau::node& n = space.node(i);
+    n.probAcc = n.vanishing ? 0 : n.prob + n.probNext;
+    n.prob = 0;
+    n.probNext = 0;
+    if (n.probAcc > 0) lambda = std::max(lambda, n.exitRate);
+  }
+  // Immediate weights are no rates: the rate comes from where the mass rests.
+  if (maxLambda == 0) maxLambda = 1.01 * lambda;
 }
 
 void ExplicitFAU::refuseClosedVanishing() {

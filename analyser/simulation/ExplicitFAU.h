@@ -95,6 +95,8 @@ class ExplicitFAU : public SimAlgorithm {
   double collect(unsigned k);
   void propagate(double lambda, double w, unsigned k);
   void checkVanishing(unsigned k);
+  // A vanishing initial marking hands its mass on before any time passes.
+  void settleStart();
   // After many passes of checkVanishing: an error when the vanishing nodes
   // that hold probability reach, through immediate successors, only
   // vanishing nodes, so the passes would never end. A search that meets

@@ -244,7 +244,10 @@ bool SimAlgorithm::checkImmediateTransitions() {
   for (;;) {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
-    if (t >= 0) fireTransition(static_cast<unsigned>(t));
+    if (t >= 0) {
+      fireTransition(static_cast<unsigned>(t));
+      if (recordImmediate_) step.immediate.push_back(static_cast<uint32_t>(t));
+    }
     VESK_POLL_INTERRUPT();
     if (immediateList->empty()) return true;
     if (++draws == due) {
@@ -381,6 +384,8 @@ bool SimAlgorithm::checkTimeline() {
 }
 
 const StepRecord& SimAlgorithm::next(bool restart) {
+  recordImmediate_ = true;
+  step.immediate.clear();
   if (restart) {
     initialiseRun();
     checkAllTransitions();

@@ -39,6 +39,8 @@ struct StepRecord {
   int32_t transition = -1;
   MarkingPtr marking;
   bool ended = false;
+  // The immediate transitions the step fired after transition, in order.
+  std::vector<uint32_t> immediate;
 };
 
 // Aligned to a cache line: workers' objects built one after the other must
@@ -163,6 +165,8 @@ class alignas(64) SimAlgorithm {
   double initialTime = 0;
   MarkingPtr initialMarking;
   StepRecord step;
+  // Set by next: the run loops keep no list of immediate firings.
+  bool recordImmediate_ = false;
   double& currentTime;
   int32_t& lastFired;
   MarkingPtr& marking;

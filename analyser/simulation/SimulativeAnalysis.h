@@ -136,7 +136,17 @@ class SimulativeAnalysis : public SimulativeAnalyser {
     simulator_->resetInitialMarking();
     simulator_->setTempInitialTime(0);
     const StepRecord& first = simulator_->next(true);
-    store_.node(storeState(*first.marking, impl.kind())).prob = 1;
+    if (first.immediate.empty()) {
+      store_.node(storeState(*first.marking, impl.kind())).prob = 1;
+    } else {
+      // A vanishing start marking is left at once, by immediate firings
+      // chosen by their weights: one draw would put all the probability on
+      // one of the markings they lead to.
+      const double share = 1.0 / static_cast<double>(runsPerState_);
+      store_.node(storeState(*first.marking, impl.kind())).prob += share;
+      for (uint64_t k = 1; k < runsPerState_; ++k)
+        store_.node(storeState(*simulator_->next(true).marking, impl.kind())).prob += share;
+    }
     notify(0);
     double t = 0;
     for (double w : grid) {

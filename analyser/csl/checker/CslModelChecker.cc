@@ -6,6 +6,7 @@
 #include "analyser/csl/CSLTransformations.h"
 #include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/ctl/checker/IddCtlOps.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/NextSolver.h"
 #include "analyser/ctmc/solver/StateDistributionOverTime2GnuplotFormat.h"
@@ -191,7 +192,7 @@ void CslModelChecker<Model, Atom>::reportProb(Vector& v) {
 
 template <class Model, class Atom>
 double CslModelChecker<Model, Atom>::atInitial(Vector& v) {
-  return kelvor::ctmc::sumOver(chain_, init_, v);
+  return kelvor::ctmc::initialValue(chain_, v);
 }
 
 template <class Model, class Atom>
@@ -234,6 +235,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       evalPathFormula(down, v, cv);
       if (optionValue<bool>("eval-filter")) evaluateFilter(v, cv, context);
+      kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       reportProb(v);
       return all;
@@ -242,6 +244,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardPathFormula(structure, down, v, cv);
+      kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       reportProb(v);
       return all;
@@ -250,6 +253,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       prepareThreshold(down, "no function defining the probability threshold");
       Vector v(n, true);
       evalPathFormula(right, v, cv);
+      kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       return abstract(down, v);
     }
@@ -258,6 +262,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardPathFormula(structure, right, v, cv);
+      kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       return abstract(down, v);
     }
@@ -272,6 +277,8 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
         KeepAbsorbing keep(chain_);
         steady_->compute(first, second, sat);
       }
+      // Per state a value; complete, a distribution.
+      if (!steadyComplete_) kelvor::ctmc::pullIntoInitial(chain_, second);
       zeroAndPrint(second, context);
       const double value = steadyComplete_ ? kelvor::ctmc::sumOver(chain_, sat, second) : atInitial(second);
       if (!bound) {
@@ -288,6 +295,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       out_ << "reward structure: " << static_cast<const Label&>(*rep->getLabel()).getName() << "\n";
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardFormula(down, v, cv, structure);
+      if (!(steadyComplete_ && down.getToken() == Formula::STEADY_REWARD)) kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       return all;
     }
@@ -298,6 +306,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       Vector v(n, true);
       const RewardBlocks& structure = rewardStructure(f);
       evalRewardFormula(right, v, cv, structure);
+      if (!(steadyComplete_ && right.getToken() == Formula::STEADY_REWARD)) kelvor::ctmc::pullIntoInitial(chain_, v);
       zeroAndPrint(v, context);
       return abstract(down, v);
     }

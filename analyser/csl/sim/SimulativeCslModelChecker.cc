@@ -397,6 +397,7 @@ void SimulativeCslModelChecker<M, A>::nextState(bool first, const Rewards* rewar
   if (steady) {
     currentNode = &stateSpace->node(stateSpace->add(*step->marking));
     currentNode->sojourn += step->time - entryTime;
+    if (!first && rewards != nullptr) currentNode->impulse += evalReward(*rewards, entryTime, entryTime, true);
     if (!first && !converged && (stepCount & 1023) == 0) convergenceTest();
   }
   exportTrace(entryTime, rewards);
@@ -554,7 +555,7 @@ void SimulativeCslModelChecker<M, A>::giveValue(Node& node, const Rep* stateForm
   if (stateFormula != nullptr && !evalStateFormula(stateFormula))
     node.value = 0;
   else
-    node.value = rewards != nullptr ? evalReward(*rewards, 0.0, 1.0, true) : 1.0;
+    node.value = rewards != nullptr ? evalReward(*rewards, 0.0, 1.0, false) : 1.0;
   node.evaluated = true;
 }
 
@@ -580,7 +581,8 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
     const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
     if (!stateSpace->isActive(idx)) continue;
     const Node& n = stateSpace->node(idx);
-    weighted(n.value, n.fraction);
+    // Per unit of time in the marking: the firings' rewards count as rates.
+    weighted(n.value + (n.sojourn > 0 ? n.impulse / n.sojourn : 0.0), n.fraction);
   }
   return Accumulator(weighted);
 }
@@ -629,9 +631,12 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
   for (const auto& entry : rewards) {
     if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
     if (entry->isTransitionReward()) {
-      if (!withTransitionRewards || lastTransition < 0) continue;
-      if (entry->getTrName() == transitionNames[static_cast<size_t>(lastTransition)] && withinHorizonAt(from))
-        sum += stateFormulas.boundValue(entry->reward, &m);
+      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from)) continue;
+      // The firing that entered the marking and the immediate ones after it.
+      const std::string& name = entry->getTrName();
+      unsigned firings = name == transitionNames[static_cast<size_t>(lastTransition)] ? 1 : 0;
+      for (uint32_t t : step->immediate) firings += name == transitionNames[t] ? 1 : 0;
+      if (firings > 0) sum += firings * stateFormulas.boundValue(entry->reward, &m);
     } else {
       const double upper = clearlyBelow(to, endTime) ? to : endTime;
       sum += (upper - from) * stateFormulas.boundValue(entry->reward, &m);

@@ -40,7 +40,10 @@ struct Node {
   double sojourn = 0;
   // sojourn over the run's time at the last convergence test.
   double fraction = 0;
+  // The state rewards' rate in the marking.
   double value = 0;
+  // The transition rewards earned on entering it, over the whole run.
+  double impulse = 0;
 };
 
 template <class MarkovModel_, class Atom>

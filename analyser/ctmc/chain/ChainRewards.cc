@@ -83,6 +83,10 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
     std::vector<const kelvor::rewards::RewardStructureEntry*> transitionEntries;
     Regions stateRegions;
     Regions transitionRegions;
+    // An immediate transition fires in vanishing states, which no time is
+    // spent in: its entries earn per visit and get a block of their own.
+    std::vector<const kelvor::rewards::RewardStructureEntry*> visitEntries;
+    Regions visitRegions;
     for (const auto& entry : *entries) {
       if (!entry->isTransitionReward()) {
         stateRegions.emplace_back(std::vector<unsigned>{static_cast<unsigned>(stateEntries.size())},
@@ -111,17 +115,22 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
       entry->reward = kelvor::rewards::keepRewardFunction(r.release());
       replacedRewards()[entry.get()] = ReplacedReward{entry->reward, given};
       const DD enabled = vesk::il::makeDD(ActionList2ILFormula(*this->getTrDetails(p).al));
-      transitionRegions.emplace_back(std::vector<unsigned>{static_cast<unsigned>(transitionEntries.size())},
-                                     vesk::idd::intsec(vesk::il::makeDD(entry->guard), enabled));
-      transitionEntries.push_back(entry.get());
+      const bool visit = this->firingKinds.at(p) == IMMEDIATE;
+      auto& entries = visit ? visitEntries : transitionEntries;
+      (visit ? visitRegions : transitionRegions)
+          .emplace_back(std::vector<unsigned>{static_cast<unsigned>(entries.size())},
+                        vesk::idd::intsec(vesk::il::makeDD(entry->guard), enabled));
+      entries.push_back(entry.get());
     }
     createGuardPartition(stateRegions);
     createGuardPartition(transitionRegions);
+    createGuardPartition(visitRegions);
 
     Blocks kept[2];
-    const Regions* regions[2] = {&stateRegions, &transitionRegions};
-    const std::vector<const kelvor::rewards::RewardStructureEntry*>* of[2] = {&stateEntries, &transitionEntries};
-    for (int kind = 0; kind < 2; ++kind) {
+    const Regions* regions[3] = {&stateRegions, &transitionRegions, &visitRegions};
+    const std::vector<const kelvor::rewards::RewardStructureEntry*>* of[3] = {&stateEntries, &transitionEntries,
+                                                                              &visitEntries};
+    for (int kind = 0; kind < 3; ++kind) {
       SubCTMCDescription block;
       for (const Region& region : *regions[kind]) {
         // A region without reachable states earns nowhere.
@@ -135,7 +144,8 @@ void FiniteCTMCModel_<Cfg>::addRewards(const kelvor::rewards::RewardMap& rewards
         addRegionTransitions(block, formula, *reward);
       }
       finishBlock(block);
-      if (!block.transitions.empty()) kept[kind].push_back(block);
+      if (kind == 2) markPerVisit(block);
+      if (!block.transitions.empty()) kept[kind == 0 ? 0 : 1].push_back(block);
     }
     // The first structure of a name stays.
     rewardStructures.emplace(name, std::make_pair(kept[0], kept[1]));
@@ -168,8 +178,19 @@ void FiniteCTMCModel_<Cfg>::addImplicitRewards(const std::map<std::string, unsig
     const ILFormula guard = ActionList2ILFormula(*this->getTrDetails(p).al);
     SubCTMCDescription block;
     addStateReward(block, guard, *f, ids);
+    if (this->firingKinds.at(p) == IMMEDIATE) markPerVisit(block);
     it->second = std::make_pair(Blocks{block}, Blocks{});
   }
+}
+
+template <class Cfg>
+void FiniteCTMCModel_<Cfg>::markPerVisit(const SubCTMCDescription& block) {
+  for (uint32_t t : block.transitions) perVisitRewards_.insert(t);
+}
+
+template <class Cfg>
+bool FiniteCTMCModel_<Cfg>::earnsPerVisit(const SubCTMCDescription& block) const {
+  return !block.transitions.empty() && perVisitRewards_.count(*block.transitions.begin()) > 0;
 }
 
 template <class Cfg>
@@ -369,7 +390,9 @@ uint32_t FiniteCTMCModel_<Cfg>::addStochasticTransition(const AL& actionList, Fu
   template void FiniteCTMCModel_<Cfg>::printRewardStructure(const std::pair<Blocks, Blocks>&) const;            \
   template uint32_t FiniteCTMCModel_<Cfg>::addStochasticTransition(const AL&, Function*);                       \
   template void FiniteCTMCModel_<Cfg>::addRegionTransitions(SubCTMCDescription&, const ILFormula&, Function&);  \
-  template void FiniteCTMCModel_<Cfg>::finishBlock(SubCTMCDescription&);
+  template void FiniteCTMCModel_<Cfg>::finishBlock(SubCTMCDescription&);                                        \
+  template void FiniteCTMCModel_<Cfg>::markPerVisit(const SubCTMCDescription&);                                 \
+  template bool FiniteCTMCModel_<Cfg>::earnsPerVisit(const SubCTMCDescription&) const;
 
 KELVOR_CHAIN_REWARDS(kelvor::net_dd::IddNetDDTraits)
 #undef KELVOR_CHAIN_REWARDS

@@ -54,7 +54,8 @@ FiniteCTMCModel_<Cfg>::FiniteCTMCModel_(const FiniteCTMCModel_& other)
       rewardTransitions(other.rewardTransitions),
       randomSwitchTransitions(other.randomSwitchTransitions),
       addedStochasticTransitions(other.addedStochasticTransitions),
-      cacheLevel(other.cacheLevel) {
+      cacheLevel(other.cacheLevel),
+      perVisitRewards_(other.perVisitRewards_) {
   this->assignRS(other.getReachableStates());
   init();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +224,10 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   void printRewardStructure(const std::pair<Blocks, Blocks>& blocks) const;
   // Takes rate; returns the new transition's index.
   uint32_t addStochasticTransition(const AL& actionList, vesk::functions::Function* rate);
+  // Whether the block's rows are what an immediate transition earns per
+  // visit of a vanishing state (its weight times the reward) rather than
+  // rates of a tangible state; the reward vectors turn them into rates.
+  bool earnsPerVisit(const SubCTMCDescription& block) const;
 
   // --- transition caches (ChainCaches.h) ---
   // The counting (P a configuration, TD the counting data) or building (P
@@ -276,6 +281,9 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
                             vesk::functions::Function& reward);
   // The block's states: where its transitions fire; their enabling sets.
   void finishBlock(SubCTMCDescription& block);
+  void markPerVisit(const SubCTMCDescription& block);
+  // The reward records of the per-visit blocks.
+  std::set<uint32_t> perVisitRewards_;
 
   // All markings, reachable or not, that enable some immediate transition.
   DD enablingImmediate_;

@@ -507,8 +507,13 @@ void GenericSolver::runIteration_(Model& model) {
       // The product has read the vanishing values; the system's vanishing
       // rows are 0 again after the sweep, so the values taken from their
       // successors must not count as moved, or a linear system never settles.
-      if (vanishing)
-        solver_detail::forStatesInEveryCopy(model, model.getVanishingStates(), len_, solver_detail::SetEntries{x_, 0.0});
+      // Nor may the rows the product wrote there: a stochastic transition the
+      // net enables in a vanishing state never fires from it.
+      if (vanishing) {
+        const vesk::idd::Idd v = model.getVanishingStates();
+        solver_detail::forStatesInEveryCopy(model, v, len_, solver_detail::SetEntries{x_, 0.0});
+        solver_detail::forStatesInEveryCopy(model, v, len_, solver_detail::SetEntries{y_, 0.0});
+      }
     }
     if constexpr (E == Elimination::rowSums) {
       // The stochastic transitions are preempted there: no exit rate.

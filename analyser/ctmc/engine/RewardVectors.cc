@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "analyser/ctmc/engine/ChainJob.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::ctmc {
@@ -17,7 +18,10 @@ void computeRewards(FiniteCTMCModel& chain, const std::vector<SubCTMCDescription
                     unsigned) {
   for (const SubCTMCDescription& block : blocks) {
     if (block.transitions.empty()) continue;
-    runChainJob<C02>(chain, block, x, y);
+    if (chain.earnsPerVisit(block))
+      addVisitRates(chain, block, y);
+    else
+      runChainJob<C02>(chain, block, x, y);
   }
 }
 

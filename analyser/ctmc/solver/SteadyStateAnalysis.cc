@@ -3,7 +3,9 @@
 #include <iostream>
 #include <memory>
 
+#include "analyser/ctmc/engine/ModelOperations.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/sidd/Compare.h"
 #include "analyser/witness/TerSCCDecomposer.h"
@@ -51,7 +53,16 @@ template <class NetDD>
 void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD& states) {
   const DD rs = model->getReachableStates();
   const DD back = reachAlgo->limBwdReach(model->initialStates, rs);
-  allReachInitial_ = vesk::idd::equal(back, rs);
+  // A state no rate leaves is absorbing, whatever the net's structure
+  // says: where the rates of the transitions the net enables there are 0,
+  // or where the only state is dead, the structure's components are not
+  // the chain's.
+  const DD tangible = model->getTangibleStates();
+  const DD dead = vesk::idd::diff(tangible, model->firableStates(rs, tangible, model->getStochasticTransitions()));
+  const DD zero = zeroExitRates(*model, vesk::idd::diff(tangible, dead));
+  const DD stopped = vesk::idd::unio(dead, zero);
+  const bool stops = !vesk::idd::empty(zero) || (vesk::idd::equal(back, rs) && !vesk::idd::empty(dead));
+  allReachInitial_ = vesk::idd::equal(back, rs) && !stops;
   DD relevant = states;
   if (rewards != nullptr) {
     rewardVector_ = 0.0;
@@ -64,22 +75,31 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   ComputationVectors vectors;
   vectors.diag = &diag;
   SteadyStateSCCObserver<NetDD> observer(out, model, diag, result, &vectors, solverGen, reachAlgo, threads, complete,
-                                         &relevant, rewards, &rewardVector_, allReachInitial_);
+                                         &relevant, rewards, &rewardVector_, allReachInitial_, stopped);
   result = 0.0;
   kelvor::witness::TerSCCDecomposer<NetDD> decomposer;
   if (allReachInitial_) {
     observer.onTermSCCFound(rs, decomposer);
     return;
   }
+  DD rest = rs;
+  if (stops) {
+    // The stopped states are the dead ones; the rest is decomposed without
+    // them, so that no closure passes through one.
+    observer.onTrivialTermSCCsFound(stopped, decomposer);
+    rest = vesk::idd::diff(rs, stopped);
+  }
   decomposer.registerObserver(&observer);
-  decomposer.decompose(rs, *reachAlgo);
+  decomposer.decompose(rest, *reachAlgo);
+  observer.endMarks();
 }
 
 template <class NetDD>
 SteadyStateSCCObserver<NetDD>::SteadyStateSCCObserver(std::ostream& o, FiniteCTMCModel* m, Vector& d, Vector& r,
                                                       ComputationVectors* v, kelvor::options::LINSolverGen* gen,
                                                       kelvor::dd_alg::ReachAlgo<NetDD>* algo, uint32_t t, bool c,
-                                                      const DD* rel, const RewardBlocks* rw, Vector* rv, bool all)
+                                                      const DD* rel, const RewardBlocks* rw, Vector* rv, bool all,
+                                                      const DD& st)
     : out(o),
       model(m),
       diag(d),
@@ -92,7 +112,8 @@ SteadyStateSCCObserver<NetDD>::SteadyStateSCCObserver(std::ostream& o, FiniteCTM
       relevant(rel),
       rewards(rw),
       rewardVector(rv),
-      allReachInitial(all) {}
+      allReachInitial(all),
+      stopped(st) {}
 
 template <class NetDD>
 void SteadyStateSCCObserver<NetDD>::outputSizes(const DD& set) {
@@ -103,6 +124,7 @@ void SteadyStateSCCObserver<NetDD>::outputSizes(const DD& set) {
 
 template <class NetDD>
 bool SteadyStateSCCObserver<NetDD>::onSCCFound(const DD& scc, Decomposer&) {
+  marks = false;
   out << "\n-> Found SCC: ";
   outputSizes(scc);
   return true;
@@ -111,11 +133,19 @@ bool SteadyStateSCCObserver<NetDD>::onSCCFound(const DD& scc, Decomposer&) {
 template <class NetDD>
 bool SteadyStateSCCObserver<NetDD>::onTrivialSCCsFound(const DD&, Decomposer&) {
   out << "._";
+  marks = true;
   return true;
 }
 
 template <class NetDD>
+void SteadyStateSCCObserver<NetDD>::endMarks() {
+  if (marks) out << "\n";
+  marks = false;
+}
+
+template <class NetDD>
 bool SteadyStateSCCObserver<NetDD>::onTermSCCFound(const DD& c, Decomposer&) {
+  marks = false;
   out << "\n-> Found terminal SCC: ";
   outputSizes(c);
   const unsigned long n = stateCount(*model);
@@ -128,7 +158,7 @@ bool SteadyStateSCCObserver<NetDD>::onTermSCCFound(const DD& c, Decomposer&) {
     double p = 1;
     if (!allReachInitial) {
       probToReachSCC(c, local);
-      p = sumOver(*model, model->initialStates, local);
+      p = initialValue(*model, local);
     }
     MESSAGE("prob %f\n", p);
     probsInSCC(c, local);
@@ -168,6 +198,7 @@ bool SteadyStateSCCObserver<NetDD>::onTermSCCFound(const DD& c, Decomposer&) {
 
 template <class NetDD>
 bool SteadyStateSCCObserver<NetDD>::onTrivialTermSCCsFound(const DD& dead, Decomposer&) {
+  marks = false;
   out << "\n-> Found trivial terminal SCCs: ";
   outputSizes(dead);
   const unsigned long n = stateCount(*model);
@@ -178,7 +209,7 @@ bool SteadyStateSCCObserver<NetDD>::onTrivialTermSCCsFound(const DD& dead, Decom
       rest = vesk::idd::diff(rest, d);
       Vector local(n, true);
       probToReachSCC(d, local);
-      const double p = sumOver(*model, model->initialStates, local);
+      const double p = initialValue(*model, local);
       MESSAGE("Probability to reach dead state : %f\n", p);
       if (rewards != nullptr) {
         const double r = sumOver(*model, d, *rewardVector);
@@ -213,7 +244,8 @@ template <class NetDD>
 void SteadyStateSCCObserver<NetDD>::probToReachSCC(const DD& target, Vector& x) {
   DD yes = target;
   const DD rs = model->getReachableStates();
-  const DD no = vesk::idd::diff(rs, reachAlgo->limBwdReach(yes, vesk::idd::unio(rs, yes)));
+  // No path passes through a state no rate leaves.
+  const DD no = vesk::idd::diff(rs, reachAlgo->limBwdReach(yes, vesk::idd::unio(vesk::idd::diff(rs, stopped), yes)));
   DD maybe = vesk::idd::diff(rs, vesk::idd::unio(yes, no));
   // Without another terminal component every state reaches the target.
   if (vesk::idd::empty(no)) {

@@ -77,13 +77,17 @@ class SteadyStateSCCObserver : public kelvor::witness::SCCObserver<NetDD> {
   SteadyStateSCCObserver(std::ostream& out, FiniteCTMCModel* model, Vector& diag, Vector& result,
                          ComputationVectors* vectors, kelvor::options::LINSolverGen* solverGen,
                          kelvor::dd_alg::ReachAlgo<NetDD>* reachAlgo, uint32_t threads, bool complete,
-                         const DD* relevant, const RewardBlocks* rewards, Vector* rewardVector, bool allReachInitial);
+                         const DD* relevant, const RewardBlocks* rewards, Vector* rewardVector, bool allReachInitial,
+                         const DD& stopped = DD());
 
   bool onSCCFound(const DD& scc, Decomposer& decomposer) override;
   bool onTermSCCFound(const DD& scc, Decomposer& decomposer) override;
   bool onTrivialTermSCCsFound(const DD& states, Decomposer& decomposer) override;
   bool onTrivialSCCsFound(const DD& states, Decomposer& decomposer) override;
   ~SteadyStateSCCObserver() override = default;
+  // Ends a run of the marks of onTrivialSCCsFound with a line end; the
+  // headers of the other handlers begin with one.
+  void endMarks();
   // A component's contribution, weighted by its reach probability p.
   virtual void updateResultProbs(const DD& component, Vector& local, double p);
   virtual void updateResultRewards(const DD& component, Vector& local, double p);
@@ -110,6 +114,9 @@ class SteadyStateSCCObserver : public kelvor::witness::SCCObserver<NetDD> {
   const RewardBlocks* rewards;
   Vector* rewardVector;
   bool allReachInitial;
+  // The states no rate leaves.
+  DD stopped;
+  bool marks = false;
 };
 
 }  // namespace kelvor::ctmc

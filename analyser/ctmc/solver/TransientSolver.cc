@@ -7,6 +7,7 @@
 #include "analyser/auxi/IntervalSplitter.h"
 #include "analyser/ctmc/chain/ChainOptions.h"
 #include "analyser/ctmc/engine/Multiplication.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/RewardDistributionOverTime2GnuplotFormat.h"
 #include "analyser/ctmc/solver/RewardExpectationEvolution2CSV.h"
@@ -160,6 +161,12 @@ void TransientSolver<A, Detection>::solve(double T) {
   Vector& start = *initialDistribution();
   Vector& result = *sum();
   Vector& diag = vectors->diagVector();
+  // Mass on a vanishing state leaves it before any time passes: the run
+  // starts from the tangible states it ends in, whose term of index 0 and
+  // time before the first jump count, not the vanishing state's.
+  if constexpr (std::is_same_v<typename A::Firing, BWDFiring>) {
+    if (copies < 2) settleOnTangible(*model, start);
+  }
   const bool printVectors = boolOption("print-intermediate-vectors");
   if (printVectors) {
     diag.print();

@@ -49,6 +49,22 @@ transitions:
   t4 : [p1 >= 1] : [p1 - 1] & [p4 + 1] : 1;
 })";
 
+// The vanishing start p = 2: ia (weight p) and ib (weight 1) take it,
+// through p = 1 (weights 1 and 1), to q = 2 with 2/3 * 1/2 = 1/3, to
+// q = r = 1 with 2/3 * 1/2 + 1/3 * 1/2 = 1/2 and to r = 2 with 1/6; sx never
+// fires. The tangible chain over (q2, q1r1, r2): tq (1) leads from q2 back
+// through p = 1, half to q2 and half to q1r1; from q1r1 tq (1) leads half to
+// r2 and tr (2) half to q2; from r2 tr (2) leads half to q1r1.
+inline const char* const kVanishingStart = R"(gspn [g2] {
+places: p = 2; q = 0; r = 0; z = 0;
+transitions:
+  ia : [p >= 1] : [p - 1] & [q + 1] : ImmediateFiring(p);
+  ib : [p >= 1] : [p - 1] & [r + 1] : ImmediateFiring(1);
+  sx : [p >= 1] : [p - 1] & [z + 1] : 7;
+  tq : [q >= 1] : [q - 1] & [p + 1] : 1;
+  tr : [r >= 1] : [r - 1] & [p + 1] : 2;
+})";
+
 // A fixture net of the chain tests.
 struct Fixture {
   const char* name;

@@ -199,6 +199,50 @@ TEST(ChainRewards, RewardVectorsMatchTheOracle) {
   EXPECT_TRUE(vesk::idd::equal(always[0].states, chain->getReachableStates()));
 }
 
+// From a, t0 (rate 2) enters the vanishing b, where i1 and i2 (weights 1
+// and 3) choose, s1 never fires; i2 leads on to the vanishing d, left by i3.
+// So i1 fires at 2 * 1/4 from a, i2 and i3 at 2 * 3/4; every other state
+// earns nothing. Implicit (named like the transition) and file structures
+// alike, the file's guard read where the transition fires.
+TEST(ChainRewards, AnImmediateTransitionEarnsAtTheRateItFires) {
+  ChainKit kit(R"(gspn [thr] {
+places: a = 1; b = 0; c = 0; d = 0; e = 0;
+transitions:
+  t0 : [a >= 1] : [a - 1] & [b + 1] : 2;
+  i1 : [b >= 1] : [b - 1] & [c + 1] : ImmediateFiring(1);
+  i2 : [b >= 1] : [b - 1] & [d + 1] : ImmediateFiring(3);
+  i3 : [d >= 1] : [d - 1] & [e + 1] : ImmediateFiring(1);
+  s1 : [b >= 1] : [b - 1] & [a + 1] : 5;
+  t1 : [c >= 1] : [c - 1] & [a + 1] : 1;
+  t2 : [e >= 1] : [e - 1] & [a + 1] : 4;
+})");
+  testing::internal::CaptureStdout();
+  auto chain = kit.chain();
+  chain->addRewards(readRewards(kit,
+                                "rewards [i1] { true : 1 ; }\n"
+                                "rewards [i2] { true : 1 ; }\n"
+                                "rewards [i3] { true : 1 ; }\n"
+                                "rewards [t0] { true : 1 ; }\n"
+                                "rewards [fi] { [i2] true : 1 ; }\n"
+                                "rewards [guarded] { [i2] b >= 1 : 4 ; [i2] a >= 1 : 100 ; [t0] true : 0.5 ; }\n"));
+  testing::internal::GetCapturedStdout();
+  struct Case {
+    const char* name;
+    double atA;
+  };
+  const Case cases[] = {{"i1", 0.5}, {"i2", 1.5}, {"i3", 1.5}, {"t0", 2}, {"fi", 1.5}, {"guarded", 1.5 * 4 + 2 * 0.5}};
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbVector y(states.size(), true);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(kelvor::ctmc::structureRewards(*chain, c.name, y));
+    testing::internal::GetCapturedStdout();
+    for (size_t i = 0; i < states.size(); ++i)
+      EXPECT_NEAR(y[i], states[i] == kit.initial() ? c.atA : 0.0, 1e-12) << testing::PrintToString(states[i]);
+  }
+}
+
 TEST(ChainRewards, ANewChainReadsTheMapAgainAndAKnownNameStays) {
   ChainKit kit(kNet);
   testing::internal::CaptureStdout();

@@ -1,7 +1,7 @@
 // The engine on chains with vanishing states: the values pulled back before
 // the product, the mass pushed on after it, against the tangible chain
-// reduced by hand; the work vectors; and the eliminations that cannot
-// settle.
+// reduced by hand; the work vectors; the eliminations that cannot settle;
+// and the walks along the immediate transitions between solver runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "analyser/ctmc/engine/Configurations.h"
 #include "analyser/ctmc/engine/GenericSolver.h"
 #include "analyser/ctmc/engine/Multiplication.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 
 using namespace kelvor::test;
@@ -397,6 +398,78 @@ TEST_F(Vanishing, RegionsWithASharedTargetPassTheirOwnMass) {
   }
 }
 
+// The tangible markings a marking ends in by immediate firings, each with
+// its probability, from the markings and the weights alone.
+std::map<Marking, double> endsOf(ChainKit& kit, FiniteCTMCModel& chain, const Marking& m) {
+  if (!kit.vanishing(m)) return {{m, 1.0}};
+  double total = 0;
+  for (uint32_t t = 0; t < kit.trans().size(); ++t)
+    if (ChainKit::immediate(kit.trans()[t]) && kit.enabled(kit.trans()[t], m)) total += rateIn(chain, t, m);
+  std::map<Marking, double> ends;
+  for (uint32_t t = 0; t < kit.trans().size(); ++t) {
+    if (!ChainKit::immediate(kit.trans()[t]) || !kit.enabled(kit.trans()[t], m)) continue;
+    const double share = rateIn(chain, t, m) / total;
+    for (const auto& [end, p] : endsOf(kit, chain, kit.fire(kit.trans()[t], m))) ends[end] += share * p;
+  }
+  return ends;
+}
+
+const char* const kPathNets[] = {kLine, kChoice, kShared, kVanishingStart};
+
+// Mass on vanishing states moves on to the tangible states it ends in;
+// what tangible states hold stays.
+TEST_F(Vanishing, SettledMassRestsWhereTheImmediateFiringsEnd) {
+  for (const char* andl : kPathNets) {
+    ChainKit kit(andl);
+    auto chain = kit.chain();
+    const auto index = indexOf(*chain);
+    ProbVector x(index.size(), true);
+    std::vector<double> expected(index.size(), 0.0);
+    for (const auto& [m, i] : index) {
+      x[i] = static_cast<double>(i + 1);
+      for (const auto& [end, p] : endsOf(kit, *chain, m)) expected[index.at(end)] += p * static_cast<double>(i + 1);
+    }
+    settleOnTangible(*chain, x);
+    for (const auto& [m, i] : index) EXPECT_NEAR(x[i], expected[i], 1e-12) << chain->getNet().getName() << " " << i;
+  }
+}
+
+// A vanishing state takes the values of the tangible states it ends in,
+// weighted; pullIntoInitial does so for the initial state alone.
+TEST_F(Vanishing, VanishingStatesTakeTheValuesOfTheirEnds) {
+  for (const char* andl : kPathNets) {
+    ChainKit kit(andl);
+    auto chain = kit.chain();
+    const auto index = indexOf(*chain);
+    ProbVector v(index.size(), true), atStart(index.size(), true);
+    std::vector<double> expected(index.size(), 0.0);
+    for (const auto& [m, i] : index) {
+      v[i] = kit.vanishing(m) ? 100.0 : static_cast<double>(i + 1);
+      for (const auto& [end, p] : endsOf(kit, *chain, m)) expected[i] += p * static_cast<double>(index.at(end) + 1);
+    }
+    for (const auto& [m, i] : index) atStart[i] = v[i];
+    pullIntoInitial(*chain, atStart);
+    EXPECT_NEAR(initialValue(*chain, v), expected[index.at(kit.initial())], 1e-12);
+    pullFromTangible(*chain, v);
+    for (const auto& [m, i] : index) {
+      EXPECT_NEAR(v[i], expected[i], 1e-12) << chain->getNet().getName() << " " << i;
+      const bool pulled = m == kit.initial() && kit.vanishing(m);
+      EXPECT_EQ(atStart[i], pulled ? v[i] : kit.vanishing(m) ? 100.0 : static_cast<double>(i + 1)) << i;
+    }
+  }
+  // By hand: the start p = 2 stands for q = 2, q = r = 1, r = 2 with 1/3,
+  // 1/2, 1/6.
+  ChainKit kit(kVanishingStart);
+  auto chain = kit.chain();
+  const auto index = indexOf(*chain);
+  ProbVector v(index.size(), true);
+  v = 0.0;
+  v[index.at({0, 2, 0, 0})] = 1;
+  v[index.at({0, 1, 1, 0})] = 2;
+  v[index.at({0, 0, 2, 0})] = 3;
+  EXPECT_NEAR(initialValue(*chain, v), 1.0 / 3 + 1 + 0.5, 1e-15);
+}
+
 // kLine with a stochastic transition (c) and a reward (on g) where the
 // immediate transitions preempt them.
 const char* const kPreempted = R"(gspn [preempted] {
@@ -457,6 +530,15 @@ TEST_F(Vanishing, RowSumsOfAGspnAreTheExitRatesOfItsTangibleStates) {
   kelvor::sidd::ExtractionMULTI::getInstance().reset();
 }
 
+// An immediate cycle that keeps its mass.
+const char* const kTrap = R"(gspn [trap] {
+places: p0 = 1; g = 0; h = 0;
+transitions:
+  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
+  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
+  i2 : [h >= 1] : [h - 1] & [g + 1] : ImmediateFiring(1);
+})";
+
 using VanishingDeathTest = Vanishing;
 
 // One Jacobi step on the net with x = 1 and exit rates 1 ends the run with
@@ -478,14 +560,7 @@ void expectUnsettled(const char* andl, int passes, uint32_t threads, const std::
 // An immediate cycle that keeps its mass never settles; one with an exit
 // decays until what moves is negligible.
 TEST_F(VanishingDeathTest, ImmediateCyclesAndANotANumberWeight) {
-  expectUnsettled(R"(gspn [trap] {
-places: p0 = 1; g = 0; h = 0;
-transitions:
-  a : [p0 >= 1] : [p0 - 1] & [g + 1] : 1;
-  i1 : [g >= 1] : [g - 1] & [h + 1] : ImmediateFiring(1);
-  i2 : [h >= 1] : [h - 1] & [g + 1] : ImmediateFiring(1);
-})",
-                  40, 2, "^vanishing-state elimination did not settle after 40 passes\n$");
+  expectUnsettled(kTrap, 40, 2, "^vanishing-state elimination did not settle after 40 passes\n$");
   {
     ChainKit kit(R"(gspn [leaky] {
 places: p0 = 1; g = 0; h = 0; t = 0;
@@ -516,6 +591,17 @@ transitions:
   t3 : [p3 >= 1] : [p3 - 1] & [p0 + 1] : 1;
 })",
                   30, 1, "did not settle after 30 passes");
+}
+
+// Mass that circles among vanishing states never rests.
+TEST_F(VanishingDeathTest, SettlingAnImmediateCycleEndsTheRun) {
+  ChainKit kit(kTrap);
+  kit.options.maxIterations.setValue(40);
+  auto chain = kit.chain();
+  ProbVector x(chain->getStateIndex().getStateNr(), true);
+  x = 1.0;
+  EXPECT_EXIT(settleOnTangible(*chain, x), testing::ExitedWithCode(1),
+              "^vanishing-state elimination did not settle after 40 passes\n$");
 }
 
 // The in-place sweeps without an elimination refuse them in the set-up,

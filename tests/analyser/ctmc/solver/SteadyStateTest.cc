@@ -180,6 +180,100 @@ TEST_F(SteadyState, RewardsWeighTheLongRunProbabilities) {
   }
 }
 
+// A state no rate leaves keeps the mass it gets, whatever the net's
+// structure says: in stuck, t is enabled in a = 1 but its rate b is 0 there,
+// so the chain never leaves its start; lone has one marking and no enabled
+// transition.
+TEST_F(SteadyState, AStateNoRateLeavesIsAbsorbing) {
+  struct Net {
+    const char* andl;
+    std::vector<std::pair<Marking, double>> pi;
+  };
+  const Net nets[] = {
+      {R"(spn [stuck] { places: a = 1; b = 0; transitions:
+        t : [a >= 1] : [a - 1] & [b + 1] : b;
+        u : [b >= 1] : [b - 1] & [a + 1] : 1; })",
+       {{{1, 0}, 1.0}, {{0, 1}, 0.0}}},
+      {R"(spn [lone] { places: p = 0; q = 1; transitions: t : [p >= 1] : [p - 1] & [q + 1] : 2; })", {{{0, 1}, 1.0}}},
+  };
+  Choices choices;
+  for (const Net& net : nets) {
+    ChainKit kit(net.andl);
+    SolverOptions solverOptions(kit.options);
+    auto chain = kit.chain();
+    for (auto* gen : choices.all()) {
+      SCOPED_TRACE(std::string(net.andl).substr(0, 12) + " " + gen->getDesc());
+      const SteadyRun run = steadyState(*chain, *gen);
+      ASSERT_EQ(run.pi.size(), net.pi.size());
+      for (const auto& [m, p] : net.pi) EXPECT_EQ(run.pi.at(m), p);
+      EXPECT_NE(run.out.find("Probability to reach dead state : 1.000000\n"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("nan"), std::string::npos) << run.out;
+    }
+  }
+  // From every state of stuck the chain ends in a = 1: the long-run
+  // probability of a > 0 is 1 everywhere.
+  ChainKit kit(nets[0].andl);
+  SolverOptions solverOptions(kit.options);
+  auto chain = kit.chain();
+  const vesk::idd::Idd a = kit.dd({{1, 0}});
+  const SteadyRun run = steadyState(*chain, choices.jacobi, 1, false, &a);
+  EXPECT_EQ(run.pi.at({1, 0}), 1.0);
+  EXPECT_NEAR(run.pi.at({0, 1}), 1.0, 1e-9);
+}
+
+// p0 = p4 = 1 is tangible; two markings are dead: p3 = 2, and p2 = p3 = 1,
+// which is also entered through the vanishing p1 = p3 = 1. From the start
+// t2, t3, t5 fire at 1, 1, 2: t2 leads to p0 = p3 = 1 and on to p3 = 2; t5
+// through p0 = p1 = 1 (vanishing) and p0 = p2 = 1 to p2 = p3 = 1; t3 to
+// p3 = p4 = 1, where t0, t2, t4 (2, 1, 1.5) lead to p3 = 2 and t5 (2) to
+// p2 = p3 = 1. So p3 = 2 is reached with 1/4 + 1/4 * 4.5/6.5 = 11/26.
+const char* const kDeadBehindVanishing = R"(gspn [g9] {
+places: p0 = 1; p1 = 0; p2 = 0; p3 = 0; p4 = 1;
+transitions:
+  t0 : [p4 >= 1] & [p0 < 1] : [p4 - 1] & [p0 + 1] : 2;
+  t1 : [p1 >= 1] & [p0 < 1] : [p1 - 1] & [p0 + 1] : 1;
+  t2 : [p4 >= 1] & [p3 < 2] : [p4 - 1] & [p3 + 1] : 1;
+  t3 : [p0 >= 1] & [p3 < 2] : [p0 - 1] & [p3 + 1] : 1+p2;
+  t4 : [p4 >= 1] & [p0 < 1] : [p4 - 1] & [p0 + 1] : 0.5*p4+1;
+  t5 : [p4 >= 1] & [p1 < 1] : [p4 - 1] & [p1 + 1] : 2;
+  t6 : [p1 >= 1] & [p2 < 2] : [p1 - 1] & [p2 + 1] : ImmediateFiring(2);
+})";
+
+TEST_F(SteadyState, ADeadMarkingEnteredThroughAVanishingOneIsWeighted) {
+  ChainKit kit(kDeadBehindVanishing);
+  SolverOptions solverOptions(kit.options);
+  auto chain = stochasticChain(kit);
+  const Marking three = {0, 0, 0, 2, 0}, twoThree = {0, 0, 1, 1, 0};
+  Choices choices;
+  for (bool sparse : {false, true}) {
+    solverOptions.sparse.setValue(sparse);
+    for (uint32_t threads : {1u, 2u}) {
+      SCOPED_TRACE(std::to_string(sparse) + " " + std::to_string(threads));
+      const SteadyRun run = steadyState(*chain, choices.jacobi, threads);
+      EXPECT_NEAR(run.pi.at(three), 11.0 / 26, 1e-6);
+      EXPECT_NEAR(run.pi.at(twoThree), 15.0 / 26, 1e-6);
+      for (const auto& [m, p] : run.pi) {
+        if (m != three && m != twoThree) EXPECT_EQ(p, 0.0);
+      }
+      EXPECT_EQ(occurrences(run.out, "Probability to reach dead state : "), 2) << run.out;
+    }
+  }
+}
+
+// The decomposition marks the pieces that are no terminal component with
+// "._"; their run ends with a line end before the next line.
+TEST_F(SteadyState, TheProgressMarksEndTheirLine) {
+  ChainKit kit(R"(spn [die] { places: a = 1; b = 0; transitions: t : [a >= 1] : [a - 1] & [b + 1] : 1; })");
+  SolverOptions solverOptions(kit.options);
+  auto chain = kit.chain();
+  Choices choices;
+  const SteadyRun run = steadyState(*chain, choices.jacobi);
+  EXPECT_EQ(run.pi.at({0, 1}), 1.0);
+  const size_t at = run.out.find("._");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(at, 3), "._\n") << run.out;
+}
+
 // --- Kanban, against values of an independent solver ---
 
 std::string exampleText(const std::string& name) {

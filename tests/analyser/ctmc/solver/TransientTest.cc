@@ -3,6 +3,7 @@
 // whose end probability is a regularised incomplete gamma function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 #include <sstream>
@@ -244,6 +245,49 @@ TEST_F(Transient, ZeroTimeAndAllZeroStatesLeaveTheStart) {
     EXPECT_EQ(x[i], 0.0);
     EXPECT_EQ(r[i], 0.0);
     EXPECT_EQ(d[i], exits[i]);
+  }
+}
+
+TEST_F(Transient, AVanishingStartBeginsInTheTangibleMarkingsItReaches) {
+  ChainKit kit(kVanishingStart);
+  TransientOptions options(kit.options);
+  auto chain = stochasticChain(kit);
+  const std::vector<Marking> states = markingsByIndex(*chain);
+  const std::vector<double> start = indicator(states, [](const Marking& m) { return m[0] == 2; });
+  const Marking tangible[3] = {{0, 2, 0, 0}, {0, 1, 1, 0}, {0, 0, 2, 0}};
+  const double Q[3][3] = {{-0.5, 0.5, 0}, {1, -1.5, 0.5}, {0, 1, -1}};
+  const std::vector<double> pi0 = {1.0 / 3, 0.5, 1.0 / 6};
+  for (double T : {0.0, 1.0, 4.0}) {
+    SCOPED_TRACE(T);
+    // Uniformised at 2: the distribution at T and the time spent up to T.
+    const double q = 2;
+    std::vector<double> v = pi0, at(3, 0.0), spent(3, 0.0);
+    double cdf = 0;
+    for (int k = 0; k < 200; ++k) {
+      const double w = T == 0 ? (k == 0 ? 1.0 : 0.0) : std::exp(-q * T + k * std::log(q * T) - std::lgamma(k + 1.0));
+      cdf += w;
+      for (int i = 0; i < 3; ++i) {
+        at[i] += w * v[i];
+        spent[i] += (1 - cdf) / q * v[i];
+      }
+      std::vector<double> next(3, 0.0);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) next[j] += v[i] * ((i == j ? 1 : 0) + Q[i][j] / q);
+      v = next;
+    }
+    const Solve dist = transient<Backward>(*chain, start, T, false);
+    const Solve cum = transient<Backward>(*chain, start, T, true);
+    for (size_t s = 0; s < states.size(); ++s) {
+      const auto* it = std::find(std::begin(tangible), std::end(tangible), states[s]);
+      if (it == std::end(tangible)) {
+        EXPECT_EQ(dist.result[s], 0.0) << s;
+        EXPECT_EQ(cum.result[s], 0.0) << s;
+        continue;
+      }
+      const auto i = static_cast<size_t>(it - std::begin(tangible));
+      EXPECT_NEAR(dist.result[s], at[i], 1e-6) << i;
+      EXPECT_NEAR(cum.result[s], spent[i], 1e-6) << i;
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+// Where the immediate transitions take a vanishing state, outside a solver
+// run: a vanishing state is left before any time passes, so it stands for
+// the tangible states it ends in, each with the probability of ending
+// there. Every call walks the random switches with caches of its own and
+// drops all caches of the chain afterwards: call it between solver runs.
+#pragma once
+
+#include "analyser/ctmc/chain/FiniteCTMCModel.h"
+
+namespace kelvor::ctmc {
+
+// The mass x holds on vanishing states moves along the immediate
+// transitions until it rests on tangible states.
+void settleOnTangible(FiniteCTMCModel& chain, ProbVector& x);
+
+// Every vanishing state gets the values v holds on the tangible states it
+// ends in, weighted by the probabilities of ending there.
+void pullFromTangible(FiniteCTMCModel& chain, ProbVector& v);
+
+// Adds to y the rate at which every tangible state earns the block's
+// per-visit amounts (FiniteCTMCModel_::earnsPerVisit): its stochastic
+// transitions lead into vanishing states, whose immediate firings earn.
+void addVisitRates(FiniteCTMCModel& chain, const SubCTMCDescription& block, ProbVector& y);
+
+// The same for the vanishing initial states only; the other entries stay.
+void pullIntoInitial(FiniteCTMCModel& chain, ProbVector& v);
+
+// The sum of v over the initial states, a vanishing one counted as the
+// tangible states it ends in.
+double initialValue(FiniteCTMCModel& chain, const ProbVector& v);
+
+}  // namespace kelvor::ctmc

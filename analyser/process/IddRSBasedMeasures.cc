@@ -61,8 +61,10 @@ void IddRSBased::evalStandardMeasures(const kelvor::options::DoubleProbVector& v
   const double var = weighted(*g, true);
   std::cout << "\nE[" << m << "] = " << e << "\n"
             << "V[" << m << "] = " << var << "\n"
-            << "DV[" << m << "] = " << std::sqrt(var) << "\n"
-            << "V[" << m << "] / E[" << m << "]  = " << var / e << "\n\n";
+            << "DV[" << m << "] = " << std::sqrt(var) << "\n";
+  // The quotient has no value for a mean of 0; its line is left out.
+  if (e != 0) std::cout << "V[" << m << "] / E[" << m << "]  = " << var / e << "\n";
+  std::cout << "\n";
 }
 
 }  // namespace kelvor::process

@@ -6,6 +6,7 @@
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
+#include "analyser/ctmc/chain/ImmediateCycles.h"
 #include "analyser/ctmc/engine/ChainRowReplay.h"
 #include "analyser/ctmc/engine/ModelOperations.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
@@ -216,6 +217,8 @@ void IddRSBased::recomputeReachableStates() {
   }
   std::cout << vesk::idd::getStateNr(rs_).toString(true) << "\n";
   buildChain();
+  // Before any printout or analysis of the chain: none has a value there.
+  kelvor::ctmc::refuseImmediateCycles(*chain_);
 }
 
 void IddRSBased::printCtmc() {

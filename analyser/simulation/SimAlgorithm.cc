@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "analyser/ctmc/chain/ImmediateCycles.h"
 #include "analyser/ctmc/chain/MarkovModel.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet/Trans.h"
@@ -300,23 +301,13 @@ void SimAlgorithm::refuseImmediateCycle() const {
 std::string immediateCycleText(const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
                                const std::vector<unsigned>& cycling, const vesk::functions::FunctionArgument& marking,
                                size_t markings, const std::string& when) {
-  std::ostringstream text;
-  text << "the immediate transitions";
-  for (size_t i = 0; i < cycling.size() && i < 10; ++i)
-    text << (i == 0 ? " " : ", ") << transitions[cycling[i]].transition->getName();
-  if (cycling.size() > 10) text << " and " << cycling.size() - 10 << " more";
-  text << " fire for ever from the marking";
-  bool empty = true;
-  for (size_t p = 0; p < places.size(); ++p) {
-    const unsigned x = marking.get(static_cast<unsigned>(p));
-    if (x == 0 || places[p].place == nullptr) continue;
-    text << (empty ? " " : ", ") << places[p].place->getName() << " = " << x;
-    empty = false;
-  }
-  if (empty) text << " with no tokens";
-  text << when << ": each of the " << markings
-       << " markings they reach enables an immediate transition, so time never moves on";
-  return text.str();
+  std::vector<std::string> names;
+  for (unsigned t : cycling) names.push_back(transitions[t].transition->getName());
+  std::vector<std::pair<std::string, unsigned>> tokens;
+  for (size_t p = 0; p < places.size(); ++p)
+    if (places[p].place != nullptr)
+      tokens.emplace_back(places[p].place->getName(), marking.get(static_cast<unsigned>(p)));
+  return kelvor::ctmc::immediateCycleText(names, tokens, std::to_string(markings), when);
 }
 
 void SimAlgorithm::processTimeEvents(const EventBatch& batch) {

@@ -91,6 +91,8 @@ class alignas(64) SimAlgorithm {
   vesk::functions::FunctionArgument& getStartMarking() { return *initialMarking; }
   void setInitialTime(double time) { initialTime = time; }
   const StepRecord& getStep() const { return step; }
+  // The read-only records, shared by all workers.
+  const std::vector<SimTrans>& getTransitions() const { return transitions; }
 
  protected:
   unsigned tokens(unsigned p) const {

@@ -91,6 +91,9 @@ struct Place {
   std::string name_;
   std::string marking_;
   std::string colorset_;
+  // The line of the net file that names it, for messages; 0 where the
+  // format has no lines to give.
+  uint32_t line_ = 0;
 };
 
 struct Observer {

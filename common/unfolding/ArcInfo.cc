@@ -5,6 +5,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/InputChecks.h"
 #include "common/unfolding/NetDeclarations.h"
 
 namespace vesk::unfolding {
@@ -24,7 +25,6 @@ std::vector<arc_part> prepareArc(const ArcContext& ctx, const std::string& place
   if (logs()) aux::logIt(aux::logDEBUG, true) << "arc: " << place << " --> " << inscription;
   const std::string colorset = ctx.placeColorsets[place];
   const colexpr::element_descriptor set = ctx.env.lookUpName(colorset);
-  const std::string& constraint = set.constraint;
   if (logs()) aux::logIt(aux::logDEBUG, true) << colorset << " --> " << set.toString();
 
   misc::colexpr_expression e(parseColourExpression(ctx.exprParser, ctx.exprBuilder, inscription));
@@ -37,15 +37,10 @@ std::vector<arc_part> prepareArc(const ArcContext& ctx, const std::string& place
   misc::visitor_incomplete_tree<colexpr::col_expr_expression_collector> walk(collect);
   walk.visit_(e.root());
 
+  const std::string what = "the arc expression " + place + " --> " + inscription;
   for (auto& part : parts) {
-    if (!constraint.empty()) {
-      // The constraint text is taken as written: no substitution, no
-      // flattening.
-      const std::string text = part.guard.root().kind == colexpr::Symbol::NONE
-                                   ? constraint
-                                   : constraint + " & " + part.guard.root().toString();
-      part.guard = misc::colexpr_expression(parseColourExpression(ctx.exprParser, ctx.exprBuilder, text));
-    }
+    checkNames(part.color, ctx.env, what);
+    checkGuard(part.guard, ctx.env, what);
     const colexpr::element_descriptor colour = typeOf(part.color, ctx.env);
     if (logs()) aux::logIt(aux::logDEBUG, true) << part.color.root().toString() << " --> " << colour.toString();
     if (!colexpr::elementOf(colour, set, ctx.env))

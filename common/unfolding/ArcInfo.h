@@ -1,7 +1,8 @@
 // The prepared arcs of a coloured transition: each arc inscription parsed,
-// rewritten, split into its parts, every part's guard joined with the
-// constraint of the place's colour set and its colour checked against that
-// set, once per transition and before any binding.
+// rewritten, split into its parts and its colour's type checked against the
+// place's colour set, once per transition and before any binding. Whether a
+// colour belongs to a constrained set is decided for the colour itself, per
+// binding: no guard of the part stands for it.
 #pragma once
 
 #include <map>

@@ -178,6 +178,13 @@ void idd_constraint::putOnce_(const idd_constraint& child) {
     diagram = idd::intsec(diagram, child.diagram);
   } else if (kind == S::OR) {
     diagram = idd::unio(diagram, child.diagram);
+  } else if (kind == S::IMPLIES) {
+    diagram = idd::unio(idd::diff(Idd(Idd::ALL), diagram), child.diagram);
+  } else if (kind == S::IMPLIED_BY) {
+    diagram = idd::unio(diagram, idd::diff(Idd(Idd::ALL), child.diagram));
+  } else if (kind == S::EQUIVALENT) {
+    diagram =
+        idd::unio(idd::intsec(diagram, child.diagram), idd::diff(Idd(Idd::ALL), idd::unio(diagram, child.diagram)));
   } else if (Symbol::isComparison(kind)) {
     diagram = compare_(child);
   } else {

@@ -1,9 +1,12 @@
 #include "common/unfolding/NetDeclarations.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "common/auxi/TextHelpers.h"
+#include "common/colexpr/GuardEvaluation.h"
+#include "common/colexpr/NamedValue.h"
 #include "common/colexpr/SetEvaluation.h"
 #include "common/colexpr/TreeWalks.h"
 #include "common/colexpr/TypeInference.h"
@@ -58,6 +61,86 @@ std::map<int, std::string> registerEnumeration(const DeclarationContext& ctx, co
   return names;
 }
 
+exc::Exc::FileLine here(int line) { return exc::Exc::FileLine{"net_unfolding", line}; }
+
+// The names of a constraint that are no named value and no colour set: they
+// stand for the colour.
+std::set<std::string> colourNames(const colexpr::colexpr_node& predicate, const colexpr::environment& env) {
+  std::set<std::string> names;
+  std::vector<const colexpr::colexpr_node*> stack{&predicate};
+  while (!stack.empty()) {
+    const colexpr::colexpr_node* n = stack.back();
+    stack.pop_back();
+    if (n->kind == colexpr::Symbol::IDENT && colexpr::namedFunction(env, n->text) == nullptr &&
+        env.lookUpColorset(n->text).type == colexpr::element_descriptor::UNSPECIFIED)
+      names.insert(n->text);
+    for (const auto& child : n->children) stack.push_back(&child);
+  }
+  return names;
+}
+
+// A set of integers or names written with a constraint, C[x > 1], becomes
+// the set of the colours of C for which the constraint holds, x standing
+// for the colour. Membership is then a property of the colour itself
+// wherever a colour of the set is written or enumerated, and `all` and
+// variables of the set range over its members. False when the definition
+// is of another shape (a product with a constraint keeps its descriptor).
+bool registerConstrainedSet(const DeclarationContext& ctx, const andl::Colorset& cs, const colexpr::colexpr_node& tree,
+                            const colexpr::element_descriptor& d) {
+  if (d.type != colexpr::element_descriptor::CONSTRAINED_SET || d.types.size() != 1) return false;
+  if (tree.kind != colexpr::Symbol::COLORSET_DEFINITION || tree.children.size() != 2 ||
+      tree.children[0].kind != colexpr::Symbol::IDENT)
+    return false;
+  const std::string& base = tree.children[0].text;
+  const bool integers = ctx.env.isIntColorset(base);
+  if (!integers && !ctx.env.isStringColorset(base)) return false;
+  const colexpr::colexpr_node& predicate = tree.children[1];
+  const std::set<std::string> names = colourNames(predicate, ctx.env);
+  if (names.size() > 1) {
+    std::string list;
+    for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    throw exc::Exc(here(__LINE__), "colorset <" + cs.name_ + ">: the constraint " + predicate.toString() + " names " +
+                                       list + ": it may name one variable, which stands for the colour");
+  }
+  // The colour's name is bound in a copy: the net's variables come later.
+  colexpr::environment scratch(ctx.env);
+  const std::string colour = names.empty() ? std::string() : *names.begin();
+  if (!colour.empty()) scratch.registerVariable(colour, base);
+  const auto admits = [&](auto bindColour) {
+    try {
+      if (!colour.empty()) bindColour();
+      return colexpr::holds(predicate, scratch);
+    } catch (const exc::Exc& e) {
+      throw exc::Exc(here(__LINE__), "colorset <" + cs.name_ + ">: the constraint " + predicate.toString() +
+                                         " can not be evaluated: " + e.getMsg());
+    }
+  };
+  if (integers) {
+    ds::IntSet members = ctx.env.getIntColorset(base);
+    ds::IntSet walk = members;
+    walk.setCyclic(false);
+    ds::IntSet excluded;
+    if (members.size() != 0)
+      for (int v = walk.min(); v != -1; v = walk.succ(v))
+        if (!admits([&] { scratch.setIntVarValue(colour, v); })) excluded.insert(v);
+    members -= excluded;
+    members.setCyclic(cs.cyclic_);
+    log3("IntSet");
+    ctx.env.registerIntColorset(cs.name_, members);
+    if (logs(3)) aux::logIt(aux::logDEBUG, true) << "subset " << cs.name_ << " " << members;
+  } else {
+    const ds::StringSet& all = ctx.env.getStringColorset(base);
+    ds::StringSet members;
+    for (uint64_t i = 0; i < all.size(); ++i)
+      if (admits([&] { scratch.setStringVarValue(colour, static_cast<int>(i)); })) members.insert(all[i]);
+    members.setCyclic(cs.cyclic_);
+    log3("StringSet");
+    ctx.env.registerStringColorset(cs.name_, members);
+    if (logs(3)) aux::logIt(aux::logDEBUG, true) << "subset " << cs.name_ << " " << members;
+  }
+  return true;
+}
+
 void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
   log3("checking colorset <" + cs.name_ + ">");
   std::map<int, std::string> enumNames;
@@ -66,6 +149,7 @@ void registerColorset(const DeclarationContext& ctx, const andl::Colorset& cs) {
   const colexpr::element_descriptor d =
       colexpr::walkWith<colexpr::col_expr_descriptor_generator>(tree, ctx.env).descriptor;
   if (logs(3)) aux::logIt(aux::logDEBUG, true) << cs.definition_ << " --> " << d.toString();
+  if (registerConstrainedSet(ctx, cs, tree, d)) return;
   const bool oneType = d.type == colexpr::element_descriptor::SET && d.types.size() == 1;
   if (oneType && d.types.toString() == "<n>") {
     log3("IntSet");

@@ -30,6 +30,7 @@
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/unfolding/ArcInfo.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/InputChecks.h"
 #include "common/unfolding/NetDeclarations.h"
 #include "common/unfolding/NetUnfolderBase.h"
 #include "common/unfolding/PlaceUnfolding.h"
@@ -55,11 +56,11 @@ class net_unfolder : public net_unfolder_base {
     log3("--------------------------");
     log3("unfolding the places  \n");
     for (const auto& p : coloredNet->places_)
-      if (p) unfoldPlace(p, resolvePlaceConstants);
+      if (p) namingIt(*p, "place", [&] { unfoldPlace(p, resolvePlaceConstants); });
     log3("--------------------------");
     log3("unfolding the transitions  \n");
     for (const auto& t : coloredNet->transitions_)
-      if (t) unfoldTransitionNamingIt(t, resolveTransitionConstants);
+      if (t) namingIt(*t, "transition", [&] { unfoldTransition(t, resolveTransitionConstants); });
     finishPlainNet(*coloredNet, unfoldedBuilder, places);
     unfoldedNet = unfoldedBuilder.get();
   }
@@ -243,27 +244,34 @@ class net_unfolder : public net_unfolder_base {
     }
   }
 
-  // "file, line n: " of a transition, as far as the reader knew them.
-  std::string placeOf(const andl::Transition& t) const {
+  // "file, line n: " of a place or transition, as far as the reader knew
+  // them.
+  template <class Element>
+  std::string placeOf(const Element& e) const {
     std::string where = coloredNet->file_;
-    if (t.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(t.line_);
+    if (e.line_ != 0) where += (where.empty() ? "line " : ", line ") + std::to_string(e.line_);
     return where.empty() ? where : where + ": ";
   }
 
-  // The errors of the colour evaluation know no file or line: the standard
-  // library's out-of-range error becomes one that names them, and for the
-  // others, which pass on unchanged, the transition is said first.
-  void unfoldTransitionNamingIt(const std::shared_ptr<andl::Transition>& t, bool resolveTransitionConstants) {
+  // The errors of the colour evaluation know no file or line: a fault of the
+  // net's text and the standard library's out-of-range error become one
+  // error that names them; the others pass on unchanged after a line that
+  // names the place or transition.
+  template <class Element, class Unfold>
+  void namingIt(const Element& e, const char* kind, Unfold&& unfold) {
+    const auto named = [&](const std::string& what) { return placeOf(e) + kind + " " + e.name_ + ": " + what + "\n"; };
     try {
-      unfoldTransition(t, resolveTransitionConstants);
+      unfold();
+    } catch (const InputExc& x) {
+      throw exc::Exc(VESK_HERE, named(x.getMsg()));
     } catch (const exc::InterruptExc&) {
       throw;
     } catch (const exc::TimeoutExc&) {
       throw;
-    } catch (const std::out_of_range& e) {
-      throw exc::Exc(VESK_HERE, placeOf(*t) + "transition " + t->name_ + ": " + e.what() + "\n");
+    } catch (const std::out_of_range& x) {
+      throw exc::Exc(VESK_HERE, named(x.what()));
     } catch (const std::exception&) {
-      std::cerr << placeOf(*t) << "in the transition " << t->name_ << "\n";
+      std::cerr << placeOf(e) << "in the " << kind << " " << e.name_ << "\n";
       throw;
     }
   }
@@ -305,6 +313,7 @@ class net_unfolder : public net_unfolder_base {
       misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, t.guard_));
       substituteColorFunctions(guard);
       flatExpression(guard, std::string());
+      checkGuard(guard, env, "the guard <" + t.guard_ + ">", false);
       if (logging) aux::logIt(aux::logDEBUG, true) << "after flat guard <" << guard.root().toString() << ">";
       guards.push_back(std::move(guard));
     }
@@ -320,14 +329,7 @@ class net_unfolder : public net_unfolder_base {
       unfoldArcs<std::unique_ptr<andl::UpdateList>, andl::Update, std::vector<updateInfo>>(
           transition->updates_, updates, arcColorsets, arcVariables);
 
-    const std::string implicit = implicitGuardText(arcColorsets, env);
-    if (!implicit.empty()) {
-      if (logging) aux::logIt(aux::logDEBUG, true) << "implicitGaurd: " << implicit;
-      misc::colexpr_expression guard(parseColourExpression(exprParser, exprBuilder, implicit));
-      arcVariables = colexpr::collectVarNames(guard, env, arcVariables);
-      guards.push_back(std::move(guard));
-    }
-    const std::vector<arc_record> records = arcRecords(t, conditions, updates, env);
+    const std::vector<arc_record> records = arcRecords(t, conditions, updates, env, placeColorsets);
     bool repeats = false;
     for (const auto& r : records)
       for (const auto& p : r.parts) repeats = repeats || !p.allVariables.empty();
@@ -396,6 +398,10 @@ class net_unfolder : public net_unfolder_base {
         }
       }
       if (name.size() == t.name_.size()) name += "_constant";
+      if (const auto outside = colourOutsideItsSet(records, parts, values, env, places, resolveTransitionConstants)) {
+        if (logging) aux::logIt(aux::logDEBUG, true) << "no instance " << name << ": " << *outside;
+        return;
+      }
 
       const auto [entry, fresh] = transitions.try_emplace(name);
       instance_arcs* arcsOf = nullptr;
@@ -430,7 +436,7 @@ class net_unfolder : public net_unfolder_base {
       arcs += static_cast<uint32_t>(s.add(records, parts, values, env, places, resolveTransitionConstants));
       // The rate reads which places the arcs name; it changes only with them.
       if (fresh || s.changes() != changes) {
-        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames());
+        if (!rate) rate.emplace(t.function_, env, colouredPlaceNames(), order);
         s.instance()->function_ = rate->instantiate(*s.instance(), env, places);
       }
       if (!repeats) s.finish(records);

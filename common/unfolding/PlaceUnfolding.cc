@@ -11,6 +11,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/InputChecks.h"
 #include "common/unfolding/MultiplicityText.h"
 
 namespace vesk::unfolding {
@@ -75,7 +76,10 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
   }
 
   // Every term's colour must be one of the set, as an arc's must.
+  const std::string what = "the marking <" + p.marking + ">";
   for (const auto& term : p.terms) {
+    checkNames(term.color, ctx.env, what);
+    checkGuard(term.guard, ctx.env, what);
     const auto colour = colexpr::walkWith<colexpr::col_expr_descriptor_generator>(term.color.root(), ctx.env);
     if (!colexpr::elementOf(colour.descriptor, set, ctx.env)) mismatch(p);
   }

@@ -1,5 +1,6 @@
 #include "common/unfolding/RateFunction.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "common/auxi/TextHelpers.h"
@@ -9,6 +10,8 @@
 #include "common/colexpr/TypeInference.h"
 #include "common/exc/Exc.h"
 #include "common/exc/LogIt.h"
+#include "common/exc/Messages.h"
+#include "common/unfolding/InputChecks.h"
 
 namespace vesk::unfolding {
 
@@ -27,8 +30,20 @@ bool isGuard(const misc::colexpr_expression& e, const colexpr::environment& env)
 
 }  // namespace
 
+// The number a colour variable of the rate stands for under the binding.
+std::string rate_template::variableValue(const Piece& piece, const andl::Transition& instance,
+                                         const colexpr::environment& env) {
+  const auto fail = [&](const std::string& why) {
+    throw exc::Exc(exc::Exc::FileLine{"net_unfolding", __LINE__},
+                   instance.name_ + ": the rate function names the variable " + piece.text + ", but " + why + "\n");
+  };
+  if (piece.unbound) fail("no binding of the transition gives it a value");
+  if (!env.isIntVariable(piece.text)) fail("its colours are no numbers");
+  return std::to_string(env.getIntVarValue(piece.text));
+}
+
 rate_template::rate_template(const std::string& rate, const colexpr::environment& env,
-                             const std::set<std::string>& colouredPlaces) {
+                             const std::set<std::string>& colouredPlaces, const std::vector<std::string>& bound) {
   std::string text;
   text.reserve(rate.size());
   for (char c : rate)
@@ -36,14 +51,14 @@ rate_template::rate_template(const std::string& rate, const colexpr::environment
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = text.find("++", from);
-    read(text.substr(from, at == std::string::npos ? std::string::npos : at - from), env, colouredPlaces);
+    read(text.substr(from, at == std::string::npos ? std::string::npos : at - from), env, colouredPlaces, bound);
     if (at == std::string::npos) break;
     from = at + 2;
   }
 }
 
 void rate_template::read(const std::string& a, const colexpr::environment& env,
-                         const std::set<std::string>& colouredPlaces) {
+                         const std::set<std::string>& colouredPlaces, const std::vector<std::string>& bound) {
   Alternative alt;
   auto literal = [&alt](const std::string& s) {
     if (alt.pieces.empty() || alt.pieces.back().kind != Piece::Text) alt.pieces.push_back(Piece{});
@@ -67,6 +82,7 @@ void rate_template::read(const std::string& a, const colexpr::environment& env,
           misc::colexpr_expression guard = parse("[" + bracket + "]");
           if (!isGuard(guard, env))
             throw exc::Exc(exc::Exc::FileLine{"net_unfolding", 375}, "expecting guard in rate function definition\n");
+          checkGuard(guard, env, "the rate function's guard [" + bracket + "]");
           alt.guard = std::move(guard);
         } else {
           // A colour that does not parse matters only where it is written.
@@ -93,6 +109,9 @@ void rate_template::read(const std::string& a, const colexpr::environment& env,
       if (i + 1 < a.size() && (aux::isextalnum(a[i + 1]) || a[i + 1] == '[')) continue;
       if (colouredPlaces.count(name) != 0) {
         alt.pieces.push_back(Piece{Piece::Name, name, std::nullopt, nullptr});
+      } else if (env.isVariable(name)) {
+        const bool unbound = std::find(bound.begin(), bound.end(), name) == bound.end();
+        alt.pieces.push_back(Piece{Piece::Variable, name, std::nullopt, nullptr, unbound});
       } else {
         literal(name);
       }
@@ -124,7 +143,11 @@ std::string rate_template::instantiate(const andl::Transition& instance, const c
                    instance.name_ + " rate function expression does not define a unique rate function\n");
   // An alternative without guard is the rate where no guard holds.
   if (chosen == nullptr) chosen = fallback;
-  return chosen == nullptr ? std::string() : write(*chosen, instance, env, places);
+  if (chosen != nullptr) return write(*chosen, instance, env, places);
+  // Without a rate the text would not parse where the rate is computed.
+  if (rateless_.insert(instance.name_).second)
+    WARNING("%s: no guard of its rate function holds, its rate is 0\n", instance.name_.c_str());
+  return "0";
 }
 
 std::string rate_template::write(const Alternative& alt, const andl::Transition& instance,
@@ -140,6 +163,7 @@ std::string rate_template::write(const Alternative& alt, const andl::Transition&
         out += piece.text.empty() ? v.toString() : piece.text + v.linearise();
         break;
       }
+      case Piece::Variable: out += variableValue(piece, instance, env); break;
     }
   }
   return out;

@@ -18,32 +18,39 @@ namespace {
 
 std::string weightOf(const arc_record& record, const colexpr::col_expr_expression_collector::expression_repr& part,
                      const std::string& suffix, colexpr::environment& env, bool resolveConstants) {
-  if (part.multiplicity.root().kind == colexpr::Symbol::NONE) return record.type == 0 ? "0" : "1";
+  // A bare condition carries no weight; an assignment without multiplicity
+  // gives the colour's place one token, as every other arc takes or gives
+  // one.
+  if (part.multiplicity.root().kind == colexpr::Symbol::NONE) return !record.update && record.type == 0 ? "0" : "1";
   return multiplicityText(part.multiplicity.root(), env, resolveConstants, suffix);
+}
+
+// Whether the colour is a variable of the place's own colour set, or a
+// tuple of such variables over the factors of a product, or dot: then it
+// names a place whatever the binding.
+bool staysInSet(const colexpr::colexpr_node& colour, const std::string& colorset, const colexpr::environment& env) {
+  const auto ofSet = [&env](const colexpr::colexpr_node& n, const std::string& set) {
+    return n.kind == colexpr::Symbol::IDENT && env.isVariable(n.text) && env.getVarColorsetName(n.text) == set;
+  };
+  if (colour.kind == colexpr::Symbol::DOT_COLOR) return true;
+  if (ofSet(colour, colorset)) return true;
+  if (colour.kind != colexpr::Symbol::TUPLE) return false;
+  // A product with a constraint holds only some of its tuples.
+  const colexpr::element_descriptor d = env.lookUpColorset(colorset);
+  if (d.type != colexpr::element_descriptor::SET || d.types.size() != colour.children.size()) return false;
+  auto type = d.types.begin();
+  for (const auto& c : colour.children)
+    if (!ofSet(c, *type++)) return false;
+  return true;
 }
 
 }  // namespace
 
 bool isAllVariable(const std::string& name) { return name.find("_ALL_VAR_") != std::string::npos; }
 
-std::string implicitGuardText(const std::set<std::string>& colorsets, const colexpr::environment& env) {
-  std::vector<std::string> constraints;
-  for (const auto& c : colorsets) {
-    if (aux::loglevel() > 2) aux::logIt(aux::logDEBUG, true) << "colorset :" << c;
-    const colexpr::element_descriptor d = env.lookUpName(c);
-    if (d.type == colexpr::element_descriptor::CONSTRAINED_SET && !d.constraint.empty())
-      constraints.push_back(d.constraint);
-  }
-  if (constraints.size() == 1) return constraints.front();
-  // Every constraint must hold: a binding outside one of them would lose
-  // that arc but keep the instance.
-  std::string text;
-  for (const auto& c : constraints) text += (text.empty() ? "(" : "&(") + c + ")";
-  return text;
-}
-
 std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<conditionInfo>& conditions,
-                                   const std::vector<updateInfo>& updates, const colexpr::environment& env) {
+                                   const std::vector<updateInfo>& updates, const colexpr::environment& env,
+                                   const std::map<std::string, std::string>& placeColorsets) {
   std::vector<arc_record> records;
   auto add = [&](const auto& arcs, const auto& infos, bool update) {
     if (!arcs) return;
@@ -52,12 +59,16 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
       if (!arc || i >= infos.size()) continue;
       const auto& info = infos[i++];
       arc_record r{info.placeName, arc->value_, update, static_cast<int>(info.type), {}};
+      const auto set = placeColorsets.find(info.placeName);
+      const std::string colorset = set == placeColorsets.end() ? std::string() : set->second;
       for (const auto& part : info.parts) {
         const std::set<std::string> used = colexpr::collectVarNames(part, env);
         std::vector<std::string> all;
         for (const auto& v : used)
           if (isAllVariable(v)) all.push_back(v);
-        r.parts.push_back(arc_record::Part{&part, std::vector<std::string>(used.begin(), used.end()), std::move(all)});
+        const bool leaves = all.empty() && !staysInSet(part.color.root(), colorset, env);
+        r.parts.push_back(
+            arc_record::Part{&part, std::vector<std::string>(used.begin(), used.end()), std::move(all), leaves});
       }
       records.push_back(std::move(r));
     }
@@ -89,17 +100,18 @@ arc_parts::arc_parts(const std::vector<arc_record>& records, const std::vector<s
   parts_.resize(records.size());
   for (std::size_t r = 0; r < records.size(); ++r) {
     for (const auto& p : records[r].parts) {
+      if (p.mayLeaveSet) leaving_.emplace_back(r, parts_[r].size());
       Part part;
       part.colour = colour_text::of(p.part->color.root(), env);
-      part.kept = p.variables.size() < variables.size();
       for (const auto& v : p.variables) {
         const auto found = at.find(v);
         if (found == at.end()) {
-          part.kept = false;
+          part.whole = false;
           break;
         }
         part.positions.push_back(found->second);
       }
+      part.kept = part.whole && p.variables.size() < variables.size();
       parts_[r].push_back(std::move(part));
     }
   }
@@ -118,7 +130,12 @@ void arc_parts::evaluate(const arc_record& record, const arc_record::Part& p, co
   out.name = record.placeName + suffix;
   out.place = places.find(out.name);
   out.weight.clear();
-  if (out.place == nullptr) return;
+  out.outside = false;
+  if (out.place == nullptr) {
+    out.outside =
+        p.mayLeaveSet && (part.guard.root().kind == colexpr::Symbol::NONE || colexpr::holds(part.guard.root(), env));
+    return;
+  }
   if (part.guard.root().kind != colexpr::Symbol::NONE && !colexpr::holds(part.guard.root(), env)) {
     out.place = nullptr;
     return;
@@ -132,7 +149,13 @@ const part_outcome& arc_parts::outcome(std::size_t r, std::size_t i, const std::
   const arc_record::Part& p = record.parts[i];
   Part& part = parts_[r][i];
   if (!part.kept) {
+    if (part.scratchHolds && part.scratchValues == values) return part.scratch;
+    part.scratchHolds = false;
     evaluate(record, p, part, env, places, resolveConstants, part.scratch);
+    if (part.whole) {
+      part.scratchValues = values;
+      part.scratchHolds = true;
+    }
     return part.scratch;
   }
   key_.clear();
@@ -143,6 +166,17 @@ const part_outcome& arc_parts::outcome(std::size_t r, std::size_t i, const std::
   part_outcome out;
   evaluate(record, p, part, env, places, resolveConstants, out);
   return part.outcomes.emplace(key_, std::move(out)).first->second;
+}
+
+std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, arc_parts& parts,
+                                               const std::vector<int>& values, colexpr::environment& env,
+                                               UnfoldedPlaces& places, bool resolveConstants) {
+  for (const auto& [r, i] : parts.leaving()) {
+    const part_outcome& out = parts.outcome(r, i, values, env, places, resolveConstants);
+    if (out.outside)
+      return records[r].placeName + " --> " + records[r].parts[i].part->color.root().toString() + " gives " + out.name;
+  }
+  return std::nullopt;
 }
 
 void instance_arcs::restart(std::shared_ptr<andl::Transition> instance) {

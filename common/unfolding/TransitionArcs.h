@@ -34,6 +34,10 @@ struct arc_record {
     // name order.
     std::vector<std::string> variables;
     std::vector<std::string> allVariables;
+    // Its colour may lie outside the place's colour set under some binding:
+    // a successor at the end of an acyclic set, arithmetic, a variable of
+    // another set.
+    bool mayLeaveSet = false;
   };
   std::string placeName;
   std::string inscription;
@@ -48,7 +52,8 @@ bool isAllVariable(const std::string& name);
 
 // The records with the inscriptions of their arcs, conditions first.
 std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<conditionInfo>& conditions,
-                                   const std::vector<updateInfo>& updates, const colexpr::environment& env);
+                                   const std::vector<updateInfo>& updates, const colexpr::environment& env,
+                                   const std::map<std::string, std::string>& placeColorsets);
 
 // Raises vesk::exc::Exc: two bindings, of one coloured transition or of
 // two, give one instance name.
@@ -56,17 +61,15 @@ std::vector<arc_record> arcRecords(const andl::Transition& t, const std::vector<
                                       const std::string& firstBinding, const std::string& second,
                                       const std::string& secondBinding);
 
-// The constraints of the colour sets that arcs use, joined so that every one
-// of them holds; empty when none of the sets is constrained.
-std::string implicitGuardText(const std::set<std::string>& colorsets, const colexpr::environment& env);
-
 // What one part of an arc gives under a binding: the unfolded place it
 // names, and, when that place exists and the part's guard holds, the place
-// and the weight.
+// and the weight. `outside`: the guard holds but the colour, which may leave
+// its set, names no place.
 struct part_outcome {
   std::string name;
   UnfoldedPlace* place = nullptr;
   std::string weight;
+  bool outside = false;
 };
 
 // The parts of a coloured transition's arcs under its bindings. A part
@@ -84,6 +87,9 @@ class arc_parts {
   const part_outcome& outcome(std::size_t r, std::size_t i, const std::vector<int>& values, colexpr::environment& env,
                               UnfoldedPlaces& places, bool resolveConstants);
 
+  // The records and parts, as (r, i), whose colour may leave its set.
+  const std::vector<std::pair<std::size_t, std::size_t>>& leaving() const { return leaving_; }
+
  private:
   struct ValuesHash {
     std::size_t operator()(const std::vector<int>& v) const;
@@ -94,8 +100,15 @@ class arc_parts {
     // False when every value decides, or the part reads a variable that is
     // not the binding's.
     bool kept = false;
+    // Every variable the part reads is the binding's.
+    bool whole = true;
     std::unordered_map<std::vector<int>, part_outcome, ValuesHash> outcomes;
+    // A part not kept holds what it gave last, and, when whole, the values
+    // it gave it for, which are asked again when the instance takes its
+    // arcs.
     part_outcome scratch;
+    std::vector<int> scratchValues;
+    bool scratchHolds = false;
     std::optional<colour_text> colour;
   };
 
@@ -104,8 +117,17 @@ class arc_parts {
 
   const std::vector<arc_record>& records_;
   std::vector<std::vector<Part>> parts_;
+  std::vector<std::pair<std::size_t, std::size_t>> leaving_;
   std::vector<int> key_;
 };
+
+// A binding under which a part whose guard holds yields a colour that is no
+// colour of its place is no binding: its tokens would vanish. Returns what
+// that part gives ("q --> +x gives q_-1"), or nothing when every part has a
+// place. Parts of `all` range over their set and are not asked.
+std::optional<std::string> colourOutsideItsSet(const std::vector<arc_record>& records, arc_parts& parts,
+                                               const std::vector<int>& values, colexpr::environment& env,
+                                               UnfoldedPlaces& places, bool resolveConstants);
 
 // The arcs of one instance while its bindings come.
 class instance_arcs {

@@ -33,6 +33,14 @@ bool belowOrClose(double x, double y) { return vesk::functions::LE<double>::op(x
 bool aboveOrClose(double x, double y) { return vesk::functions::GE<double>::op(x, y); }
 bool countsAsZero(double x) { return std::fabs(x) < 0x1p-52; }
 
+bool enabledIn(const kelvor::simulation::SimTrans& t, const vesk::functions::FunctionArgument& m) {
+  for (const kelvor::simulation::PrePlace& iv : t.enablingIntervals) {
+    const unsigned x = m.get(iv.place);
+    if (x < iv.lower || x >= iv.upper) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 template <class M, class A>
@@ -67,6 +75,7 @@ void SimulativeCslModelChecker<M, A>::check(const FormulaList& formulas, const R
   lastTransition = -1;
   transitionNames.clear();
   for (const auto* t : model.getTrOrder()) transitionNames.push_back(t != nullptr ? t->getName() : std::string());
+  indexTransitions();
   const vesk::functions::FunctionRegistry& registry = model.getBuilder().registry();
   const std::map<std::string, unsigned> ids = model.netFunctions.placeIds();
   for (const auto& [name, entries] : rewardMap)
@@ -110,8 +119,15 @@ void SimulativeCslModelChecker<M, A>::prepareWorker(const SimulativeCslModelChec
   runsPerFormula.assign(slots, 0);
   endTime = options.simStop.getValue();
   transitionNames = coordinator.transitionNames;
+  indexTransitions();
   in_ = coordinator.in_;
   simulator = simulatorGen.getSimulationAlgorithm(model, options);
+}
+
+template <class M, class A>
+void SimulativeCslModelChecker<M, A>::indexTransitions() {
+  transitionIndex_.clear();
+  for (uint32_t t = 0; t < transitionNames.size(); ++t) transitionIndex_.emplace(transitionNames[t], t);
 }
 
 template <class M, class A>
@@ -193,6 +209,7 @@ void SimulativeCslModelChecker<M, A>::checkNormalized(const Entries& formulasToC
   }
   for (const Entry& e : formulasToCheck) {
     const size_t i = e.slot;
+    const bool summary = steadyStateSummary(e.formula);
     runCount = 0;
     double width = 1.0;
     if (runs <= 0) continue;
@@ -201,7 +218,10 @@ void SimulativeCslModelChecker<M, A>::checkNormalized(const Entries& formulasToC
       if (r.size() > 0) accumulators[i] += r;
       ++runCount;
       ++runsPerFormula[i];
-      if (r.size() > 0 && r.size() % 10 == 0) {
+      // A steady-state run gives one sample, its long-run mean: the width
+      // is judged every ten such runs.
+      const uint64_t judged = summary ? accumulators[i].size() : r.size();
+      if (r.size() > 0 && judged % 10 == 0) {
         const Accumulator& acc = accumulators[i];
         const auto [lo, hi] = kelvor::stat::confidenceInterval(acc.mean(), acc.sampleVariance(),
                                                                static_cast<unsigned>(acc.size()), confidence);
@@ -233,13 +253,16 @@ void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) 
     double lo = mean;
     double hi = mean;
     const double confidence = options.simConfidence.getValue();
+    const bool reward = kind == Formula::REWARD_BOUND || kind == Formula::REWARD_QUERY;
     if (spread) {
       const auto n = static_cast<unsigned>(acc.size());
-      const bool strictlyInside = mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1);
+      // Only yes/no samples have the Wilson interval: rewards and the
+      // long-run means of runs take their own spread.
+      const bool strictlyInside = mean > 0 && !countsAsZero(mean) && mean < 1 && !countsAsZero(mean - 1) &&
+                                  !reward && !steadyStateSummary(rep);
       std::tie(lo, hi) = strictlyInside ? kelvor::stat::wilsonInterval(mean, n, confidence)
                                         : kelvor::stat::confidenceInterval(mean, variance, n, confidence);
     }
-    const bool reward = kind == Formula::REWARD_BOUND || kind == Formula::REWARD_QUERY;
     out << (reward ? "Expected reward(m0) = " : "Expected probability(m0) = ") << std::scientific
         << std::setprecision(10) << "[" << lo << ", " << hi << "]" << std::fixed << std::setprecision(3) << " with "
         << confidence * 100 << "% confidence level" << "\n"
@@ -273,6 +296,18 @@ int SimulativeCslModelChecker<M, A>::abstract(const Rep* comparison, double lo, 
       return -1;
     }
     default: return -1;
+  }
+}
+
+template <class M, class A>
+bool SimulativeCslModelChecker<M, A>::steadyStateSummary(const Rep* formula) {
+  switch (StateFormulas::token(formula)) {
+    case Formula::STEADY_QUERY:
+    case Formula::STEADY_BOUND: return true;
+    case Formula::REWARD_QUERY: return StateFormulas::token(formula->getDown()) == Formula::STEADY_REWARD;
+    case Formula::REWARD_BOUND: return StateFormulas::token(formula->getRight()) == Formula::STEADY_REWARD;
+    case Formula::FILTER: return steadyStateSummary(formula->getDown());
+    default: return false;
   }
 }
 
@@ -397,7 +432,9 @@ void SimulativeCslModelChecker<M, A>::nextState(bool first, const Rewards* rewar
   if (steady) {
     currentNode = &stateSpace->node(stateSpace->add(*step->marking));
     currentNode->sojourn += step->time - entryTime;
-    if (!first && rewards != nullptr) currentNode->impulse += evalReward(*rewards, entryTime, entryTime, true);
+    // Transitions with a rate earn at that rate in the marking that enables
+    // them (giveValue); the others earn here, per firing.
+    if (!first && rewards != nullptr) currentNode->impulse += evalReward(*rewards, entryTime, entryTime, true, false);
     if (!first && !converged && (stepCount & 1023) == 0) convergenceTest();
   }
   exportTrace(entryTime, rewards);
@@ -555,8 +592,42 @@ void SimulativeCslModelChecker<M, A>::giveValue(Node& node, const Rep* stateForm
   if (stateFormula != nullptr && !evalStateFormula(stateFormula))
     node.value = 0;
   else
-    node.value = rewards != nullptr ? evalReward(*rewards, 0.0, 1.0, false) : 1.0;
+    node.value = rewards != nullptr ? rewardRate(*rewards) : 1.0;
   node.evaluated = true;
+}
+
+// What the structure earns per time unit in the current marking: its state
+// rewards, and for every stochastic transition enabled here its rate times
+// its reward, guard and reward read in this marking as the chain reads
+// them. Immediate, deterministic and scheduled transitions have no rate.
+template <class M, class A>
+bool SimulativeCslModelChecker<M, A>::rated(uint32_t t) const {
+  const std::vector<uint32_t>& kinds = model.getFiringKinds();
+  return t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC;
+}
+
+template <class M, class A>
+double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
+  double sum = 0;
+  const vesk::functions::FunctionArgument& m = *step->marking;
+  const std::vector<kelvor::simulation::SimTrans>& records = simulator->getStepAlgorithm().getTransitions();
+  for (const auto& entry : rewards) {
+    if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
+    if (!entry->isTransitionReward()) {
+      sum += stateFormulas.boundValue(entry->reward, &m);
+      continue;
+    }
+    const auto it = transitionIndex_.find(entry->getTrName());
+    if (it == transitionIndex_.end()) continue;
+    const uint32_t t = it->second;
+    if (!rated(t) || t >= records.size()) continue;
+    const kelvor::simulation::SimTrans& record = records[t];
+    if (!enabledIn(record, m)) continue;
+    const double rate = (*record.rateEvaluator)(&m);
+    // The simulator never fires a transition whose rate is not positive.
+    if (rate > 0) sum += rate * stateFormulas.boundValue(entry->reward, &m);
+  }
+  return sum;
 }
 
 template <class M, class A>
@@ -575,16 +646,20 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
   // converged whatever the test last saw.
   if (step->ended) {
     weighted(currentNode->value, 1);
-    return Accumulator(weighted);
+  } else {
+    for (uint64_t i = 0; i < stateSpace->highWater(); ++i) {
+      const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
+      if (!stateSpace->isActive(idx)) continue;
+      const Node& n = stateSpace->node(idx);
+      // Per unit of time in the marking: the firings' rewards count as rates.
+      weighted(n.value + (n.sojourn > 0 ? n.impulse / n.sojourn : 0.0), n.fraction);
+    }
   }
-  for (uint64_t i = 0; i < stateSpace->highWater(); ++i) {
-    const auto idx = static_cast<kelvor::statespace::StateSpace<Node>::Index>(i);
-    if (!stateSpace->isActive(idx)) continue;
-    const Node& n = stateSpace->node(idx);
-    // Per unit of time in the marking: the firings' rewards count as rates.
-    weighted(n.value + (n.sojourn > 0 ? n.impulse / n.sojourn : 0.0), n.fraction);
-  }
-  return Accumulator(weighted);
+  // One run, one sample: the markings of a run are no independent samples,
+  // so the interval is drawn from the spread between runs.
+  Accumulator r;
+  if (weighted.size() > 0) r(weighted.mean());
+  return r;
 }
 
 template <class M, class A>
@@ -625,7 +700,7 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
 
 template <class M, class A>
 double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, double from, double to,
-                                                   bool withTransitionRewards) const {
+                                                   bool withTransitionRewards, bool ratedFirings) const {
   double sum = 0;
   const vesk::functions::FunctionArgument& m = *step->marking;
   for (const auto& entry : rewards) {
@@ -634,8 +709,9 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
       if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from)) continue;
       // The firing that entered the marking and the immediate ones after it.
       const std::string& name = entry->getTrName();
-      unsigned firings = name == transitionNames[static_cast<size_t>(lastTransition)] ? 1 : 0;
-      for (uint32_t t : step->immediate) firings += name == transitionNames[t] ? 1 : 0;
+      auto fired = [&](uint32_t t) { return name == transitionNames[t] && (ratedFirings || !rated(t)) ? 1u : 0u; };
+      unsigned firings = fired(static_cast<uint32_t>(lastTransition));
+      for (uint32_t t : step->immediate) firings += fired(t);
       if (firings > 0) sum += firings * stateFormulas.boundValue(entry->reward, &m);
     } else {
       const double upper = clearlyBelow(to, endTime) ? to : endTime;

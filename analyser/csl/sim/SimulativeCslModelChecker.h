@@ -1,6 +1,6 @@
 // The simulative checker of CSL and CSRL formulas: every formula is
-// evaluated on simulation runs of the net, one sample per run (or the
-// time-weighted summary of a steady-state run), and reported with a
+// evaluated on simulation runs of the net, one sample per run (for a
+// steady-state formula the run's time-weighted mean), and reported with a
 // confidence interval, mean, variance and, under a bound, a verdict.
 //
 // The coordinating instance (index -1) binds every function, builds the
@@ -16,6 +16,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,9 +41,11 @@ struct Node {
   double sojourn = 0;
   // sojourn over the run's time at the last convergence test.
   double fraction = 0;
-  // The state rewards' rate in the marking.
+  // What the marking earns per time unit: its state rewards and the
+  // rewards of the transitions with a rate at their rates.
   double value = 0;
-  // The transition rewards earned on entering it, over the whole run.
+  // The rewards of firings of transitions without a rate (immediate ones)
+  // earned on entering it, over the whole run.
   double impulse = 0;
 };
 
@@ -91,7 +94,9 @@ class SimulativeCslModelChecker {
   // stateFormula null: every marking counts.
   Accumulator evalSteadyState(const Rep* stateFormula, const Rewards* rewards);
   Accumulator evalRewardFormula(const Rep* rewardPath, const Rewards& rewards);
-  double evalReward(const Rewards& rewards, double from, double to, bool withTransitionRewards) const;
+  // ratedFirings false: only the firings of transitions without a rate.
+  double evalReward(const Rewards& rewards, double from, double to, bool withTransitionRewards,
+                    bool ratedFirings = true) const;
   bool evalStateFormula(const Rep* formula) const;
   double checkEndTime(const Rep* formula) const { return stateFormulas.checkEndTime(formula); }
   void setPlaceIds(const Rep* formula) const { stateFormulas.setPlaceIds(formula); }
@@ -112,6 +117,13 @@ class SimulativeCslModelChecker {
   double tOut() const { return step->time; }
   void convergenceTest();
   void giveValue(Node& node, const Rep* stateFormula, const Rewards* rewards);
+  // The reward the structure earns per time unit in the current marking.
+  double rewardRate(const Rewards& rewards);
+  // Of firing kind stochastic: the transition has a rate.
+  bool rated(uint32_t t) const;
+  void indexTransitions();
+  // The formula's runs each give one long-run mean.
+  static bool steadyStateSummary(const Rep* formula);
   Accumulator filter(const Rep* formula, const RewardMap& rewardMap);
   // The dialogue after failed searches: true to go on.
   bool askToContinue();
@@ -128,6 +140,7 @@ class SimulativeCslModelChecker {
   double endTime = -1;
   const kelvor::simulation::StepRecord* step = nullptr;
   std::vector<std::string> transitionNames;
+  std::unordered_map<std::string, uint32_t> transitionIndex_;
   double entryTime = 0;
   int32_t lastTransition = -1;
   uint64_t stepCount = 0;

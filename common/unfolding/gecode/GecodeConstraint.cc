@@ -52,6 +52,30 @@ void gecode_constraint::put(const gecode_constraint& child) {
     case Symbol::GREATER: compare(child); break;
     case Symbol::AND: conjoin(child); break;
     case Symbol::OR: disjoin(child); break;
+    case Symbol::IMPLIES: {
+      // !a || b
+      const gecode_constraint left = *this;
+      negateFrom(left);
+      disjoin(child);
+      break;
+    }
+    case Symbol::IMPLIED_BY: {
+      // a || !b
+      gecode_constraint right;
+      right.negateFrom(child);
+      disjoin(right);
+      break;
+    }
+    case Symbol::EQUIVALENT: {
+      // (a && b) || !(a || b)
+      gecode_constraint both = *this;
+      both.conjoin(child);
+      gecode_constraint either = *this;
+      either.disjoin(child);
+      negateFrom(either);
+      disjoin(both);
+      break;
+    }
     default: illegalOperator(kind);
   }
 }

@@ -1,7 +1,7 @@
 // Guards as solver expressions: a complete walk turns integer constants and
-// variables, "+", "-", "*", the six comparisons, "&&", "||" and "!" into a
-// boolean expression over the variables of a root space. Everything else
-// raises vesk::exc::Exc.
+// variables, "+", "-", "*", the six comparisons, "&&", "||", "!" and the
+// implications "->", "<-" and "<->" into a boolean expression over the
+// variables of a root space. Everything else raises vesk::exc::Exc.
 #pragma once
 
 #include <gecode/minimodel.hh>

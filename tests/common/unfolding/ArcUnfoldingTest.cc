@@ -1,6 +1,6 @@
 // The arcs of a coloured transition prepared once, before any binding: parts
-// with their signs, guards joined with the place's constraint, colours
-// checked against the place's colour set.
+// with their signs and guards, colours checked against the place's colour
+// set.
 #include <gtest/gtest.h>
 
 #include <list>
@@ -71,8 +71,9 @@ TEST(ArcUnfolding, ArcsAreSplitIntoPartsOnce) {
        "1`(a, all) ++ q",
        {"plus|-|1|(a,all_C__ALL_VAR_0)", "plus|-|-|(_P_q0,_P_q1)"},
        {"_C__ALL_VAR_0", "_P_q0", "_P_q1", "a"}},
-      // The place's constraint joins every part's guard.
-      {"r", "x ++ [x == 1] 2`x", {"plus|(x<3)|-|x", "plus|((x<3)&&(x==1))|2|x"}, {"x"}},
+      // The place's constraint joins no guard: a colour's membership is
+      // its own, whatever variable the constraint is written with.
+      {"r", "x ++ [x == 1] 2`x", {"plus|-|-|x", "plus|(x==1)|2|x"}, {"x"}},
   };
   for (const auto& c : cases) {
     ColouredNet n(net);

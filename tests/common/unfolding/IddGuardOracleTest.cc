@@ -182,8 +182,8 @@ TEST(IddGuardOracle, RandomGuards) {
 }
 
 // Guards as coloured PNML nets write them: every operand parenthesised,
-// enumeration elements as operands; predecessors in colour sets and the
-// string built-ins.
+// enumeration elements as operands; predecessors in colour sets, the string
+// built-ins and the implications.
 TEST(IddGuardOracle, FixedGuards) {
   environment env = oracleEnvironment();
   env.registerIntColorset("P", IntSet(0, 2));
@@ -206,6 +206,8 @@ TEST(IddGuardOracle, FixedGuards) {
       {{"[SUBSTR(t, 1, 1) == \"b\" || LENGTH(t) < 2]"}, {"t"}},
       {{"[CONCAT(s, \"b\") == t]"}, {"t", "s"}},
       {{"[LENGTH(CONCAT(t, s)) > x]"}, {"t", "s", "x"}},
+      {{"[(x > 1) -> (y < 3)]", "[(x == 2) <-> (y == 2) || x > 4]"}, {"x", "y"}},
+      {{"[(varx < 2) <- (t == \"ab\")]"}, {"t", "varx"}},
   };
   for (const auto& c : cases) expectAsBruteForce(env, c.guards, c.vars);
 }

@@ -126,8 +126,6 @@ TEST(IddGuardRepresentation, OperatorsWithoutDiagramRaise) {
   } cases[] = {
       {"[x \\in CS_y]", "illegal operator in guard_result::put <Symbol::ELEM>\n"},
       {"[x \\in {1, 2}]", "illegal operator in guard_result::put <Symbol::COLORSET_DEFINITION>\n"},
-      {"[(x > 1) -> (y > 1)]", "illegal operator in guard_result::put <->>\n"},
-      {"[(x > 1) <-> (y > 1)]", "illegal operator in guard_result::put <<->>\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.guard);

@@ -185,3 +185,63 @@ TEST(NetUnfolder, ColoursetsOfEveryKindAreRegistered) {
 }
 
 }  // namespace
+
+// A colour set of integers or names with a constraint holds the colours of
+// its base set that the constraint admits, the constraint's one name
+// standing for the colour; a variable of the net of that name plays no part.
+TEST(NetUnfolder, ConstrainedColoursetsHoldTheColoursTheirConstraintAdmits) {
+  const struct {
+    const char* definition;
+    bool cyclic;
+    const char* members;
+  } cases[] = {
+      {"C[x>2]", true, "{3..5}"},       {"C[y<=N]", false, "{1,2}"}, {"B[x!=4]", true, "{3,5}"},
+      {"Col[c!=green]", true, "{0,2}"}, {"C[1>2]", true, "{}"},      {"S[s!=\"b\"]", true, "{a,c}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.definition);
+    auto net = colouredNet();
+    net->constants_.push_back(constant("N", {"2"}));
+    net->colorsets_.push_back(colorset("C", "{1..5}", 1));
+    net->colorsets_.push_back(colorset("B", "C[x>2]", 1));
+    net->colorsets_.push_back(colorset("Col", "{red,green,blue}", 2));
+    net->colorsets_.push_back(colorset("S", "{\"a\",\"b\",\"c\"}", 3));
+    net->colorsets_.push_back(colorset("Q", c.definition, 1, c.cyclic));
+    auto x = std::make_shared<vesk::andl::Variable>();
+    x->name_ = "x";
+    x->colorset_ = "Col";
+    net->variables_.push_back(x);
+    vesk::functions::FunctionRegistry registry;
+    Unfolder unfold(net, registry);
+    unfold(false, false);
+    const auto& env = unfold.env;
+    if (env.isStringColorset("Q")) {
+      EXPECT_EQ(env.getStringColorset("Q").toString(), c.members);
+      continue;
+    }
+    ASSERT_TRUE(env.isIntColorset("Q"));
+    const vesk::ds::IntSet& q = env.getIntColorset("Q");
+    EXPECT_EQ(q.toString(), c.members);
+    EXPECT_EQ(q.isCyclic(), c.cyclic);
+    if (std::string(c.definition).rfind("Col", 0) == 0) {
+      EXPECT_EQ(q[0], "red");
+      EXPECT_EQ(q[2], "blue");
+    }
+  }
+}
+
+TEST(NetUnfolder, AConstraintWithTwoNamesForTheColourFails) {
+  auto net = colouredNet();
+  net->colorsets_.push_back(colorset("C", "{1..5}", 1));
+  net->colorsets_.push_back(colorset("Q", "C[x<y]", 1));
+  vesk::functions::FunctionRegistry registry;
+  Unfolder unfold(net, registry);
+  try {
+    unfold(false, false);
+    ADD_FAILURE();
+  } catch (const vesk::exc::Exc& e) {
+    EXPECT_EQ(e.getMsg(),
+              "colorset <Q>: the constraint (x<y) names x, y: it may name one variable, which stands for "
+              "the colour");
+  }
+}

@@ -80,7 +80,8 @@ TEST(CslRewards, ExpectedRewardsMeetTheirClosedForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
     for (const bool complete : {false, true}) {
-      RewardedNet net(c.net, c.net == kOnOff ? kStructures : kTime);
+      // By text: copies of one literal need not share an address.
+      RewardedNet net(c.net, std::string(c.net) == kOnOff ? kStructures : kTime);
       const CslRun run = net.check(c.formula, nullptr, 1, complete);
       const std::vector<double> values = expected(run.out);
       ASSERT_EQ(values.size(), 1u) << run.out;

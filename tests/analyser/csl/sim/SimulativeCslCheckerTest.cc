@@ -21,7 +21,8 @@ struct ClosedForm {
 };
 
 // Every mean within 4 sigma of its closed form, on one and on four threads,
-// and the printed interval the Wilson interval of the mean.
+// and the printed interval the Wilson interval of the mean for a
+// probability, the normal one of the samples for a reward.
 TEST(SimulativeCsl, MeansMeetTheirClosedForms) {
   const double e1 = std::exp(-1.0);
   const double e2 = std::exp(-2.0);
@@ -46,10 +47,30 @@ TEST(SimulativeCsl, MeansMeetTheirClosedForms) {
       EXPECT_NEAR(m, c.p, 4 * std::sqrt(c.p * (1 - c.p) / R));
       const auto printed = intervals(run.out);
       ASSERT_EQ(printed.size(), 1u);
-      const auto [lo, hi] = kelvor::stat::wilsonInterval(m, R, 0.99);
+      const auto [lo, hi] = c.formula[0] == 'R'
+                                ? kelvor::stat::confidenceInterval(m, run.samples[0].sampleVariance(), R, 0.99)
+                                : kelvor::stat::wilsonInterval(m, R, 0.99);
       EXPECT_NEAR(printed[0].first, lo, 1e-9);
       EXPECT_NEAR(printed[0].second, hi, 1e-9);
     }
+}
+
+// A reward of 2 per firing up to 0.1: a mean between 0 and 1 whose samples
+// spread more than yes/no samples of that mean would. The Wilson interval
+// of the mean would be too narrow for them.
+TEST(SimulativeCsl, RewardBetweenZeroAndOneTakesItsOwnSpread) {
+  CslSim sim(kAtoB2, "rewards [two] { [t] true : 2 ; }");
+  const int R = 20000;
+  const CheckRun run = sim.check("R{\"two\"}=? [ C<=0.1 ];", R, 1, 11);
+  const kelvor::stat::Accumulator& a = run.samples[0];
+  const double p = 1 - std::exp(-0.2);
+  EXPECT_NEAR(a.mean(), 2 * p, 4 * 2 * std::sqrt(p * (1 - p) / R));
+  ASSERT_GT(a.sampleVariance(), 2 * a.mean() * (1 - a.mean()));
+  const auto printed = intervals(run.out);
+  ASSERT_EQ(printed.size(), 1u);
+  const auto [lo, hi] = kelvor::stat::confidenceInterval(a.mean(), a.sampleVariance(), R, 0.99);
+  EXPECT_NEAR(printed[0].first, lo, 1e-9);
+  EXPECT_NEAR(printed[0].second, hi, 1e-9);
 }
 
 // The time reward up to 5 is 5 in every run, cut at the horizon.
@@ -92,8 +113,85 @@ TEST(SimulativeCsl, SteadyStateShareOfOn) {
   EXPECT_EQ(run.end, 4294967295.0);
   EXPECT_NE(run.out.find("end: 4.29497e+09\n"), std::string::npos);
   EXPECT_NEAR(run.samples[0].mean(), 0.75, 0.02);
-  // Two markings per run, each weighed by its share.
-  EXPECT_EQ(run.samples[0].size(), 800u);
+  // One sample per run, its long-run share: the two markings of a run are
+  // no samples of their own.
+  EXPECT_EQ(run.samples[0].size(), 400u);
+}
+
+// Two tokens, each moving A -> B at rate 1 and back at rate 3: each is in A
+// with probability 3/4, both with 9/16.
+const char* const kTwoTokens =
+    "spn [two] { places: A = 2; B = 0; transitions: t : [A >= 1] : [A - 1] & [B + 1] : MassAction(1); "
+    "u : [B >= 1] : [B - 1] & [A + 1] : MassAction(3); }";
+
+// a -2-> b, then immediately c (weight 1) or d (weight 3) and on to e;
+// c -1-> a, e -4-> a. A cycle lasts 1/2 + 1/4 + 3/4 * 1/4 = 15/16 on
+// average: t0 fires 16/15 times per time unit, i2 3/4 of that.
+const char* const kImmediateThroughput =
+    "gspn [thr] { places: a = 1; b = 0; c = 0; d = 0; e = 0; transitions: "
+    "t0 : [a >= 1] : [a - 1] & [b + 1] : 2; i1 : [b >= 1] : [b - 1] & [c + 1] : ImmediateFiring(1); "
+    "i2 : [b >= 1] : [b - 1] & [d + 1] : ImmediateFiring(3); i3 : [d >= 1] : [d - 1] & [e + 1] : ImmediateFiring(1); "
+    "s1 : [b >= 1] : [b - 1] & [a + 1] : 5; t1 : [c >= 1] : [c - 1] & [a + 1] : 1; "
+    "t2 : [e >= 1] : [e - 1] & [a + 1] : 4; }";
+
+struct LongRun {
+  const char* net;
+  const char* rewards;
+  const char* formula;
+  double value;
+};
+
+// The long-run reward: state rewards, and transition rewards at the rate
+// their transition fires, guard and reward read in the marking that
+// enables it (as the numerical checker reads them). Each run gives one
+// sample, and the printed interval is the normal one of those samples, also
+// for a mean between 0 and 1; the value lies within 4 of its standard
+// errors.
+TEST(SimulativeCsl, SteadyStateRewardsMeetTheirClosedForms) {
+  const char* const onOff =
+      "rewards [ON] { true : ON ; }\n"
+      "rewards [firedOff] { [off] true : 1 ; }\n"
+      "rewards [offWhileOn] { [off] ON > 0 : 2 ; }\n"
+      "rewards [both] { ON > 0 : 1 ; [off] true : 2 ; }\n";
+  const char* const twoTokens =
+      "rewards [firedT] { [t] true : 1 ; }\n"
+      "rewards [tFromFull] { [t] A > 1 : 1 ; }\n"
+      "rewards [inA] { true : A ; }\n";
+  // A rated transition earns at its rate, an immediate one per firing; a
+  // structure of both counts each once.
+  const char* const immediate = "rewards [both] { [t0] true : 1 ; [i2] true : 1 ; }\n";
+  const LongRun cases[] = {
+      {kOnOff, onOff, "R{\"ON\"}=? [ S ];", 0.75},
+      // off fires at rate 1 while ON holds its token.
+      {kOnOff, onOff, "R{\"firedOff\"}=? [ S ];", 0.75},
+      // After the firing ON is empty: the guard is read before it.
+      {kOnOff, onOff, "R{\"offWhileOn\"}=? [ S ];", 1.5},
+      {kOnOff, onOff, "R{\"both\"}=? [ S ];", 2.25},
+      // t fires at rate A: 3/2; from A = 2 at rate 2, 2 * 9/16.
+      {kTwoTokens, twoTokens, "R{\"firedT\"}=? [ S ];", 1.5},
+      {kTwoTokens, twoTokens, "R{\"tFromFull\"}=? [ S ];", 1.125},
+      {kTwoTokens, twoTokens, "R{\"inA\"}=? [ S ];", 1.5},
+      {kTwoTokens, twoTokens, "S=? [ A>1 ];", 9.0 / 16},
+      {kImmediateThroughput, immediate, "R{\"both\"}=? [ S ];", 16.0 / 15 * 7 / 4},
+  };
+  const int R = 100;
+  for (const LongRun& c : cases)
+    for (const int threads : {1, 4}) {
+      CslSim sim(c.net, c.rewards);
+      const CheckRun run = sim.check(c.formula, R, threads, 11);
+      SCOPED_TRACE(std::string(c.formula) + " on " + std::to_string(threads) + " threads");
+      ASSERT_EQ(run.samples.size(), 1u);
+      const kelvor::stat::Accumulator& a = run.samples[0];
+      EXPECT_EQ(a.size(), static_cast<uint64_t>(R));
+      const double se = std::sqrt(a.sampleVariance() / R);
+      EXPECT_GT(se, 0);
+      EXPECT_NEAR(a.mean(), c.value, 4 * se);
+      const auto printed = intervals(run.out);
+      ASSERT_EQ(printed.size(), 1u);
+      const auto [lo, hi] = kelvor::stat::confidenceInterval(a.mean(), a.sampleVariance(), R, 0.99);
+      EXPECT_NEAR(printed[0].first, lo, 1e-9);
+      EXPECT_NEAR(printed[0].second, hi, 1e-9);
+    }
 }
 
 TEST(SimulativeCsl, FilterStartsFromAStateThatSatisfiesIt) {
@@ -216,6 +314,19 @@ TEST(SimulativeCsl, RunCountsFromTheConfidenceOptions) {
   const CheckRun all = defaults.check("P=? [ F [0,1] B>0 ];", -1);
   EXPECT_NE(all.out.find("runs: 65686\nthreads: 1\n"), std::string::npos);
   EXPECT_EQ(all.runs[0], 65686u);
+  // A steady-state run gives one sample: the width of the interval is
+  // judged every ten runs, which end once it is within sim-accuracy.
+  CslSim steady(kOnOff);
+  const CheckRun share = steady.check("S=? [ ON>0 ];", -1);
+  EXPECT_GE(share.runs[0], 10u);
+  EXPECT_LT(share.runs[0], 65686u);
+  EXPECT_EQ(share.runs[0] % 10, 0u);
+  EXPECT_EQ(share.samples[0].size(), share.runs[0]);
+  const auto printed = intervals(share.out);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_LE(printed[0].second - printed[0].first, 0.01);
+  EXPECT_LE(printed[0].first, 0.75);
+  EXPECT_GE(printed[0].second, 0.75);
 }
 
 TEST(SimulativeCsl, ARunCountOfZeroMakesNoRun) {

@@ -22,7 +22,7 @@ using Names = std::vector<std::string>;
 
 // Guards over x, y and z: terms of variables, constants (N is a named one)
 // and "+", "-", "*"; conditions of the six comparisons, truth constants,
-// "&&", "||" and "!".
+// "&&", "||", "!", "->", "<-" and "<->".
 class GuardMaker {
  public:
   explicit GuardMaker(unsigned seed) : rng_(seed) {}
@@ -43,7 +43,11 @@ class GuardMaker {
     switch (depth == 0 ? pick(8) : pick(12)) {
       case 0: return pick(2) == 0 ? "true" : "false";
       case 8:
-      case 9: return "(" + condition(depth - 1) + (pick(2) == 0 ? " && " : " || ") + condition(depth - 1) + ")";
+      case 9: {
+        static const char* const connectives[] = {" && ", " || ", " -> ", " <- ", " <-> "};
+        // An implication binds like a comparison: its operands get brackets.
+        return "((" + condition(depth - 1) + ")" + connectives[pick(5)] + "(" + condition(depth - 1) + "))";
+      }
       case 10:
       case 11: return "!(" + condition(depth - 1) + ")";
       default: return term(pick(3)) + rels[pick(6)] + term(pick(3));

@@ -192,7 +192,6 @@ TEST(GecodeGuardRepresentation, RefusesWhatTheSolverCannotExpress) {
       {{"x"}, "[x / 2 == 1]", illegal + "/>\n", 271},
       {{"x"}, "[x % 2 == 1]", illegal + "%>\n", 271},
       {{"x"}, "[x ^ 2 == 1]", illegal + "^>\n", 271},
-      {{"x", "y"}, "[(x == 1) -> (y == 1)]", illegal + "->>\n", 271},
       {{"x", "y"}, "[x \\in y]", illegal + "Symbol::ELEM>\n", 271},
       {{"x"}, "[-x]", illegal + "PRED>\n", 271},
       {{"x"}, "[+x]", illegal + "SUCC>\n", 271},

@@ -20,6 +20,22 @@ function(kelvor_module name)
   endif()
 endfunction()
 
+# A generated reader of the current directory: the bison grammar
+# <grammar>.yy and the flex scanner <scanner>.ll, each with a prefix of its
+# own. Appends the generated sources to the list named out. Generated code
+# is not held to our warning level.
+function(kelvor_generated_reader out grammar scanner)
+  BISON_TARGET(${grammar}_grammar ${grammar}.yy ${CMAKE_CURRENT_BINARY_DIR}/${grammar}.cc
+    DEFINES_FILE ${CMAKE_CURRENT_BINARY_DIR}/${grammar}.hh
+    COMPILE_FLAGS "-Wall -Wno-yacc")
+  FLEX_TARGET(${scanner}_scanner ${scanner}.ll ${CMAKE_CURRENT_BINARY_DIR}/${scanner}.cc)
+  ADD_FLEX_BISON_DEPENDENCY(${scanner}_scanner ${grammar}_grammar)
+  set(generated ${BISON_${grammar}_grammar_OUTPUTS} ${FLEX_${scanner}_scanner_OUTPUTS})
+  set_source_files_properties(${generated}
+    PROPERTIES COMPILE_OPTIONS "-Wno-unused-function;-Wno-sign-compare;-Wno-unused-parameter")
+  set(${out} ${${out}} ${generated} PARENT_SCOPE)
+endfunction()
+
 # The compile settings every test program shares. The code under test is
 # optimised as the program is, in the modules' libraries; the tests' own
 # translation units compile at -O1, which halves their share of the build.

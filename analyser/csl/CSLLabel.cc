@@ -1,295 +1,153 @@
 #include "analyser/csl/CSLLabel.h"
 
-#include <memory>
 #include <ostream>
 
-#include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/Function.h"
-#include "common/functions/FunctionArgument.h"
 
 namespace kelvor::csl {
 
 namespace {
 
+using T = CSLTokens;
+using vesk::formula::temporal::comparisonText;
+using vesk::formula::temporal::pathOpText;
+using vesk::formula::temporal::writeFunction;
 using vesk::functions::Function;
-
-Function* hold(Function* f) {
-  if (f != nullptr) f->incRef();
-  return f;
-}
-
-void release(Function* f) {
-  if (f != nullptr && f->decRef() == 0) delete f;
-}
-
-// A bound is evaluated as a constant: the argument carries no marking.
-double compute(const Function* f, const char* what) {
-  if (f == nullptr) throw vesk::exc::Exc(VESK_HERE, std::string("the formula has no ") + what);
-  std::unique_ptr<vesk::functions::FunctionArgument> argument(f->createFunctionArgument());
-  return f->compute(argument.get(), 1);
-}
-
-void put(std::ostream& out, Function* f) {
-  if (f != nullptr) out << *f;
-}
-
-bool isBinary(int32_t t) {
-  switch (t) {
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 16:
-    case 19:
-    case 21:
-    case 22:
-    case 23:
-    case 27:
-    case 28:
-    case 29:
-    case 40: return true;
-    default: return false;
-  }
-}
 
 const char* connective(int32_t t) {
   switch (t) {
-    case 4: return " | ";
-    case 5: return " => ";
-    case 6: return " <= ";
-    case 7: return " <=> ";
+    case T::OR: return " | ";
+    case T::IMP: return " => ";
+    case T::RIMP: return " <= ";
+    case T::EQV: return " <=> ";
     default: return "";
   }
 }
 
-const char* comparison(int32_t t) {
-  switch (t) {
-    case 33: return "<";
-    case 34: return "<=";
-    case 35: return ">";
-    case 36: return ">=";
-    case 37: return "=";
-    case 38: return "!=";
-    default: return "";
-  }
-}
-
-// " F [", " G [", " X [" for the eventually, globally and next families.
-const char* pathOp(int32_t t) {
-  switch (t) {
-    case 9:
-    case 12:
-    case 17: return " F [";
-    case 10:
-    case 13:
-    case 18: return " G [";
-    case 11:
-    case 14:
-    case 15: return " X [";
-    default: return "";
-  }
+// "t1,t2]" after an opening bracket, and "[r1,r2]" after it for the
+// reward-bounded operators.
+void writeBounds(std::ostream& out, Function* t1, Function* t2, Function* r1, Function* r2, bool rewards) {
+  vesk::formula::temporal::writeBounds(out, t1, t2);
+  if (!rewards) return;
+  out << "[";
+  vesk::formula::temporal::writeBounds(out, r1, r2);
 }
 
 }  // namespace
 
 template <class Atom>
-CSLLabel<Atom>::CSLLabel(TType token, Atom* atom, std::string name, Function* lowerTime, Function* upperTime,
-                         Function* lowerReward, Function* upperReward)
-    : token_(token),
-      atom_(atom),
-      name_(std::move(name)),
-      lowerTime_(hold(lowerTime)),
-      upperTime_(hold(upperTime)),
-      lowerReward_(hold(lowerReward)),
-      upperReward_(hold(upperReward)) {}
-
-template <class Atom>
-CSLLabel<Atom>::~CSLLabel() {
-  delete atom_;
-  release(lowerTime_);
-  release(upperTime_);
-  release(lowerReward_);
-  release(upperReward_);
-}
-
-template <class Atom>
-bool CSLLabel<Atom>::hasDown() const {
-  return (token_ >= 1 && token_ <= 25) || (token_ >= 27 && token_ <= 30) || token_ == 40;
-}
-
-template <class Atom>
-bool CSLLabel<Atom>::hasRight() const {
-  return isBinary(token_);
-}
-
-template <class Atom>
-bool CSLLabel<Atom>::commutative() const {
-  return token_ == 3 || token_ == 4 || token_ == 7;
-}
-
-template <class Atom>
 void CSLLabel<Atom>::infixBefore(std::ostream& out) const {
-  switch (token_) {
-    case 2: out << "~ ["; break;
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 16:
-    case 19: out << " ["; break;
-    case 9:
-    case 10:
-    case 11:
-      out << pathOp(token_);
-      put(out, lowerTime_);
-      out << ",";
-      put(out, upperTime_);
-      out << "] [";
+  const auto t = this->getToken();
+  Function* t1 = this->function(0);
+  Function* t2 = this->function(1);
+  switch (t) {
+    case T::NEG: out << "~ ["; break;
+    case T::OR:
+    case T::IMP:
+    case T::RIMP:
+    case T::EQV:
+    case T::UNTIL_T:
+    case T::UNTIL:
+    case T::UNTIL_TR: out << " ["; break;
+    case T::FINALLY_T:
+    case T::GLOBALLY_T:
+    case T::NEXT_T:
+    case T::FINALLY_TR:
+    case T::GLOBALLY_TR:
+    case T::NEXT_TR:
+      out << pathOpText<T>(t);
+      writeBounds(out, t1, t2, this->function(2), this->function(3), t >= T::FINALLY_TR);
+      out << " [";
       break;
-    case 12:
-    case 13:
-    case 14:
-      out << pathOp(token_);
-      put(out, lowerTime_);
-      out << ",";
-      put(out, upperTime_);
-      out << "][";
-      put(out, lowerReward_);
-      out << ",";
-      put(out, upperReward_);
-      out << "] [";
-      break;
-    case 15:
-    case 17:
-    case 18: out << pathOp(token_); break;
-    case 20: out << "P =? ["; break;
-    case 23: out << "P{\"" << name_ << "\"} "; break;
-    case 24: out << "P{\"" << name_ << "\"}=? [ "; break;
-    case 25: out << "S =? ["; break;
-    case 26:
-    case 27: out << "S "; break;
-    case 28: out << "P "; break;
-    case 29: out << "R{\"" << name_ << "\"} "; break;
-    case 30: out << "R{\"" << name_ << "\"}=? ["; break;
-    case 31:
+    case T::NEXT:
+    case T::FINALLY:
+    case T::GLOBALLY: out << pathOpText<T>(t); break;
+    case T::PROB_QUERY: out << "P =? ["; break;
+    case T::PROB_REWARD_BOUND: out << "P{\"" << name_ << "\"} "; break;
+    case T::PROB_REWARD_QUERY: out << "P{\"" << name_ << "\"}=? [ "; break;
+    case T::STEADY_QUERY: out << "S =? ["; break;
+    case T::STEADY_REWARD:
+    case T::STEADY_BOUND: out << "S "; break;
+    case T::PROB_BOUND: out << "P "; break;
+    case T::REWARD_BOUND: out << "R{\"" << name_ << "\"} "; break;
+    case T::REWARD_QUERY: out << "R{\"" << name_ << "\"}=? ["; break;
+    case T::CUMULATIVE:
       out << "C<=";
-      put(out, lowerTime_);
+      writeFunction(out, t1);
       break;
-    case 32:
+    case T::INSTANTANEOUS:
       out << "I=";
-      put(out, lowerTime_);
+      writeFunction(out, t1);
       break;
-    case 33:
-    case 34:
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-      if (upperTime_ != nullptr) {
-        put(out, lowerTime_);
-        out << comparison(token_);
-        put(out, upperTime_);
+    case T::LT:
+    case T::LE:
+    case T::GT:
+    case T::GE:
+    case T::EQ:
+    case T::NEQ:
+      if (t2 != nullptr) {
+        writeFunction(out, t1);
+        out << comparisonText<T>(t);
+        writeFunction(out, t2);
       } else {
-        out << comparison(token_);
-        put(out, lowerTime_);
+        out << comparisonText<T>(t);
+        writeFunction(out, t1);
         out << "[";
       }
       break;
-    case 39:
-      if (upperTime_ != nullptr) {
+    case T::INTERVAL:
+      if (t2 != nullptr) {
         out << "[";
-        put(out, lowerTime_);
-        out << ",";
-        put(out, upperTime_);
-        out << "] [";
+        writeBounds(out, t1, t2, nullptr, nullptr, false);
+        out << " [";
       }
       break;
-    case 41: out << "DEADLOCK"; break;
+    case T::DEADLOCK: out << "DEADLOCK"; break;
     default: break;
   }
 }
 
 template <class Atom>
 void CSLLabel<Atom>::infixMid(std::ostream& out) const {
-  switch (token_) {
-    case 0:
-      if (atom_ != nullptr && atom_->getRep() != nullptr) atom_->getRep()->output(out);
-      break;
-    case 3: out << " & "; break;
-    case 4:
-    case 5:
-    case 6:
-    case 7: out << connective(token_); break;
-    case 8:
+  const auto t = this->getToken();
+  switch (t) {
+    case T::ATOM: this->writeAtom(out); break;
+    case T::AND: out << " & "; break;
+    case T::OR:
+    case T::IMP:
+    case T::RIMP:
+    case T::EQV: out << connective(t); break;
+    case T::UNTIL_T:
+    case T::UNTIL_TR:
       out << " U [";
-      put(out, lowerTime_);
-      out << ",";
-      put(out, upperTime_);
-      out << "] ";
+      writeBounds(out, this->function(0), this->function(1), this->function(2), this->function(3), t == T::UNTIL_TR);
+      out << " ";
       break;
-    case 16: out << " U "; break;
-    case 19:
-      out << " U [";
-      put(out, lowerTime_);
-      out << ",";
-      put(out, upperTime_);
-      out << "][";
-      put(out, lowerReward_);
-      out << ",";
-      put(out, upperReward_);
-      out << "] ";
-      break;
-    case 40: out << "{"; break;
+    case T::UNTIL: out << " U "; break;
+    case T::FILTER: out << "{"; break;
     default: break;
   }
 }
 
 template <class Atom>
 void CSLLabel<Atom>::infixAfter(std::ostream& out) const {
-  if (token_ == 2 || (token_ >= 4 && token_ <= 20) || (token_ >= 23 && token_ <= 25) ||
-      (token_ >= 27 && token_ <= 30)) {
+  const auto t = this->getToken();
+  if (t == T::NEG || (t >= T::OR && t <= T::PROB_QUERY) || (t >= T::PROB_REWARD_BOUND && t <= T::STEADY_QUERY) ||
+      (t >= T::STEADY_BOUND && t <= T::REWARD_QUERY)) {
     out << "]";
-  } else if (token_ == 40) {
+  } else if (t == T::FILTER) {
     out << "}";
   }
 }
 
 template <class Atom>
-void CSLLabel<Atom>::checkIntegrity() const {
-  if (token_ != 0) return;
-  if (atom_ == nullptr || atom_->getRep() == nullptr) throw vesk::exc::Exc(VESK_HERE, "no atomic formula?");
-  atom_->getRep()->checkIntegrity();
-}
-
-template <class Atom>
-bool CSLLabel<Atom>::checkLess(const vesk::formula::Label& other) const {
-  if (&other == this) return false;
-  const auto& o = static_cast<const CSLLabel&>(other);
-  return rewrites::atomLabelLess(token_, atom_, o.token_, o.atom_);
-}
-
-template <class Atom>
-double CSLLabel<Atom>::computeLowerTimeBound() const {
-  return compute(lowerTime_, "lower time bound");
-}
-
-template <class Atom>
-double CSLLabel<Atom>::computeUpperTimeBound() const {
-  return compute(upperTime_, "upper time bound");
-}
-
-template <class Atom>
 double CSLLabel<Atom>::computeLowerRewardBound() const {
-  return compute(lowerReward_, "lower reward bound");
+  return vesk::formula::temporal::computeFunction(this->function(2), "lower reward bound");
 }
 
 template <class Atom>
 double CSLLabel<Atom>::computeUpperRewardBound() const {
-  return compute(upperReward_, "upper reward bound");
+  return vesk::formula::temporal::computeFunction(this->function(3), "upper reward bound");
 }
 
 template class CSLLabel<vesk::il::ILFormula>;

@@ -15,7 +15,8 @@ namespace kelvor::csl {
 
 // Bounds, values and atom texts go through the function parser, which the
 // reader does not own. The reader keeps process-wide state: one parse at a
-// time. A syntax error or a failure while reading ends the run (status 1).
+// time. Syntax and scanner errors raise vesk::exc::ParseExc; any other
+// failure while reading ends the run (status 1).
 class CSLParser {
  public:
   explicit CSLParser(vesk::functions::FunctionParser* parser) : parser_(parser) {}

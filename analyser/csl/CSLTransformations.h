@@ -3,36 +3,25 @@
 #pragma once
 
 #include "analyser/csl/CSLFormula.h"
+#include "common/formula/temporal/TemporalRewrites.h"
 
 namespace kelvor::csl {
 
-template <class Atom>
-CSLFormula<Atom> neg(const CSLFormula<Atom>& f);
 // Only negation, conjunction and disjunction remain as connectives, also
-// below the probability, steady-state, reward and filter operators.
+// below the probability, steady-state, reward and filter operators; but an
+// equivalence over another equivalence stays, so that the normal form of a
+// chain a <-> b <-> ... grows with its length, not with 2 to that power.
 template <class Atom>
 CSLFormula<Atom> normalize(const CSLFormula<Atom>& f);
-template <class Atom>
-CSLFormula<Atom> remRedundantNeg(const CSLFormula<Atom>& f);
-template <class Atom>
-CSLFormula<Atom> simplify_(const CSLFormula<Atom>& f);
-template <class Atom>
-CSLFormula<Atom> simplify(const CSLFormula<Atom>& f);
-// Whether x is implied by y; nodes are equal only when they are the same.
-template <class Atom>
-bool isImpliedBy(const CSLFormula<Atom>& x, const CSLFormula<Atom>& y);
-template <class Atom>
-bool hasFwdOp(const CSLFormula<Atom>& f);
 
-#define KELVOR_CSL_TRANSFORMATIONS(EXT, Atom)                                      \
-  EXT template CSLFormula<Atom> neg(const CSLFormula<Atom>&);                      \
-  EXT template CSLFormula<Atom> normalize(const CSLFormula<Atom>&);                \
-  EXT template CSLFormula<Atom> remRedundantNeg(const CSLFormula<Atom>&);          \
-  EXT template CSLFormula<Atom> simplify_(const CSLFormula<Atom>&);                \
-  EXT template CSLFormula<Atom> simplify(const CSLFormula<Atom>&);                 \
-  EXT template bool isImpliedBy(const CSLFormula<Atom>&, const CSLFormula<Atom>&); \
-  EXT template bool hasFwdOp(const CSLFormula<Atom>&);
+// The equivalence of a and b written out: [a & b | ~a & ~b].
+template <class Atom>
+CSLFormula<Atom> bothOrNeither(const CSLFormula<Atom>& a, const CSLFormula<Atom>& b);
 
-KELVOR_CSL_TRANSFORMATIONS(extern, vesk::il::ILFormula)
+// neg (into the atoms), isImpliedBy(x, y) (whether x is implied by y;
+// nodes are equal only when they are the same), remRedundantNeg, simplify_,
+// simplify and hasFwdOp as the three logics share them; CSL has no forward
+// operators, hasFwdOp is false.
+using namespace vesk::formula::temporal::rewrites;
 
 }  // namespace kelvor::csl

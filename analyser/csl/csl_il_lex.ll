@@ -6,8 +6,10 @@
 
 #include "analyser/csl/CSLReaderState.h"
 #include "common/exc/Exc.h"
-#include "common/exc/Interrupt.h"
+#include "common/formula/reader/ReaderRun.h"
 #include "csl_parser.hh"
+
+using kelvor::csl_il_impl::reader;
 
 // A read failure (a directory given as file, an I/O error) must not end the
 // process from inside the scanner; the reader reports it with the file.
@@ -17,28 +19,37 @@
 #define YY_FATAL_ERROR(msg) csl_fatal(msg)
 
 // Ctrl-C ends a long parse between two tokens.
-#define YY_USER_ACTION VESK_POLL_INTERRUPT();
+#define YY_USER_ACTION                                  \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
+    BEGIN(INITIAL);                                     \
+    return CSL_IL_error;                                \
+  }
 
 namespace {
 
-std::string strBuf;
 YY_BUFFER_STATE handle = nullptr;
 
 int token(int t) {
-  kelvor::csl_il_impl::lastToken = yytext;
+  reader.currentToken = yytext;
   return t;
 }
 
 int textToken(int t, const std::string& text) {
-  kelvor::csl_il_impl::lastToken = text;
-  csl_il_lval.text = kelvor::csl_il_impl::keepText(text);
+  reader.currentToken = text;
+  csl_il_lval.text = reader.texts.keep(text);
   return t;
 }
 
 int cmp(int code) {
-  kelvor::csl_il_impl::lastToken = yytext;
+  reader.currentToken = yytext;
   csl_il_lval.code = code;
   return ID_CMP;
+}
+
+// The scanner's failure ends the parse: the grammar gets the error token.
+int failed(const char* msg) {
+  csl_il_lexerr(msg);
+  return CSL_IL_error;
 }
 
 }  // namespace
@@ -123,64 +134,64 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 ";"              { return token(';'); }
 "/*"             { BEGIN(COMMENT); }
 "//"[^\n]*       { }
-\"               { strBuf.clear(); BEGIN(STR); }
+\"               { reader.strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
-\n               { ++csl_il_LineNr; }
-\0               { csl_fatal("NUL byte in the input"); }
+\n               { ++reader.lineNr; }
+\0               {
+                   reader.failure.record(std::make_exception_ptr(
+                       vesk::exc::ParseExc(VESK_HERE, "CSL: NUL byte in the input\n")));
+                   return CSL_IL_error;
+                 }
 .                { ECHO; }
 
 <COMMENT>"*/"    { BEGIN(INITIAL); }
 <COMMENT>[^*\n]+ { }
 <COMMENT>"*"     { }
-<COMMENT>\n      { ++csl_il_LineNr; }
-<COMMENT><<EOF>> { csl_il_lexerr("EOF in comment"); }
+<COMMENT>\n      { ++reader.lineNr; }
+<COMMENT><<EOF>> { return failed("EOF in comment"); }
 
-<STR>\\\"        { strBuf += '"'; }
-<STR>\\[^\n\0]   { strBuf += yytext; }
-<STR>\\          { strBuf += '\\'; }
+<STR>\\\"        { reader.strBuf += '"'; }
+<STR>\\[^\n\0]   { reader.strBuf += yytext; }
+<STR>\\          { reader.strBuf += '\\'; }
 <STR>\"          {
                    BEGIN(INITIAL);
-                   if (strBuf.empty()) csl_il_lexerr("empty string");
-                   return textToken(ID_STRING, strBuf);
+                   if (reader.strBuf.empty()) return failed("empty string");
+                   return textToken(ID_STRING, reader.strBuf);
                  }
-<STR>\0          { csl_il_lexerr("\\0 chars in string"); }
-<STR>\n          { csl_il_lexerr("unterminated string"); }
-<STR>[^\\\"\n\0]+ { strBuf += yytext; }
-<STR><<EOF>>     { csl_il_lexerr("EOF in string"); }
+<STR>\0          { return failed("\\0 chars in string"); }
+<STR>\n          { return failed("unterminated string"); }
+<STR>[^\\\"\n\0]+ { reader.strBuf += yytext; }
+<STR><<EOF>>     { return failed("EOF in string"); }
 
-<INITIAL><<EOF>> { kelvor::csl_il_impl::lastToken.clear(); return 0; }
+<INITIAL><<EOF>> { reader.currentToken.clear(); return 0; }
 
 %%
 
 void csl_il_lexerr(const char* msg) {
   BEGIN(INITIAL);
-  throw vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(csl_il_LineNr) + ")");
+  reader.failure.record(std::make_exception_ptr(
+      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(reader.lineNr) + ")")));
 }
 
 namespace kelvor::csl_il_impl {
 
-void beginFile(FILE* file) {
-  finishStringParse();
-  csl_il_lex_destroy();  // nothing buffered from an earlier input
-  csl_il_in = file;
-  BEGIN(INITIAL);
-}
+vesk::formula::ReaderState<Formula> reader;
 
-void endFile() {
-  csl_il_lex_destroy();
-}
+namespace {
 
 void prepareStringParse(const char* text) {
-  finishStringParse();
-  csl_il_lex_destroy();
   handle = csl_il__scan_string(text);
-  BEGIN(INITIAL);
+  csl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  csl_il__delete_buffer(handle);
+void resetScanner() {
+  if (handle != nullptr) csl_il__delete_buffer(handle);
   handle = nullptr;
+  csl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{csl_il_parse, resetScanner, prepareStringParse, &csl_il_in};
 
 }  // namespace kelvor::csl_il_impl

@@ -1,44 +1,19 @@
 #include "analyser/ctl/CTLTransformations.h"
 
-#include <vector>
-
-#include "analyser/ctl/AtomOps.h"
-#include "analyser/ctl/CTLLabel.h"
-#include "analyser/ctl/FormulaRewrites.h"
-#include "common/formula/HeapRecursion.h"
+#include "common/formula/BLFormula.h"
+#include "common/formula/ILFormula.h"
 
 namespace kelvor::ctl {
-
-namespace {
-
-using rewrites::downOf;
-using rewrites::rightOf;
-
-// CTL labels carry nothing beyond the token that a rewrite must keep.
-template <class Atom>
-struct Ops {
-  using Formula = CTLFormula<Atom>;
-  static Formula neg(const Formula& f) { return ctl::neg(f); }
-  static Formula rebuild(const Formula& f, const Formula& down, const Formula* right) {
-    return right == nullptr ? Formula::create(f.getToken(), down) : Formula::create(f.getToken(), down, *right);
-  }
-};
-
-}  // namespace
-
-template <class Atom>
-CTLFormula<Atom> neg(const CTLFormula<Atom>& f) {
-  return rewrites::negIntoAtom(f);
-}
 
 namespace {
 
 // The normal form of a node over the normal forms a and b of its operands
 // (b only for the binary operators).
 template <class Atom>
-CTLFormula<Atom> normalizeNode(typename CTLFormula<Atom>::TType t, const CTLFormula<Atom>& a, const CTLFormula<Atom>& b,
-                               const CTLFormula<Atom>& f) {
+CTLFormula<Atom> normalizeNode(const CTLFormula<Atom>& f, const CTLFormula<Atom>& a, const CTLFormula<Atom>* second) {
   using F = CTLFormula<Atom>;
+  const F b = second == nullptr ? F() : *second;
+  const typename F::TType t = f.getToken();
   switch (t) {
     case F::NEG: return neg(a);
     case F::AND:
@@ -91,76 +66,22 @@ CTLFormula<Atom> normalizeNode(typename CTLFormula<Atom>::TType t, const CTLForm
       F nb = neg(b);
       return neg(F::create(F::EU, na, nb));
     }
-    default: return f;
+    default: return f;  // a comparison stays as it is
   }
 }
 
 }  // namespace
 
-// The operands are normalised down first, then right, each on the heap.
 template <class Atom>
 CTLFormula<Atom> normalize(const CTLFormula<Atom>& f) {
   using F = CTLFormula<Atom>;
-  struct Frame {
-    F f;
-    F a{};
-    bool haveA = false;
+  auto leaf = [](const F& g) {
+    return g.getToken() == F::ATOM ? F::create(vesk::formula::temporal::atom_ops::normalize(g.getAtomic())) : g;
   };
-  using S = vesk::formula::Step<Frame, F>;
-  auto step = [](Frame& fr, const F* sub) -> S {
-    const F& g = fr.f;
-    const typename F::TType t = g.getToken();
-    if (t == F::ATOM) return S::done(F::create(atom_ops::normalize(g.getAtomic())));
-    if (t < F::NEG || t > F::FWD_G) return S::done(g);  // comparisons and the other leaves
-    if (sub == nullptr) return S::call(Frame{downOf(g)});
-    const bool binary = t != F::NEG && g.getRep()->getRight() != nullptr;
-    if (!binary) return S::done(normalizeNode(t, *sub, F(), g));
-    if (!fr.haveA) {
-      fr.a = *sub;
-      fr.haveA = true;
-      return S::call(Frame{rightOf(g)});
-    }
-    return S::done(normalizeNode(t, fr.a, *sub, g));
-  };
-  return vesk::formula::recurseOnHeap<F>(Frame{f}, step);
+  return vesk::formula::temporal::normalizeWith(f, leaf, normalizeNode<Atom>);
 }
 
-template <class Atom>
-CTLFormula<Atom> remRedundantNeg(const CTLFormula<Atom>& f) {
-  return rewrites::remRedundantNeg<Ops<Atom>>(f);
-}
-
-template <class Atom>
-CTLFormula<Atom> simplify_(const CTLFormula<Atom>& f) {
-  return rewrites::simplify_<Ops<Atom>>(f);
-}
-
-template <class Atom>
-CTLFormula<Atom> simplify(const CTLFormula<Atom>& f) {
-  return simplify_(remRedundantNeg(normalize(f)));
-}
-
-template <class Atom>
-bool isImpliedBy(const CTLFormula<Atom>& x, const CTLFormula<Atom>& y) {
-  return rewrites::isImpliedBy(x, y);
-}
-
-template <class Atom>
-bool hasFwdOp(const CTLFormula<Atom>& f) {
-  using F = CTLFormula<Atom>;
-  std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
-  while (!pending.empty()) {
-    const vesk::formula::FormulaRep* rep = pending.back();
-    pending.pop_back();
-    const typename F::TType t = F(rep).getToken();
-    if (t == F::EY || t == F::EH || t == F::FWD_U || t == F::FWD_G) return true;
-    if (rep->getRight() != nullptr) pending.push_back(rep->getRight());
-    if (rep->getDown() != nullptr) pending.push_back(rep->getDown());
-  }
-  return false;
-}
-
-KELVOR_CTL_TRANSFORMATIONS(, vesk::il::ILFormula)
-KELVOR_CTL_TRANSFORMATIONS(, vesk::bl::BLFormula)
+template CTLFormula<vesk::il::ILFormula> normalize(const CTLFormula<vesk::il::ILFormula>&);
+template CTLFormula<vesk::bl::BLFormula> normalize(const CTLFormula<vesk::bl::BLFormula>&);
 
 }  // namespace kelvor::ctl

@@ -59,9 +59,6 @@ class RAlgSat : public ReachAlgoGen<NetDD> {
     return std::make_unique<kelvor::dd_alg::SatReach<NetDD>>(netDD, showIt);
   }
 
-  kelvor::options::BasicOption<bool>& getNoOwnOpt() { return noOwnOpt; }
-  kelvor::options::BasicOption<bool>& getSingleOpt() { return singleOpt; }
-
  private:
   kelvor::options::BasicOption<bool> noOwnOpt;
   kelvor::options::BasicOption<bool> singleOpt;

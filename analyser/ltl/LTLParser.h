@@ -14,8 +14,9 @@ class FunctionParser;
 namespace kelvor::ltl_il {
 
 // Function texts go through the function parser. The reader keeps
-// process-wide state: one parse at a time. A syntax error or a failure while
-// reading ends the run (status 1).
+// process-wide state: one parse at a time. Syntax and scanner errors raise
+// vesk::exc::ParseExc; any other failure while reading ends the run
+// (status 1).
 class LTLParser {
  public:
   explicit LTLParser(vesk::functions::FunctionParser& parser) : parser_(parser) {}

@@ -3,36 +3,27 @@
 #pragma once
 
 #include "analyser/ltl/LTLFormula.h"
+#include "common/formula/temporal/TemporalRewrites.h"
 
 namespace kelvor::ltl {
 
+// Negations stay above atoms.
 template <class Atom>
-LTLFormula<Atom> neg(const LTLFormula<Atom>& f);
+LTLFormula<Atom> neg(const LTLFormula<Atom>& f) {
+  using F = LTLFormula<Atom>;
+  if (f.getToken() == F::NEG) return vesk::formula::downOf(f);
+  return F::create(F::NEG, f);
+}
+
 // Folds globally into not-eventually-not; atoms and the other connectives
 // stay as they are.
 template <class Atom>
 LTLFormula<Atom> normalize(const LTLFormula<Atom>& f);
-template <class Atom>
-LTLFormula<Atom> remRedundantNeg(const LTLFormula<Atom>& f);
-template <class Atom>
-LTLFormula<Atom> simplify_(const LTLFormula<Atom>& f);
-template <class Atom>
-LTLFormula<Atom> simplify(const LTLFormula<Atom>& f);
-// Whether x is implied by y; nodes are equal only when they are the same.
-template <class Atom>
-bool isImpliedBy(const LTLFormula<Atom>& x, const LTLFormula<Atom>& y);
-template <class Atom>
-bool hasFwdOp(const LTLFormula<Atom>& f);
 
-#define KELVOR_LTL_TRANSFORMATIONS(EXT, Atom)                                      \
-  EXT template LTLFormula<Atom> neg(const LTLFormula<Atom>&);                      \
-  EXT template LTLFormula<Atom> normalize(const LTLFormula<Atom>&);                \
-  EXT template LTLFormula<Atom> remRedundantNeg(const LTLFormula<Atom>&);          \
-  EXT template LTLFormula<Atom> simplify_(const LTLFormula<Atom>&);                \
-  EXT template LTLFormula<Atom> simplify(const LTLFormula<Atom>&);                 \
-  EXT template bool isImpliedBy(const LTLFormula<Atom>&, const LTLFormula<Atom>&); \
-  EXT template bool hasFwdOp(const LTLFormula<Atom>&);
-
-KELVOR_LTL_TRANSFORMATIONS(extern, vesk::il::ILFormula)
+// isImpliedBy(x, y) (whether x is implied by y; nodes are equal only when
+// they are the same), remRedundantNeg, simplify_, simplify and hasFwdOp as
+// the three logics share them, over the neg above; LTL has no forward
+// operators, hasFwdOp is false.
+using namespace vesk::formula::temporal::rewrites;
 
 }  // namespace kelvor::ltl

@@ -6,8 +6,10 @@
 
 #include "analyser/ltl/LTLReaderState.h"
 #include "common/exc/Exc.h"
-#include "common/exc/Interrupt.h"
+#include "common/formula/reader/ReaderRun.h"
 #include "ltl_il.hh"
+
+using kelvor::ltl_il_impl::reader;
 
 // A read failure (a directory given as file, an I/O error) must not end the
 // process from inside the scanner; the reader reports it with the file.
@@ -17,28 +19,37 @@
 #define YY_FATAL_ERROR(msg) ltl_fatal(msg)
 
 // Ctrl-C ends a long parse between two tokens.
-#define YY_USER_ACTION VESK_POLL_INTERRUPT();
+#define YY_USER_ACTION                                    \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
+    BEGIN(INITIAL);                                       \
+    return LTL_IL_error;                                  \
+  }
 
 namespace {
 
-std::string strBuf;
 YY_BUFFER_STATE handle = nullptr;
 
 int token(int t) {
-  kelvor::ltl_il_impl::lastToken = yytext;
+  reader.currentToken = yytext;
   return t;
 }
 
 int textToken(int t, const std::string& text) {
-  kelvor::ltl_il_impl::lastToken = text;
-  ltl_il_lval.text = kelvor::ltl_il_impl::keepText(text);
+  reader.currentToken = text;
+  ltl_il_lval.text = reader.texts.keep(text);
   return t;
 }
 
 int cmp(int code) {
-  kelvor::ltl_il_impl::lastToken = yytext;
+  reader.currentToken = yytext;
   ltl_il_lval.code = code;
   return ID_CMP;
+}
+
+// The scanner's failure ends the parse: the grammar gets the error token.
+int failed(const char* msg) {
+  ltl_il_lexerr(msg);
+  return LTL_IL_error;
 }
 
 }  // namespace
@@ -119,64 +130,64 @@ MORE     [A-Za-z0-9_.]
 "/"              { return token('/'); }
 "/*"             { BEGIN(COMMENT); }
 "//"[^\n]*       { }
-\"               { strBuf.clear(); BEGIN(STR); }
+\"               { reader.strBuf.clear(); BEGIN(STR); }
 [ \t]+           { }
-\n               { ++ltl_il_LineNr; }
-\0               { ltl_fatal("NUL byte in the input"); }
+\n               { ++reader.lineNr; }
+\0               {
+                   reader.failure.record(std::make_exception_ptr(
+                       vesk::exc::ParseExc(VESK_HERE, "LTL: NUL byte in the input\n")));
+                   return LTL_IL_error;
+                 }
 .                { ECHO; }
 
 <COMMENT>"*/"    { BEGIN(INITIAL); }
 <COMMENT>[^*\n]+ { }
 <COMMENT>"*"     { }
-<COMMENT>\n      { ++ltl_il_LineNr; }
-<COMMENT><<EOF>> { ltl_il_lexerr("EOF in comment"); }
+<COMMENT>\n      { ++reader.lineNr; }
+<COMMENT><<EOF>> { return failed("EOF in comment"); }
 
-<STR>\\\"        { strBuf += '"'; }
-<STR>\\[^\n\0]   { strBuf += yytext; }
-<STR>\\          { strBuf += '\\'; }
+<STR>\\\"        { reader.strBuf += '"'; }
+<STR>\\[^\n\0]   { reader.strBuf += yytext; }
+<STR>\\          { reader.strBuf += '\\'; }
 <STR>\"          {
                    BEGIN(INITIAL);
-                   if (strBuf.empty()) ltl_il_lexerr("empty string");
-                   return textToken(ID_STRING, strBuf);
+                   if (reader.strBuf.empty()) return failed("empty string");
+                   return textToken(ID_STRING, reader.strBuf);
                  }
-<STR>\0          { ltl_il_lexerr("\\0 chars in string"); }
-<STR>\n          { ltl_il_lexerr("unterminated string"); }
-<STR>[^\\\"\n\0]+ { strBuf += yytext; }
-<STR><<EOF>>     { ltl_il_lexerr("EOF in string"); }
+<STR>\0          { return failed("\\0 chars in string"); }
+<STR>\n          { return failed("unterminated string"); }
+<STR>[^\\\"\n\0]+ { reader.strBuf += yytext; }
+<STR><<EOF>>     { return failed("EOF in string"); }
 
-<INITIAL><<EOF>> { kelvor::ltl_il_impl::lastToken.clear(); return 0; }
+<INITIAL><<EOF>> { reader.currentToken.clear(); return 0; }
 
 %%
 
 void ltl_il_lexerr(const char* msg) {
   BEGIN(INITIAL);
-  throw vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(ltl_il_LineNr) + ")");
+  reader.failure.record(std::make_exception_ptr(
+      vesk::exc::ParseExc(VESK_HERE, std::string(msg) + " (line: " + std::to_string(reader.lineNr) + ")")));
 }
 
 namespace kelvor::ltl_il_impl {
 
-void beginFile(FILE* file) {
-  finishStringParse();
-  ltl_il_lex_destroy();  // nothing buffered from an earlier input
-  ltl_il_in = file;
-  BEGIN(INITIAL);
-}
+vesk::formula::ReaderState<Formula> reader;
 
-void endFile() {
-  ltl_il_lex_destroy();
-}
+namespace {
 
 void prepareStringParse(const char* text) {
-  finishStringParse();
-  ltl_il_lex_destroy();
   handle = ltl_il__scan_string(text);
-  BEGIN(INITIAL);
+  ltl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ltl_il__delete_buffer(handle);
+void resetScanner() {
+  if (handle != nullptr) ltl_il__delete_buffer(handle);
   handle = nullptr;
+  ltl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ltl_il_parse, resetScanner, prepareStringParse, &ltl_il_in};
 
 }  // namespace kelvor::ltl_il_impl

@@ -1,9 +1,9 @@
 #include "analyser/net_dd/PTNetIddConfig.h"
 
 #include "analyser/auxi/Ordering.h"
-#include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "analyser/net_dd/ActionList.h"
 #include "analyser/net_dd/AlIniter.h"
 #include "common/exc/Exc.h"
 #include "common/idd/NodeVisitors.h"
@@ -15,20 +15,7 @@ using kelvor::ptnet::Trans;
 using vesk::idd::Idd;
 
 std::unique_ptr<PTNetIddConfig::AL> PTNetIddConfig::makeAL(const Trans* t, const PlaceOrdering& plOrder) {
-  if (t == nullptr || t->getNet() == nullptr)
-    throw vesk::exc::Exc(VESK_HERE, "an action list needs a transition of a net");
-  if (kelvor::ptnet::canNeverFire(*t)) return std::make_unique<AL>(0);
-  const kelvor::ptnet::PTNet& net = *t->getNet();
-  AlIniter accu;
-  if (auto pre = net.getPreArcs(t))
-    for (const kelvor::ptnet::PTArc* a : *pre) accu(a);
-  if (auto post = net.getPostArcs(t))
-    for (const kelvor::ptnet::TPArc* a : *post) accu(a);
-  const auto places = net.getSetOfTrPlaces(t, kelvor::aux::OrderElCmp<const Place*>(plOrder));
-  auto al = std::make_unique<AL>(static_cast<uint32_t>(places.size()));
-  uint32_t i = 0;
-  for (const Place* p : places) accu.initAl((*al)[i++], p, plOrder);
-  return al;
+  return kelvor::ptnet_dd::makeActionList<AL, AlIniter>(t, plOrder);
 }
 
 std::unique_ptr<PTNetIddConfig::AL> PTNetIddConfig::makeRevAL(const AL& al) {

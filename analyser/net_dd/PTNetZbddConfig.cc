@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "analyser/auxi/Ordering.h"
-#include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/net/ptnet/WeightsAccu.h"
+#include "analyser/net_dd/ActionList.h"
 #include "common/exc/Exc.h"
 #include "common/zbdd/VarOps.h"
 
@@ -46,21 +46,7 @@ class AlIniter : public kelvor::ptnet::WeightsAccu<Place> {
 }  // namespace
 
 std::unique_ptr<PTNetZbddConfig::AL> PTNetZbddConfig::makeAL(const Trans* t, const PlaceOrdering& plOrder) {
-  if (t == nullptr || t->getNet() == nullptr)
-    throw vesk::exc::Exc(VESK_HERE, "an action list needs a transition of a net");
-  const kelvor::ptnet::PTNet& net = *t->getNet();
-  if (kelvor::ptnet::canNeverFire(*t)) return std::make_unique<AL>(0);
-  if (net.getNrPreArcs(t) == 0 && net.getNrPostArcs(t) == 0) return std::make_unique<AL>(0);
-  AlIniter accu;
-  if (auto pre = net.getPreArcs(t))
-    for (const kelvor::ptnet::PTArc* a : *pre) accu(a);
-  if (auto post = net.getPostArcs(t))
-    for (const kelvor::ptnet::TPArc* a : *post) accu(a);
-  const auto places = net.getSetOfTrPlaces(t, kelvor::aux::OrderElCmp<const Place*>(plOrder));
-  auto al = std::make_unique<AL>(static_cast<uint32_t>(places.size()));
-  uint32_t i = 0;
-  for (const Place* p : places) accu.initAl((*al)[i++], p, plOrder);
-  return al;
+  return kelvor::ptnet_dd::makeActionList<AL, AlIniter>(t, plOrder);
 }
 
 std::unique_ptr<PTNetZbddConfig::AL> PTNetZbddConfig::makeRevAL(const AL& al) {

@@ -118,8 +118,6 @@ class RSBasedAnalysis {
   bool refusedValues() const { return refusedValues_; }
 
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
-  const DD& getRS() const { return rs_; }
-  const DD& getM0DD() const { return m0DD_; }
   // How many net interfaces the run has built so far.
   std::size_t netInterfacesBuilt() const { return netDDs_ ? netDDs_->built() : 0; }
 

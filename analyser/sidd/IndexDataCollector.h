@@ -20,10 +20,6 @@
 
 namespace kelvor::sidd {
 
-// Process-wide settings that nothing reads.
-double& getBlockSizeRelation();
-double& getBlockPercentage();
-
 template <class IndexT>
 class IndexDataCollector_ {
  public:

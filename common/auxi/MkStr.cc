@@ -53,10 +53,7 @@ struct VaListEnd {
 
 }  // namespace
 
-std::string mkStr(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  VaListEnd end{args};
+std::string vmkStr(const char* format, va_list args) {
   char* buf = vformat(format, args);
   if (buf == nullptr) return std::string();
   std::string result;
@@ -67,6 +64,13 @@ std::string mkStr(const char* format, ...) {
   }
   std::free(buf);
   return result;
+}
+
+std::string mkStr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VaListEnd end{args};
+  return vmkStr(format, args);
 }
 
 char* mkCStr(const char* format, ...) {

@@ -412,28 +412,4 @@ bool operator==(const IntSet& a, const IntSet& b) {
   return true;
 }
 
-IntSet operator+(const IntSet& a, const IntSet& b) {
-  IntSet r(a);
-  return r += b;
-}
-
-IntSet operator*(const IntSet& a, const IntSet& b) {
-  IntSet r(a);
-  return r *= b;
-}
-
-IntSet operator-(const IntSet& a, const IntSet& b) {
-  IntSet r(a);
-  return r -= b;
-}
-
-IntSet operator+(const IntSet& a, const std::string& text) {
-  IntSet r(text);
-  return r += a;
-}
-
-IntSet operator+(const IntSet& a, const char* text) { return a + std::string(text); }
-
-std::ostream& operator<<(std::ostream& os, const IntSet& s) { return os << s.toString(); }
-
 }  // namespace vesk::ds

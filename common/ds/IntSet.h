@@ -18,11 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "common/ds/SetOperators.h"
 #include "common/ulist/UList.h"
 
 namespace vesk::ds {
 
-class IntSet {
+class IntSet : public SetOperators<IntSet> {
  public:
   using Names = std::map<int, std::string>;
 
@@ -106,15 +107,5 @@ class IntSet {
 
 // Same members (for the normalised range lists every operation leaves).
 bool operator==(const IntSet& a, const IntSet& b);
-inline bool operator!=(const IntSet& a, const IntSet& b) { return !(a == b); }
-
-IntSet operator+(const IntSet& a, const IntSet& b);
-IntSet operator*(const IntSet& a, const IntSet& b);
-IntSet operator-(const IntSet& a, const IntSet& b);
-// The set read from the text, then united with a.
-IntSet operator+(const IntSet& a, const std::string& text);
-IntSet operator+(const IntSet& a, const char* text);
-
-std::ostream& operator<<(std::ostream& os, const IntSet& s);
 
 }  // namespace vesk::ds

@@ -297,28 +297,4 @@ StringSet& StringSet::operator-=(const StringSet& o) {
   return *this;
 }
 
-StringSet operator+(const StringSet& a, const StringSet& b) {
-  StringSet r(a);
-  return r += b;
-}
-
-StringSet operator*(const StringSet& a, const StringSet& b) {
-  StringSet r(a);
-  return r *= b;
-}
-
-StringSet operator-(const StringSet& a, const StringSet& b) {
-  StringSet r(a);
-  return r -= b;
-}
-
-StringSet operator+(const StringSet& a, const std::string& text) {
-  StringSet r(text);
-  return r += a;
-}
-
-StringSet operator+(const StringSet& a, const char* text) { return a + std::string(text); }
-
-std::ostream& operator<<(std::ostream& os, const StringSet& s) { return os << s.toString(); }
-
 }  // namespace vesk::ds

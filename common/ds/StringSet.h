@@ -14,9 +14,11 @@
 #include <set>
 #include <string>
 
+#include "common/ds/SetOperators.h"
+
 namespace vesk::ds {
 
-class StringSet {
+class StringSet : public SetOperators<StringSet> {
  public:
   // The empty set, cyclic.
   StringSet() = default;
@@ -65,18 +67,8 @@ class StringSet {
   bool cyclic = true;
 };
 
-inline bool operator!=(const StringSet& a, const StringSet& b) { return !(a == b); }
 inline bool operator>(const StringSet& a, const StringSet& b) { return b < a; }
 inline bool operator<=(const StringSet& a, const StringSet& b) { return !(a > b); }
 inline bool operator>=(const StringSet& a, const StringSet& b) { return !(a < b); }
-
-StringSet operator+(const StringSet& a, const StringSet& b);
-StringSet operator*(const StringSet& a, const StringSet& b);
-StringSet operator-(const StringSet& a, const StringSet& b);
-// The set read from the text, then united with a.
-StringSet operator+(const StringSet& a, const std::string& text);
-StringSet operator+(const StringSet& a, const char* text);
-
-std::ostream& operator<<(std::ostream& os, const StringSet& s);
 
 }  // namespace vesk::ds

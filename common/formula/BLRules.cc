@@ -1,44 +1,31 @@
 #include "common/formula/BLRules.h"
 
+#include <optional>
+
 #include "common/formula/BLTransformations.h"
-#include "common/formula/ImpliedBy.h"
+#include "common/formula/StateRewrites.h"
 
 namespace vesk::bl {
 
-using vesk::formula::isImpliedBy;
+namespace {
+
+// Two atoms never join.
+std::optional<BLFormula> noMerge() { return std::nullopt; }
+
+BLFormula negated(const BLFormula& f) { return pushNeg(neg(f)); }
+
+std::optional<BLFormula> simplified(bool conjunction, const BLFormula& a, const BLFormula& b) {
+  return vesk::formula::state::simplifyConnective(conjunction, a, b, negated, noMerge);
+}
+
+}  // namespace
 
 bool AndRule::tryToApply(const BLFormula& node, const BLFormula& a, const BLFormula& b) {
-  if (node.getToken() != BLFormula::AND) return false;
-  if (isImpliedBy(a, b)) {
-    setResult(b);
-    return true;
-  }
-  if (isImpliedBy(b, a)) {
-    setResult(a);
-    return true;
-  }
-  if (isImpliedBy(pushNeg(neg(a)), b) || isImpliedBy(pushNeg(neg(b)), a)) {
-    setResult(BLFormula::createConst(BLFormula::FALSE_));
-    return true;
-  }
-  return false;
+  return node.getToken() == BLFormula::AND && setResult(simplified(true, a, b));
 }
 
 bool OrRule::tryToApply(const BLFormula& node, const BLFormula& a, const BLFormula& b) {
-  if (node.getToken() != BLFormula::OR) return false;
-  if (isImpliedBy(a, b)) {
-    setResult(a);
-    return true;
-  }
-  if (isImpliedBy(b, a)) {
-    setResult(b);
-    return true;
-  }
-  if (isImpliedBy(a, pushNeg(neg(b))) || isImpliedBy(b, pushNeg(neg(a)))) {
-    setResult(BLFormula::createConst(BLFormula::TRUE_));
-    return true;
-  }
-  return false;
+  return node.getToken() == BLFormula::OR && setResult(simplified(false, a, b));
 }
 
 }  // namespace vesk::bl

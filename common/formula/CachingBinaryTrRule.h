@@ -2,6 +2,8 @@
 // computes and remembers, apply only reads what was remembered.
 #pragma once
 
+#include <optional>
+
 #include "common/exc/Exc.h"
 #include "common/formula/TrRules.h"
 
@@ -48,6 +50,11 @@ class CachingBinaryTrRule : public BinaryTrRule<F> {
 
  protected:
   void setResult(const F& result) { cache_->result = result; }
+  // Stores the result when there is one; whether there is.
+  bool setResult(const std::optional<F>& result) {
+    if (result) setResult(*result);
+    return result.has_value();
+  }
 
  private:
   bool sameQuestion(const F& node, const F& down, const F& right) const {

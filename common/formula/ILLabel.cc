@@ -1,91 +1,42 @@
 #include "common/formula/ILLabel.h"
 
-#include <ostream>
-
-#include "common/auxi/TextHelpers.h"
 #include "common/exc/Exc.h"
 
 namespace vesk::il {
 
 namespace {
 
-void writeName(std::ostream& out, const std::string& name) {
-  if (vesk::aux::needsQuot(name)) {
-    out << vesk::aux::mkQuotedString(name);
-  } else {
-    out << name;
+bool isAtom(int32_t t) { return t >= ILFormula::VAR_IN && t <= ILFormula::GT; }
+
+// The comparison of a variable with a value, between the two.
+const char* comparisonText(int32_t t) {
+  switch (t) {
+    case ILFormula::EQ: return " == ";
+    case ILFormula::NEQ: return " != ";
+    case ILFormula::GE: return " >= ";
+    case ILFormula::LE: return " <= ";
+    case ILFormula::LT: return " < ";
+    default: return " > ";  // GT
   }
 }
-
-bool isAtom(int32_t t) { return t >= ILFormula::VAR_IN && t <= ILFormula::GT; }
 
 }  // namespace
 
-bool ILLabel::hasDown() const { return token_ >= ILFormula::NEG && token_ <= ILFormula::EQV; }
-
-bool ILLabel::hasRight() const { return token_ >= ILFormula::AND && token_ <= ILFormula::EQV; }
-
-bool ILLabel::commutative() const {
-  return token_ == ILFormula::AND || token_ == ILFormula::OR || token_ == ILFormula::EQV;
-}
-
-void ILLabel::infixBefore(std::ostream& out) const {
-  if (token_ == ILFormula::NEG) {
-    out << "! (";
-  } else if (token_ >= ILFormula::OR && token_ <= ILFormula::EQV) {
-    out << "(";
-  }
-}
-
 void ILLabel::infixMid(std::ostream& out) const {
-  switch (token_) {
-    case ILFormula::FALSE_: out << "false"; break;
-    case ILFormula::TRUE_: out << "true"; break;
-    case ILFormula::VAR_IN:
-      out << value_ << "<=";
-      writeName(out, name_);
-      out << "<";
-      if (upper_ == INFTY) {
-        out << "oo";
-      } else {
-        out << upper_;
-      }
-      break;
-    case ILFormula::EQ:
-      writeName(out, name_);
-      out << " == " << value_;
-      break;
-    case ILFormula::NEQ:
-      writeName(out, name_);
-      out << " != " << value_;
-      break;
-    case ILFormula::GE:
-      writeName(out, name_);
-      out << " >= " << value_;
-      break;
-    case ILFormula::LE:
-      writeName(out, name_);
-      out << " <= " << value_;
-      break;
-    case ILFormula::LT:
-      writeName(out, name_);
-      out << " < " << value_;
-      break;
-    case ILFormula::GT:
-      writeName(out, name_);
-      out << " > " << value_;
-      break;
-    case ILFormula::AND: out << " && "; break;
-    case ILFormula::OR: out << " || "; break;
-    case ILFormula::IMP: out << " -> "; break;
-    case ILFormula::RIMP: out << " <- "; break;
-    case ILFormula::EQV: out << " <-> "; break;
-    default: break;
+  if (writeConnective(out)) return;
+  if (token_ == ILFormula::VAR_IN) {
+    out << value_ << "<=";
+    writeName(out);
+    out << "<";
+    if (upper_ == INFTY) {
+      out << "oo";
+    } else {
+      out << upper_;
+    }
+  } else if (isAtom(token_)) {
+    writeName(out);
+    out << comparisonText(token_) << value_;
   }
-}
-
-void ILLabel::infixAfter(std::ostream& out) const {
-  if (token_ == ILFormula::NEG || (token_ >= ILFormula::OR && token_ <= ILFormula::EQV)) out << ")";
 }
 
 void ILLabel::checkIntegrity() const {

@@ -5,34 +5,23 @@
 #include <string>
 
 #include "common/formula/ILFormula.h"
-#include "common/formula/Label.h"
+#include "common/formula/StateLabel.h"
 
 namespace vesk::il {
 
-class ILLabel : public vesk::formula::Label {
+class ILLabel : public vesk::formula::StateLabel<ILFormula> {
  public:
-  using TType = ILFormula::TType;
-
   ILLabel(TType token, const std::string& name, uint32_t value, uint32_t upper)
-      : token_(token), name_(name), value_(value), upper_(upper) {}
+      : StateLabel(token, name), value_(value), upper_(upper) {}
 
-  bool hasDown() const override;
-  bool hasRight() const override;
-  bool commutative() const override;
-  void infixBefore(std::ostream& out) const override;
   void infixMid(std::ostream& out) const override;
-  void infixAfter(std::ostream& out) const override;
   void checkIntegrity() const override;
   bool checkLess(const vesk::formula::Label& other) const override;
 
-  TType getToken() const { return token_; }
-  const std::string& getName() const { return name_; }
   uint32_t getValue() const { return value_; }
   uint32_t getUpper() const { return upper_; }
 
  private:
-  const TType token_;
-  const std::string name_;
   const uint32_t value_;
   const uint32_t upper_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/formula/HeapRecursion.h"
+#include "common/formula/Operands.h"
 
 namespace vesk::formula {
 
@@ -34,8 +35,6 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
     Stage stage = START;
   };
   using S = Step<Frame, bool>;
-  auto down = [](const F& f) { return F(f.getRep()->getDown()); };
-  auto right = [](const F& f) { return F(f.getRep()->getRight()); };
   auto step = [&](Frame& fr, const bool* sub) -> S {
     const F& a = fr.x;
     const F& b = fr.y;
@@ -48,14 +47,14 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
             continue;
           }
           fr.stage = X_AND_DOWN;
-          return S::call(Frame{down(a), b});
+          return S::call(Frame{downOf(a), b});
         case X_AND_DOWN:
           if (!*sub) {
             fr.stage = X_OR;
             continue;
           }
           fr.stage = X_AND_RIGHT;
-          return S::call(Frame{right(a), b});
+          return S::call(Frame{rightOf(a), b});
         case X_AND_RIGHT:
           if (*sub) return S::done(true);
           fr.stage = X_OR;
@@ -66,11 +65,11 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
             continue;
           }
           fr.stage = X_OR_DOWN;
-          return S::call(Frame{down(a), b});
+          return S::call(Frame{downOf(a), b});
         case X_OR_DOWN:
           if (*sub) return S::done(true);
           fr.stage = X_OR_RIGHT;
-          return S::call(Frame{right(a), b});
+          return S::call(Frame{rightOf(a), b});
         case X_OR_RIGHT:
           if (*sub) return S::done(true);
           fr.stage = Y_AND;
@@ -81,11 +80,11 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
             continue;
           }
           fr.stage = Y_AND_DOWN;
-          return S::call(Frame{a, down(b)});
+          return S::call(Frame{a, downOf(b)});
         case Y_AND_DOWN:
           if (*sub) return S::done(true);
           fr.stage = Y_AND_RIGHT;
-          return S::call(Frame{a, right(b)});
+          return S::call(Frame{a, rightOf(b)});
         case Y_AND_RIGHT:
           if (*sub) return S::done(true);
           fr.stage = Y_OR;
@@ -93,11 +92,11 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
         case Y_OR:
           if (b.getToken() != F::OR) return S::done(false);
           fr.stage = Y_OR_DOWN;
-          return S::call(Frame{a, down(b)});
+          return S::call(Frame{a, downOf(b)});
         case Y_OR_DOWN:
           if (!*sub) return S::done(false);
           fr.stage = Y_OR_RIGHT;
-          return S::call(Frame{a, right(b)});
+          return S::call(Frame{a, rightOf(b)});
         case Y_OR_RIGHT: return S::done(*sub);
       }
     }
@@ -106,8 +105,10 @@ bool isImpliedByWith(const F& x, const F& y, IsTrue isTrue, IsFalse isFalse) {
 }
 
 // Whether x is implied by y. F names its tokens F::FALSE_, F::TRUE_, F::AND
-// and F::OR.
+// and F::OR: a state logic, whose constants are tokens (the temporal logics
+// have their own test, and reach this one through their base class).
 template <class F>
+requires requires { F::TRUE_, F::FALSE_; }
 bool isImpliedBy(const F& x, const F& y) {
   return isImpliedByWith(
       x, y, [](const F& f) { return f.getToken() == F::TRUE_; }, [](const F& f) { return f.getToken() == F::FALSE_; });

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dd/AbstractOperands.h"
 #include "common/dd/InterruptPoll.h"
 #include "common/exc/Interrupt.h"
 #include "common/functions/Function.h"
@@ -29,38 +30,6 @@
 #include "common/idd/Scratch.h"
 
 namespace vesk::idd {
-
-// A comparison's code in the abstract cache. Within one call any fixed code
-// will do (the cache is cleared at every call), so comparisons of other
-// value types share the default.
-template <class Cmp>
-struct AbstractOpCode {
-  static constexpr uint32_t value = 6;
-};
-template <>
-struct AbstractOpCode<vesk::functions::GE<double>> {
-  static constexpr uint32_t value = 0;
-};
-template <>
-struct AbstractOpCode<vesk::functions::G<double>> {
-  static constexpr uint32_t value = 1;
-};
-template <>
-struct AbstractOpCode<vesk::functions::LE<double>> {
-  static constexpr uint32_t value = 2;
-};
-template <>
-struct AbstractOpCode<vesk::functions::L<double>> {
-  static constexpr uint32_t value = 3;
-};
-template <>
-struct AbstractOpCode<vesk::functions::EQ<double>> {
-  static constexpr uint32_t value = 4;
-};
-template <>
-struct AbstractOpCode<vesk::functions::NE<double>> {
-  static constexpr uint32_t value = 5;
-};
 
 namespace detail {
 
@@ -90,7 +59,7 @@ uint32_t Idd::abstract_(uint32_t a, Ev& ev1, Args& args1, Ev& ev2, Args& args2, 
     // Every read variable has its value: one evaluation decides.
     return Cmp::op(ev1(args1), ev2(args2)) ? a : EMPTY;
   }
-  constexpr uint32_t k = AbstractOpCode<Cmp>::value;
+  constexpr uint32_t k = vesk::dd::AbstractOpCode<Cmp>::value;
   vesk::dd::AbstractOpCache& cache = *abstractOpCache_;
   {
     uint32_t hit;
@@ -152,18 +121,10 @@ Idd Idd::abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, cons
   abstractOpCache_->clear();
   args1.add(0, varNr_);
   args2.add(0, varNr_);
-  std::vector<bool> vars(varNr_, false);
-  uint32_t minVar = varNr_;
-  uint32_t maxVar = 0;
-  for (const std::string& name : names) {
-    const uint32_t v = ddDict_->getVar(name);
-    if (v >= varNr_) {
-      throw vesk::exc::Exc(VESK_HERE, "abstract: the variable '" + name + "' has no level in the diagrams");
-    }
-    vars[v] = true;
-    minVar = v < minVar ? v : minVar;
-    maxVar = v > maxVar ? v : maxVar;
-  }
+  const auto [vars, minVar, maxVar] =
+      vesk::dd::readLevels(*ddDict_, varNr_, names, [](const std::string& name, uint32_t) {
+        throw vesk::exc::Exc(VESK_HERE, "abstract: the variable '" + name + "' has no level in the diagrams");
+      });
   const uint32_t root = s.getRoot();
   if (root == EMPTY) return Idd();
   if (names.empty()) {
@@ -181,16 +142,8 @@ Idd Idd::abstract(const Idd& s, const vesk::functions::Function* f1, const vesk:
     if (const auto d = vesk::functions::linearDifference(*f1, *f2))
       return abstractLinear(s, vesk::functions::LinearCmpOf<Cmp>::value, *d);
   }
-  std::unique_ptr<vesk::functions::FunctionArgument> args1(f1->createFunctionArgument());
-  std::unique_ptr<vesk::functions::FunctionArgument> args2(f2->createFunctionArgument());
-  // Compared as doubles: integral values compare exactly, and a fraction
-  // such as the 2.5 of x*x < 2.5 is not truncated.
-  vesk::functions::Evaluator<double> ev1(f1);
-  vesk::functions::Evaluator<double> ev2(f2);
-  std::set<std::string> names;
-  f1->getVariables(names);
-  f2->getVariables(names);
-  return abstract<Cmp>(s, ev1, *args1, ev2, *args2, names);
+  vesk::dd::ComparedFunctions c(f1, f2);
+  return abstract<Cmp>(s, c.ev1, *c.args1, c.ev2, *c.args2, c.names);
 }
 
 }  // namespace vesk::idd

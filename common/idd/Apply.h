@@ -59,4 +59,19 @@ uint32_t applyBinary_(uint32_t p, uint32_t q, Op op) {
   return Idd::insert_(up.level, f.data(), up.bounds.size(), p, q, &up.bounds);
 }
 
+// A commutative operation of two inner nodes: its result for the pair in
+// order (the smaller node first) from the cache, else made by op and
+// stored.
+template <class Op>
+uint32_t applyCommutative_(vesk::dd::OpCode code, uint32_t a, uint32_t b, Op op) {
+  const uint32_t x = a < b ? a : b;
+  const uint32_t y = a < b ? b : a;
+  vesk::dd::BasicOpCache& cache = *Idd::basicOpCache_;
+  uint32_t r;
+  if (cache.lookup(code, x, y, r)) return r;
+  r = applyBinary_(x, y, op);
+  cache.storeAbsorbing(code, x, y, r);
+  return r;
+}
+
 }  // namespace vesk::idd

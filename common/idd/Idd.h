@@ -117,8 +117,6 @@ class Idd {
   static const vesk::dd::BasicOpCache* getBasicOpCache() { return basicOpCache_; }
   static const vesk::dd::UnaryOpCache* getUnaryOpCache() { return unaryOpCache_; }
   static const vesk::dd::FireOpCache* getFireOpCache() { return fireOpCache_; }
-  static const vesk::dd::AbstractOpCache* getAbstractOpCache() { return abstractOpCache_; }
-  static const vesk::dd::StatesOpCache* getMaxStateOpCache() { return maxstateOpCache_; }
 
   // --- workers on root indices (no retry, no counting) ---
   static uint32_t unio_(uint32_t a, uint32_t b);
@@ -183,6 +181,8 @@ class Idd {
  private:
   template <class Op>
   friend uint32_t applyBinary_(uint32_t p, uint32_t q, Op op);
+  template <class Op>
+  friend uint32_t applyCommutative_(vesk::dd::OpCode code, uint32_t a, uint32_t b, Op op);
   friend class LinearAbstraction;
 
   // The reduced node of an interleaved list c0 b1 c1 ... bn cn (2n+1 values,

@@ -8,14 +8,7 @@ uint32_t Idd::intsec_(uint32_t a, uint32_t b) {
   if (a == EMPTY || b == EMPTY) return EMPTY;
   if (a == ALL) return b;
   if (b == ALL || a == b) return a;
-  const uint32_t x = a < b ? a : b;
-  const uint32_t y = a < b ? b : a;
-  vesk::dd::BasicOpCache& cache = *basicOpCache_;
-  uint32_t r;
-  if (cache.lookup(vesk::dd::OpCode::Intersection, x, y, r)) return r;
-  r = applyBinary_(x, y, [](uint32_t u, uint32_t v) { return intsec_(u, v); });
-  cache.storeAbsorbing(vesk::dd::OpCode::Intersection, x, y, r);
-  return r;
+  return applyCommutative_(vesk::dd::OpCode::Intersection, a, b, [](uint32_t u, uint32_t v) { return intsec_(u, v); });
 }
 
 Idd intsec(const Idd& a, const Idd& b) {

@@ -9,14 +9,7 @@ uint32_t Idd::unio_(uint32_t a, uint32_t b) {
   if (b == EMPTY) return a;
   if (a == ALL || b == ALL) return ALL;
   if (a == b) return a;
-  const uint32_t x = a < b ? a : b;
-  const uint32_t y = a < b ? b : a;
-  vesk::dd::BasicOpCache& cache = *basicOpCache_;
-  uint32_t r;
-  if (cache.lookup(vesk::dd::OpCode::Union, x, y, r)) return r;
-  r = applyBinary_(x, y, [](uint32_t u, uint32_t v) { return unio_(u, v); });
-  cache.storeAbsorbing(vesk::dd::OpCode::Union, x, y, r);
-  return r;
+  return applyCommutative_(vesk::dd::OpCode::Union, a, b, [](uint32_t u, uint32_t v) { return unio_(u, v); });
 }
 
 Idd unio(const Idd& a, const Idd& b) {

@@ -73,7 +73,6 @@ class NodesPool {
   // Writes the pool's counters on standard output, one line each.
   void printStatistic() const;
 
-  uint64_t getChunkSize() const { return chunkSize; }
   uint64_t getLimit() const { return limit; }
   uint64_t getChunkCount() const;
   uint64_t getCellsInChunks() const;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dd/AbstractOperands.h"
 #include "common/exc/Interrupt.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
@@ -25,34 +26,6 @@
 
 namespace vesk::zbdd {
 
-// The operation code of a comparison in the abstract cache.
-template <class Cmp>
-struct CmpCode;
-template <>
-struct CmpCode<vesk::functions::GE<double>> {
-  static constexpr uint32_t value = 0;
-};
-template <>
-struct CmpCode<vesk::functions::G<double>> {
-  static constexpr uint32_t value = 1;
-};
-template <>
-struct CmpCode<vesk::functions::LE<double>> {
-  static constexpr uint32_t value = 2;
-};
-template <>
-struct CmpCode<vesk::functions::L<double>> {
-  static constexpr uint32_t value = 3;
-};
-template <>
-struct CmpCode<vesk::functions::EQ<double>> {
-  static constexpr uint32_t value = 4;
-};
-template <>
-struct CmpCode<vesk::functions::NE<double>> {
-  static constexpr uint32_t value = 5;
-};
-
 // Every relevant variable holds the value of the marking being examined:
 // 0 unless the path took the high branch of its node. A branch sets the
 // value only for its own recursion and sets it back to 0 afterwards, so a
@@ -60,7 +33,7 @@ struct CmpCode<vesk::functions::NE<double>> {
 template <class Cmp, class Ev, class Arg>
 uint32_t Zbdd::abstract_(uint32_t n, const Ev& ev1, Arg& args1, const Ev& ev2, Arg& args2,
                          const std::vector<bool>& vars, uint32_t minVar, uint32_t maxVar) {
-  constexpr uint32_t code = CmpCode<Cmp>::value;
+  constexpr uint32_t code = vesk::dd::AbstractOpCode<Cmp>::value;
   if (n == 0) return 0;
   const Node nd = nodes_[n];
   if (n == 1 || nd.level > maxVar) {
@@ -99,18 +72,12 @@ Zbdd Zbdd::abstract(const Zbdd& s, const Ev& ev1, Arg& args1, const Ev& ev2, Arg
                     const std::set<std::string>& readVars) {
   checkOperand_(s);
   abstractOpCache_->clear();
-  std::vector<bool> vars(varNr_, false);
   args1.add(0, varNr_);
   args2.add(0, varNr_);
-  uint32_t minVar = varNr_;
-  uint32_t maxVar = 0;
-  for (const std::string& name : readVars) {
-    const uint32_t v = ddDict_->getVar(name);
-    if (v >= varNr_) throw vesk::exc::Exc(VESK_HERE, "no variable " + std::to_string(v) + " for " + name);
-    vars[v] = true;
-    if (v < minVar) minVar = v;
-    if (v > maxVar) maxVar = v;
-  }
+  const auto [vars, minVar, maxVar] =
+      vesk::dd::readLevels(*ddDict_, varNr_, readVars, [](const std::string& name, uint32_t v) {
+        throw vesk::exc::Exc(VESK_HERE, "no variable " + std::to_string(v) + " for " + name);
+      });
   return Zbdd(withRetry_([&] {
     // A failed run may have left values of its path behind.
     for (uint32_t v = minVar; v <= maxVar && v < varNr_; ++v) {
@@ -130,22 +97,14 @@ Zbdd Zbdd::abstract(const Zbdd& s, const vesk::functions::Function* f1, const ve
     if (const auto d = vesk::functions::linearDifference(*f1, *f2))
       return abstractLinear(s, vesk::functions::LinearCmpOf<Cmp>::value, *d);
   }
-  const std::shared_ptr<vesk::functions::FunctionArgument> a1(f1->createFunctionArgument());
-  const std::shared_ptr<vesk::functions::FunctionArgument> a2(f2->createFunctionArgument());
-  // Compared as doubles: integral values compare exactly, and a fraction
-  // such as the 2.5 of x*x < 2.5 is not truncated.
-  const vesk::functions::Evaluator<double> e1(f1);
-  const vesk::functions::Evaluator<double> e2(f2);
-  std::set<std::string> names;
-  f1->getVariables(names);
-  f2->getVariables(names);
-  return abstract<Cmp, vesk::functions::Evaluator<double>, vesk::functions::FunctionArgument>(s, e1, *a1, e2, *a2,
-                                                                                              names);
+  vesk::dd::ComparedFunctions c(f1, f2);
+  return abstract<Cmp, vesk::functions::Evaluator<double>, vesk::functions::FunctionArgument>(s, c.ev1, *c.args1, c.ev2,
+                                                                                              *c.args2, c.names);
 }
 
-#define VESK_ZBDD_ABSTRACT(Cmp, Ext)                                                                         \
-  Ext template Zbdd Zbdd::abstract<Cmp>(const Zbdd&, const vesk::functions::Function*,                       \
-                                        const vesk::functions::Function*);                                   \
+#define VESK_ZBDD_ABSTRACT(Cmp, Ext)                                                                            \
+  Ext template Zbdd Zbdd::abstract<Cmp>(const Zbdd&, const vesk::functions::Function*,                          \
+                                        const vesk::functions::Function*);                                      \
   Ext template Zbdd Zbdd::abstract<Cmp, vesk::functions::Evaluator<double>, vesk::functions::FunctionArgument>( \
       const Zbdd&, const vesk::functions::Evaluator<double>&, vesk::functions::FunctionArgument&,               \
       const vesk::functions::Evaluator<double>&, vesk::functions::FunctionArgument&, const std::set<std::string>&);

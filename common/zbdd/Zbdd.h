@@ -116,7 +116,6 @@ class Zbdd {
 
   // Counters and tables for statistics and tests.
   static uint32_t getNodesNr() { return nodesNr_; }
-  static uint32_t getMaxNodesNr() { return maxNodesNr_; }
   static uint32_t getOvNodeNr() { return ovNodeNr_; }
   static uint32_t getGcNr() { return gcNr_; }
   // How many handles hold root (0 for roots nobody holds).

@@ -10,6 +10,8 @@
 //   err~: the same for stderr
 //   out!: a text that no line of stdout may contain
 //   err!: the same for stderr
+//   out$: the text stdout ends with; \n in it is a line end
+//   err$: the same for stderr
 //   out%: Prob(m0) = @ 0.3834 5e-3   (the next line, in order, that begins
 //                  with the text before " @ " and goes on with a number
 //                  within 5e-3 of 0.3834)
@@ -53,7 +55,7 @@
 namespace {
 
 struct Expect {
-  enum Kind { Line, Contains, Absent, Near } kind;
+  enum Kind { Line, Contains, Absent, Near, End } kind;
   std::string text;
 };
 
@@ -141,6 +143,8 @@ std::vector<Case> readCases() {
         kind = Expect::Absent, stream.pop_back();
       else if (!key.empty() && key.back() == '%')
         kind = Expect::Near, stream.pop_back();
+      else if (!key.empty() && key.back() == '$')
+        kind = Expect::End, stream.pop_back();
       if (key == "args") {
         std::istringstream words(value);
         for (std::string w; words >> w;) c.args.push_back(w);
@@ -241,6 +245,11 @@ void check(const std::string& what, const std::string& text, const std::vector<E
       EXPECT_LT(i, lines.size()) << what << " lacks the line (in order): \"" << want << "\"\n--- " << what << " ---\n"
                                  << text;
       if (i < lines.size()) next = i + 1;
+    } else if (e.kind == Expect::End) {
+      for (size_t pos; (pos = want.find("\\n")) != std::string::npos;) want.replace(pos, 2, "\n");
+      EXPECT_TRUE(text.size() >= want.size() && text.compare(text.size() - want.size(), want.size(), want) == 0)
+          << what << " does not end with \"" << want << "\"\n--- " << what << " ---\n"
+          << text;
     } else {
       bool found = text.find(want) != std::string::npos;
       if (e.kind == Expect::Contains)

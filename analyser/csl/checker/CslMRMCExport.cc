@@ -131,7 +131,10 @@ void CslMRMCExport::addLabel(const Idd& states, unsigned label) {
 }
 
 void CslMRMCExport::exportFormula(const Formula& f) {
-  vesk::formula::recurseOnHeap<int>(Frame{f, Kind::State}, [this](Frame& fr, const int*) {
+  // Each equivalence over another doubles what is written; Ctrl-C ends it.
+  vesk::formula::temporal::Poll poll;
+  vesk::formula::recurseOnHeap<int>(Frame{f, Kind::State}, [this, &poll](Frame& fr, const int*) {
+    poll();
     switch (fr.kind) {
       case Kind::State: return stateStep(fr);
       case Kind::Path: return pathStep(fr);
@@ -163,6 +166,10 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
         return sub(down(f), Kind::State);
       }
       formulas_ << " ) ";
+      break;
+    case Formula::EQV:
+      // MRMC has no equivalence; the normal form keeps one over another.
+      if (stage == 0) return sub(bothOrNeither(down(f), right(f)), Kind::State);
       break;
     case Formula::AND:
     case Formula::OR:

@@ -63,7 +63,6 @@ vesk::idd::Idd compareWith(kelvor::ctmc::FiniteCTMCModel& chain, const vesk::idd
   return chain.getStateIndex().abstract(states, c);
 }
 
-
 }  // namespace
 
 using detail::infinite;
@@ -151,13 +150,18 @@ auto CslModelChecker<Model, Atom>::check(const Formula& root, const DD& context)
         return Step::done(vesk::idd::diff(rs_, *sub));
       case Formula::AND:
       case Formula::OR:
+      case Formula::EQV:
         if (sub == nullptr) return Step::call(Frame{down, all});
         if (fr.stage == 0) {
           fr.a = *sub;
           fr.stage = 1;
           return Step::call(Frame{right, all});
         }
-        return Step::done(token == Formula::AND ? vesk::idd::intsec(fr.a, *sub) : vesk::idd::unio(fr.a, *sub));
+        if (token == Formula::AND) return Step::done(vesk::idd::intsec(fr.a, *sub));
+        if (token == Formula::OR) return Step::done(vesk::idd::unio(fr.a, *sub));
+        // Both or neither; the normal form keeps an equivalence over another.
+        return Step::done(
+            vesk::idd::unio(vesk::idd::intsec(fr.a, *sub), vesk::idd::diff(rs_, vesk::idd::unio(fr.a, *sub))));
       case Formula::FILTER:
         // Only the filtered operand sees the filter's states.
         if (sub == nullptr) return Step::call(Frame{right, all});

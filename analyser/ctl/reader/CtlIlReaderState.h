@@ -1,31 +1,16 @@
 // State of the CTL reader over interval atoms, shared by its scanner, its
-// grammar and its entry points. Process-wide: one parse at a time.
+// grammar and its entry points.
 #pragma once
 
-#include <list>
 #include <string>
 
 #include "analyser/ctl/CTLFormula.h"
 #include "common/formula/ILFormula.h"
-#include "common/formula/reader/ParseArena.h"
-
-extern int ctl_il_LineNr;
+#include "common/formula/reader/ReaderState.h"
 
 namespace kelvor::ctl_il_impl {
 
 using Formula = kelvor::ctl::CTLFormula<vesk::il::ILFormula>;
-
-// Text of the token read last; empty at the end of the input.
-extern std::string currentToken;
-// Content of the quoted string being scanned.
-extern std::string strBuf;
-extern vesk::formula::ParseArena<std::string> texts;
-extern vesk::formula::ParseArena<Formula> formulas;
-extern vesk::formula::ParseFailure failure;
-// The file being read; empty for a text given as string.
-extern std::string inputName;
-// The list that receives the formulas of the current parse.
-extern std::list<Formula>* parsedFormulas;
 
 // The value of the constant declaration being read.
 struct ConstValue {
@@ -36,16 +21,21 @@ struct ConstValue {
   double doubleValue = 0;
   std::string stringValue;
 };
-extern ConstValue constValue;
 
-const char* keepText(const std::string& text);
+class State : public vesk::formula::ReaderState<Formula> {
+ public:
+  void clear() override {
+    ReaderState::clear();
+    constValue = ConstValue();
+  }
 
-// A scan buffer over a copy of text, made the scanner's input.
-void prepareStringParse(const char* text);
-// Releases the buffer of prepareStringParse, if any.
-void finishStringParse();
-// Returns the scanner to its initial state and frees its buffers.
-void resetScanner();
+  ConstValue constValue;
+};
+
+extern State reader;
+
+// The scanner's and the grammar's functions for the entry points.
+extern const vesk::formula::GeneratedReader generated;
 
 // The text raised for a syntax error and for values the reader refuses.
 std::string parseErrorText();

@@ -2,6 +2,7 @@
 // Scanner of CTL over boolean atoms. Longest match; at equal length the
 // keywords, listed first, win over names. Characters of no token (",", "&",
 // a single "|", "-", "<", ">", "=", ...) are copied to standard output.
+#include <cstdarg>
 #include <cstdio>
 
 #include "analyser/ctl/reader/CtlBlReaderState.h"
@@ -13,32 +14,32 @@ using namespace kelvor::ctl_bl_impl;
 // A read failure (a directory given as file, an I/O error) must not end the
 // process; the reader reports it as a failed parse.
 [[noreturn]] static void inputFailed(const char* msg) {
-  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, inputName);
+  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, reader.inputName);
 }
 #define YY_FATAL_ERROR(msg) inputFailed(msg)
 
 // Ctrl-C ends a long parse between two tokens.
 #define YY_USER_ACTION                             \
-  if (vesk::formula::interruptRecorded(failure)) { \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
     BEGIN(INITIAL);                                \
     return CTL_BL_CTL_BL_error;                    \
   }
 
 #define TOKEN(t)                \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     return CTL_BL_##t;          \
   } while (0)
 
 #define CHAR_TOKEN()            \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     return yytext[0];           \
   } while (0)
 
 #define CODE_TOKEN(t, c)        \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     ctl_bl_lval.code = (c);     \
     return CTL_BL_##t;          \
   } while (0)
@@ -59,29 +60,29 @@ using namespace kelvor::ctl_bl_impl;
 %%
 
 [ \t]+                 { }
-\n                     { ++ctl_bl_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++ctl_bl_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
 "//"[^\n]*             { }
 
-\"                     { strBuf.clear(); BEGIN(STR); }
-<STR>\\\"              { strBuf += '"'; }
-<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
-<STR>\\                { strBuf += '\\'; }
-<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+\"                     { reader.strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { reader.strBuf += '"'; }
+<STR>\\[^\n\0]         { reader.strBuf.append(yytext, 2); }
+<STR>\\                { reader.strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { reader.strBuf.append(yytext, yyleng); }
 <STR>\0                { LEX_ERROR("\\0 chars in string"); }
 <STR>\n                { LEX_ERROR("unterminated string"); }
 <STR><<EOF>>           { LEX_ERROR("EOF in string"); }
 <STR>\"                {
                          BEGIN(INITIAL);
-                         if (strBuf.empty()) LEX_ERROR("empty string");
-                         currentToken = strBuf;
-                         ctl_bl_lval.text = keepText(strBuf);
+                         if (reader.strBuf.empty()) LEX_ERROR("empty string");
+                         reader.currentToken = reader.strBuf;
+                         ctl_bl_lval.text = reader.keepText(reader.strBuf);
                          return CTL_BL_NAME;
                        }
 
@@ -109,34 +110,42 @@ using namespace kelvor::ctl_bl_impl;
 "<->"|"<=>"            { TOKEN(EQV); }
 "["                    { TOKEN(LBRACK); }
 "]"|"("|")"|";"        { CHAR_TOKEN(); }
-[A-Za-z0-9_]+          { currentToken = yytext; ctl_bl_lval.text = keepText(currentToken); return CTL_BL_NAME; }
-\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
+[A-Za-z0-9_]+          { reader.currentToken = yytext; ctl_bl_lval.text = reader.keepText(reader.currentToken); return CTL_BL_NAME; }
+\0                     { const std::string where = "\\0 chars in " + std::string(reader.inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
-<<EOF>>                { currentToken.clear(); return CTL_BL_YYEOF; }
+<<EOF>>                { reader.currentToken.clear(); return CTL_BL_YYEOF; }
 
 %%
 
+void ctl_bl_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(kelvor::ctl_bl_impl::reader.failure, vesk::exc::Exc::FileLine{"ctl_bl_lex", 299}, kelvor::ctl_bl_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace kelvor::ctl_bl_impl {
 
+State reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = ctl_bl__scan_string(text);
   ctl_bl__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ctl_bl__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) ctl_bl__delete_buffer(handle);
+  handle = nullptr;
   ctl_bl_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ctl_bl_parse, resetScanner, prepareStringParse, &ctl_bl_in};
 
 }  // namespace kelvor::ctl_bl_impl

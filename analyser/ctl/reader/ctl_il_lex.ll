@@ -4,6 +4,7 @@
 // "/*" before pieces, and pieces before line comments (so "//note" is a
 // piece and "// note" a comment).
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "analyser/ctl/reader/CtlIlReaderState.h"
@@ -17,33 +18,33 @@ using vesk::il::ILFormula;
 // A read failure (a directory given as file, an I/O error) must not end the
 // process; the reader reports it as a failed parse.
 [[noreturn]] static void inputFailed(const char* msg) {
-  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, inputName);
+  vesk::formula::raiseInputFailure(VESK_HERE, "CTL", msg, reader.inputName);
 }
 #define YY_FATAL_ERROR(msg) inputFailed(msg)
 
 // Ctrl-C ends a long parse between two tokens.
 #define YY_USER_ACTION                             \
-  if (vesk::formula::interruptRecorded(failure)) { \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
     BEGIN(INITIAL);                                \
     return CTL_IL_CTL_IL_error;                    \
   }
 
 #define TOKEN(t)                \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     return CTL_IL_##t;          \
   } while (0)
 
 #define TEXT_TOKEN(t)                          \
   do {                                         \
-    currentToken = yytext;                     \
-    ctl_il_lval.text = keepText(currentToken); \
+    reader.currentToken = yytext;                     \
+    ctl_il_lval.text = reader.keepText(reader.currentToken); \
     return CTL_IL_##t;                         \
   } while (0)
 
 #define CODE_TOKEN(t, c)        \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     ctl_il_lval.code = (c);     \
     return CTL_IL_##t;          \
   } while (0)
@@ -56,7 +57,7 @@ using vesk::il::ILFormula;
   } while (0)
 
 // Pieces that may span lines still count their line ends.
-#define COUNT_LINES() (ctl_il_LineNr += static_cast<int>(std::count(yytext, yytext + yyleng, '\n')))
+#define COUNT_LINES() (reader.lineNr += static_cast<int>(std::count(yytext, yytext + yyleng, '\n')))
 %}
 
 %option prefix="ctl_il_"
@@ -69,28 +70,28 @@ EXPR [A-Za-z0-9_\\#()*+,\-./]
 %%
 
 [ \t]+                 { }
-\n                     { ++ctl_il_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++ctl_il_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
 
-\"                     { strBuf.clear(); BEGIN(STR); }
-<STR>\\\"              { strBuf += '"'; }
-<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
-<STR>\\                { strBuf += '\\'; }
-<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+\"                     { reader.strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { reader.strBuf += '"'; }
+<STR>\\[^\n\0]         { reader.strBuf.append(yytext, 2); }
+<STR>\\                { reader.strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { reader.strBuf.append(yytext, yyleng); }
 <STR>\0                { LEX_ERROR("\\0 chars in string"); }
 <STR>\n                { LEX_ERROR("unterminated string"); }
 <STR><<EOF>>           { LEX_ERROR("EOF in string"); }
 <STR>\"                {
                          BEGIN(INITIAL);
-                         if (strBuf.empty()) LEX_ERROR("empty string");
-                         currentToken = strBuf;
-                         ctl_il_lval.text = keepText(strBuf);
+                         if (reader.strBuf.empty()) LEX_ERROR("empty string");
+                         reader.currentToken = reader.strBuf;
+                         ctl_il_lval.text = reader.keepText(reader.strBuf);
                          return CTL_IL_NAME;
                        }
 
@@ -140,33 +141,41 @@ EXPR [A-Za-z0-9_\\#()*+,\-./]
 [A-Za-z_][A-Za-z0-9_]* { TEXT_TOKEN(NAME); }
 {EXPR}+                { TEXT_TOKEN(PIECE); }
 "//"[^\n]*             { }
-\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
+\0                     { const std::string where = "\\0 chars in " + std::string(reader.inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
-<<EOF>>                { currentToken.clear(); return CTL_IL_YYEOF; }
+<<EOF>>                { reader.currentToken.clear(); return CTL_IL_YYEOF; }
 
 %%
 
+void ctl_il_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(kelvor::ctl_il_impl::reader.failure, vesk::exc::Exc::FileLine{"ctl_il_lex", 422}, kelvor::ctl_il_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace kelvor::ctl_il_impl {
 
+State reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = ctl_il__scan_string(text);
   ctl_il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  ctl_il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) ctl_il__delete_buffer(handle);
+  handle = nullptr;
   ctl_il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{ctl_il_parse, resetScanner, prepareStringParse, &ctl_il_in};
 
 }  // namespace kelvor::ctl_il_impl

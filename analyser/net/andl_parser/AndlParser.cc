@@ -12,8 +12,6 @@
 
 namespace kelvor::net {
 
-AndlParser::~AndlParser() = default;
-
 void AndlParser::parse(const std::string& path) {
   if (FILE* f = std::fopen(path.c_str(), "r")) {
     std::fclose(f);

@@ -3,27 +3,18 @@
 
 #include <string>
 
+#include "analyser/net/ptnet/NetFileParser.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
-
-namespace vesk::functions {
-class FunctionParser;
-}
 
 namespace kelvor::net {
 
-class AndlParser {
+class AndlParser : public NetFileParser {
  public:
-  // Neither is owned.
-  AndlParser(kelvor::ptnet::PTNet* net, vesk::functions::FunctionParser* parser) : net_(net), parser_(parser) {}
-  virtual ~AndlParser();
+  using NetFileParser::NetFileParser;
 
   // Fills the net from the file. A file that cannot be opened raises
   // vesk::exc::Exc; parse and value errors pass through as raised.
-  void parse(const std::string& path);
-
- private:
-  kelvor::ptnet::PTNet* net_;
-  vesk::functions::FunctionParser* parser_;
+  void parse(const std::string& path) override;
 };
 
 }  // namespace kelvor::net

@@ -11,8 +11,6 @@
 
 namespace kelvor::net {
 
-ApnnParser::~ApnnParser() = default;
-
 void ApnnParser::parse(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "r");
   if (!file) throw vesk::exc::Exc(VESK_HERE, "Could not open file " + path);

@@ -3,29 +3,20 @@
 
 #include <string>
 
+#include "analyser/net/ptnet/NetFileParser.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
-
-namespace vesk::functions {
-class FunctionParser;
-}
 
 namespace kelvor::net {
 
-class ApnnParser {
+class ApnnParser : public NetFileParser {
  public:
-  // Neither is owned.
-  ApnnParser(kelvor::ptnet::PTNet* net, vesk::functions::FunctionParser* parser) : net_(net), parser_(parser) {}
-  virtual ~ApnnParser();
+  using NetFileParser::NetFileParser;
 
   // Fills the net from the file. A file that cannot be opened raises
   // vesk::exc::Exc; a failure while evaluating a number raises
   // vesk::exc::ParseExc naming the file and line; lexical, syntax and net
   // errors end the run with status 1.
-  void parse(const std::string& path);
-
- private:
-  kelvor::ptnet::PTNet* net_;
-  vesk::functions::FunctionParser* parser_;
+  void parse(const std::string& path) override;
 };
 
 }  // namespace kelvor::net

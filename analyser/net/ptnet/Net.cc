@@ -273,58 +273,6 @@ B* Net<P, T, A, B>::findTPArcById(const std::string& s) const {
 }
 
 template <class P, class T, class A, class B>
-const std::vector<A*>* Net<P, T, A, B>::getPostArcs(const P* p) const {
-  uint32_t idx;
-  if (!indexOf(p, idx) || placePost_[idx].empty()) return nullptr;
-  return &placePost_[idx];
-}
-
-template <class P, class T, class A, class B>
-uint32_t Net<P, T, A, B>::getNrPostArcs(const P* p) const {
-  auto l = getPostArcs(p);
-  return l ? static_cast<uint32_t>(l->size()) : 0;
-}
-
-template <class P, class T, class A, class B>
-const std::vector<B*>* Net<P, T, A, B>::getPreArcs(const P* p) const {
-  uint32_t idx;
-  if (!indexOf(p, idx) || placePre_[idx].empty()) return nullptr;
-  return &placePre_[idx];
-}
-
-template <class P, class T, class A, class B>
-uint32_t Net<P, T, A, B>::getNrPreArcs(const P* p) const {
-  auto l = getPreArcs(p);
-  return l ? static_cast<uint32_t>(l->size()) : 0;
-}
-
-template <class P, class T, class A, class B>
-const std::vector<A*>* Net<P, T, A, B>::getPreArcs(const T* t) const {
-  uint32_t idx;
-  if (!indexOf(t, idx) || transPre_[idx].empty()) return nullptr;
-  return &transPre_[idx];
-}
-
-template <class P, class T, class A, class B>
-uint32_t Net<P, T, A, B>::getNrPreArcs(const T* t) const {
-  auto l = getPreArcs(t);
-  return l ? static_cast<uint32_t>(l->size()) : 0;
-}
-
-template <class P, class T, class A, class B>
-const std::vector<B*>* Net<P, T, A, B>::getPostArcs(const T* t) const {
-  uint32_t idx;
-  if (!indexOf(t, idx) || transPost_[idx].empty()) return nullptr;
-  return &transPost_[idx];
-}
-
-template <class P, class T, class A, class B>
-uint32_t Net<P, T, A, B>::getNrPostArcs(const T* t) const {
-  auto l = getPostArcs(t);
-  return l ? static_cast<uint32_t>(l->size()) : 0;
-}
-
-template <class P, class T, class A, class B>
 std::ostream& Net<P, T, A, B>::output(std::ostream& os) const {
   os << "(NrP: " << getNrPlaces() << " NrTr: " << getNrTrans() << ")\n\n";
   for (P* p : places_) p->apnnOutput(os);

@@ -98,15 +98,15 @@ class Net {
   virtual const std::vector<TPArc*>& getTPArcs() const { return tpArcs_; }
 
   // The arc lists of a node, in the order of adding; null when empty.
-  virtual const std::vector<PTArc*>* getPostArcs(const Place* p) const;
-  virtual uint32_t getNrPostArcs(const Place* p) const;
-  virtual const std::vector<TPArc*>* getPreArcs(const Place* p) const;
-  virtual uint32_t getNrPreArcs(const Place* p) const;
+  virtual const std::vector<PTArc*>* getPostArcs(const Place* p) const { return arcsAt(placePost_, p); }
+  virtual uint32_t getNrPostArcs(const Place* p) const { return countOf(getPostArcs(p)); }
+  virtual const std::vector<TPArc*>* getPreArcs(const Place* p) const { return arcsAt(placePre_, p); }
+  virtual uint32_t getNrPreArcs(const Place* p) const { return countOf(getPreArcs(p)); }
   // Arcs of every type.
-  virtual const std::vector<PTArc*>* getPreArcs(const Trans* t) const;
-  virtual uint32_t getNrPreArcs(const Trans* t) const;
-  virtual const std::vector<TPArc*>* getPostArcs(const Trans* t) const;
-  virtual uint32_t getNrPostArcs(const Trans* t) const;
+  virtual const std::vector<PTArc*>* getPreArcs(const Trans* t) const { return arcsAt(transPre_, t); }
+  virtual uint32_t getNrPreArcs(const Trans* t) const { return countOf(getPreArcs(t)); }
+  virtual const std::vector<TPArc*>* getPostArcs(const Trans* t) const { return arcsAt(transPost_, t); }
+  virtual uint32_t getNrPostArcs(const Trans* t) const { return countOf(getPostArcs(t)); }
 
   // The listing (a report, not an APNN file).
   virtual std::ostream& output(std::ostream& os) const;
@@ -143,6 +143,15 @@ class Net {
   // The position of a node of this net, or false.
   bool indexOf(const Place* p, uint32_t& idx) const;
   bool indexOf(const Trans* t, uint32_t& idx) const;
+  template <class Node, class Arc>
+  const std::vector<Arc*>* arcsAt(const std::vector<std::vector<Arc*>>& lists, const Node* n) const {
+    uint32_t idx;
+    return indexOf(n, idx) && !lists[idx].empty() ? &lists[idx] : nullptr;
+  }
+  template <class Arc>
+  static uint32_t countOf(const std::vector<Arc*>* arcs) {
+    return arcs ? static_cast<uint32_t>(arcs->size()) : 0;
+  }
 
   std::string name_;
   // name -> (tokens, prefix)

@@ -9,7 +9,7 @@
 namespace kelvor::ptnet {
 
 PTArc::PTArc(std::string id, std::string placeId, std::string transId, ArcType type, uint32_t weight)
-    : id_(std::move(id)), placeId_(std::move(placeId)), transId_(std::move(transId)), type_(type), weight_(weight) {}
+    : ArcEnds(std::move(id), std::move(placeId), std::move(transId), weight), type_(type) {}
 
 const char* arcTypeWord(PTArc::ArcType type) {
   switch (type) {
@@ -22,10 +22,8 @@ const char* arcTypeWord(PTArc::ArcType type) {
 }
 
 std::ostream& PTArc::apnnOutput(std::ostream& os) const {
-  const std::string& from = place_ ? place_->getId() : placeId_;
-  const std::string& to = trans_ ? trans_->getId() : transId_;
-  return os << "\\arc{" << id_ << "}{\\from{" << from << "} \\to{" << to << "} \\weight{" << weight_ << "} \\type{"
-            << arcTypeWord(type_) << "}}\n";
+  return os << "\\arc{" << id_ << "}{\\from{" << placeName() << "} \\to{" << transName() << "} \\weight{" << weight_
+            << "} \\type{" << arcTypeWord(type_) << "}}\n";
 }
 
 std::ostream& PTArc::infoOutput(std::ostream& os) const { return apnnOutput(os); }

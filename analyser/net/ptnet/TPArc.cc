@@ -9,12 +9,11 @@
 namespace kelvor::ptnet {
 
 TPArc::TPArc(std::string id, std::string transId, std::string placeId, uint32_t weight)
-    : id_(std::move(id)), placeId_(std::move(placeId)), transId_(std::move(transId)), weight_(weight) {}
+    : ArcEnds(std::move(id), std::move(placeId), std::move(transId), weight) {}
 
 std::ostream& TPArc::apnnOutput(std::ostream& os) const {
-  const std::string& from = trans_ ? trans_->getId() : transId_;
-  const std::string& to = place_ ? place_->getId() : placeId_;
-  return os << "\\arc{" << id_ << "}{\\from{" << from << "} \\to{" << to << "} \\weight{" << weight_ << "}}\n";
+  return os << "\\arc{" << id_ << "}{\\from{" << transName() << "} \\to{" << placeName() << "} \\weight{" << weight_
+            << "}}\n";
 }
 
 std::ostream& TPArc::infoOutput(std::ostream& os) const { return apnnOutput(os); }

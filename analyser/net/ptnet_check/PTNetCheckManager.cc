@@ -1,6 +1,5 @@
 #include "analyser/net/ptnet_check/PTNetCheckManager.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -13,18 +12,11 @@ void PTNetCheckManager::addCheck(std::shared_ptr<PTNetCheck> check) {
 }
 
 void PTNetCheckManager::checkNet(const PTNet& net, const PTNetMarking& marking) const {
-  for (const auto& check : checks_) {
-    const std::string desc = check->getDesc();
-    std::cerr << desc << "\n";
-    if (check->checkNet(net, marking)) {
-      std::cerr << "ok\n";
-      continue;
-    }
-    std::cerr << "\n";
-    if (check->isCritical())
-      throw vesk::exc::CheckNetExc(VESK_HERE, "Net check failed on the test:\n   \"" + desc + "\".\n");
-  }
-  std::cerr << "\n";
+  runSteps(
+      checks_, [&](PTNetCheck& check) { return check.checkNet(net, marking); },
+      [](const std::string& desc) {
+        throw vesk::exc::CheckNetExc(VESK_HERE, "Net check failed on the test:\n   \"" + desc + "\".\n");
+      });
 }
 
 }  // namespace kelvor::ptnet

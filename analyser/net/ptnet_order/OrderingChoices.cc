@@ -40,300 +40,90 @@ PlaceOrderingPtr reversed(PlaceOrderingPtr ordering) {
 
 }  // namespace
 
-AutoPlOrderMaker::AutoPlOrderMaker() : PlaceOrderMakerBase("0") {}
-std::string AutoPlOrderMaker::getDesc() const { return "Select place order with smallest weighted event span."; }
-PlaceOrderingPtr AutoPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                            const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genAutoPlOrder(net, marking(m0));
-}
-bool AutoPlOrderMaker::requiresM0() const { return true; }
-bool AutoPlOrderMaker::requiresTrOrder() const { return false; }
-
-PlainPlOrderMaker::PlainPlOrderMaker() : PlaceOrderMakerBase("1") {}
-std::string PlainPlOrderMaker::getDesc() const { return "Plain order (as read)"; }
-PlaceOrderingPtr PlainPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genPlainPlOrder(net);
-}
-bool PlainPlOrderMaker::requiresM0() const { return false; }
-bool PlainPlOrderMaker::requiresTrOrder() const { return false; }
-
-RevPlOrderMaker::RevPlOrderMaker() : PlaceOrderMakerBase("2") {}
-std::string RevPlOrderMaker::getDesc() const { return "Reversed order (from read)"; }
-PlaceOrderingPtr RevPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                           const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return reversed(genPlainPlOrder(net));
-}
-bool RevPlOrderMaker::requiresM0() const { return false; }
-bool RevPlOrderMaker::requiresTrOrder() const { return false; }
-
-RandomPlOrderMaker::RandomPlOrderMaker() : PlaceOrderMakerBase("3") {}
-std::string RandomPlOrderMaker::getDesc() const { return "Random order"; }
-PlaceOrderingPtr RandomPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                              const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genRandomPlOrder(net);
-}
-bool RandomPlOrderMaker::requiresM0() const { return false; }
-bool RandomPlOrderMaker::requiresTrOrder() const { return false; }
-
-QuelmPlOrderMaker::QuelmPlOrderMaker() : PlaceOrderMakerBase("4") {}
-std::string QuelmPlOrderMaker::getDesc() const { return "Calculated after [Qlm99]"; }
-PlaceOrderingPtr QuelmPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genQuelmPlOrder(net);
-}
-bool QuelmPlOrderMaker::requiresM0() const { return false; }
-bool QuelmPlOrderMaker::requiresTrOrder() const { return false; }
-
-QuelmPlOrderMaker2::QuelmPlOrderMaker2() : PlaceOrderMakerBase("5") {}
-std::string QuelmPlOrderMaker2::getDesc() const { return "Calculated like in [Qlm99]"; }
-PlaceOrderingPtr QuelmPlOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                              const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genQuelmPlOrder2(net, marking(m0));
-}
-bool QuelmPlOrderMaker2::requiresM0() const { return true; }
-bool QuelmPlOrderMaker2::requiresTrOrder() const { return false; }
-
-TrOBasedPlOrderMaker::TrOBasedPlOrderMaker() : PlaceOrderMakerBase("6") {}
-std::string TrOBasedPlOrderMaker::getDesc() const { return "Simple algorithm that uses transition ordering"; }
-PlaceOrderingPtr TrOBasedPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                                const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genPlOrderUsingTro(net, required(trOrdering, "transition"));
-}
-bool TrOBasedPlOrderMaker::requiresM0() const { return false; }
-bool TrOBasedPlOrderMaker::requiresTrOrder() const { return true; }
-
-LexPlOrderMaker::LexPlOrderMaker() : PlaceOrderMakerBase("8") {}
-std::string LexPlOrderMaker::getDesc() const { return "Lexicographic order"; }
-PlaceOrderingPtr LexPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                           const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genLexPlOrder(net);
-}
-bool LexPlOrderMaker::requiresM0() const { return false; }
-bool LexPlOrderMaker::requiresTrOrder() const { return false; }
-
-AlphaNumPlOrderMaker::AlphaNumPlOrderMaker() : PlaceOrderMakerBase("9") {}
-std::string AlphaNumPlOrderMaker::getDesc() const { return "Natural alpha-numeric order"; }
-PlaceOrderingPtr AlphaNumPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                                const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genAlphaNumPlOrder(net);
-}
-bool AlphaNumPlOrderMaker::requiresM0() const { return false; }
-bool AlphaNumPlOrderMaker::requiresTrOrder() const { return false; }
-
-ForcePlOrderMaker::ForcePlOrderMaker() : PlaceOrderMakerBase("98") {}
-std::string ForcePlOrderMaker::getDesc() const {
-  return "Calculated using FORCE algorithm for heuristic variable ordering";
-}
-PlaceOrderingPtr ForcePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genForcePlOrder(net);
-}
-bool ForcePlOrderMaker::requiresM0() const { return true; }
-bool ForcePlOrderMaker::requiresTrOrder() const { return false; }
-
-SpanningTreePlOrderMaker::SpanningTreePlOrderMaker() : PlaceOrderMakerBase("99") {}
-std::string SpanningTreePlOrderMaker::getDesc() const {
-  return "Calculated using Prim's algorithm for minimum spanning tree";
-}
-PlaceOrderingPtr SpanningTreePlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                                    const TransOrdering* trOrdering) {
-  (void)m0;
-  (void)trOrdering;
-  return genSpanningTreePlOrder(net, marking(m0));
-}
-bool SpanningTreePlOrderMaker::requiresM0() const { return true; }
-bool SpanningTreePlOrderMaker::requiresTrOrder() const { return false; }
-
-PlainTrOrderMaker::PlainTrOrderMaker() : TransOrderMakerBase("1") {}
-std::string PlainTrOrderMaker::getDesc() const { return "Plain order (as read)"; }
-TransOrderingPtr PlainTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genPlainTrOrder(net);
-}
-bool PlainTrOrderMaker::requiresM0() const { return false; }
-bool PlainTrOrderMaker::requiresPlOrder() const { return false; }
-
-RandomTrOrderMaker::RandomTrOrderMaker() : TransOrderMakerBase("2") {}
-std::string RandomTrOrderMaker::getDesc() const { return "Random order"; }
-TransOrderingPtr RandomTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                              const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genRandomTrOrder(net);
-}
-bool RandomTrOrderMaker::requiresM0() const { return false; }
-bool RandomTrOrderMaker::requiresPlOrder() const { return false; }
-
-QuelmTrOrderMaker::QuelmTrOrderMaker() : TransOrderMakerBase("3") {}
-std::string QuelmTrOrderMaker::getDesc() const { return "Calculated after [Qlm99]"; }
-TransOrderingPtr QuelmTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genQuelmTrOrder(net, marking(m0));
-}
-bool QuelmTrOrderMaker::requiresM0() const { return true; }
-bool QuelmTrOrderMaker::requiresPlOrder() const { return false; }
-
-QuelmTrOrderMaker2::QuelmTrOrderMaker2() : TransOrderMakerBase("4") {}
-std::string QuelmTrOrderMaker2::getDesc() const { return "Modification of the algorithm from [Qlm99]"; }
-TransOrderingPtr QuelmTrOrderMaker2::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                              const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genQuelmTrOrder2(net, marking(m0));
-}
-bool QuelmTrOrderMaker2::requiresM0() const { return true; }
-bool QuelmTrOrderMaker2::requiresPlOrder() const { return false; }
-
-SatTrOrderMaker::SatTrOrderMaker() : TransOrderMakerBase("5") {}
-std::string SatTrOrderMaker::getDesc() const { return "Computation like in the saturation-based algorithm [Zev07]"; }
-TransOrderingPtr SatTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                           const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genSaturationTrOrder(net, required(plOrdering, "place"));
-}
-bool SatTrOrderMaker::requiresM0() const { return false; }
-bool SatTrOrderMaker::requiresPlOrder() const { return true; }
-
-LexTrOrderMaker::LexTrOrderMaker() : TransOrderMakerBase("7") {}
-std::string LexTrOrderMaker::getDesc() const { return "Lexicographic order"; }
-TransOrderingPtr LexTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                           const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genLexTrOrder(net);
-}
-bool LexTrOrderMaker::requiresM0() const { return false; }
-bool LexTrOrderMaker::requiresPlOrder() const { return false; }
-
-AlphaNumTrOrderMaker::AlphaNumTrOrderMaker() : TransOrderMakerBase("8") {}
-std::string AlphaNumTrOrderMaker::getDesc() const { return "Natural alpha-numeric order"; }
-TransOrderingPtr AlphaNumTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                                const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genAlphaNumTrOrder(net);
-}
-bool AlphaNumTrOrderMaker::requiresM0() const { return false; }
-bool AlphaNumTrOrderMaker::requiresPlOrder() const { return false; }
-
-ForceTrOrderMaker::ForceTrOrderMaker() : TransOrderMakerBase("98") {}
-std::string ForceTrOrderMaker::getDesc() const {
-  return "Calculated using FORCE algorithm for heuristic variable ordering";
-}
-TransOrderingPtr ForceTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking* m0,
-                                             const PlaceOrdering* plOrdering) {
-  (void)m0;
-  (void)plOrdering;
-  return genForceTrOrder(net);
-}
-bool ForceTrOrderMaker::requiresM0() const { return true; }
-bool ForceTrOrderMaker::requiresPlOrder() const { return false; }
-
-// ---------------------------------------------------------------------------
-
-ReadPlOrderMaker::ReadPlOrderMaker() : PlaceOrderMakerBase("7"), file_("porder-read", "file to read place ordering") {}
-
-std::string ReadPlOrderMaker::getDesc() const {
-  return "Read place ordering from a file. Define the file\n\tto read using the option --" + file_.getShortcut();
-}
-
-void ReadPlOrderMaker::onRegister(kelvor::options::OptionsRegistry& registry) { registry.registerOption(&file_); }
-void ReadPlOrderMaker::onUnRegister(kelvor::options::OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
-
-bool ReadPlOrderMaker::onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) {
+bool checkOrderingFile(kelvor::options::BasicOption<std::string>& file, std::ostream& os,
+                       std::vector<kelvor::options::Option*>& missing, bool selected, const char* ignored) {
   if (selected) {
-    if (file_.hasValue()) return true;
-    missing.push_back(&file_);
+    if (file.hasValue()) return true;
+    missing.push_back(&file);
     return false;
   }
-  if (!file_.explicitlySet()) return true;
-  os << "--" << file_.getShortcut() << "=" << file_.getValue() << " would be ignored\n";
+  if (!file.explicitlySet()) return true;
+  os << "--" << file.getShortcut() << "=" << file.getValue() << ignored;
   return false;
 }
 
-PlaceOrderingPtr ReadPlOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking*, const TransOrdering*) {
-  return readPlOrder(file_.getValue(), net);
-}
-
-ReadTrOrderMaker::ReadTrOrderMaker()
-    : TransOrderMakerBase("6"), file_("torder-read", "file to read transition ordering") {}
-
-std::string ReadTrOrderMaker::getDesc() const {
-  return "Read transition ordering from a file. Please define the\n\tfile to read using the option --" +
-         file_.getShortcut();
-}
-
-void ReadTrOrderMaker::onRegister(kelvor::options::OptionsRegistry& registry) { registry.registerOption(&file_); }
-void ReadTrOrderMaker::onUnRegister(kelvor::options::OptionsRegistry& registry) { registry.unRegisterOption(&file_); }
-
-bool ReadTrOrderMaker::onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) {
-  if (selected) {
-    if (file_.hasValue()) return true;
-    missing.push_back(&file_);
-    return false;
-  }
-  if (!file_.explicitlySet()) return true;
-  os << "--" << file_.getShortcut() << "=" << file_.getValue() << " would be ignored!\n";
-  return false;
-}
-
-TransOrderingPtr ReadTrOrderMaker::genOrder(const PTNet& net, const PTNetBasicMarking*, const PlaceOrdering*) {
-  return readTrOrder(file_.getValue(), net);
-}
-
-// ---------------------------------------------------------------------------
+// The heuristics as the choices call them.
+using M = const PTNetBasicMarking*;
+using PlaceOrder = PlaceOrderingPtr (*)(const PTNet&, M, const TransOrdering*);
+using TransOrder = TransOrderingPtr (*)(const PTNet&, M, const PlaceOrdering*);
 
 void addPlaceOrderChoices(PlaceOrderOption& option) {
-  option.add(std::make_shared<AutoPlOrderMaker>(), false);
-  option.add(std::make_shared<PlainPlOrderMaker>(), false);
-  option.add(std::make_shared<RevPlOrderMaker>(), false);
-  option.add(std::make_shared<RandomPlOrderMaker>(), false);
-  option.add(std::make_shared<QuelmPlOrderMaker>(), false);
-  option.add(std::make_shared<QuelmPlOrderMaker2>(), true);
-  option.add(std::make_shared<TrOBasedPlOrderMaker>(), false);
-  option.add(std::make_shared<ReadPlOrderMaker>(), false);
-  option.add(std::make_shared<LexPlOrderMaker>(), false);
-  option.add(std::make_shared<AlphaNumPlOrderMaker>(), false);
-  option.add(std::make_shared<ForcePlOrderMaker>(), false);
-  option.add(std::make_shared<SpanningTreePlOrderMaker>(), false);
+  auto add = [&option](const char* id, const char* desc, bool needsM0, bool needsTrOrder, PlaceOrder heuristic,
+                       bool isDefault = false) {
+    option.add(std::make_shared<PlaceChoice>(id, desc, needsM0, needsTrOrder, heuristic), isDefault);
+  };
+  add("0", "Select place order with smallest weighted event span.", true, false,
+      [](const PTNet& net, M m0, const TransOrdering*) { return genAutoPlOrder(net, marking(m0)); });
+  add("1", "Plain order (as read)", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genPlainPlOrder(net); });
+  add("2", "Reversed order (from read)", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return reversed(genPlainPlOrder(net)); });
+  add("3", "Random order", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genRandomPlOrder(net); });
+  add("4", "Calculated after [Qlm99]", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genQuelmPlOrder(net); });
+  add(
+      "5", "Calculated like in [Qlm99]", true, false,
+      [](const PTNet& net, M m0, const TransOrdering*) { return genQuelmPlOrder2(net, marking(m0)); }, true);
+  add("6", "Simple algorithm that uses transition ordering", false, true,
+      [](const PTNet& net, M, const TransOrdering* tro) {
+        return genPlOrderUsingTro(net, required(tro, "transition"));
+      });
+  option.add(
+      std::make_shared<ReadingChoice<PlaceOrderMakerBase, PlaceOrdering, TransOrdering>>(
+          "7", "porder-read", "file to read place ordering",
+          "Read place ordering from a file. Define the file\n\tto read using the option --", " would be ignored\n",
+          [](const std::string& file, const PTNet& net) { return readPlOrder(file, net); }),
+      false);
+  add("8", "Lexicographic order", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genLexPlOrder(net); });
+  add("9", "Natural alpha-numeric order", false, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genAlphaNumPlOrder(net); });
+  add("98", "Calculated using FORCE algorithm for heuristic variable ordering", true, false,
+      [](const PTNet& net, M, const TransOrdering*) { return genForcePlOrder(net); });
+  add("99", "Calculated using Prim's algorithm for minimum spanning tree", true, false,
+      [](const PTNet& net, M m0, const TransOrdering*) { return genSpanningTreePlOrder(net, marking(m0)); });
 }
 
 void addTransOrderChoices(TransOrderOption& option) {
-  option.add(std::make_shared<PlainTrOrderMaker>(), false);
-  option.add(std::make_shared<RandomTrOrderMaker>(), false);
-  option.add(std::make_shared<QuelmTrOrderMaker>(), false);
-  option.add(std::make_shared<QuelmTrOrderMaker2>(), false);
-  option.add(std::make_shared<SatTrOrderMaker>(), true);
-  option.add(std::make_shared<ReadTrOrderMaker>(), false);
-  option.add(std::make_shared<LexTrOrderMaker>(), false);
-  option.add(std::make_shared<AlphaNumTrOrderMaker>(), false);
-  option.add(std::make_shared<ForceTrOrderMaker>(), false);
+  auto add = [&option](const char* id, const char* desc, bool needsM0, bool needsPlOrder, TransOrder heuristic,
+                       bool isDefault = false) {
+    option.add(std::make_shared<TransChoice>(id, desc, needsM0, needsPlOrder, heuristic), isDefault);
+  };
+  add("1", "Plain order (as read)", false, false,
+      [](const PTNet& net, M, const PlaceOrdering*) { return genPlainTrOrder(net); });
+  add("2", "Random order", false, false,
+      [](const PTNet& net, M, const PlaceOrdering*) { return genRandomTrOrder(net); });
+  add("3", "Calculated after [Qlm99]", true, false,
+      [](const PTNet& net, M m0, const PlaceOrdering*) { return genQuelmTrOrder(net, marking(m0)); });
+  add("4", "Modification of the algorithm from [Qlm99]", true, false,
+      [](const PTNet& net, M m0, const PlaceOrdering*) { return genQuelmTrOrder2(net, marking(m0)); });
+  add(
+      "5", "Computation like in the saturation-based algorithm [Zev07]", false, true,
+      [](const PTNet& net, M, const PlaceOrdering* plo) { return genSaturationTrOrder(net, required(plo, "place")); },
+      true);
+  option.add(
+      std::make_shared<ReadingChoice<TransOrderMakerBase, TransOrdering, PlaceOrdering>>(
+          "6", "torder-read", "file to read transition ordering",
+          "Read transition ordering from a file. Please define the\n\tfile to read using the option --",
+          " would be ignored!\n", [](const std::string& file, const PTNet& net) { return readTrOrder(file, net); }),
+      false);
+  add("7", "Lexicographic order", false, false,
+      [](const PTNet& net, M, const PlaceOrdering*) { return genLexTrOrder(net); });
+  add("8", "Natural alpha-numeric order", false, false,
+      [](const PTNet& net, M, const PlaceOrdering*) { return genAlphaNumTrOrder(net); });
+  add("98", "Calculated using FORCE algorithm for heuristic variable ordering", true, false,
+      [](const PTNet& net, M, const PlaceOrdering*) { return genForceTrOrder(net); });
 }
 
 bool genOrderings(PlaceOrderMakerBase& placeMaker, TransOrderMakerBase& transMaker, const PTNet& net,

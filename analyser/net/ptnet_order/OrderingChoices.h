@@ -1,5 +1,6 @@
-// The choices of the options place-order and trans-order: one class per
-// heuristic; two read the ordering from the file their sub-option names.
+// The choices of the options place-order and trans-order: each heuristic
+// is a table row of one choice class; two choices read the ordering from
+// the file their sub-option names.
 #pragma once
 
 #include <iosfwd>
@@ -12,6 +13,7 @@
 #include "analyser/net/ptnet_order/Orderings.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OneOfOption.h"
+#include "analyser/options/OptionsRegistry.h"
 
 namespace kelvor::ptnet {
 class PTNetBasicMarking;
@@ -31,227 +33,78 @@ void addPlaceOrderChoices(PlaceOrderOption& option);
 // Adds every choice of trans-order ("1" .. "8", "98"), "5" the default.
 void addTransOrderChoices(TransOrderOption& option);
 
-// The makers without state of their own; the table in OrderingChoices.cc
-// gives each its id, description, heuristic and requirements.
-class AutoPlOrderMaker : public PlaceOrderMakerBase {
+// A choice without state of its own: its id, its description, whether it
+// reads the initial marking and the other kind's ordering, and its
+// heuristic.
+template <class Base, class Ordering, class Other>
+class HeuristicChoice : public Base {
  public:
-  AutoPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
+  using Heuristic = std::unique_ptr<Ordering> (*)(const kelvor::ptnet::PTNet& net,
+                                                  const kelvor::ptnet::PTNetBasicMarking* m0, const Other* other);
+
+  HeuristicChoice(const char* id, const char* desc, bool needsM0, bool needsOther, Heuristic heuristic)
+      : Base(id), desc_(desc), needsM0_(needsM0), needsOther_(needsOther), heuristic_(heuristic) {}
+
+  std::string getDesc() const override { return desc_; }
+  std::unique_ptr<Ordering> genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
+                                     const Other* other) override {
+    return heuristic_(net, m0, other);
+  }
+  bool requiresM0() const override { return needsM0_; }
+
+ protected:
+  const std::string desc_;
+  const bool needsM0_;
+  const bool needsOther_;
+  const Heuristic heuristic_;
 };
 
-class PlainPlOrderMaker : public PlaceOrderMakerBase {
+class PlaceChoice
+    : public HeuristicChoice<PlaceOrderMakerBase, kelvor::ptnet::PlaceOrdering, kelvor::ptnet::TransOrdering> {
  public:
-  PlainPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
+  using HeuristicChoice::HeuristicChoice;
+  bool requiresTrOrder() const override { return needsOther_; }
 };
 
-class RevPlOrderMaker : public PlaceOrderMakerBase {
+class TransChoice
+    : public HeuristicChoice<TransOrderMakerBase, kelvor::ptnet::TransOrdering, kelvor::ptnet::PlaceOrdering> {
  public:
-  RevPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
+  using HeuristicChoice::HeuristicChoice;
+  bool requiresPlOrder() const override { return needsOther_; }
 };
 
-class RandomPlOrderMaker : public PlaceOrderMakerBase {
- public:
-  RandomPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
+// The file option of a choice that reads its ordering: needed when the
+// choice is selected; given without it, refused with the text ignored.
+bool checkOrderingFile(kelvor::options::BasicOption<std::string>& file, std::ostream& os,
+                       std::vector<kelvor::options::Option*>& missing, bool selected, const char* ignored);
 
-class QuelmPlOrderMaker : public PlaceOrderMakerBase {
+// A choice that reads its ordering from the file its option names.
+template <class Base, class Ordering, class Other>
+class ReadingChoice : public Base {
  public:
-  QuelmPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
+  using Read = std::unique_ptr<Ordering> (*)(const std::string& file, const kelvor::ptnet::PTNet& net);
 
-class QuelmPlOrderMaker2 : public PlaceOrderMakerBase {
- public:
-  QuelmPlOrderMaker2();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
+  // desc: the description up to the option's name; ignored: the refusal of
+  // a file given to another choice.
+  ReadingChoice(const char* id, const char* option, const char* help, const char* desc, const char* ignored, Read read)
+      : Base(id), file_(option, help), desc_(desc), ignored_(ignored), read_(read) {}
 
-class TrOBasedPlOrderMaker : public PlaceOrderMakerBase {
- public:
-  TrOBasedPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
-
-class LexPlOrderMaker : public PlaceOrderMakerBase {
- public:
-  LexPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
-
-class AlphaNumPlOrderMaker : public PlaceOrderMakerBase {
- public:
-  AlphaNumPlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
-
-class ForcePlOrderMaker : public PlaceOrderMakerBase {
- public:
-  ForcePlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
-
-class SpanningTreePlOrderMaker : public PlaceOrderMakerBase {
- public:
-  SpanningTreePlOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  bool requiresM0() const override;
-  bool requiresTrOrder() const override;
-};
-
-class PlainTrOrderMaker : public TransOrderMakerBase {
- public:
-  PlainTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class RandomTrOrderMaker : public TransOrderMakerBase {
- public:
-  RandomTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class QuelmTrOrderMaker : public TransOrderMakerBase {
- public:
-  QuelmTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class QuelmTrOrderMaker2 : public TransOrderMakerBase {
- public:
-  QuelmTrOrderMaker2();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class SatTrOrderMaker : public TransOrderMakerBase {
- public:
-  SatTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class LexTrOrderMaker : public TransOrderMakerBase {
- public:
-  LexTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class AlphaNumTrOrderMaker : public TransOrderMakerBase {
- public:
-  AlphaNumTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-class ForceTrOrderMaker : public TransOrderMakerBase {
- public:
-  ForceTrOrderMaker();
-  std::string getDesc() const override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  bool requiresM0() const override;
-  bool requiresPlOrder() const override;
-};
-
-// The makers that read an ordering file bring the option naming it.
-class ReadPlOrderMaker : public PlaceOrderMakerBase {
- public:
-  ReadPlOrderMaker();
-  std::string getDesc() const override;
-  void onRegister(kelvor::options::OptionsRegistry& registry) override;
-  void onUnRegister(kelvor::options::OptionsRegistry& registry) override;
-  bool onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) override;
-  kelvor::ptnet::PlaceOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::TransOrdering* trOrdering) override;
-  kelvor::options::BasicOption<std::string>& fileOption() { return file_; }
+  std::string getDesc() const override { return desc_ + file_.getShortcut(); }
+  void onRegister(kelvor::options::OptionsRegistry& registry) override { registry.registerOption(&file_); }
+  void onUnRegister(kelvor::options::OptionsRegistry& registry) override { registry.unRegisterOption(&file_); }
+  bool onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) override {
+    return checkOrderingFile(file_, os, missing, selected, ignored_);
+  }
+  std::unique_ptr<Ordering> genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking*,
+                                     const Other*) override {
+    return read_(file_.getValue(), net);
+  }
 
  private:
   kelvor::options::BasicOption<std::string> file_;
-};
-
-class ReadTrOrderMaker : public TransOrderMakerBase {
- public:
-  ReadTrOrderMaker();
-  std::string getDesc() const override;
-  void onRegister(kelvor::options::OptionsRegistry& registry) override;
-  void onUnRegister(kelvor::options::OptionsRegistry& registry) override;
-  bool onCheck(std::ostream& os, std::vector<kelvor::options::Option*>& missing, bool selected) override;
-  kelvor::ptnet::TransOrderingPtr genOrder(const kelvor::ptnet::PTNet& net, const kelvor::ptnet::PTNetBasicMarking* m0,
-                                           const kelvor::ptnet::PlaceOrdering* plOrdering) override;
-  kelvor::options::BasicOption<std::string>& fileOption() { return file_; }
-
- private:
-  kelvor::options::BasicOption<std::string> file_;
+  const std::string desc_;
+  const char* const ignored_;
+  const Read read_;
 };
 
 // The caller's side: refuses the pair that would need each other's ordering

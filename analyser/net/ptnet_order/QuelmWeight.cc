@@ -122,26 +122,28 @@ PlaceOrderingPtr genQuelmPlOrder2(const PTNet& net, const PTNetMarking& m0) {
 
 // ---------------------------------------------------------------------------
 
-QuelmWeight::QuelmWeight(const PTNet& net)
+QuelmCounts::QuelmCounts(const PTNet& net)
     : net(net),
       transitions(net.getTrans()),
       places(net.getPlaces()),
-      n(net.getNrPlaces()),
-      m(net.getNrTrans()),
-      assigned(n, false),
-      preAssigned(m, 0),
-      postAssigned(m, 0),
-      usage(n, 1.0f) {
-  if (orderOption("Porder-numeric", true)) countMentions(transitions, places, usage);
-}
+      assigned(net.getNrPlaces(), false),
+      preAssigned(net.getNrTrans(), 0),
+      postAssigned(net.getNrTrans(), 0),
+      usage(net.getNrPlaces(), 1.0f) {}
 
-void QuelmWeight::onAssigned(unsigned, unsigned placeIndex) {
+void QuelmCounts::onAssigned(unsigned, unsigned placeIndex) {
   const Place* p = places[placeIndex];
   assigned[placeIndex] = true;
   if (auto post = net.getPostArcs(p))
     for (const PTArc* a : *post) ++preAssigned[a->getTrans()->getIdx()];
   if (auto pre = net.getPreArcs(p))
     for (const TPArc* a : *pre) ++postAssigned[a->getTrans()->getIdx()];
+}
+
+// ---------------------------------------------------------------------------
+
+QuelmWeight::QuelmWeight(const PTNet& net) : QuelmCounts(net) {
+  if (orderOption("Porder-numeric", true)) countMentions(transitions, places, usage);
 }
 
 // The float/double mix below decides ties and is kept as it is: the terms
@@ -187,18 +189,10 @@ float QuelmWeight::calcWeight(unsigned placeIndex) {
 // ---------------------------------------------------------------------------
 
 QuelmWeight2::QuelmWeight2(const PTNet& net, const PTNetMarking& m0)
-    : net(net),
+    : QuelmCounts(net),
       marking(m0),
-      transitions(net.getTrans()),
-      places(net.getPlaces()),
-      n(net.getNrPlaces()),
-      m(net.getNrTrans()),
-      assigned(n, false),
-      preAssigned(m, 0),
-      postAssigned(m, 0),
-      usage(n, 1.0f),
       considerArcWeights(orderOption("Porder-arc-weights", true)),
-      markingShare(m, 0.0f) {
+      markingShare(net.getNrTrans(), 0.0f) {
   if (orderOption("Porder-initial", false)) {
     for (const Place* p : places) totalTokens += static_cast<float>(marking.getNrTokens(p));
     if (totalTokens > 0) {
@@ -219,15 +213,6 @@ void QuelmWeight2::computeUsageInRateFkt() {
   if (!orderOption("Porder-numeric", true)) return;
   for (float& u : usage) u = 2.0f;
   countMentions(transitions, places, usage);
-}
-
-void QuelmWeight2::onAssigned(unsigned, unsigned placeIndex) {
-  const Place* p = places[placeIndex];
-  assigned[placeIndex] = true;
-  if (auto post = net.getPostArcs(p))
-    for (const PTArc* a : *post) ++preAssigned[a->getTrans()->getIdx()];
-  if (auto pre = net.getPreArcs(p))
-    for (const TPArc* a : *pre) ++postAssigned[a->getTrans()->getIdx()];
 }
 
 // Here 2*u*B is rounded to single precision before the division by b.

@@ -26,47 +26,42 @@ class WeightFunction {
   virtual bool local() const { return false; }
 };
 
-// Reads Porder-numeric.
-class QuelmWeight : public WeightFunction {
+// What both Quelm weights keep: per transition, how many of its input and
+// output places are placed already, and per place its usage.
+class QuelmCounts : public WeightFunction {
  public:
-  explicit QuelmWeight(const PTNet& net);
-  float calcWeight(unsigned placeIndex) override;
   void onAssigned(unsigned position, unsigned placeIndex) override;
   bool local() const override { return true; }
 
- private:
+ protected:
+  explicit QuelmCounts(const PTNet& net);
+
   const PTNet& net;
   const std::vector<Trans*>& transitions;
   const std::vector<Place*>& places;
-  uint32_t n;
-  uint32_t m;
   std::vector<bool> assigned;
   std::vector<uint32_t> preAssigned;
   std::vector<uint32_t> postAssigned;
   std::vector<float> usage;
 };
 
+// Reads Porder-numeric.
+class QuelmWeight : public QuelmCounts {
+ public:
+  explicit QuelmWeight(const PTNet& net);
+  float calcWeight(unsigned placeIndex) override;
+};
+
 // Also weighs arc weights and the initial marking; reads Porder-numeric,
 // Porder-arc-weights and Porder-initial.
-class QuelmWeight2 : public WeightFunction {
+class QuelmWeight2 : public QuelmCounts {
  public:
   QuelmWeight2(const PTNet& net, const PTNetMarking& m0);
   float calcWeight(unsigned placeIndex) override;
-  void onAssigned(unsigned position, unsigned placeIndex) override;
-  bool local() const override { return true; }
   void computeUsageInRateFkt();
 
  private:
-  const PTNet& net;
   const PTNetMarking& marking;
-  const std::vector<Trans*>& transitions;
-  const std::vector<Place*>& places;
-  uint32_t n;
-  uint32_t m;
-  std::vector<bool> assigned;
-  std::vector<uint32_t> preAssigned;
-  std::vector<uint32_t> postAssigned;
-  std::vector<float> usage;
   bool considerArcWeights;
   float totalTokens = 0;
   std::vector<float> markingShare;

@@ -5,21 +5,12 @@
 #include "analyser/net/ptnet/Firing.h"
 #include "analyser/net/ptnet/Marking.h"
 #include "analyser/net/ptnet/PTNet.h"
-#include "analyser/net/ptnet_order/OrderRandom.h"
-#include "common/auxi/AlphaNum.h"
+#include "analyser/net/ptnet_order/ListOrders.h"
 #include "common/exc/Interrupt.h"
 
 namespace kelvor::ptnet {
 
 namespace {
-
-struct TransLexCmp {
-  bool operator()(const Trans* a, const Trans* b) const { return a->getName() < b->getName(); }
-};
-
-struct TransAlphaNumCmp {
-  bool operator()(const Trans* a, const Trans* b) const { return zimq::alphanum_comp(a->getName(), b->getName()) < 0; }
-};
 
 struct TrLevels {
   uint32_t index;
@@ -34,12 +25,6 @@ struct LevCmp {
     return a.index < b.index;
   }
 };
-
-TransOrderingPtr fromList(const std::vector<Trans*>& transitions) {
-  auto ordering = std::make_unique<TransOrdering>(static_cast<uint32_t>(transitions.size()));
-  for (uint32_t i = 0; i < transitions.size(); ++i) ordering->assign(i, transitions[i]);
-  return ordering;
-}
 
 bool readsOrConsumes(const PTArc* a) {
   return a->getArcType() == PTArc::ordinaryArc || a->getArcType() == PTArc::readArc;
@@ -62,24 +47,14 @@ void fillRest(TransOrdering& ordering, const std::vector<Trans*>& transitions, s
 
 bool isExcludedFromOrder(const Trans& t) { return t.isDead() || canNeverFire(t); }
 
-TransOrderingPtr genPlainTrOrder(const PTNet& net) { return fromList(net.getTrans()); }
+TransOrderingPtr genPlainTrOrder(const PTNet& net) { return orderOf<TransOrdering>(net.getTrans()); }
 
-TransOrderingPtr genRandomTrOrder(const PTNet& net) {
-  std::vector<Trans*> transitions = net.getTrans();
-  shuffleForOrder(transitions);
-  return fromList(transitions);
-}
+TransOrderingPtr genRandomTrOrder(const PTNet& net) { return orderOf<TransOrdering>(shuffled(net.getTrans())); }
 
-TransOrderingPtr genLexTrOrder(const PTNet& net) {
-  std::vector<Trans*> transitions = net.getTrans();
-  std::sort(transitions.begin(), transitions.end(), TransLexCmp());
-  return fromList(transitions);
-}
+TransOrderingPtr genLexTrOrder(const PTNet& net) { return orderOf<TransOrdering>(sorted(net.getTrans(), ByName())); }
 
 TransOrderingPtr genAlphaNumTrOrder(const PTNet& net) {
-  std::vector<Trans*> transitions = net.getTrans();
-  std::sort(transitions.begin(), transitions.end(), TransAlphaNumCmp());
-  return fromList(transitions);
+  return orderOf<TransOrdering>(sorted(net.getTrans(), ByAlphaNum()));
 }
 
 TransOrderingPtr genQuelmTrOrder(const PTNet& net, const PTNetMarking& m0) {

@@ -1,6 +1,5 @@
 #include "analyser/net/ptnet_structural_analysis/PTNetStructuralAnalysisManager.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -13,18 +12,11 @@ void PTNetStructuralAnalysisManager::addAnalyzer(std::shared_ptr<PTNetStructural
 }
 
 void PTNetStructuralAnalysisManager::analyzeNet(const PTNet& net, const PTNetMarking& m0) const {
-  for (const auto& analyzer : analyzers_) {
-    const std::string desc = analyzer->getDesc();
-    std::cerr << desc << "\n";
-    if (analyzer->analyzeNet(net, m0)) {
-      std::cerr << "ok\n";
-      continue;
-    }
-    std::cerr << "\n";
-    if (analyzer->isCritical())
-      throw vesk::exc::Exc(VESK_HERE, "Net analyze failed on the test:\n   \"" + desc + "\".\n");
-  }
-  std::cerr << "\n";
+  runSteps(
+      analyzers_, [&](PTNetStructuralAnalysis& analyzer) { return analyzer.analyzeNet(net, m0); },
+      [](const std::string& desc) {
+        throw vesk::exc::Exc(VESK_HERE, "Net analyze failed on the test:\n   \"" + desc + "\".\n");
+      });
 }
 
 }  // namespace kelvor::ptnet

@@ -1,6 +1,7 @@
 %{
 // Scanner of boolean state formulas. Longest match; at equal length the
 // keywords, listed first, win over names.
+#include <cstdarg>
 #include <cstdio>
 
 #include "common/formula/reader/BLReaderState.h"
@@ -12,20 +13,20 @@ using namespace vesk::bl_parse_impl;
 // A read failure (a directory given as file, an I/O error) must not end the
 // process; the reader reports it as a failed parse.
 [[noreturn]] static void inputFailed(const char* msg) {
-  vesk::formula::raiseInputFailure(VESK_HERE, "BL", msg, inputName);
+  vesk::formula::raiseInputFailure(VESK_HERE, "BL", msg, reader.inputName);
 }
 #define YY_FATAL_ERROR(msg) inputFailed(msg)
 
 // Ctrl-C ends a long parse between two tokens.
 #define YY_USER_ACTION                             \
-  if (vesk::formula::interruptRecorded(failure)) { \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
     BEGIN(INITIAL);                                \
     return BL_BL_error;                            \
   }
 
 #define TOKEN(t)                \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     return BL_##t;              \
   } while (0)
 
@@ -45,29 +46,29 @@ using namespace vesk::bl_parse_impl;
 %%
 
 [ \t]+                 { }
-\n                     { ++bl_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++bl_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
 "//"[^\n]*             { }
 
-\"                     { strBuf.clear(); BEGIN(STR); }
-<STR>\\\"              { strBuf += '"'; }
-<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
-<STR>\\                { strBuf += '\\'; }
-<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+\"                     { reader.strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { reader.strBuf += '"'; }
+<STR>\\[^\n\0]         { reader.strBuf.append(yytext, 2); }
+<STR>\\                { reader.strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { reader.strBuf.append(yytext, yyleng); }
 <STR>\0                { LEX_ERROR("\\0 chars in string"); }
 <STR>\n                { LEX_ERROR("unterminated string"); }
 <STR><<EOF>>           { LEX_ERROR("EOF in string"); }
 <STR>\"                {
                          BEGIN(INITIAL);
-                         if (strBuf.empty()) LEX_ERROR("empty string");
-                         currentToken = strBuf;
-                         bl_lval.text = keepText(strBuf);
+                         if (reader.strBuf.empty()) LEX_ERROR("empty string");
+                         reader.currentToken = reader.strBuf;
+                         bl_lval.text = reader.keepText(reader.strBuf);
                          return BL_NAME;
                        }
 
@@ -81,34 +82,42 @@ using namespace vesk::bl_parse_impl;
 "<->"                  { TOKEN(EQV); }
 "("                    { TOKEN(LPAREN); }
 ")"                    { TOKEN(RPAREN); }
-[A-Za-z0-9_]+          { currentToken = yytext; bl_lval.text = keepText(currentToken); return BL_NAME; }
-\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
+[A-Za-z0-9_]+          { reader.currentToken = yytext; bl_lval.text = reader.keepText(reader.currentToken); return BL_NAME; }
+\0                     { const std::string where = "\\0 chars in " + std::string(reader.inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
-<<EOF>>                { currentToken.clear(); return BL_YYEOF; }
+<<EOF>>                { reader.currentToken.clear(); return BL_YYEOF; }
 
 %%
 
+void bl_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(vesk::bl_parse_impl::reader.failure, VESK_HERE, vesk::bl_parse_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace vesk::bl_parse_impl {
 
+vesk::formula::ReaderState<vesk::bl::BLFormula> reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = bl__scan_string(text);
   bl__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  bl__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) bl__delete_buffer(handle);
+  handle = nullptr;
   bl_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{bl_parse, resetScanner, prepareStringParse, &bl_in};
 
 }  // namespace vesk::bl_parse_impl

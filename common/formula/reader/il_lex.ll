@@ -1,6 +1,7 @@
 %{
 // Scanner of interval state formulas. Longest match; at equal length the
 // earlier rule wins, so keywords come before names and names before pieces.
+#include <cstdarg>
 #include <cstdio>
 
 #include "common/formula/reader/ILReaderState.h"
@@ -12,33 +13,33 @@ using namespace vesk::il_parse_impl;
 // A read failure (a directory given as file, an I/O error) must not end the
 // process; the reader reports it as a failed parse.
 [[noreturn]] static void inputFailed(const char* msg) {
-  vesk::formula::raiseInputFailure(VESK_HERE, "IL", msg, inputName);
+  vesk::formula::raiseInputFailure(VESK_HERE, "IL", msg, reader.inputName);
 }
 #define YY_FATAL_ERROR(msg) inputFailed(msg)
 
 // Ctrl-C ends a long parse between two tokens.
 #define YY_USER_ACTION                             \
-  if (vesk::formula::interruptRecorded(failure)) { \
+  if (vesk::formula::interruptRecorded(reader.failure)) { \
     BEGIN(INITIAL);                                \
     return IL_IL_error;                            \
   }
 
 #define TOKEN(t)                \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     return IL_##t;              \
   } while (0)
 
 #define TEXT_TOKEN(t)                       \
   do {                                      \
-    currentToken = yytext;                  \
-    il_lval.text = keepText(currentToken);  \
+    reader.currentToken = yytext;                  \
+    il_lval.text = reader.keepText(reader.currentToken);  \
     return IL_##t;                          \
   } while (0)
 
 #define CMP_TOKEN(c)            \
   do {                          \
-    currentToken = yytext;      \
+    reader.currentToken = yytext;      \
     il_lval.code = (c);         \
     return IL_CMP;              \
   } while (0)
@@ -63,28 +64,28 @@ EXPR [A-Za-z0-9_\\()*+,\-./]
 %%
 
 [ \t]+                 { }
-\n                     { ++il_LineNr; }
+\n                     { ++reader.lineNr; }
 
 "/*"                   { BEGIN(COMMENT); }
 <COMMENT>"*/"          { BEGIN(INITIAL); }
-<COMMENT>\n            { ++il_LineNr; }
+<COMMENT>\n            { ++reader.lineNr; }
 <COMMENT>[^*\n]+       { }
 <COMMENT>"*"           { }
 <COMMENT><<EOF>>       { LEX_ERROR("EOF in comment"); }
 
-\"                     { strBuf.clear(); BEGIN(STR); }
-<STR>\\\"              { strBuf += '"'; }
-<STR>\\[^\n\0]         { strBuf.append(yytext, 2); }
-<STR>\\                { strBuf += '\\'; }
-<STR>[^\\\"\n\0]+      { strBuf.append(yytext, yyleng); }
+\"                     { reader.strBuf.clear(); BEGIN(STR); }
+<STR>\\\"              { reader.strBuf += '"'; }
+<STR>\\[^\n\0]         { reader.strBuf.append(yytext, 2); }
+<STR>\\                { reader.strBuf += '\\'; }
+<STR>[^\\\"\n\0]+      { reader.strBuf.append(yytext, yyleng); }
 <STR>\0                { LEX_ERROR("\\0 chars in string"); }
 <STR>\n                { LEX_ERROR("unterminated string"); }
 <STR><<EOF>>           { LEX_ERROR("EOF in string"); }
 <STR>\"                {
                          BEGIN(INITIAL);
-                         if (strBuf.empty()) LEX_ERROR("empty string");
-                         currentToken = strBuf;
-                         il_lval.text = keepText(strBuf);
+                         if (reader.strBuf.empty()) LEX_ERROR("empty string");
+                         reader.currentToken = reader.strBuf;
+                         il_lval.text = reader.keepText(reader.strBuf);
                          return IL_STRING;
                        }
 
@@ -110,33 +111,41 @@ EXPR [A-Za-z0-9_\\()*+,\-./]
 [A-Za-z_][A-Za-z0-9_]* { TEXT_TOKEN(NAME); }
 {EXPR}+                { TEXT_TOKEN(PIECE); }
 "//"[^\n]*             { }
-\0                     { const std::string where = "\\0 chars in " + std::string(inputName); LEX_ERROR(where.c_str()); }
+\0                     { const std::string where = "\\0 chars in " + std::string(reader.inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 
-<<EOF>>                { currentToken.clear(); return IL_YYEOF; }
+<<EOF>>                { reader.currentToken.clear(); return IL_YYEOF; }
 
 %%
 
+void il_lexerr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  vesk::formula::recordScannerError(vesk::il_parse_impl::reader.failure, VESK_HERE, vesk::il_parse_impl::reader.lineNr, format, args);
+  va_end(args);
+}
+
 namespace vesk::il_parse_impl {
 
+vesk::formula::ReaderState<vesk::il::ILFormula> reader;
+
 namespace {
+
 YY_BUFFER_STATE handle = nullptr;
-}
 
 void prepareStringParse(const char* text) {
   handle = il__scan_string(text);
   il__switch_to_buffer(handle);
 }
 
-void finishStringParse() {
-  if (handle == nullptr) return;
-  il__delete_buffer(handle);
-  handle = nullptr;
-}
-
 void resetScanner() {
-  finishStringParse();
+  if (handle != nullptr) il__delete_buffer(handle);
+  handle = nullptr;
   il_lex_destroy();
 }
+
+}  // namespace
+
+const vesk::formula::GeneratedReader generated{il_parse, resetScanner, prepareStringParse, &il_in};
 
 }  // namespace vesk::il_parse_impl

@@ -31,8 +31,6 @@ class BookKeeper {
   virtual void print() const = 0;
 
   void setPosition(std::size_t i, unsigned v) { position.at(i) = v; }
-  void setNextPosition(std::size_t i, unsigned v) { nextPosition.at(i) = v; }
-  const std::vector<unsigned>& getDependencyIds() const { return dependencyIds; }
 
  protected:
   std::vector<unsigned> dependencyIds;

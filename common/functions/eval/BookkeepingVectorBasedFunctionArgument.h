@@ -34,8 +34,6 @@ class BookkeepingVectorBasedFunctionArgument
   // The number of entities on the cell where the entity of place xId stands.
   unsigned valueByVar(unsigned xId, unsigned yId) const;
 
-  const BookKeeper& getBookkeeper() const { return *bookkeeper_; }
-
  private:
   std::unique_ptr<BookKeeper> bookkeeper_;
 };

@@ -11,15 +11,12 @@
 #include "common/functions/eval/BookkeepingVectorBasedFunctionArgument.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/functions/eval/SimulatorFunctionEvaluator.h"
+#include "common/functions/repr/ComputeSteps.h"
 #include "common/functions/repr/Truncation.h"
 
 namespace vesk::functions {
 
-namespace {
-
-bool truth(double v) { return v != 0 || std::isnan(v); }
-
-}  // namespace
+using steps::truth;
 
 #define VESK_EVALUATOR_BASE                                                   \
   template <class Concrete, class Value, class Arg, class Func, bool Raising> \
@@ -34,10 +31,6 @@ VESK_EVALUATOR_BASE::variable(unsigned id, const RFDAGS& node, const Arg* a) con
   if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
   return static_cast<Value>(a->get(id));
 }
-
-// Whether the concrete evaluator has its own form of an operation the base
-// defines.
-#define VESK_OWN_HOOK(hook) (!std::is_same_v<decltype(&Concrete::hook), decltype(&EvaluatorBase::hook)>)
 
 // Children are computed one at a time on a stack of the evaluation's own, so
 // trees of any depth are computed; the hooks compute theirs by compute_.
@@ -58,6 +51,16 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
   // the others.
   auto atOnce = [&](const RFDAGS& node, Value& v) {
     const auto& c = node.children;
+    // An operation the base defines, by the concrete evaluator's own form
+    // if it has one (false without).
+    auto own = [&](auto hook, auto baseHook) {
+      if constexpr (std::is_same_v<decltype(hook), decltype(baseHook)>) {
+        return false;
+      } else {
+        v = (s.*hook)(node, a);
+        return true;
+      }
+    };
     switch (node.type) {
       case VALUE:
       case ENUM: v = node.value; return true;
@@ -77,42 +80,12 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
       case DERIVATIVE: v = s.op_DERIVATIVE(node, a); return true;
       case DERIVATIVE2: v = s.op_DERIVATIVE2(node, a); return true;
       case SCHEDULED: v = s.op_SCHEDULED(node, a); return true;
-      case DIV:
-        if constexpr (VESK_OWN_HOOK(op_DIV)) {
-          v = s.op_DIV(node, a);
-          return true;
-        }
-        return false;
-      case MOD:
-        if constexpr (VESK_OWN_HOOK(op_MOD)) {
-          v = s.op_MOD(node, a);
-          return true;
-        }
-        return false;
-      case SQRT:
-        if constexpr (VESK_OWN_HOOK(op_SQRT)) {
-          v = s.op_SQRT(node, a);
-          return true;
-        }
-        return false;
-      case LOG:
-        if constexpr (VESK_OWN_HOOK(op_LOG)) {
-          v = s.op_LOG(node, a);
-          return true;
-        }
-        return false;
-      case LOG10:
-        if constexpr (VESK_OWN_HOOK(op_LOG10)) {
-          v = s.op_LOG10(node, a);
-          return true;
-        }
-        return false;
-      case MOVE2DGRID:
-        if constexpr (VESK_OWN_HOOK(op_MOVE2DGRID)) {
-          v = s.op_MOVE2DGRID(node, a);
-          return true;
-        }
-        return false;
+      case DIV: return own(&Concrete::op_DIV, &EvaluatorBase::op_DIV);
+      case MOD: return own(&Concrete::op_MOD, &EvaluatorBase::op_MOD);
+      case SQRT: return own(&Concrete::op_SQRT, &EvaluatorBase::op_SQRT);
+      case LOG: return own(&Concrete::op_LOG, &EvaluatorBase::op_LOG);
+      case LOG10: return own(&Concrete::op_LOG10, &EvaluatorBase::op_LOG10);
+      case MOVE2DGRID: return own(&Concrete::op_MOVE2DGRID, &EvaluatorBase::op_MOVE2DGRID);
       case COUNTXY:
         if (const auto* b = dynamic_cast<const BookkeepingVectorBasedFunctionArgument*>(a)) {
           v = static_cast<Value>(b->valueByVar(c.at(0).id, c.at(1).id));
@@ -129,33 +102,16 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
     const RFDAGS& node = *f.node;
     const auto& c = node.children;
     const size_t got = f.next;
-    auto ask = [&](size_t i) {
-      ++f.next;
-      return &c.at(i);
-    };
+    const auto ask = steps::asker(f);
     switch (node.type) {
       case ADD:
       case SUM:
       case MUL:
-      case PROD: {
-        const bool sum = node.type == ADD || node.type == SUM;
-        if (!incoming)
-          f.acc = sum ? 0 : 1;
-        else if (got == 1)
-          f.acc = v;
-        else
-          f.acc = sum ? f.acc + v : f.acc * v;
-        if (got < c.size()) return ask(got);
-        v = f.acc;
-        return nullptr;
-      }
+      case PROD: return steps::fold(node, got, incoming, f.acc, v, ask);
       case MIN:
       case MAX:
         if (c.empty()) forbidden(node);
-        if (incoming && (got == 1 || (node.type == MIN ? f.acc > v : v > f.acc))) f.acc = v;
-        if (got < c.size()) return ask(got);
-        v = f.acc;
-        return nullptr;
+        return steps::extreme(node, got, incoming, f.acc, v, ask, Value{});
       case UMINUS:
       case SQR:
       case SIN:
@@ -244,18 +200,7 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
       case AND:
       case OR:
       case IF:
-      case IFB: {
-        if (got == 0) return ask(0);
-        // AND and IF go on after a true operand, OR and IFB after a false one.
-        const bool onTrue = node.type == AND || node.type == IF;
-        if (got == 1) {
-          if (truth(v) == onTrue) return ask(1);
-          v = node.type == AND ? 0 : 1;
-          return nullptr;
-        }
-        v = truth(v) == (node.type != IFB) ? 1 : 0;
-        return nullptr;
-      }
+      case IFB: return steps::connective(node, got, v, ask);
       case DIV:
       case MOD:
         // The divisor first: a zero divisor raises before the dividend is read.
@@ -355,8 +300,6 @@ VESK_EVALUATOR_BASE::compute_(const RFDAGS& root, const Arg* a) const {
     }
   }
 }
-
-#undef VESK_OWN_HOOK
 
 VESK_EVALUATOR_BASE::op_MA(const RFDAGS& node, const Arg*) const { forbidden(node); }
 

@@ -28,8 +28,6 @@ class GridBasedBookkeeper : public BookKeeper {
   void reset() override { grid.reset(); }
   void print() const override;
 
-  const Grid& getGrid() const { return grid; }
-
  private:
   unsigned xOf(const std::vector<unsigned>& values) const { return valueAt(values, dependencyIds[0]); }
   unsigned yOf(const std::vector<unsigned>& values) const { return valueAt(values, dependencyIds[1]); }

@@ -18,36 +18,23 @@ struct LinearCmpOf {
   static constexpr bool known = false;
   static constexpr LinearCmp value = LinearCmp::EQ;
 };
-template <>
-struct LinearCmpOf<L<double>> {
+template <LinearCmp V>
+struct KnownLinearCmp {
   static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::LT;
+  static constexpr LinearCmp value = V;
 };
 template <>
-struct LinearCmpOf<LE<double>> {
-  static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::LE;
-};
+struct LinearCmpOf<L<double>> : KnownLinearCmp<LinearCmp::LT> {};
 template <>
-struct LinearCmpOf<G<double>> {
-  static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::GT;
-};
+struct LinearCmpOf<LE<double>> : KnownLinearCmp<LinearCmp::LE> {};
 template <>
-struct LinearCmpOf<GE<double>> {
-  static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::GE;
-};
+struct LinearCmpOf<G<double>> : KnownLinearCmp<LinearCmp::GT> {};
 template <>
-struct LinearCmpOf<EQ<double>> {
-  static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::EQ;
-};
+struct LinearCmpOf<GE<double>> : KnownLinearCmp<LinearCmp::GE> {};
 template <>
-struct LinearCmpOf<NE<double>> {
-  static constexpr bool known = true;
-  static constexpr LinearCmp value = LinearCmp::NE;
-};
+struct LinearCmpOf<EQ<double>> : KnownLinearCmp<LinearCmp::EQ> {};
+template <>
+struct LinearCmpOf<NE<double>> : KnownLinearCmp<LinearCmp::NE> {};
 
 // d op 0.
 inline bool holds(LinearCmp op, int64_t d) {

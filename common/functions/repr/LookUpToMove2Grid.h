@@ -18,8 +18,6 @@ class lookUpToMove2Grid {
   // a rewrite is announced on standard output.
   std::optional<RFDAGS> operator()();
 
-  int firstId() const { return firstId_; }
-
  private:
   const RFDAGS* lookup_;
   const varIdSetter* binding_;

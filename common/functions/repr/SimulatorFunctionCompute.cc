@@ -10,6 +10,7 @@
 #include "common/exc/Exc.h"
 #include "common/functions/FunctionArgument.h"
 #include "common/functions/FunctionExceptions.h"
+#include "common/functions/repr/ComputeSteps.h"
 #include "common/functions/repr/SimulatorFunction.h"
 #include "common/functions/repr/Truncation.h"
 
@@ -17,7 +18,7 @@ namespace vesk::functions {
 
 namespace {
 
-bool truth(double v) { return v != 0 || std::isnan(v); }
+using steps::truth;
 
 unsigned readVariable(unsigned id, const RFDAGS& node, const FunctionArgument* a) {
   if (a == nullptr) throw vesk::exc::Exc(VESK_HERE, "no argument to read variable " + node.toString() + " from");
@@ -83,32 +84,14 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
   const RFDAGS& node = *f.node;
   const auto& c = node.children;
   const size_t got = f.next;
-  auto ask = [&](size_t i) {
-    ++f.next;
-    return &c.at(i);
-  };
+  const auto ask = steps::asker(f);
   switch (node.type) {
     case ADD:
     case SUM:
     case MUL:
-    case PROD: {
-      const bool sum = node.type == ADD || node.type == SUM;
-      if (!incoming)
-        f.acc = sum ? 0 : 1;
-      else if (got == 1)
-        f.acc = v;
-      else
-        f.acc = sum ? f.acc + v : f.acc * v;
-      if (got < c.size()) return ask(got);
-      v = f.acc;
-      return nullptr;
-    }
+    case PROD: return steps::fold(node, got, incoming, f.acc, v, ask);
     case MIN:
-    case MAX:
-      if (incoming && (got == 1 || (node.type == MIN ? f.acc > v : v > f.acc))) f.acc = v;
-      if (got < c.size()) return ask(got);
-      v = c.empty() ? std::numeric_limits<double>::quiet_NaN() : f.acc;
-      return nullptr;
+    case MAX: return steps::extreme(node, got, incoming, f.acc, v, ask, std::numeric_limits<double>::quiet_NaN());
     case UMINUS:
     case SQR:
     case SQRT:
@@ -168,18 +151,7 @@ const RFDAGS* advance(const SimulatorFunction& self, Frame& f, double& v, bool i
     case AND:
     case OR:
     case IF:
-    case IFB: {
-      if (got == 0) return ask(0);
-      // AND and IF go on after a true operand, OR and IFB after a false one.
-      const bool onTrue = node.type == AND || node.type == IF;
-      if (got == 1) {
-        if (truth(v) == onTrue) return ask(1);
-        v = node.type == AND ? 0 : 1;
-        return nullptr;
-      }
-      v = truth(v) == (node.type != IFB) ? 1 : 0;
-      return nullptr;
-    }
+    case IFB: return steps::connective(node, got, v, ask);
     case MOD: {
       if (got == 0) return ask(0);
       if (got == 1) {

@@ -1,17 +1,13 @@
 // CSL formulas: printing of every token, label answers, normal form,
 // negation cleaning, simplification and the sharing of bound functions.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
 #include "analyser/csl/CSLFormula.h"
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::csl::CSLFormula<ILFormula>;
@@ -20,18 +16,9 @@ using vesk::functions::Function;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
+using namespace kelvor::test;
 
-struct Functions {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  Function* var(const std::string& name) { return builder.createVariable(name, false); }
-  Function* num(double v) { return builder.createConstantFunction(v); }
-};
-
-F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
-
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
+const auto atom = intervalAtom<F>;
 
 }  // namespace
 
@@ -144,9 +131,26 @@ TEST(CSLFormula, NormalFormRewritesConnectivesEverywhere) {
   EXPECT_EQ(F(eqv.getRep()->getDown()).getToken(), F::AND);
   EXPECT_EQ(F(eqv.getRep()->getRight()).getToken(), F::AND);
 
+  // An equivalence over another stays one, also across a probability
+  // operator: written out, a chain would double once per operand.
+  F ge = F::create(F::GE, fn.num(0.5));
+  F x = atom("c", 1, 2);
+  F ab = F::create(F::EQV, a, b);
+  const struct {
+    F f;
+    std::string normal;
+  } nested[] = {
+      {F::create(F::EQV, ab, x), " [1<=c<2 <=>  [2<=a<5 & 0<=b<3 | ! (2<=a<5) & ! (0<=b<3)]]"},
+      {F::create(F::NEG, F::create(F::EQV, x, ab)), "~ [ [1<=c<2 <=>  [2<=a<5 & 0<=b<3 | ! (2<=a<5) & ! (0<=b<3)]]]"},
+      {F::create(F::EQV, x, F::create(F::PROB_BOUND, ge, F::create(F::FINALLY_T, ab, fn.num(0), fn.num(4)))),
+       " [1<=c<2 <=> P >=0.5[ F [0,4] [ [2<=a<5 & 0<=b<3 | ! (2<=a<5) & ! (0<=b<3)]]]]"},
+      // one that holds none is written out as before
+      {F::create(F::IMP, ab, x), " [1<=c<2 | ~ [ [2<=a<5 & 0<=b<3 | ! (2<=a<5) & ! (0<=b<3)]]]"},
+  };
+  for (const auto& n : nested) EXPECT_EQ(str(kelvor::csl::normalize(n.f)), n.normal) << str(n.f);
+
   // Below a probability bound the path formula's implication is rewritten;
   // the bound node keeps its token and its comparison leaf.
-  F ge = F::create(F::GE, fn.num(0.5));
   F bound = F::create(F::PROB_BOUND, ge, F::create(F::FINALLY_T, F::create(F::IMP, a, b), fn.num(0), fn.num(4)));
   F n = kelvor::csl::normalize(bound);
   EXPECT_EQ(n.getToken(), F::PROB_BOUND);

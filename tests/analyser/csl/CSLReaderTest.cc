@@ -1,13 +1,7 @@
 // The CSL reader: formulas of every kind from files, constants, reward
 // names, interval atoms, and the messages of rejected input.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
-#include <list>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -15,59 +9,25 @@
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLParser.h"
 #include "analyser/csl/CSLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
-#include "common/functions/parser/BisonFunctionParser.h"
-#include "support/TempDir.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::csl::CSLFormula<ILFormula>;
-using Label = kelvor::csl::CSLLabel<ILFormula>;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
-F down(const F& f) { return F(f.getRep()->getDown()); }
-F right(const F& f) { return F(f.getRep()->getRight()); }
+using namespace kelvor::test;
 
-std::string quoted(const std::string& s) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(s, special, R"(\$&)");
-}
-
-struct Reader {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  vesk::functions::BisonFunctionParser parser{builder};
-  kelvor::test::TempDir dir;
-
-  std::string write(const std::string& text, const std::string& name = "f.csl") {
-    const std::string path = dir.file(name);
-    kelvor::test::writeFile(path, text);
-    return path;
-  }
-  std::list<F> read(const std::string& text) {
-    std::list<F> formulas;
-    kelvor::csl::CSLParser reader(&parser);
-    EXPECT_EQ(reader.parseCSLFile(write(text), formulas), 0);
-    return formulas;
-  }
-  F first(const std::string& text) {
-    std::list<F> formulas = read(text);
-    EXPECT_EQ(formulas.size(), 1u);
-    return formulas.front();
-  }
-  // For death tests: what the reader writes on standard output goes to the
-  // error stream, which the test matches.
-  void readMerged(const std::string& text) {
-    dup2(2, 1);
-    read(text);
+struct CslFiles {
+  static constexpr const char* kSuffix = ".csl";
+  static int read(vesk::functions::BisonFunctionParser& parser, const std::string& path, std::list<F>& formulas) {
+    return kelvor::csl::CSLParser(&parser).parseCSLFile(path, formulas);
   }
 };
+using Reader = FormulaReader<F, CslFiles>;
+const auto syntaxError = Reader::syntaxError;
 
 }  // namespace
 
@@ -107,19 +67,19 @@ TEST(CSLReader, QueriesAndBoundsOfEveryKind) {
 
   auto it = fs.begin();
   std::advance(it, 6);  // X within [0,5] of a reward probability: rewards 0 and -1
-  const F next = right(*it);
+  const F next = rightOf(*it);
   EXPECT_EQ(next.getToken(), F::NEXT_TR);
   EXPECT_DOUBLE_EQ(label(next).computeLowerRewardBound(), 0);
   EXPECT_DOUBLE_EQ(label(next).computeUpperRewardBound(), -1);
   ++it;  // the quantile: an interval bound, infinite upper bounds
   EXPECT_EQ(label(*it).getName(), "heat");
-  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
-  EXPECT_EQ(label(right(*it)).computeUpperTimeBound(), HUGE_VAL);
-  EXPECT_EQ(label(right(*it)).computeUpperRewardBound(), HUGE_VAL);
+  EXPECT_EQ(downOf(*it).getToken(), F::INTERVAL);
+  EXPECT_EQ(label(rightOf(*it)).computeUpperTimeBound(), HUGE_VAL);
+  EXPECT_EQ(label(rightOf(*it)).computeUpperRewardBound(), HUGE_VAL);
   ++it;
-  EXPECT_EQ(down(*it).getToken(), F::STEADY_REWARD);
+  EXPECT_EQ(downOf(*it).getToken(), F::STEADY_REWARD);
   std::advance(it, 4);
-  const std::set<int> both = {down(*it).getToken(), right(*it).getToken()};
+  const std::set<int> both = {downOf(*it).getToken(), rightOf(*it).getToken()};
   EXPECT_EQ(both, (std::set<int>{F::PROB_BOUND, F::STEADY_BOUND}));
 }
 
@@ -140,7 +100,7 @@ TEST(CSLReader, ExpressionsConstantsAndRewardNames) {
   EXPECT_EQ(label(*it).getName(), "heat");
   ++it;
   ASSERT_EQ(it->getToken(), F::COMPARISON);
-  const F leaf = down(*it);
+  const F leaf = downOf(*it);
   EXPECT_EQ(leaf.getToken(), F::GE);
   std::unique_ptr<vesk::functions::Function> text(vesk::functions::parseFunctionString(r.parser, "p3/(D-1.5E-3)"));
   EXPECT_EQ(label(leaf).getUpperTimeBound()->toString(), text->toString());
@@ -182,8 +142,9 @@ TEST(CSLReader, IntervalAtomsHonourTheirOperators) {
 TEST(CSLReader, IntervalAtomsWithoutOneDirectionAreRejected) {
   for (const char* text : {"2 = p = 5", "2 <= p >= 1", "5 > p < 7", "2 != p != 5"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
-                "an interval needs two comparisons of one direction.*\nCSL parse error on the line 1 near < ");
+    EXPECT_EQ(syntaxError(text),
+              "an interval needs two comparisons of one direction (< or <=, > or >=)\n"
+              "CSL parse error on the line 1 near <  > ");
   }
 }
 
@@ -216,8 +177,8 @@ TEST(CSLReader, SyntaxErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
-                "^" + quoted(c.message) + "CSL parse error on the line 1 near < ");
+    EXPECT_TRUE(std::regex_search(syntaxError(c.text),
+                                  std::regex("^" + quoted(c.message) + "CSL parse error on the line 1 near < ")));
   }
   // Accepted neighbours of the rejected forms.
   Reader r;
@@ -225,13 +186,13 @@ TEST(CSLReader, SyntaxErrors) {
 }
 
 TEST(CSLReader, MessagesNameLineAndToken) {
-  EXPECT_EXIT(Reader().read("true;\n\ntrue ) \n"), testing::ExitedWithCode(1),
-              "^syntax error, unexpected '\\)'.*CSL parse error on the line 3 near < \\) > \n$");
+  EXPECT_EQ(syntaxError("true;\n\ntrue ) \n"), "syntax error, unexpected ')'CSL parse error on the line 3 near < ) > ");
   // Token texts are data, never formats.
-  EXPECT_EXIT(Reader().read("P \"%s%n%d\""), testing::ExitedWithCode(1),
-              "CSL parse error on the line 1 near < %s%n%d > \n$");
+  EXPECT_EQ(syntaxError("P \"%s%n%d\""),
+            "syntax error, unexpected ID_STRING, expecting ID_QUESTION or ID_BEGIN_REWARD_NAME or ID_CMP or ID_OPEN_P"
+            "CSL parse error on the line 1 near < %s%n%d > ");
   EXPECT_EXIT(Reader().readMerged("true;\n\"\""), testing::ExitedWithCode(1),
-              "^Error when parsing CSL File: .*f\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
+              "^Error when parsing CSL File: .*f0\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
   EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),
               "^Error when parsing CSL File: .* at line 1 reason:\n");
   EXPECT_EXIT(Reader().readMerged("/* open"), testing::ExitedWithCode(1), "reason:\nEOF in comment \\(line: 1\\)$");
@@ -279,7 +240,13 @@ TEST(CSLReader, LongChainsAndDeepNests) {
   EXPECT_EQ(str(f), conjunctionTree);
   EXPECT_EQ(str(kelvor::csl::normalize(f)), conjunctionTree);
   EXPECT_EQ(str(kelvor::csl::remRedundantNeg(f)), conjunctionTree);
-  EXPECT_EQ(str(r.first(equivalence)), equivalenceTree);
+  const F chain = r.first(equivalence);
+  EXPECT_EQ(str(chain), equivalenceTree);
+  // Only the innermost equivalence is written out in the normal form.
+  const std::string innermost = " [p0>0 <=> p1>0]";
+  std::string normalTree = equivalenceTree;
+  normalTree.replace(normalTree.find(innermost), innermost.size(), " [p0>0 & p1>0 | ~ [p0>0] & ~ [p1>0]]");
+  EXPECT_EQ(str(kelvor::csl::normalize(chain)), normalTree);
   const F negations = r.first(std::string(9000, '!') + "p > 0");
   EXPECT_EQ(str(negations), repeat("~ [", 9000) + "p>0" + std::string(9000, ']'));
   EXPECT_EQ(str(kelvor::csl::normalize(negations)), "p>0");

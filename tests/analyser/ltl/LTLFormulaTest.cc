@@ -1,7 +1,5 @@
 // LTL formulas: printing of every token, label answers, the normal form
 // that folds globally into eventually, and the shared time bounds.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -9,8 +7,7 @@
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/ltl/LTLTransformations.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::ltl::LTLFormula<ILFormula>;
@@ -19,17 +16,9 @@ using vesk::functions::Function;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
+using namespace kelvor::test;
 
-struct Functions {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  Function* var(const std::string& name) { return builder.createVariable(name, false); }
-  Function* num(double v) { return builder.createConstantFunction(v); }
-};
-
-F atom(const std::string& p, uint32_t lo, uint32_t hi) { return F::create(ILFormula::createVarIn(p, lo, hi)); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
+const auto atom = intervalAtom<F>;
 
 }  // namespace
 

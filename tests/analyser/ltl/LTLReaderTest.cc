@@ -1,69 +1,34 @@
 // The LTL reader: formulas, free variables, constants, interval atoms and
 // the verbose syntax errors.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "analyser/ltl/LTLFormula.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/ltl/LTLParser.h"
 #include "analyser/ltl/LTLTransformations.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/formula/ILFormula.h"
-#include "common/functions/FunctionRegistry.h"
-#include "common/functions/builder/SIMFunctionBuilder.h"
-#include "common/functions/parser/BisonFunctionParser.h"
-#include "support/TempDir.h"
+#include "support/TemporalFormulas.h"
 
 using vesk::il::ILFormula;
 using F = kelvor::ltl::LTLFormula<ILFormula>;
-using Label = kelvor::ltl::LTLLabel<ILFormula>;
 
 namespace {
 
-std::string str(const F& f) { return f.getRep()->toString(); }
-const Label& label(const F& f) { return static_cast<const Label&>(*f.getRep()->getLabel()); }
-F down(const F& f) { return F(f.getRep()->getDown()); }
-F right(const F& f) { return F(f.getRep()->getRight()); }
+using namespace kelvor::test;
 
-std::string quoted(const std::string& s) {
-  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-  return std::regex_replace(s, special, R"(\$&)");
-}
-
-struct Reader {
-  vesk::functions::FunctionRegistry registry;
-  vesk::functions::SIMFunctionBuilder builder{registry};
-  vesk::functions::BisonFunctionParser parser{builder};
-  kelvor::test::TempDir dir;
-  int files = 0;
-
-  std::list<F> read(const std::string& text) {
-    const std::string path = dir.file("f" + std::to_string(files++) + ".ltl");
-    kelvor::test::writeFile(path, text);
-    std::list<F> formulas;
-    EXPECT_EQ(kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas), 0);
-    return formulas;
-  }
-  F first(const std::string& text) {
-    std::list<F> formulas = read(text);
-    EXPECT_EQ(formulas.size(), 1u);
-    return formulas.front();
-  }
-  void readMerged(const std::string& text) {
-    dup2(2, 1);
-    read(text);
+struct LtlFiles {
+  static constexpr const char* kSuffix = ".ltl";
+  static int read(vesk::functions::BisonFunctionParser& parser, const std::string& path, std::list<F>& formulas) {
+    return kelvor::ltl_il::LTLParser(parser).parseLTLFile(path, formulas);
   }
 };
+using Reader = FormulaReader<F, LtlFiles>;
+const auto syntaxError = Reader::syntaxError;
 
 }  // namespace
 
@@ -88,14 +53,14 @@ TEST(LTLReader, FormulasOfEveryKind) {
   EXPECT_EQ(fs.front().getToken(), F::PROB_QUERY);
   auto it = fs.begin();
   std::advance(it, 3);
-  EXPECT_EQ(down(*it).getToken(), F::INTERVAL);
+  EXPECT_EQ(downOf(*it).getToken(), F::INTERVAL);
   ++it;
   EXPECT_EQ(it->getToken(), F::FILTER);
-  EXPECT_EQ(label(down(down(down(*it)))).computeUpperTimeBound(), HUGE_VAL);
+  EXPECT_EQ(label(downOf(downOf(downOf(*it)))).computeUpperTimeBound(), HUGE_VAL);
   ++it;  // F binds looser than |
-  EXPECT_EQ(down(*it).getToken(), F::FINALLY);
+  EXPECT_EQ(downOf(*it).getToken(), F::FINALLY);
   ++it;  // and tighter than ->
-  EXPECT_EQ(down(*it).getToken(), F::IMP);
+  EXPECT_EQ(downOf(*it).getToken(), F::IMP);
   ++it;
   ASSERT_EQ(it->getToken(), F::ATOM);
   EXPECT_EQ(str(*it), "2<=p<6");
@@ -103,10 +68,10 @@ TEST(LTLReader, FormulasOfEveryKind) {
   EXPECT_EQ(it->getToken(), F::LE);  // 2 <= p: a comparison leaf
   ++it;
   ASSERT_EQ(it->getToken(), F::VAR_COMPARISON);  // 3 < $x: $x above 3
-  EXPECT_EQ(right(*it).getToken(), F::GT);
-  EXPECT_EQ(down(*it).getToken(), F::VARIABLE);
+  EXPECT_EQ(rightOf(*it).getToken(), F::GT);
+  EXPECT_EQ(downOf(*it).getToken(), F::VARIABLE);
   ++it;
-  EXPECT_EQ(right(*it).getToken(), F::GE);
+  EXPECT_EQ(rightOf(*it).getToken(), F::GE);
   ++it;
   EXPECT_EQ(it->getToken(), F::RIMP);
 }
@@ -119,13 +84,13 @@ TEST(LTLReader, FreeVariablesKeepTheirNumbersAcrossFiles) {
   std::map<std::string, unsigned> ids;
   std::function<void(const F&)> collect = [&](const F& f) {
     if (f.getToken() == F::VARIABLE) {
-      const ILFormula atom = down(f).getAtomic();
+      const ILFormula atom = downOf(f).getAtomic();
       ids.emplace(atom.getName(), atom.getVal());
       EXPECT_EQ(ids[atom.getName()], atom.getVal());
       return;
     }
-    if (f.getRep()->getDown() != nullptr) collect(down(f));
-    if (f.getRep()->getRight() != nullptr) collect(right(f));
+    if (f.getRep()->getDown() != nullptr) collect(downOf(f));
+    if (f.getRep()->getRight() != nullptr) collect(rightOf(f));
   };
   collect(a);
   collect(b);
@@ -147,8 +112,9 @@ TEST(LTLReader, ConstantsAndIntervalAtoms) {
   EXPECT_EQ(texts, (std::vector<std::string>{"6<=p<7", "2<=p<5", "3<=p<5"}));
   for (const char* text : {"2 = p = 5", "2 < p > 1"}) {
     SCOPED_TRACE(text);
-    EXPECT_EXIT(Reader().read(text), testing::ExitedWithCode(1),
-                "an interval needs two comparisons of one direction.*\nLTL parse error on the line 1 near < ");
+    EXPECT_EQ(syntaxError(text),
+              "an interval needs two comparisons of one direction (< or <=, > or >=)\n"
+              "LTL parse error on the line 1 near <  > ");
   }
 }
 
@@ -181,13 +147,14 @@ TEST(LTLReader, SyntaxErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EXIT(Reader().read(c.text), testing::ExitedWithCode(1),
-                "^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " + std::to_string(c.line) +
-                    " near < ");
+    EXPECT_TRUE(std::regex_search(
+        syntaxError(c.text), std::regex("^" + quoted(c.message) + "(, expecting [^\n]*)?LTL parse error on the line " +
+                                        std::to_string(c.line) + " near < ")));
   }
-  EXPECT_EXIT(Reader().read(""), testing::ExitedWithCode(1),
-              "^syntax error, unexpected \\$endLTL parse error on the line 1 near <  > \n$");
-  EXPECT_EXIT(Reader().read("P \"%s%n\""), testing::ExitedWithCode(1), "near < %s%n > \n$");
+  EXPECT_EQ(syntaxError(""), "syntax error, unexpected $endLTL parse error on the line 1 near <  > ");
+  // Token texts are data, never formats.
+  EXPECT_TRUE(
+      std::regex_search(syntaxError("P \"%s%n\""), std::regex("LTL parse error on the line 1 near < %s%n > $")));
   // Single capitals are keywords; quoted they are names.
   Reader r;
   EXPECT_EQ(str(r.first("\"X\" > 0")), "X > 0");

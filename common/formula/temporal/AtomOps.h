@@ -1,4 +1,4 @@
-// The state formula operations the CTL transformations use, by atom type.
+// The state formula operations the temporal rewrites use, by atom type.
 #pragma once
 
 #include "common/formula/BLFormula.h"
@@ -6,7 +6,7 @@
 #include "common/formula/ILFormula.h"
 #include "common/formula/ILTransformations.h"
 
-namespace kelvor::ctl::atom_ops {
+namespace vesk::formula::temporal::atom_ops {
 
 inline vesk::il::ILFormula neg(const vesk::il::ILFormula& a) { return vesk::il::neg(a); }
 inline vesk::il::ILFormula normalize(const vesk::il::ILFormula& a) { return vesk::il::normalize(a); }
@@ -16,4 +16,4 @@ inline vesk::bl::BLFormula neg(const vesk::bl::BLFormula& a) { return vesk::bl::
 inline vesk::bl::BLFormula normalize(const vesk::bl::BLFormula& a) { return vesk::bl::normalize(a); }
 inline vesk::bl::BLFormula simplify(const vesk::bl::BLFormula& a) { return vesk::bl::simplify(a); }
 
-}  // namespace kelvor::ctl::atom_ops
+}  // namespace vesk::formula::temporal::atom_ops

@@ -1,0 +1,175 @@
+// What a generated reader (a flex scanner and a bison grammar with a prefix
+// of their own) shares with its entry points, and one parse of it. The
+// state is process-wide: one parse at a time.
+#pragma once
+
+#include <cstdio>
+#include <exception>
+#include <list>
+#include <string>
+#include <utility>
+
+#include "common/formula/reader/ExternParser.h"
+#include "common/formula/reader/ParseArena.h"
+#include "common/formula/reader/ReaderRun.h"
+
+namespace vesk::formula {
+
+template <class Formula>
+class ReaderState {
+ public:
+  virtual ~ReaderState() = default;
+
+  // Forgets what one parse kept; a reader with more state adds its own.
+  virtual void clear() {
+    currentToken.clear();
+    inputName.clear();
+    parsedFormulas = nullptr;
+    formulas.clear();
+    texts.clear();
+  }
+
+  const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
+  Formula* keep(Formula f) { return formulas.keep(std::move(f)); }
+
+  // Runs a grammar action; a failure is recorded, and false tells the
+  // action to end the parse.
+  template <class Action>
+  bool guarded(Action&& action) {
+    try {
+      action();
+      return true;
+    } catch (...) {
+      failure.record(std::current_exception());
+      return false;
+    }
+  }
+
+  // Text of the token read last; empty at the end of the input.
+  std::string currentToken;
+  // Content of the quoted string being scanned.
+  std::string strBuf;
+  ParseArena<std::string> texts;
+  ParseArena<Formula> formulas;
+  ParseFailure failure;
+  // The file being read; empty for a text given as string.
+  std::string inputName;
+  // The line the scanner is on; a new parse starts at 1, and the number
+  // stays after the parse for its messages.
+  int lineNr = 1;
+  // The list that receives the formulas of the current parse.
+  std::list<Formula>* parsedFormulas = nullptr;
+};
+
+// The generated functions and variables of one reader.
+struct GeneratedReader {
+  int (*parse)();
+  // Returns the scanner to its initial state and frees its buffers.
+  void (*resetScanner)();
+  // A scan buffer over a copy of text, made the scanner's input.
+  void (*prepareStringParse)(const char* text);
+  FILE** input;
+};
+
+// One parse into out. Every way out leaves the reader ready for the next
+// one; a failed parse leaves out empty.
+template <class Formula>
+class ReaderSession {
+ public:
+  // file: the input, owned from here on, or nullptr for a text. parser: the
+  // function parser of the formulas' texts; nullptr keeps the current one.
+  ReaderSession(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+                std::list<Formula>& out, FILE* file, const char* path)
+      : state_(state), reader_(reader), out_(out), run_(reader.resetScanner, state.failure, file) {
+    state_.clear();
+    state_.inputName = path;
+    if (parser != nullptr) externParser = parser;
+    out_.clear();
+    state_.parsedFormulas = &out_;
+    state_.lineNr = 1;
+    if (file != nullptr) *reader_.input = file;
+  }
+  ~ReaderSession() { state_.clear(); }
+  ReaderSession(const ReaderSession&) = delete;
+  ReaderSession& operator=(const ReaderSession&) = delete;
+
+  // The parser's result; a recorded failure is raised first, then check
+  // sees the result while the reader still holds the parse's state (its
+  // line and last token), and may refuse it by raising.
+  template <class Check>
+  int run(Check&& check) {
+    try {
+      const int rc = run_.run(reader_.parse);
+      check(rc);
+      return rc;
+    } catch (...) {
+      out_.clear();
+      throw;
+    }
+  }
+
+ private:
+  ReaderState<Formula>& state_;
+  const GeneratedReader& reader_;
+  std::list<Formula>& out_;
+  ReaderRun run_;
+};
+
+// The formulas of a file; raises Exc at where with notOpened and the path
+// when it cannot be opened.
+template <class Formula, class Check>
+int readFile(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+             const char* path, std::list<Formula>& out, const vesk::exc::Exc::FileLine& where, const char* notOpened,
+             Check&& check) {
+  FILE* file = openReaderFile(path, where, notOpened);
+  ReaderSession<Formula> session(state, reader, parser, out, file, path);
+  return session.run(check);
+}
+
+template <class Formula, class Check>
+int readString(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+               const std::string& text, std::list<Formula>& out, Check&& check) {
+  ReaderSession<Formula> session(state, reader, parser, out, nullptr, "");
+  reader.prepareStringParse(text.c_str());
+  return session.run(check);
+}
+
+// The first formula of the text.
+template <class Formula, class Check>
+Formula readFirst(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+                  const std::string& text, Check&& check) {
+  std::list<Formula> out;
+  readString(state, reader, parser, text, out, check);
+  return out.front();
+}
+
+// The readers of one formula: ParseExc with what, " not read (line: ", the
+// line and ")" when the parse ends without it.
+template <class Formula>
+auto oneFormula(ReaderState<Formula>& state, const std::list<Formula>& read, const char* what) {
+  return [&state, &read, what](int rc) {
+    if (rc != 0 || read.empty())
+      throw vesk::exc::ParseExc(VESK_HERE,
+                                std::string(what) + " not read (line: " + std::to_string(state.lineNr) + ")");
+  };
+}
+
+// The formula of a file; raises Exc at where with "Could not open the file "
+// and the path when it cannot be opened.
+template <class Formula>
+Formula readOneFile(ReaderState<Formula>& state, const GeneratedReader& reader, vesk::functions::FunctionParser* parser,
+                    const char* path, const char* what, const vesk::exc::Exc::FileLine& where) {
+  std::list<Formula> read;
+  readFile(state, reader, parser, path, read, where, "Could not open the file ", oneFormula(state, read, what));
+  return read.front();
+}
+
+template <class Formula>
+Formula readOneString(ReaderState<Formula>& state, const GeneratedReader& reader,
+                      vesk::functions::FunctionParser* parser, const char* text, const char* what) {
+  std::list<Formula> read;
+  readString(state, reader, parser, text, read, oneFormula(state, read, what));
+  return read.front();
+}
+
+}  // namespace vesk::formula

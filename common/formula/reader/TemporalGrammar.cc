@@ -1,0 +1,64 @@
+#include "common/formula/reader/TemporalGrammar.h"
+
+#include <cmath>
+#include <memory>
+
+#include "common/exc/Exc.h"
+#include "common/formula/reader/ExternParser.h"
+#include "common/formula/reader/FormulaFunctions.h"
+#include "common/formula/reader/IntervalBounds.h"
+#include "common/functions/Function.h"
+#include "common/functions/FunctionRegistry.h"
+#include "common/functions/builder/AbstractFunctionBuilder.h"
+#include "common/functions/parser/FunctionParser.h"
+
+namespace vesk::formula {
+
+namespace {
+
+vesk::functions::AbstractFunctionBuilder& builder() { return externParser->getBuilder(); }
+
+}  // namespace
+
+uint32_t tokenCountOf(const vesk::functions::Function& f) {
+  const double v = f.getValue();
+  if (std::isnan(v) || v <= -1) {
+    throw vesk::exc::Exc(VESK_HERE, "the interval bound " + f.toString() + " is not a token count");
+  }
+  if (v >= 4294967295.0) return vesk::il::INFTY;
+  return static_cast<uint32_t>(static_cast<int64_t>(v));
+}
+
+std::optional<vesk::il::ILFormula> intervalAtom(vesk::functions::Function* a, int c1, vesk::functions::Function* p,
+                                                int c2, vesk::functions::Function* b) {
+  std::unique_ptr<vesk::functions::Function> fa(a), fp(p), fb(b);
+  const auto& registry = builder().registry();
+  fa->substituteFunctions(registry);
+  fp->substituteFunctions(registry);
+  fb->substituteFunctions(registry);
+  const std::string name = fp->getVarName();
+  const uint32_t va = tokenCountOf(*fa);
+  const uint32_t vb = tokenCountOf(*fb);
+  const std::optional<vesk::il::Interval> in = vesk::il::intervalOf(c1, va, c2, vb);
+  if (!in) return std::nullopt;
+  return vesk::il::ILFormula::createVarIn(name, *in);
+}
+
+void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
+                      const std::string* text) {
+  std::unique_ptr<vesk::functions::Function> owned(value);
+  vesk::functions::Function* body = nullptr;
+  if (kind == ConstKind::STRING) {
+    if (text == nullptr) return;
+    body = builder().createVariable(*text, false);
+  } else {
+    if (value == nullptr) return;
+    const double v = valueAtStart(*value);
+    body = builder().createConstantFunction(
+        kind == ConstKind::INT ? static_cast<double>(static_cast<int32_t>(static_cast<int64_t>(v))) : v);
+  }
+  std::unique_ptr<vesk::functions::Function> signature(builder().createVariable(name, false));
+  builder().registerFunctionTemplate(signature.get(), body, false);
+}
+
+}  // namespace vesk::formula

@@ -1,0 +1,46 @@
+// What the CSL and LTL grammars do alike: interval atoms from three
+// functions, and the declarations of named constants. Function texts go
+// through the current function parser (externParser).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/exc/Exc.h"
+#include "common/formula/ILFormula.h"
+
+namespace vesk::functions {
+class Function;
+}
+
+namespace vesk::formula {
+
+// A syntax error of a CSL or LTL text (also a parser stack beyond its
+// bound, and an interval atom of mixed directions). It passes the entry
+// points, which report every other failure themselves.
+class SyntaxExc : public vesk::exc::ParseExc {
+ public:
+  using ParseExc::ParseExc;
+};
+
+// A bound of an interval atom as a token count; infinity and anything above
+// the range stand for infinity. Raises Exc for a value below -1 or none.
+uint32_t tokenCountOf(const vesk::functions::Function& f);
+
+// a c1 p c2 b with the comparison codes of ILFormula, both comparisons in
+// one direction: the interval atom of the counts of p that satisfy both;
+// nothing for comparisons of mixed directions. The registered functions
+// and constants are put into all three first. Takes the functions.
+std::optional<vesk::il::ILFormula> intervalAtom(vesk::functions::Function* a, int c1, vesk::functions::Function* p,
+                                                int c2, vesk::functions::Function* b);
+
+enum class ConstKind { INT, DOUBLE, STRING };
+
+// Registers name as a constant: an integer (the value cut to 32 bits) or a
+// double from value, or a string constant naming text. Without a value
+// nothing is registered. Takes value.
+void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
+                      const std::string* text);
+
+}  // namespace vesk::formula

@@ -159,6 +159,8 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
       labelMap_[k] = states;
       break;
     }
+    // The label file declares deadlock for the dead states.
+    case Formula::DEADLOCK: formulas_ << "deadlock"; break;
     case Formula::NEG:
       if (stage == 0) {
         formulas_ << " ! "

@@ -311,8 +311,10 @@ typename LtlTraceEvaluator<Atom>::Result LtlTraceEvaluator<Atom>::evalSteadyStat
     double c = trace_.time(i);
     while (!above(b, horizon)) {
       record(b, c, evalLtlForm(f, i));
-      // A dead run stays where it is: its share is decided.
-      if (trace_.deadlock()) {
+      // A dead run stays where it is: its share is decided there. The flag
+      // may have been raised by an earlier formula that read the run ahead,
+      // so only the last element is the dead one.
+      if (trace_.deadlock() && i + 1 == trace_.size()) {
         dead = true;
         break;
       }

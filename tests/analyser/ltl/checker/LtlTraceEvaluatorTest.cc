@@ -395,16 +395,26 @@ TEST(LtlTraceEvaluator, SteadyStateShareOfTimeAfterTheWarmUp) {
   }
 }
 
-// A run that dies stays in its dead marking for good.
+// A run that dies stays in its dead marking for good, also for the formulas
+// judged after one that walked the run to its dead end.
 TEST(LtlTraceEvaluator, SteadyStateOfADeadRunIsItsDeadMarking) {
   Reader reader({{"ON", 0}, {"OFF", 1}});
-  for (const auto& [formula, share] : std::vector<std::pair<const char*, double>>{{"S=? [ ON > 0 ]", 1.0},
-                                                                                  {"S=? [ OFF > 0 ]", 0.0}}) {
-    ScriptedTrace trace(onOff, never);
-    std::ostringstream out;
-    Evaluator evaluator(trace, out);
-    evaluator.check(reader.read(formula));
-    EXPECT_EQ(evaluator.runValue(), share) << formula;
+  const char* walk = "P=? [ G [0,20] ON + OFF = 1 ]";
+  // ON first, then dead in OFF: the first element is not the dead one.
+  const std::vector<Step> offAtLast = {{0.5, {1, 0}}, {1, {1, 0}}, {never, {0, 1}, true}};
+  const std::vector<std::pair<const char*, double>> shares = {{"S=? [ ON > 0 ]", 0.0}, {"S=? [ OFF > 0 ]", 1.0}};
+  for (const bool walkFirst : {false, true}) {
+    for (const bool reversed : {false, true}) {
+      ScriptedTrace trace(offAtLast, never);
+      std::ostringstream out;
+      Evaluator evaluator(trace, out);
+      if (walkFirst) EXPECT_TRUE(holds(evaluator.check(reader.read(walk)).domain));
+      for (size_t k = 0; k < shares.size(); ++k) {
+        const auto& [formula, share] = shares[reversed ? shares.size() - 1 - k : k];
+        evaluator.check(reader.read(formula));
+        EXPECT_EQ(evaluator.runValue(), share) << formula << (walkFirst ? " after the walk" : "") << ", " << k;
+      }
+    }
   }
 }
 

@@ -121,7 +121,8 @@ Idd Idd::abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, cons
   abstractOpCache_->clear();
   args1.add(0, varNr_);
   args2.add(0, varNr_);
-  const auto [vars, minVar, maxVar] =
+  // A named struct: clang before 16 lets no lambda capture a structured binding.
+  const vesk::dd::ReadLevels levels =
       vesk::dd::readLevels(*ddDict_, varNr_, names, [](const std::string& name, uint32_t) {
         throw vesk::exc::Exc(VESK_HERE, "abstract: the variable '" + name + "' has no level in the diagrams");
       });
@@ -131,8 +132,9 @@ Idd Idd::abstract(const Idd& s, Ev& ev1, Args& args1, Ev& ev2, Args& args2, cons
     // Constant functions: all or nothing.
     return Cmp::op(ev1(args1), ev2(args2)) ? s : Idd();
   }
-  if (minVar < nodes_[root].level) detail::unboundedAbstract();
-  return Idd(withRetry_([&] { return abstract_<Cmp>(root, ev1, args1, ev2, args2, vars, minVar, maxVar); }));
+  if (levels.minVar < nodes_[root].level) detail::unboundedAbstract();
+  return Idd(withRetry_(
+      [&] { return abstract_<Cmp>(root, ev1, args1, ev2, args2, levels.vars, levels.minVar, levels.maxVar); }));
 }
 
 template <class Cmp>

@@ -74,18 +74,19 @@ Zbdd Zbdd::abstract(const Zbdd& s, const Ev& ev1, Arg& args1, const Ev& ev2, Arg
   abstractOpCache_->clear();
   args1.add(0, varNr_);
   args2.add(0, varNr_);
-  const auto [vars, minVar, maxVar] =
+  // A named struct: clang before 16 lets no lambda capture a structured binding.
+  const vesk::dd::ReadLevels levels =
       vesk::dd::readLevels(*ddDict_, varNr_, readVars, [](const std::string& name, uint32_t v) {
         throw vesk::exc::Exc(VESK_HERE, "no variable " + std::to_string(v) + " for " + name);
       });
   return Zbdd(withRetry_([&] {
     // A failed run may have left values of its path behind.
-    for (uint32_t v = minVar; v <= maxVar && v < varNr_; ++v) {
-      if (!vars[v]) continue;
+    for (uint32_t v = levels.minVar; v <= levels.maxVar && v < varNr_; ++v) {
+      if (!levels.vars[v]) continue;
       args1.set(0, v);
       args2.set(0, v);
     }
-    return abstract_<Cmp, Ev, Arg>(s.getRoot(), ev1, args1, ev2, args2, vars, minVar, maxVar);
+    return abstract_<Cmp, Ev, Arg>(s.getRoot(), ev1, args1, ev2, args2, levels.vars, levels.minVar, levels.maxVar);
   }));
 }
 

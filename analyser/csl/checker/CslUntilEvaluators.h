@@ -50,11 +50,4 @@ class CslModelChecker<Model, Atom>::UntilEvaluator_t_t_0_r : public UntilEvaluat
                          double r, uint32_t s, Vector& result, Vectors& cv, bool flag);
 };
 
-extern template class CslModelChecker<kelvor::ctmc::FiniteCTMCModel, vesk::il::ILFormula>::UntilEvaluator_t_0_r;
-extern template class CslModelChecker<kelvor::ctmc::FiniteCTMCModel, vesk::il::ILFormula>::UntilEvaluator_t_t_0_r;
-extern template class CslModelChecker<
-    kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>, vesk::il::ILFormula>::UntilEvaluator_t_0_r;
-extern template class CslModelChecker<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>,
-                                      vesk::il::ILFormula>::UntilEvaluator_t_t_0_r;
-
 }  // namespace kelvor::csl

@@ -53,4 +53,8 @@ class CSLFormula : public vesk::formula::temporal::TemporalFormula<CSLFormula<At
   }
 };
 
+// The language tag: the node store of CSL formulas over Atom.
+template <class Atom>
+using CSLCfg = vesk::formula::temporal::Cfg<CSLFormula<Atom>>;
+
 }  // namespace kelvor::csl

@@ -24,4 +24,8 @@ class CTLFormula : public vesk::formula::temporal::TemporalFormula<CTLFormula<At
   }
 };
 
+// The language tag: the node store of CTL formulas over Atom.
+template <class Atom>
+using CTLCfg = vesk::formula::temporal::Cfg<CTLFormula<Atom>>;
+
 }  // namespace kelvor::ctl

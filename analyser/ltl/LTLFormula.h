@@ -38,4 +38,8 @@ class LTLFormula : public vesk::formula::temporal::TemporalFormula<LTLFormula<At
 // before keeps its number for the rest of the process.
 unsigned generateVariableId(const std::string& name);
 
+// The language tag: the node store of LTL formulas over Atom.
+template <class Atom>
+using LTLCfg = vesk::formula::temporal::Cfg<LTLFormula<Atom>>;
+
 }  // namespace kelvor::ltl

@@ -1,5 +1,5 @@
-// Reading one of the stochastic input files: a parse error ends the run
-// with a message naming the kind and the file.
+// Reading one of the formula, reward and property input files: a parse
+// error ends the run with a message naming the kind and the file.
 #pragma once
 
 #include <string>
@@ -9,12 +9,13 @@
 
 namespace kelvor::process {
 
-// Other exceptions (a file that cannot be opened, Ctrl-C) pass on.
-template <class Read>
+// Exceptions other than Caught (by default: a file that cannot be opened,
+// Ctrl-C) pass on.
+template <class Caught = vesk::exc::ParseExc, class Read>
 void readOrEnd(const char* kind, const std::string& file, Read&& read) {
   try {
     read();
-  } catch (const vesk::exc::ParseExc& e) {
+  } catch (const Caught& e) {
     ERROR("\nerror parsing the %s file '%s': %s\n\n", kind, file.c_str(), e.getMsg().c_str());
   }
 }

@@ -10,6 +10,7 @@
 #include "analyser/net/andl_parser/CommonNetRepr.h"
 #include "analyser/net/ptnet_order/OrderingFiles.h"
 #include "analyser/process/DriverInit.h"
+#include "analyser/process/FormulaFileRead.h"
 #include "analyser/process/RSBasedAnalysis.h"
 #include "common/andl/Net.h"
 #include "common/andl/format/writer.h"
@@ -131,7 +132,11 @@ bool RSBasedAnalysis<Cfg>::doInit() {
     detail::CheckOutput out(writeConstantPlaces_);
     checkConstantPlaces(*net_, *m0_, out.stream());
   }
-  if (ctlFile_.hasValue()) readCTL(ctlFile_.getValue(), ctlFormulas_);
+  // Every failure of the project's kinds while the CTL file is read names
+  // the file; the interval reader's syntax errors are texts, which reach
+  // the entry point.
+  if (ctlFile_.hasValue())
+    readOrEnd<vesk::exc::Exc>("ctl", ctlFile_.getValue(), [&] { readCTL(ctlFile_.getValue(), ctlFormulas_); });
   if (mccFile_.hasValue()) readMCC(net_.get(), mccFile_.getValue(), ctlFormulas_, mccIds_);
   return generateOrderings();
 }

@@ -16,7 +16,8 @@
 //                  with the text before " @ " and goes on with a number
 //                  within 5e-3 of 0.3834)
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
-//   interrupt: 2  (seconds after the start, a Ctrl-C: SIGINT to the run)
+//   interrupt: 2  (seconds after the program has set up its Ctrl-C handler,
+//                  a Ctrl-C: SIGINT to the run)
 //   input: NAME   (written to ${TMP}/NAME before the run, from the lines
 //   in: a line     that follow; in*N: repeats its line N times, with ${I}
 //   in*N: a line   replaced by 1, ..., N and ${I+1} by 2, ..., N + 1: large
@@ -262,6 +263,18 @@ void check(const std::string& what, const std::string& text, const std::vector<E
 
 // "nan", "inf" or "infinity" in any case, signed or not, standing alone: not
 // inside a word or a name ("info", "Infinity.andl", "/inf/").
+// Whether the process has a handler for SIGINT, read from the kernel's
+// mask of caught signals.
+bool catchesSigint(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+    return ((mask >> (SIGINT - 1)) & 1) != 0;
+  }
+  return false;
+}
+
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 std::string nonFiniteNumber(const std::string& text) {
@@ -318,12 +331,29 @@ TEST_P(E2E, Run) {
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (c.interrupt > 0) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(c.interrupt));
-    kill(pid, SIGINT);
-  }
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  bool ended = false;
+  if (c.interrupt > 0) {
+    // The delay counts from the moment the program catches SIGINT: a slow
+    // start (sanitizers, a loaded machine) must not meet the signal first.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!catchesSigint(pid) && std::chrono::steady_clock::now() < giveUp) {
+      const pid_t r = waitpid(pid, &status, WNOHANG);
+      ASSERT_GE(r, 0);
+      if (r == pid) {
+        ended = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(c.interrupt));
+      kill(pid, SIGINT);
+    }
+  }
+  if (!ended) {
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  }
   std::string out = kelvor::test::readFile(outFile), err = kelvor::test::readFile(errFile);
   ASSERT_TRUE(WIFEXITED(status)) << "the program did not exit normally\n--- stderr ---\n" << err;
   EXPECT_EQ(WEXITSTATUS(status), c.status) << "--- stdout ---\n" << out << "--- stderr ---\n" << err;

@@ -23,7 +23,8 @@
 //   in*N: a line   replaced by 1, ..., N and ${I+1} by 2, ..., N + 1: large
 //                  inputs are generated, never kept in the tree)
 //   timeout: 20   (seconds, for input that might be read for ever: a run
-//                  still going then is stopped and fails)
+//                  still going then is stopped and fails; five times as
+//                  long in a build with the sanitizers)
 //   nonfinite: yes  (the output may hold "nan" or "inf" as a number; without
 //                  it any such number in stdout, stderr or a checked file
 //                  fails the case)
@@ -275,6 +276,14 @@ bool catchesSigint(pid_t pid) {
   return false;
 }
 
+// Instrumented code runs some twenty times slower; a timeout stops a run that
+// reads for ever, not a slow one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kTimeoutScale = 5;
+#else
+constexpr unsigned kTimeoutScale = 1;
+#endif
+
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 std::string nonFiniteNumber(const std::string& text) {
@@ -324,7 +333,7 @@ TEST_P(E2E, Run) {
       setenv(kv.substr(0, eq).c_str(), eq == std::string::npos ? "" : kv.substr(eq + 1).c_str(), 1);
     }
     if (!freopen(outFile.c_str(), "w", stdout) || !freopen(errFile.c_str(), "w", stderr)) _exit(127);
-    if (c.timeout > 0) alarm(c.timeout);  // the alarm outlives the exec
+    if (c.timeout > 0) alarm(c.timeout * kTimeoutScale);  // the alarm outlives the exec
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

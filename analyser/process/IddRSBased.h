@@ -79,6 +79,9 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // A function of the reward map, parsed from the text; the driver keeps it
   // for the run.
   vesk::functions::Function* rewardFunction(const std::string& text);
+  // An observed expression of one value that no analysis can use ends the
+  // run naming it.
+  void refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const;
 
   void processSimulative(VectorPrinter& printer);
   void processNumerical(VectorPrinter& printer);

@@ -1,5 +1,6 @@
 #include "analyser/options/BasicOption.h"
 
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <type_traits>
@@ -105,10 +106,16 @@ bool BasicOption<T>::allowMultiple() const {
 template <class T>
 void BasicOption<T>::onParse(const char* text) {
   // Converted first, so that a failed conversion leaves the option unchanged.
-  if constexpr (std::is_same_v<T, int>)
+  if constexpr (std::is_same_v<T, int>) {
     value_ = vesk::aux::toIntInRange(text == nullptr ? "" : text, "--" + name_);
-  else
+  } else if constexpr (std::is_same_v<T, double>) {
+    // No option has a use for a value that is not a number or infinite.
+    const double v = parseValue<double>(text);
+    if (!std::isfinite(v)) throw vesk::exc::Exc(VESK_HERE, "--" + name_ + "=" + text + " is not a finite number");
+    value_ = v;
+  } else {
     value_ = parseValue<T>(text);
+  }
   set_ = true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // A function of the reward map, parsed from the text; the driver keeps it
   // for the run.
   vesk::functions::Function* rewardFunction(const std::string& text);
+  // An observed expression of one value that no analysis can use ends the
+  // run naming it.
+  void refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const;
 
   void processSimulative(VectorPrinter& printer);
   void processNumerical(VectorPrinter& printer);
@@ -89,6 +93,11 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // states of the chain, and the chain rebuilt over them.
   void recomputeReachableStates();
   bool recountsReachableStates() const;
+  // The reachable states by the rules of immediate firing, searched once.
+  const vesk::idd::Idd& recountedStates();
+  // Before anything reads the chain's values: rates, weights and rewards
+  // that no analysis can use end the run.
+  void refuseFaultyRates();
   // The printouts of print-size, print-states, print-Reward-vector and
   // print-rates.
   void printChain(VectorPrinter& printer);
@@ -127,6 +136,7 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   bool cslRequested_ = false;
   // Null until the numerical road builds it.
   std::unique_ptr<kelvor::ctmc::FiniteCTMCModel> chain_;
+  std::optional<vesk::idd::Idd> recounted_;
 
   // The stochastic options, in the order of construction.
   SolverOption linSolver_;

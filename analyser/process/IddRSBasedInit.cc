@@ -2,8 +2,10 @@
 // seed, the three input files and the implicit reward structures.
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "analyser/auxi/ExpressionEvaluator.h"
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/CSLParser.h"
 #include "analyser/ltl/LTLParser.h"
 #include "analyser/process/FormulaFileRead.h"
@@ -11,7 +13,10 @@
 #include "analyser/process/RandomSeed.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "analyser/rewards/TransitionRewardStructureEntry.h"
+#include "common/exc/Exc.h"
+#include "common/formula/reader/FormulaFunctions.h"
 #include "common/functions/Function.h"
+#include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/parser/FunctionParser.h"
 
 namespace kelvor::process {
@@ -84,8 +89,19 @@ void IddRSBased::addImplicitRewardStructures() {
       std::cout << item << " is not a valid function!\n";
       continue;
     }
+    refuseUnusableValue(*f, item);
     add(item, std::make_shared<RewardStructureEntry>(always, f));
   }
+}
+
+void IddRSBased::refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const {
+  // One value everywhere: where the chain is built it would be named with a
+  // marking, a simulation would take a value that is not a number as 0.
+  std::unique_ptr<vesk::functions::Function> g(f.copy());
+  g->substituteFunctions(builder_->registry());
+  if (!vesk::formula::isConstant(*g)) return;
+  const std::string fault = kelvor::aux::valueFault(vesk::formula::valueAtStart(*g));
+  if (!fault.empty()) throw vesk::exc::Exc(VESK_HERE, "--observe: the expression " + item + " " + fault);
 }
 
 }  // namespace kelvor::process

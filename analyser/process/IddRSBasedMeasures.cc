@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/auxi/StreamWrapper.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/ctmc/solver/DistributionEvaluator.h"
@@ -59,6 +60,8 @@ void IddRSBased::evalStandardMeasures(const kelvor::options::DoubleProbVector& v
   const std::unique_ptr<vesk::functions::Function> g(vesk::functions::parseFunctionString(*parser_, m));
   *g -= e;
   const double var = weighted(*g, true);
+  kelvor::aux::finiteResult(e, "E[" + m + "]");
+  kelvor::aux::finiteResult(var, "V[" + m + "]");
   std::cout << "\nE[" << m << "] = " << e << "\n"
             << "V[" << m << "] = " << var << "\n"
             << "DV[" << m << "] = " << std::sqrt(var) << "\n";

@@ -7,6 +7,7 @@
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/StreamWrapper.h"
 #include "analyser/ctmc/chain/ImmediateCycles.h"
+#include "analyser/ctmc/chain/RateFaults.h"
 #include "analyser/ctmc/engine/ChainRowReplay.h"
 #include "analyser/ctmc/engine/ModelOperations.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
@@ -119,6 +120,7 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
   Base::doProcess();
   if (exportAndl_.hasValue()) {
     buildChain();
+    refuseFaultyRates();
     exportChainAsAndl();
     return;
   }
@@ -134,6 +136,7 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
     listRewardStructures(selectRewards(listRewards_.getValue()));
   }
   buildChain();
+  refuseFaultyRates();
   // The printouts show the chain the analyses use: where immediate,
   // deterministic or scheduled transitions make the reachable states be
   // counted again, the rebuilt one. The exports see the first chain.
@@ -208,13 +211,25 @@ void IddRSBased::printChain(VectorPrinter& printer) {
 
 bool IddRSBased::recountsReachableStates() const { return chain_->hasTimelessOrTimed(); }
 
+const vesk::idd::Idd& IddRSBased::recountedStates() {
+  if (!recounted_) {
+    kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);
+    recounted_ = search.fwdReach(m0DD_);
+  }
+  return *recounted_;
+}
+
+void IddRSBased::refuseFaultyRates() {
+  // The first chain stands for the rebuilt one: over the same states it has
+  // the same rates, and the exports read it before it is rebuilt.
+  kelvor::ctmc::refuseFaultyRates(*chain_, recountsReachableStates() ? recountedStates() : rs_);
+}
+
 void IddRSBased::recomputeReachableStates() {
   if (!recountsReachableStates()) return;
   std::cout << "recomputing the reachable states \n";
-  {
-    kelvor::dd_alg::GSPN_BFSReach<kelvor::ctmc::FiniteCTMCModel> search(*chain_, 100);
-    rs_ = search.fwdReach(m0DD_);
-  }
+  rs_ = recountedStates();
+  recounted_.reset();
   std::cout << vesk::idd::getStateNr(rs_).toString(true) << "\n";
   buildChain();
   // Before any printout or analysis of the chain: none has a value there.

@@ -79,7 +79,19 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, 
   for (const SimTrans& tr : transitions)
     for (const PrePlace& iv : tr.enablingIntervals) setTokens(iv.place, std::max(tokens(iv.place), iv.lower));
   marking->init();
-  for (unsigned t = 0; t < nrTrans; ++t) referenceRates[t] = evaluate(t);
+  // No run need ever reach this marking: a rate without a value there only
+  // leaves the transition out of the shuffle's weights.
+  for (unsigned t = 0; t < nrTrans; ++t) {
+    const RateEvaluator& rate = *transitions[t].rateEvaluator;
+    try {
+      const double v = rate.unchecked(marking.get());
+      referenceRates[t] = rate.usable(v) ? v : 0.0;
+    } catch (const vesk::exc::InterruptExc&) {
+      throw;
+    } catch (const vesk::exc::Exc&) {
+      referenceRates[t] = 0.0;
+    }
+  }
   // Back to the start marking for whoever reads it before the first run.
   resetRun();
 }

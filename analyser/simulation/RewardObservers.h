@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/auxi/WeightedAccumulator.h"
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/simulation/Observer.h"
@@ -202,6 +203,8 @@ class MeasuresObserver : public Observer {
     // throughout, with no spread, never the 0/0 of the weights.
     const double v = visitor.acc.sumWeight() > 0 ? visitor.acc.populationVariance() : 0.0;
     const std::string& m = measure_;
+    kelvor::aux::finiteResult(e, "E[" + m + "]");
+    kelvor::aux::finiteResult(v, "V[" + m + "]");
     os_ << "\nE[" << m << "] = " << e << "\n"
         << "V[" << m << "] = " << v << "\n"
         << "DV[" << m << "] = " << std::sqrt(v) << "\n";

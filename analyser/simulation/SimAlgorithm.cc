@@ -53,8 +53,12 @@ SimAlgorithm::SimAlgorithm(unsigned workerId, const std::vector<SimPlace>& place
   for (unsigned t = 0; t < nrTrans; ++t) {
     const vesk::functions::Function* f = transitions[t].rateFunction.get();
     if (f == nullptr || !f->isValue()) continue;
+    // A value no run can use is refused where it is used: the transition
+    // may never be enabled.
+    const double v = transitions[t].rateEvaluator->unchecked(marking.get());
+    if (!transitions[t].rateEvaluator->usable(v)) continue;
     constant_[t] = 1;
-    constantValue_[t] = (*transitions[t].rateEvaluator)(marking.get());
+    constantValue_[t] = v;
   }
 }
 

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analyser/net/ptnet/PTNetFwd.h"
+#include "common/exc/Exc.h"
 #include "common/functions/Function.h"
 #include "common/functions/eval/SimulatorFunctionEvaluator.h"
 
@@ -40,6 +45,53 @@ struct SimPlace {
   std::vector<PlaceChange> changedBy;
 };
 
+// The rate, weight, delay or firing time of one transition as every
+// simulator evaluates it. A value no run can use ends the run with an error
+// naming the transition, the marking and the time: one that is not a
+// number, an infinite one, or a negative one (a firing time of at most 0
+// means no firing, so there any value below infinity is usable); so does
+// an evaluation that fails.
+class RateEvaluator {
+ public:
+  // The places by their position in the marking, in the order of the net.
+  using Places = std::vector<std::pair<std::string, unsigned>>;
+
+  // what: "the rate of transition t", say. The function is not owned.
+  RateEvaluator(const vesk::functions::SimulatorFunction* f, std::map<std::string, unsigned> placeIds, std::string what,
+                bool schedule, std::shared_ptr<const Places> places)
+      : evaluator_(f, std::move(placeIds)),
+        what_(std::move(what)),
+        lowest_(schedule ? -std::numeric_limits<double>::infinity() : 0.0),
+        places_(std::move(places)) {}
+
+  double operator()(const vesk::functions::FunctionArgument* a) const {
+    double v;
+    try {
+      v = evaluator_(a);
+    } catch (const vesk::exc::InterruptExc&) {
+      throw;
+    } catch (const vesk::exc::TimeoutExc&) {
+      throw;
+    } catch (const vesk::exc::Exc& e) {
+      refuse("cannot be computed (" + e.getMsg() + ")", *a);
+    }
+    if (usable(v)) return v;
+    refuse(v, *a);
+  }
+  // The value without the check.
+  double unchecked(const vesk::functions::FunctionArgument* a) const { return evaluator_(a); }
+  bool usable(double v) const { return v < std::numeric_limits<double>::infinity() && v >= lowest_; }
+
+ private:
+  [[noreturn]] void refuse(double v, const vesk::functions::FunctionArgument& a) const;
+  [[noreturn]] void refuse(const std::string& fault, const vesk::functions::FunctionArgument& a) const;
+
+  vesk::functions::SimulatorFunctionEvaluator<double> evaluator_;
+  std::string what_;
+  double lowest_;
+  std::shared_ptr<const Places> places_;
+};
+
 struct SimTrans {
   const kelvor::ptnet::Trans* transition = nullptr;
   uint32_t index = 0;
@@ -49,7 +101,7 @@ struct SimTrans {
   bool immediate = false;
   // The rate, weight, delay or firing time, by the transition's kind.
   std::shared_ptr<vesk::functions::Function> rateFunction;
-  std::shared_ptr<vesk::functions::SimulatorFunctionEvaluator<double>> rateEvaluator;
+  std::shared_ptr<RateEvaluator> rateEvaluator;
   std::vector<PrePlace> enablingIntervals;
   std::vector<FiringEffect> firingEffects;
   // Ascending; always holds the transition itself.

@@ -1,8 +1,12 @@
 #include "analyser/simulation/SimTransCreation.h"
 
+#include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "analyser/auxi/ResultValues.h"
+#include "analyser/ctmc/chain/RateFaults.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/exc/Exc.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
@@ -65,7 +69,33 @@ bool composesPlaceNames(const vesk::functions::RFDAGS& node) {
   return false;
 }
 
+// What a transition's function gives, by its kind.
+std::string valueOf(const kelvor::ptnet::Trans& t, uint32_t kind) {
+  switch (kind) {
+    case kelvor::ctmc::IMMEDIATE: return "the weight of immediate transition " + t.getName();
+    case kelvor::ctmc::DETERMINISTIC: return "the delay of deterministic transition " + t.getName();
+    case kelvor::ctmc::SCHEDULED: return "the firing time of scheduled transition " + t.getName();
+    default: return "the rate of transition " + t.getName();
+  }
+}
+
 }  // namespace
+
+void RateEvaluator::refuse(double v, const vesk::functions::FunctionArgument& a) const {
+  refuse(kelvor::aux::valueFault(v, false), a);
+}
+
+void RateEvaluator::refuse(const std::string& fault, const vesk::functions::FunctionArgument& a) const {
+  std::vector<std::pair<std::string, unsigned>> marking;
+  for (const auto& [name, position] : *places_) marking.emplace_back(name, a.get(position));
+  std::string when;
+  if (const auto* e = dynamic_cast<const vesk::functions::ExtendedFunctionArgument*>(&a)) {
+    std::ostringstream text;
+    text << " at time " << e->getTime();
+    when = text.str();
+  }
+  throw vesk::exc::Exc(VESK_HERE, kelvor::ctmc::rateFaultText(what_, fault, marking, when));
+}
 
 void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& places, std::vector<SimTrans>& transitions,
                     PlaceIndex& placeIndex, TransIndex& transIndex) {
@@ -76,6 +106,15 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
 
   const std::map<std::string, unsigned> bindings = model.netFunctions.placeIds();
   const std::vector<uint32_t>& kinds = model.getFiringKinds();
+  auto named = std::make_shared<RateEvaluator::Places>();
+  {
+    std::vector<std::pair<const Place*, unsigned>> byNet;
+    for (uint32_t p = 0; p < model.getPlOrder().size(); ++p)
+      if (const Place* place = model.getPlOrder()[p]) byNet.emplace_back(place, p);
+    std::sort(byNet.begin(), byNet.end(),
+              [](const auto& a, const auto& b) { return a.first->getIdx() < b.first->getIdx(); });
+    for (const auto& [place, p] : byNet) named->emplace_back(place->getName(), p);
+  }
 
   // A rate may read places it has no arc to; it must be re-examined when
   // they change all the same.
@@ -98,8 +137,10 @@ void createSimTrans(kelvor::ctmc::MarkovModel& model, std::vector<SimPlace>& pla
     }
     r.rateFunction = simulationRate(model, i, t, bindings);
     const auto* g = static_cast<const vesk::functions::SimulatorFunction*>(r.rateFunction.get());
-    r.rateEvaluator = std::make_shared<vesk::functions::SimulatorFunctionEvaluator<double>>(
-        g, composesPlaceNames(g->getRoot()) ? placeIds : std::map<std::string, unsigned>());
+    const uint32_t kind = i < kinds.size() ? kinds[i] : kelvor::ctmc::STOCHASTIC;
+    r.rateEvaluator = std::make_shared<RateEvaluator>(
+        g, composesPlaceNames(g->getRoot()) ? placeIds : std::map<std::string, unsigned>(), valueOf(*t, kind),
+        kind == kelvor::ctmc::SCHEDULED, named);
     FireCreator fire;
     if (pre != nullptr)
       for (const kelvor::ptnet::PTArc* a : *pre) fire(a);

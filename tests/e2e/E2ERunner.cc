@@ -29,8 +29,8 @@
 //                  it any such number in stdout, stderr or a checked file
 //                  fails the case)
 //   for: NET=a b  (the case runs once per word, with ${NET} replaced by it
-//                  in args, env and the expectations: one table for
-//                  several nets)
+//                  in args, env, inputs and the expectations: one table
+//                  for several nets)
 //
 // Words of args are split at blanks; ${EXAMPLES}, ${FIXTURES} (the input
 // files of the cases, fixtures/) and ${TMP} (a fresh directory per case) are
@@ -321,7 +321,8 @@ TEST_P(E2E, Run) {
   std::string outFile = tmp.file(".stdout"), errFile = tmp.file(".stderr");
   std::vector<std::string> args{KELVOR_PROGRAM};
   for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string(), c.variable));
-  for (const auto& [name, text] : c.inputs) std::ofstream(tmp.file(name)) << text;
+  for (const auto& [name, text] : c.inputs)
+    std::ofstream(tmp.file(name)) << substitute(text, tmp.path().string(), c.variable);
 
   pid_t pid = fork();
   ASSERT_GE(pid, 0);

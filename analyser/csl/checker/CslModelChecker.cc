@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/CSLTransformations.h"
 #include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/csl/checker/CslUntilEvaluators.h"
@@ -192,7 +193,7 @@ template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::reportProb(Vector& v) {
   // The line goes through C stdio: the stream's text must come first.
   out_.flush();
-  MESSAGE("\nProb(m0) = %.15E\n", atInitial(v));
+  MESSAGE("\nProb(m0) = %.15E\n", kelvor::aux::finiteResult(atInitial(v), "Prob(m0)"));
 }
 
 template <class Model, class Atom>
@@ -333,7 +334,7 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
         if (!vesk::idd::empty(vesk::idd::intsec(abstract(down, v), init_))) break;
       }
       const std::streamsize saved = out_.precision(15);
-      out_ << "\nQ(m0) = " << (levels - i) * mrm.levelWidth << "\n\n";
+      out_ << "\nQ(m0) = " << kelvor::aux::finiteResult((levels - i) * mrm.levelWidth, "Q(m0)") << "\n\n";
       out_.precision(saved);
       return all;
     }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
@@ -28,6 +29,10 @@ namespace {
 void reportExpected(std::ostream& out, double value) {
   // The line goes through C stdio: the stream's text must come first.
   out.flush();
+  // A goal missed with positive probability costs without end: that
+  // reward is infinite, and the line says so; a value that is not a
+  // number has no such meaning.
+  if (std::isnan(value)) kelvor::aux::finiteResult(value, "the expected reward");
   MESSAGE("\nExpected reward = %.15E\n", value);
 }
 

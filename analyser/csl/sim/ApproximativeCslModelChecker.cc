@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/CSLTransformations.h"
 #include "analyser/simulation/Simulation.h"
 #include "common/auxi/AutoTimer.h"
@@ -87,7 +88,7 @@ void ApproximativeCslModelChecker<M, A>::check(const Rep* formula) {
   simulation.start();
   double p = simulation.getSpResults().at(0);
   if (label.getToken() == Formula::GLOBALLY_T) p = 1 - p;
-  MESSAGE("\nProb(m0) = %.15E\n", p);
+  MESSAGE("\nProb(m0) = %.15E\n", kelvor::aux::finiteResult(p, "Prob(m0)"));
   if (kind == Formula::PROB_BOUND) {
     const auto& bound = StateFormulas::label(formula->getDown());
     const bool verdict = holds(bound.getToken(), p, bound.computeLowerTimeBound());

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analyser/auxi/ConfidenceIntervals.h"
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/auxi/WeightedAccumulator.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/simulation/WorkerThreads.h"
@@ -263,6 +264,11 @@ void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) 
       std::tie(lo, hi) = strictlyInside ? kelvor::stat::wilsonInterval(mean, n, confidence)
                                         : kelvor::stat::confidenceInterval(mean, variance, n, confidence);
     }
+    const std::string what = reward ? "the expected reward" : "the expected probability";
+    kelvor::aux::finiteResult(mean, what);
+    kelvor::aux::finiteResult(variance, "the variance of " + what);
+    kelvor::aux::finiteResult(lo, "the confidence interval of " + what);
+    kelvor::aux::finiteResult(hi, "the confidence interval of " + what);
     out << (reward ? "Expected reward(m0) = " : "Expected probability(m0) = ") << std::scientific
         << std::setprecision(10) << "[" << lo << ", " << hi << "]" << std::fixed << std::setprecision(3) << " with "
         << confidence * 100 << "% confidence level" << "\n"

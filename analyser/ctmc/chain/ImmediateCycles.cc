@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "analyser/ctmc/chain/RateFaults.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "common/exc/Exc.h"
@@ -26,15 +27,7 @@ std::string immediateCycleText(const std::vector<std::string>& transitions,
   text << "the immediate transitions";
   for (size_t i = 0; i < transitions.size() && i < 10; ++i) text << (i == 0 ? " " : ", ") << transitions[i];
   if (transitions.size() > 10) text << " and " << transitions.size() - 10 << " more";
-  text << " fire for ever from the marking";
-  bool empty = true;
-  for (const auto& [place, tokens] : marking) {
-    if (tokens == 0) continue;
-    text << (empty ? " " : ", ") << place << " = " << tokens;
-    empty = false;
-  }
-  if (empty) text << " with no tokens";
-  text << when << ": each of the " << markings
+  text << " fire for ever from the marking " << markingText(marking) << when << ": each of the " << markings
        << " markings they reach enables an immediate transition, so time never moves on";
   return text.str();
 }

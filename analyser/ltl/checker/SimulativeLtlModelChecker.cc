@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "analyser/auxi/ConfidenceIntervals.h"
+#include "analyser/auxi/ResultValues.h"
 #include "analyser/ltl/LTLLabel.h"
 #include "analyser/net/ptnet/Place.h"
 #include "common/auxi/AutoTimer.h"
@@ -367,6 +368,10 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
       interval = strictlyInside(m) ? kelvor::stat::wilsonInterval(m, static_cast<unsigned>(R), c)
                                    : kelvor::stat::confidenceInterval(m, v, static_cast<unsigned>(R), c);
     }
+    kelvor::aux::finiteResult(m, "the expected probability");
+    kelvor::aux::finiteResult(v, "the variance of the expected probability");
+    kelvor::aux::finiteResult(interval.first, "the confidence interval of the expected probability");
+    kelvor::aux::finiteResult(interval.second, "the confidence interval of the expected probability");
     out_ << "Expected probability(m0) = " << std::scientific << std::setprecision(10) << "[" << interval.first
          << ", " << interval.second << "]" << std::fixed << std::setprecision(3) << " with " << 100 * c
          << "% confidence level" << "\n"
@@ -376,6 +381,9 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
     const double mt = finishingTimes_[i].mean();
     const double vt = R >= 2 ? finishingTimes_[i].sampleVariance() : 0.0;
     const double b = std::min(finishingEnd(), mt + 3 * std::sqrt(vt));
+    kelvor::aux::finiteResult(mt, "the mean finishing time");
+    kelvor::aux::finiteResult(vt, "the variance of the finishing time");
+    kelvor::aux::finiteResult(b, "the bound of the finishing time");
     out_ << "Finishing time(m0)";
     if (!(std::fabs(vt) < 0x1p-52))
       out_ << " <= " << b << " in 99% of runs";

@@ -44,6 +44,21 @@ std::optional<vesk::il::ILFormula> intervalAtom(vesk::functions::Function* a, in
   return vesk::il::ILFormula::createVarIn(name, *in);
 }
 
+std::string boundFault(const vesk::functions::Function& f, bool infiniteAllowed) {
+  std::unique_ptr<vesk::functions::Function> g(f.copy());
+  g->substituteFunctions(builder().registry());
+  if (!isConstant(*g)) return "";
+  double v;
+  try {
+    v = valueAtStart(*g);
+  } catch (const vesk::exc::Exc& e) {
+    return "cannot be computed (" + e.getMsg() + ")";
+  }
+  if (std::isnan(v)) return "is not a number";
+  if (std::isinf(v) && !(infiniteAllowed && v > 0)) return "is infinite";
+  return "";
+}
+
 void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
                       const std::string* text) {
   std::unique_ptr<vesk::functions::Function> owned(value);

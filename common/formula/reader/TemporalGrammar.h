@@ -35,6 +35,11 @@ uint32_t tokenCountOf(const vesk::functions::Function& f);
 std::optional<vesk::il::ILFormula> intervalAtom(vesk::functions::Function* a, int c1, vesk::functions::Function* p,
                                                 int c2, vesk::functions::Function* b);
 
+// Why the value of a bound cannot be used, or empty: a bound is a number,
+// and only an end of a time or reward interval may be infinite (an open
+// end). A bound over names that nothing defines is left to the names check.
+std::string boundFault(const vesk::functions::Function& f, bool infiniteAllowed);
+
 enum class ConstKind { INT, DOUBLE, STRING };
 
 // Registers name as a constant: an integer (the value cut to 32 bits) or a

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <limits>
+#include <string>
 
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::mult {
@@ -20,6 +25,28 @@ constexpr double kExpSixteenth = 1.0644944589178593;
 bool approx(double a, double b) { return std::fabs((a - b) / (b == 0 ? 1 : b)) < 0x1p-52; }
 bool atLeast(double a, double b) { return a > b || approx(a, b); }
 bool below(double a, double b) { return a < b && !approx(a, b); }
+
+constexpr double kLastStep = std::numeric_limits<uint32_t>::max();
+
+std::string number(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+
+[[noreturn]] void tooManySteps(double lambda, double right) {
+  throw vesk::exc::Exc(VESK_HERE, "the Poisson parameter " + number(lambda) + " needs steps up to " + number(right) +
+                                      ", more than the " + std::to_string(std::numeric_limits<uint32_t>::max()) +
+                                      " steps of a uniformisation run");
+}
+
+// The mode is the first weight the finder writes, and the window ends past
+// it: a mode beyond the last step of a run has no window.
+void checkParameter(double lambda) {
+  if (!(lambda >= 0))
+    throw vesk::exc::Exc(VESK_HERE, "a Poisson parameter is a rate times a time of at least 0, not " + number(lambda));
+  if (!(lambda <= kLastStep)) tooManySteps(lambda, lambda);
+}
 
 bool naive() { return kelvor::options::oReg()->getOptionValue<kelvor::options::BasicOption<bool>>("poisson-naive"); }
 
@@ -58,6 +85,11 @@ void computeNaive(FoxGlynnWeightGenerator& g, const fgwp& p) {
 
 }  // namespace
 
+fgwp poissonParameters(double lambda, double epsilon) {
+  checkParameter(lambda);
+  return {lambda, static_cast<uint64_t>(std::floor(lambda)), std::sqrt(lambda), epsilon, 1e-300, 1e300};
+}
+
 double& FoxGlynnWeightGenerator::at(uint64_t k) {
   if (k < leftPoint || k > rightPoint || k - leftPoint >= weights.size())
     ERROR("fgw operator[] wrong index, allowed range [%u,%u]: %u\n", leftPoint, rightPoint, static_cast<unsigned>(k));
@@ -65,6 +97,7 @@ double& FoxGlynnWeightGenerator::at(uint64_t k) {
 }
 
 void compute(FoxGlynnWeightGenerator& g, fgwp& p) {
+  checkParameter(p.lambda);
   if (p.lambda < 400 && !approx(p.lambda, 400) && naive()) {
     computeNaive(g, p);
     return;
@@ -138,7 +171,13 @@ bool finder(FoxGlynnWeightGenerator& g, fgwp& p) {
     } while (atLeast(kMax, k));
   }
   const double kStar = std::min(kMax, k);
-  g.rightPoint = static_cast<uint32_t>(std::ceil(m + kStar * width + 1.5));
+  const double right = std::ceil(m + kStar * width + 1.5);
+  // Sized before it is taken: a window cut to 32 bits, or one the machine
+  // cannot hold, would give values of another window.
+  if (!(right <= kLastStep)) tooManySteps(lambda, right);
+  vesk::aux::checkMemory((right + 1 - g.leftPoint) * sizeof(double),
+                         "the Poisson window of the parameter " + number(lambda));
+  g.rightPoint = static_cast<uint32_t>(right);
 
   g.weights.assign(static_cast<size_t>(g.rightPoint) + 1 - g.leftPoint, 0.0);
   // One entry (λ = 0): the scale needs no spread.

@@ -37,6 +37,15 @@ class FoxGlynnWeightGenerator : public WeightGenerator {
   double totalWeight = 0;
 };
 
+// The record with the callers' underflow 1e-300 and overflow 1e300. A
+// parameter that is not a number, negative, or whose window reaches past
+// the 32-bit steps of a run raises vesk::exc::Exc naming it: the mode
+// would not fit, and no truncated window may stand for the real one.
+fgwp poissonParameters(double lambda, double epsilon);
+
+// A window that reaches past the 32-bit steps, or whose weights would take
+// more than the physical memory, raises vesk::exc::Exc (NoFreeExc for the
+// memory) before anything is allocated.
 void compute(FoxGlynnWeightGenerator& g, fgwp& p);
 // Truncation points and the scaled weight at the mode; false when the
 // weights cannot be had (the window is then step 0 with weight 0).

@@ -19,6 +19,7 @@
 #include <string>
 #include <type_traits>
 
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::mult {
@@ -112,10 +113,19 @@ class ProbVector {
     return *this;
   }
   void init(const T& x) { initInterval(x, 0, size_); }
+  // The first fill of a fresh vector takes its pages: in chunks, with a
+  // Ctrl-C poll between them, so that gigabytes do not hold off an
+  // interrupt (driver thread only; the workers fill through content()).
   void initInterval(const T& x, I first, I end) {
     if (size_ == 0 || first >= end) return;
     T* a = av_->first;
-    for (I i = first; i < end; ++i) a[i] = x;
+    constexpr I kChunk = I{1} << 22;
+    for (I c = first; c < end;) {
+      if (c != first) VESK_POLL_INTERRUPT();
+      const I stop = end - c > kChunk ? c + kChunk : end;
+      for (I i = c; i < stop; ++i) a[i] = x;
+      c = stop;
+    }
   }
 
   // Entries first .. n-1 of src to the same positions.

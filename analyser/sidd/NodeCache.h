@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "analyser/sidd/CacheDataList.h"
 #include "analyser/sidd/SINode.h"
@@ -29,10 +31,6 @@ void SINode_<IndexT>::deleteCache() {
   for (unsigned i = 0; i < nrTransitions; ++i) {
     if (!hasCacheMarks[i]) continue;
     hasCacheMarks[i] = false;
-    for (auto& [statesNode, targets] : cacheMaps[i]) {
-      for (auto& [target, list] : targets) delete list;
-      targets.clear();
-    }
     cacheMaps[i].clear();
   }
   cacheAllocated = false;
@@ -43,15 +41,16 @@ void SINode_<IndexT>::deleteCache() {
 template <class IndexT>
 void SINode_<IndexT>::setCacheData(CacheDataList_<IndexT>* list, unsigned statesNode, unsigned targetNode,
                                    unsigned transition) {
+  std::unique_ptr<CacheDataList_<IndexT>> owned(list);
   hasCacheMarks[transition] = true;
   // No target: nothing is stored, and the node owns what it was given.
-  if (targetNode == 0) {
-    delete list;
+  if (targetNode == 0) return;
+  std::unique_ptr<CacheDataList_<IndexT>>& slot = cacheMaps[transition][statesNode][targetNode];
+  if (slot.get() == list) {
+    owned.release();
     return;
   }
-  CacheDataList_<IndexT>*& slot = cacheMaps[transition][statesNode][targetNode];
-  if (slot != list) delete slot;
-  slot = list;
+  slot = std::move(owned);
 }
 
 // A pure lookup: workers call it on the same node at once.
@@ -62,7 +61,7 @@ CacheDataList_<IndexT>* SINode_<IndexT>::getCacheData(unsigned statesNode, unsig
   auto s = map.find(statesNode);
   if (s == map.end()) return nullptr;
   auto t = s->second.find(targetNode);
-  return t == s->second.end() ? nullptr : t->second;
+  return t == s->second.end() ? nullptr : t->second.get();
 }
 
 template <class IndexT>

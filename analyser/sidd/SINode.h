@@ -13,14 +13,13 @@
 #include <memory>
 #include <vector>
 
+#include "analyser/sidd/CacheDataList.h"
+
 namespace vesk::functions {
 class Function;
 }
 
 namespace kelvor::sidd {
-
-template <class IndexT>
-class CacheDataList_;
 
 template <class IndexT>
 class SINode_ {
@@ -54,8 +53,10 @@ class SINode_ {
 
   using EdgeVector = std::vector<Edge>;
   using EdgeIt = typename EdgeVector::const_iterator;
-  // Per transition: states-diagram node -> target index node -> entry list.
-  using CacheMap = std::map<uint32_t, std::map<uint32_t, CacheDataList_<IndexT>*>>;
+  // Per transition: states-diagram node -> target index node -> entry list,
+  // owned by the map, so that a walk or a solve ended by an exception
+  // releases the lists with the index.
+  using CacheMap = std::map<uint32_t, std::map<uint32_t, std::unique_ptr<CacheDataList_<IndexT>>>>;
 
   // The states below the node: the sentinel's offset.
   IndexT reachableStates() const { return edgeList.back().offset(); }

@@ -24,6 +24,7 @@
 #include "analyser/simulation/SimulationResults.h"
 #include "analyser/simulation/Simulation_Base.h"
 #include "analyser/simulation/WorkerThreads.h"
+#include "common/auxi/PhysicalMemory.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
@@ -57,7 +58,7 @@ class Simulation : public Simulation_Base {
         options(options),
         startTime(options.startTime()),
         stopTime(options.stopTime()),
-        grid(options.getIntervalSplit()),
+        grid(sizedGrid(model, options)),
         initialMarking(createInitialMarking()) {
     places.resize(model.getPlOrder().size());
     transitions.resize(model.getTrOrder().size());
@@ -175,6 +176,21 @@ class Simulation : public Simulation_Base {
   }
 
  private:
+  // The grid, once the sums at its output points are known to fit: this
+  // simulation and each worker copy the grid and hold three sums of every
+  // place or transition per point, sized before any is taken, since the
+  // points follow from the option alone.
+  static const kelvor::aux::IntervalSplitter& sizedGrid(MarkovModel_& model, SimulationOptions& options) {
+    const kelvor::aux::IntervalSplitter& grid = options.getIntervalSplit();
+    const double rows = static_cast<double>(grid.size()) + 1;
+    const double row = sizeof(double) +
+                       2.0 * (sizeof(std::vector<double>) + model.getPlOrder().size() * sizeof(double)) +
+                       sizeof(std::vector<double>) + model.getTrOrder().size() * sizeof(double);
+    vesk::aux::checkMemory(row * rows * (1.0 + options.threadCount()),
+                           "a simulation of " + std::to_string(grid.size() + 1) + " output points (split-interval)");
+    return grid;
+  }
+
   void initialise() {
     vesk::functions::AbstractFunctionBuilder& builder = model.getBuilder();
     builder.registry().registerFunction("_SimStart", builder.createConstantFunction(startTime));

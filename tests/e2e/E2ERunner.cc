@@ -16,6 +16,7 @@
 //                  with the text before " @ " and goes on with a number
 //                  within 5e-3 of 0.3834)
 //   file: NAME    (the following file-lines are lines of ${TMP}/NAME)
+//   nofile: NAME  (${TMP}/NAME must not exist after the run)
 //   interrupt: 2  (seconds after the program has set up its Ctrl-C handler,
 //                  a Ctrl-C: SIGINT to the run)
 //   input: NAME   (written to ${TMP}/NAME before the run, from the lines
@@ -73,6 +74,7 @@ struct Case {
   bool nonfinite = false;
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
+  std::vector<std::string> absentFiles;
   std::vector<std::pair<std::string, std::string>> inputs;
   // ${NAME} and its value for this run of a "for:" case.
   std::pair<std::string, std::string> variable;
@@ -167,6 +169,8 @@ std::vector<Case> readCases() {
         c.timeout = static_cast<unsigned>(std::atoi(value.c_str()));
       } else if (key == "file") {
         c.files.push_back({value, {}});
+      } else if (key == "nofile") {
+        c.absentFiles.push_back(value);
       } else if (key == "input") {
         c.inputs.push_back({value, ""});
       } else if ((key == "in" || key.rfind("in*", 0) == 0) && !c.inputs.empty()) {
@@ -378,6 +382,8 @@ TEST_P(E2E, Run) {
     check(name, text, expects, tmp.path().string(), c.variable);
     expectFinite(c, name, text);
   }
+  for (const auto& name : c.absentFiles)
+    EXPECT_FALSE(std::filesystem::exists(tmp.file(name))) << "output file " << name << " should not exist";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, E2E, ::testing::Range<size_t>(0, allCases().size()),

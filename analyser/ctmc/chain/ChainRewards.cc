@@ -197,9 +197,7 @@ template <class Cfg>
 void FiniteCTMCModel_<Cfg>::addRegionTransitions(SubCTMCDescription& block, const ILFormula& formula,
                                                  Function& reward) {
   vesk::ulist::UList placesRead;
-  const uint32_t places = this->getPlOrder().size();
-  for (uint32_t i = 0; i < places; ++i)
-    if (reward.considersVarId(i)) placesRead.append(i);
+  for (uint32_t i : this->placesRead(reward)) placesRead.append(i);
   std::vector<std::unique_ptr<AL>> lists;
   makeAL(lists, formula);
   const DD rs = this->getReachableStates();

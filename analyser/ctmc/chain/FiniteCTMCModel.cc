@@ -113,13 +113,35 @@ auto FiniteCTMCModel_<Cfg>::getVanishingStates() const -> DD {
   return vanishingStates;
 }
 
+namespace {
+
+// A list whose every element only reads its place, with any count, fires
+// each marking of a bounded set to itself: the walk down to the places,
+// one per reward structure of a place, is not needed.
+template <class AL>
+bool firesToItself(const AL& al) {
+  for (uint32_t k = 0; k < al.size(); ++k) {
+    const auto& e = al[k];
+    if (e.type != e.NOP || e.lo != 0 || e.hi != e.kInf) return false;
+  }
+  return true;
+}
+
+template <class DD, class AL>
+DD firedWithin(const DD& from, const DD& limit, const AL* al) {
+  if (firesToItself(*al)) return vesk::idd::intsec(from, limit);
+  return vesk::idd::fireStatesLim(from, limit, al);
+}
+
+}  // namespace
+
 template <class Cfg>
 auto FiniteCTMCModel_<Cfg>::firableStates(const DD& targets, const DD& limit,
                                           const vesk::ulist::UList& transitions) const -> DD {
   DD r;
   for (uint32_t t : transitions) {
     if (this->neverFires(t)) continue;
-    r = vesk::idd::unio(r, vesk::idd::fireStatesLim(targets, limit, this->getTrDetails(t).revAl));
+    r = vesk::idd::unio(r, firedWithin(targets, limit, this->getTrDetails(t).revAl));
   }
   return r;
 }
@@ -130,7 +152,7 @@ auto FiniteCTMCModel_<Cfg>::fireStates(const DD& sources, const DD& limit, const
   DD r;
   for (uint32_t t : transitions) {
     if (this->neverFires(t)) continue;
-    r = vesk::idd::unio(r, vesk::idd::fireStatesLim(sources, limit, this->getTrDetails(t).al));
+    r = vesk::idd::unio(r, firedWithin(sources, limit, this->getTrDetails(t).al));
   }
   return r;
 }

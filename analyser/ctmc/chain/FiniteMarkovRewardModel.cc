@@ -3,8 +3,10 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "common/auxi/PhysicalMemory.h"
 #include "common/exc/Messages.h"
 #include "common/functions/Function.h"
 
@@ -48,6 +50,15 @@ auto FiniteMarkovRewardModel_<Cfg>::checkedSteps(const Base& chain, uint32_t ste
   // The number of levels must not wrap.
   if (steps > 0xFFFFFFFFu - 2)
     ERROR("the number of discretization steps of a reward model must be at most %u\n", 0xFFFFFFFFu - 2);
+  // The solvers over the levels hold at least three vectors of every state
+  // in every level (start, result, products); sized before any is taken,
+  // since the levels follow from the reward bound and the step size.
+  const uint64_t levels = steps + uint64_t{2};
+  const uint64_t states = chain.getStateIndex().getStateNr();
+  std::ostringstream what;
+  what << "a reward model of " << levels << " reward levels over " << states
+       << " states (the reward bound over csrl-markovian-delta, or steps-joint-distribution)";
+  vesk::aux::checkMemory(3.0 * static_cast<double>(levels) * static_cast<double>(states) * sizeof(double), what.str());
   return chain;
 }
 

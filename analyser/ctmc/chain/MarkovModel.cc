@@ -218,20 +218,24 @@ template <class Cfg>
 std::vector<uint32_t> MarkovModel_<Cfg>::ratePlaces(unsigned t) {
   Function& f = *rateFunctions.at(t);
   std::vector<uint32_t> places;
-  if (netFunctions.considersPlaces(f)) {
-    const uint32_t n = this->getPlOrder().size();
-    if (const auto* s = dynamic_cast<const vesk::functions::SimulatorFunction*>(&f)) {
-      for (unsigned p : s->varIds())
-        if (p < n) places.push_back(p);
-      return places;
-    }
-    for (uint32_t p = 0; p < n; ++p)
-      if (f.considersVarId(p)) places.push_back(p);
-    return places;
-  }
+  if (netFunctions.considersPlaces(f)) return placesRead(f);
   const AL& al = *this->getTrDetails(t).al;
   for (uint32_t k = 0; k < al.size(); ++k)
     if (al[k].lo != 0) places.push_back(al[k].var);
+  return places;
+}
+
+template <class Cfg>
+std::vector<uint32_t> MarkovModel_<Cfg>::placesRead(Function& f) const {
+  const uint32_t n = this->getPlOrder().size();
+  std::vector<uint32_t> places;
+  if (const auto* s = dynamic_cast<const vesk::functions::SimulatorFunction*>(&f)) {
+    for (unsigned p : s->varIds())
+      if (p < n) places.push_back(p);
+    return places;
+  }
+  for (uint32_t p = 0; p < n; ++p)
+    if (f.considersVarId(p)) places.push_back(p);
   return places;
 }
 

@@ -66,6 +66,9 @@ class MarkovModel_ : public Cfg::NetDD {
   // function reads, or for a function that reads none (mass action), the
   // places its argument weighs.
   std::vector<uint32_t> ratePlaces(unsigned t);
+  // The places, ascending, whose token counts f reads: one walk of a
+  // simulator function's graph rather than one question per place.
+  std::vector<uint32_t> placesRead(Function& f) const;
   // A new argument for the simulation engine (the caller owns it).
   vesk::functions::FunctionArgument* createFunctionArgumentForSimulation() const;
 

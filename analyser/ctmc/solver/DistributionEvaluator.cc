@@ -1,9 +1,14 @@
 #include "analyser/ctmc/solver/DistributionEvaluator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "analyser/ctmc/engine/RewardVectors.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 
 namespace kelvor::ctmc {
@@ -31,25 +36,40 @@ DistributionEvaluator::DistributionEvaluator(ProbVector& dist, ProbVector& rewar
     rewardVector.uniqueValues(histogram);
     return;
   }
+  // Per bin a bound, a set of states and a histogram entry, each set and
+  // entry a tree node: sized before they are taken, since the count
+  // follows from the option alone.
+  constexpr double kNode = 4 * sizeof(void*);
+  const double perBin =
+      sizeof(double) + kNode + sizeof(double) + sizeof(std::vector<unsigned long>) + kNode + 2 * sizeof(double);
+  if (maxReward > 0)
+    vesk::aux::checkMemory(perBin * (binCount + 1.0), "the option discretize=" + std::to_string(binCount));
   // Bounds k * step, the last exactly the largest reward: repeated addition
   // drifts past it and loses the top bin. A largest reward of 0 is one bin.
   std::vector<double> bounds{0.0};
   if (maxReward > 0) {
     const double step = maxReward / binCount;
-    for (int k = 1; k < binCount; ++k) bounds.push_back(k * step);
+    bounds.reserve(static_cast<size_t>(binCount) + 1);
+    for (int k = 1; k < binCount; ++k) {
+      if (k % (1 << 20) == 0) VESK_POLL_INTERRUPT();
+      bounds.push_back(k * step);
+    }
     bounds.push_back(maxReward);
   }
-  for (double b : bounds) {
-    binSets[b];
-    histogram[b] = 0;
+  for (size_t k = 0; k < bounds.size(); ++k) {
+    if (k % (1 << 20) == 0) VESK_POLL_INTERRUPT();
+    binSets[bounds[k]];
+    histogram[bounds[k]] = 0;
   }
+  // The first bound a reward is at most: the first not below it, or an
+  // earlier one the reward lies within rounding above (such bounds come
+  // right before it in the ascending list).
   for (unsigned long i = 0; i < n; ++i) {
+    if (i % (1 << 20) == 0) VESK_POLL_INTERRUPT();
     const double r = rewardVector[i];
-    for (double b : bounds)
-      if (atMost(r, b)) {
-        binSets[b].push_back(i);
-        break;
-      }
+    size_t k = static_cast<size_t>(std::lower_bound(bounds.begin(), bounds.end(), r) - bounds.begin());
+    while (k > 0 && atMost(r, bounds[k - 1])) --k;
+    if (k < bounds.size() && atMost(r, bounds[k])) binSets[bounds[k]].push_back(i);
   }
 }
 

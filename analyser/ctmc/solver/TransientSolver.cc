@@ -1,7 +1,9 @@
 #include "analyser/ctmc/solver/TransientSolver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <type_traits>
 
 #include "analyser/auxi/IntervalSplitter.h"
@@ -13,6 +15,7 @@
 #include "analyser/ctmc/solver/RewardExpectationEvolution2CSV.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/auxi/Timer.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
@@ -48,8 +51,11 @@ struct Uniformised {
 }  // namespace
 
 double remainingWeight(const kelvor::mult::FoxGlynnWeightGenerator& g, uint64_t i, uint32_t R) {
-  double r = 0;
-  for (uint64_t k = i + 1; k <= R; ++k) r += k < g.leftPoint ? g.reciprocalRate() : g[static_cast<uint32_t>(k)];
+  // The steps below the left point at once: an early stop near a left point
+  // of billions would otherwise cost billions of additions.
+  const uint64_t first = std::max<uint64_t>(i + 1, g.leftPoint);
+  double r = first > i + 1 ? static_cast<double>(first - (i + 1)) * g.reciprocalRate() : 0.0;
+  for (uint64_t k = first; k <= R; ++k) r += g[static_cast<uint32_t>(k)];
   return r;
 }
 
@@ -113,7 +119,7 @@ void TransientSolver<A, Detection>::setZeroStates(const vesk::idd::Idd& nonZero)
 template <class A, class Detection>
 uint32_t TransientSolver<A, Detection>::iterations(double step, bool quiet) {
   const double lambda = uniformizationRate * step;
-  kelvor::mult::fgwp p{lambda, static_cast<uint64_t>(std::floor(lambda)), std::sqrt(lambda), 1.25e-7, 1e-300, 1e300};
+  kelvor::mult::fgwp p = kelvor::mult::poissonParameters(lambda, 1.25e-7);
   kelvor::mult::compute(weights, p);
   kelvor::mult::norm(weights);
   if (cumulative) {
@@ -209,7 +215,15 @@ void TransientSolver<A, Detection>::solve(double T) {
     const double step = steps[j - 1];
     std::cout << "time: " << t << "/" << T << "\n";
     const bool quiet = j > 1 && step == steps[j - 2];
-    const uint32_t R = iterations(step, quiet);
+    uint32_t R = 0;
+    try {
+      R = iterations(step, quiet);
+    } catch (const vesk::exc::Exc& e) {
+      // The window follows from the caller's time: name it.
+      std::ostringstream what;
+      what << "the time bound " << T << " at the uniformisation rate " << uniformizationRate << ": " << e.getMsg();
+      throw vesk::exc::Exc(VESK_HERE, what.str());
+    }
     const uint32_t L = weights.leftPoint;
     if (companion) {
       copyInto(companion->iterate, start, n);

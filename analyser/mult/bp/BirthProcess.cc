@@ -1,9 +1,11 @@
 #include "analyser/mult/bp/BirthProcess.h"
 
 #include <cmath>
+#include <sstream>
 #include <utility>
 
 #include "analyser/mult/FoxGlynnWeightGenerator.h"
+#include "common/auxi/PhysicalMemory.h"
 
 namespace kelvor::mult {
 
@@ -17,9 +19,13 @@ void BirthProcess::initPoisson() {
     return;
   }
   FoxGlynnWeightGenerator g;
-  fgwp p{lambda, static_cast<uint64_t>(std::floor(lambda)), std::sqrt(lambda), epsilon * 0.125, 1e-300, 1e300};
+  fgwp p = poissonParameters(lambda, epsilon * 0.125);
   compute(g, p);
   norm(g);
+  // Both vectors reach from step 0 to the right point, not only the window.
+  std::ostringstream what;
+  what << "the birth process of the Poisson parameter " << lambda;
+  vesk::aux::checkMemory(2.0 * (static_cast<double>(g.right()) + 1) * sizeof(double), what.str());
   probs.assign(static_cast<size_t>(g.right()) + 1, 0.0);
   nextProbs.assign(probs.size(), 0.0);
   for (uint32_t k = g.left(); k <= g.right(); ++k) probs[k] = g.at(k);

@@ -1,10 +1,13 @@
-// Turning a reward file into blocks of the chain, on rings of 1,000 and
-// 10,000 places with one token and one reward entry per place in each of two
-// structures: a transition reward of one of the first ten transitions, and
-// a state reward under one guard. So the regions stay few and the set-up is
+// Turning a reward file into blocks of the chain, on rings of places with
+// one token. chain/rewards: one reward entry per place in each of two
+// structures, a transition reward of one of the first ten transitions and a
+// state reward under one guard; so the regions stay few and the set-up is
 // mostly binding the entries to the places, which should cost the same per
-// entry whatever the ring's length. The chain is built outside the measured
-// time.
+// entry whatever the ring's length. chain/placeRewards: one structure per
+// place that reads the place's tokens in every state, as the driver adds
+// for each place unless told not to; its blocks cost the same per place
+// wherever the place lies in the order. The chain is built outside the
+// measured time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,7 +22,7 @@
 
 namespace {
 
-std::string rewardText(unsigned n) {
+std::string entriesText(unsigned n) {
   std::ostringstream s;
   s << "rewards [fire] {\n";
   for (unsigned i = 0; i < n; ++i) s << "  [t" << i % 10 << "] true : 2 ;\n";
@@ -29,13 +32,19 @@ std::string rewardText(unsigned n) {
   return s.str();
 }
 
+std::string placesText(unsigned n) {
+  std::ostringstream s;
+  for (unsigned i = 0; i < n; ++i) s << "rewards [s" << i << "] { true : p" << i << " ; }\n";
+  return s.str();
+}
+
 std::string written(const std::string& name, const std::string& text) {
   const std::string file = (std::filesystem::temp_directory_path() / name).string();
   std::ofstream(file) << text;
   return file;
 }
 
-void rewards(benchmark::State& state) {
+void setUp(benchmark::State& state, std::string (*text)(unsigned)) {
   using kelvor::bench::KanbanCfg;
   const auto n = static_cast<unsigned>(state.range(0));
   kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
@@ -50,7 +59,7 @@ void rewards(benchmark::State& state) {
   for (uint32_t i = 0; i < net->getNrPlaces(); ++i) plOrder.assign(i, net->getPlaces()[i]);
   kelvor::aux::Ordering<const kelvor::ptnet::Trans*> trOrder(net->getNrTrans());
   for (uint32_t i = 0; i < net->getNrTrans(); ++i) trOrder.assign(i, net->getTrans()[i]);
-  const std::string rewardFile = written("kelvor-bench-reward-ring-" + std::to_string(n) + ".rewards", rewardText(n));
+  const std::string rewardFile = written("kelvor-bench-reward-ring-" + std::to_string(n) + ".rewards", text(n));
   kelvor::rewards::RewardMap map;
   kelvor::rewards::parseRewardsFile(*net, parser, rewardFile.c_str(), map);
   std::filesystem::remove(rewardFile);
@@ -78,9 +87,21 @@ void rewards(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["entries"] = 2.0 * n;
+  double entries = 0;
+  for (const auto& [name, list] : map) entries += static_cast<double>(list->size());
+  state.counters["entries"] = entries;
 }
 
+void rewards(benchmark::State& state) { setUp(state, entriesText); }
+void placeRewards(benchmark::State& state) { setUp(state, placesText); }
+
 BENCHMARK(rewards)->Name("chain/rewards")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(placeRewards)
+    ->Name("chain/placeRewards")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

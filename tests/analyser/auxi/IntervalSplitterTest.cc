@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/auxi/PhysicalMemory.h"
 #include "common/exc/Exc.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST(IntervalSplitter, NonNumbersRaise) {
     }
     testing::internal::GetCapturedStdout();
   }
+}
+
+// The steps of all items are counted before any is taken: the counts of
+// the option alone can ask for more than the machine has.
+TEST(IntervalSplitter, MoreStepsThanTheMachineHoldsAreRefusedByThePattern) {
+  vesk::aux::setPhysicalMemory(8000);  // 1,000 steps of 8 bytes
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(IntervalSplitter(10, "600:5,400").size(), 1000u);
+  try {
+    IntervalSplitter(10, "600:5,401");
+    ADD_FAILURE() << "1,001 steps taken";
+  } catch (const vesk::exc::NoFreeExc& e) {
+    EXPECT_EQ(e.getMsg().find("the option split-interval=600:5,401 of 1001 steps needs "), 0u) << e.getMsg();
+  }
+  testing::internal::GetCapturedStdout();
+  vesk::aux::setPhysicalMemory(0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "analyser/mult/PoissonOption.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Exc.h"
 
 namespace {
 
@@ -223,6 +225,37 @@ TEST(FoxGlynn, UnderflowReportsLeaveNoUnsetWeight) {
     sum += g[k];
   }
   EXPECT_NEAR(sum, 1, 1e-12);
+}
+
+// Steps and memory are sized before a weight is taken: a window past the
+// 32-bit steps of a run, or larger than the machine, is refused, never cut.
+TEST(FoxGlynn, WindowsPastTheStepsOrTheMemoryAreRefusedBeforeAnyWeight) {
+  WeightOptions options;
+  constexpr double kLast = 4294967295.0;
+  for (double lambda : {std::nan(""), -1.0, kLast + 1, 1e12, 1e300}) {
+    SCOPED_TRACE(lambda);
+    EXPECT_THROW(kelvor::mult::poissonParameters(lambda, kEps), vesk::exc::Exc);
+  }
+  // The mode fits, the right end of the window does not.
+  FoxGlynnWeightGenerator g;
+  fgwp beyond = kelvor::mult::poissonParameters(kLast - 1000, kEps);
+  EXPECT_THROW(kelvor::mult::compute(g, beyond), vesk::exc::Exc);
+  EXPECT_TRUE(g.weights.empty());
+
+  // The largest windows that fit leave at most epsilon outside.
+  const double lambda = 4.294e9;
+  weigh(g, kelvor::mult::poissonParameters(lambda, kEps));
+  const boost::math::poisson_distribution<double> d(lambda);
+  EXPECT_LE(g.right(), 4294967295u);
+  EXPECT_LE(boost::math::cdf(d, g.left() - 1) + boost::math::cdf(boost::math::complement(d, g.right())), kEps);
+
+  // About 460,000 weights of 8 bytes on a machine of 1 MB.
+  vesk::aux::setPhysicalMemory(1 << 20);
+  FoxGlynnWeightGenerator h;
+  fgwp big = kelvor::mult::poissonParameters(1e9, kEps);
+  EXPECT_THROW(kelvor::mult::compute(h, big), vesk::exc::NoFreeExc);
+  EXPECT_TRUE(h.weights.empty());
+  vesk::aux::setPhysicalMemory(0);
 }
 
 }  // namespace

@@ -146,6 +146,20 @@ TEST(NodeCache, OperationsOnOneNode) {
   }
 }
 
+// A walk or a solve ended by an exception never reaches deleteCache: the
+// node still owns its lists, and they die with it.
+TEST(NodeCache, ANodeReleasesItsListsWithoutDeleteCache) {
+  {
+    Node n;
+    n.initCache(2);
+    n.setCacheData(listOf({{0, 1, 1}}), 4, 7, 0);
+    n.setCacheData(listOf({{5, 5, 1}, {6, 6, 1}}), 4, 9, 1);
+    EXPECT_EQ(vesk::aux::Instances<Entry>(), 3u);
+  }
+  EXPECT_EQ(vesk::aux::Instances<Entry>(), 0u);
+  EXPECT_EQ(kelvor::sidd::statsType1().instances, 0u);
+}
+
 // The index of the set whose z node lies under both y nodes: levels x, y, z.
 class LayerWalk : public testing::Test {
  protected:

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "analyser/simulation/SimKit.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Exc.h"
 #include "common/functions/FunctionRegistry.h"
 
 namespace kelvor::test {
@@ -157,6 +159,27 @@ TEST(Records, TheGridFollowsTheOptions) {
   SimOptionSet bare;
   bare.splitInterval.setValue("");
   EXPECT_EQ(bare.record.getIntervalSplit().getPoints(), std::vector<double>{1.0});
+}
+
+// A grid step and three sums of a place or a transition per output point,
+// here and in each worker's copy: 104 bytes a point for one place and one
+// transition, twice with one thread.
+TEST(Records, SumsAtMoreOutputPointsThanTheMachineHoldsAreRefused) {
+  ChainKit kit("spn [one] { places: a = 0; transitions: t : : [a + 1] : 1; }");
+  auto model = kit.model();
+  vesk::aux::setPhysicalMemory(1 << 20);
+  SimOptionSet fits;
+  fits.set(1, 10, "5000");
+  EXPECT_EQ(Sim(*model, fits.record).getMarkingSums().size(), 5001u);
+  SimOptionSet beyond;
+  beyond.set(1, 10, "6000");
+  try {
+    Sim sim(*model, beyond.record);
+    ADD_FAILURE() << "6,001 output points taken on a machine of 1 MB";
+  } catch (const vesk::exc::NoFreeExc& e) {
+    EXPECT_EQ(e.getMsg().find("a simulation of 6001 output points (split-interval) needs "), 0u) << e.getMsg();
+  }
+  vesk::aux::setPhysicalMemory(0);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "analyser/ctmc/ChainNets.h"
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Exc.h"
 
 using namespace kelvor::test;
 using kelvor::ctmc::FiniteCTMCModel;
@@ -198,6 +200,22 @@ TEST_F(RewardModel, TransitionRewardsOnlyAddNoRewardTransition) {
   EXPECT_FALSE(extraction.thresholdSet);
   EXPECT_EQ(extraction.transitionThreshold, 0xFFFFFFFFu);
   EXPECT_TRUE(extraction.rewardTransitions.empty());
+}
+
+// The solvers over the levels hold three vectors of every state in every
+// level: a discretisation whose vectors the machine cannot hold is refused
+// before the chain is copied.
+TEST_F(RewardModel, LevelsBeyondThePhysicalMemoryAreRefusedByTheirCount) {
+  vesk::aux::setPhysicalMemory(1 << 20);  // 3 states, 24 bytes each: 14,563 levels
+  EXPECT_EQ(build(*chain, "work", 10, 14561, 0)->levels, 14563u);
+  try {
+    build(*chain, "work", 10, 14562, 0);
+    ADD_FAILURE() << "14,564 levels taken on a machine of 1 MB";
+  } catch (const vesk::exc::NoFreeExc& e) {
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(e.getMsg().find("a reward model of 14564 reward levels over 3 states"), 0u) << e.getMsg();
+  }
+  vesk::aux::setPhysicalMemory(0);
 }
 
 TEST_F(RewardModelDeathTest, UnrepresentableDiscretisationsAreFatal) {

@@ -19,6 +19,8 @@
 #include "analyser/ctmc/solver/SolverNets.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "analyser/sidd/ExtractionMULTI.h"
+#include "common/auxi/PhysicalMemory.h"
+#include "common/exc/Exc.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -102,6 +104,26 @@ TEST_F(RewardWriters, ANegativeBinCountAndAMissingStructureAreRefused) {
   const TempDir dir;
   EXPECT_EXIT(RewardExpectationEvolution2CSV(dist, rewards, {"r", "nope"}, chain.get(), dir.file("E")),
               testing::ExitedWithCode(1), "unkown reward structur: nope \n");
+}
+
+// A bin is a bound, a set of states and a histogram entry: their count
+// follows from the option alone and is sized before any is taken.
+TEST_F(RewardWriters, MoreBinsThanTheMachineHoldsAreRefusedByTheOption) {
+  ChainKit kit(counter(2));
+  auto chain = kit.chain();
+  chain->addRewards(readRewards(kit, "rewards [r] { true : c ; }\n"));
+  ProbVector dist(3, true), rewards(3, true);
+  vesk::aux::setPhysicalMemory(1 << 20);
+  testing::internal::CaptureStdout();
+  try {
+    DistributionEvaluator(dist, rewards, chain.get(), "r", false, 100000);
+    ADD_FAILURE() << "100,000 bins taken on a machine of 1 MB";
+  } catch (const vesk::exc::NoFreeExc& e) {
+    EXPECT_EQ(e.getMsg().find("the option discretize=100000 needs "), 0u) << e.getMsg();
+  }
+  EXPECT_EQ(DistributionEvaluator(dist, rewards, chain.get(), "r", false, 1000).getHistogram().size(), 1001u);
+  testing::internal::GetCapturedStdout();
+  vesk::aux::setPhysicalMemory(0);
 }
 
 // Parses "t v p" lines of a distribution file, blocks split by empty lines.

@@ -1,0 +1,23 @@
+// The machine's physical memory, the bound of every allocation whose size
+// follows from an option or a formula: such a size is checked before it is
+// taken, so that the run ends with a message naming its source instead of
+// being killed by the system or taking the machine's memory for hours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vesk::aux {
+
+// Bytes of physical memory, asked of the system once.
+uint64_t physicalMemory();
+
+// Raises vesk::exc::NoFreeExc when bytes exceed the physical memory, with
+// what (the source of the size), the size and the physical memory in its
+// message. A double, so that a product of large counts cannot wrap.
+void checkMemory(double bytes, const std::string& what);
+
+// Tests pretend a machine of another size; 0 restores the real one.
+void setPhysicalMemory(uint64_t bytes);
+
+}  // namespace vesk::aux

@@ -50,12 +50,16 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
 
   // True when reversibility or liveness was asked for and dead states are
   // reachable; every result has been written then.
-  bool hasDead(const DD&, NetDD& netDD, std::ostream& out) const {
+  bool hasDead(const DD& reachable, NetDD& netDD, std::ostream& out) const {
     const bool rev = revOpt.getValue();
     const bool live = liveOpt.getValue();
     if (!rev && !live) return false;
     if (empty(netDD.getReachableDeadStates())) return false;
-    if (rev) out << "-> not reversible: dead states are reachable\n\n";
+    // A dead initial marking alone is one trivial terminal component: every
+    // reachable marking reaches it back.
+    if (rev)
+      out << (isSingleState(reachable) ? "-> the net is reversible\n\n"
+                                       : "-> not reversible: dead states are reachable\n\n");
     if (live) out << "-> not live: dead states are reachable\n\n";
     const auto& trans = netDD.getNet().getTrans();
     writeTransFile(

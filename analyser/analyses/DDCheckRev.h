@@ -17,7 +17,9 @@ class DDCheckRev : public DDAnalysisOption<NetDD> {
 
   void analyze(const DD& initial, const DD& reachable, kelvor::dd_alg::ReachAlgo<NetDD>& algo,
                std::ostream& out) override {
-    if (!empty(algo.getNetDD().getReachableDeadStates())) {
+    // A dead marking reaches nothing back, unless it is the initial marking
+    // and nothing else is reachable.
+    if (!empty(algo.getNetDD().getReachableDeadStates()) && !isSingleState(reachable)) {
       out << "-> not reversible: dead states are reachable\n\n";
       return;
     }
@@ -31,6 +33,7 @@ class DDCheckRev : public DDAnalysisOption<NetDD> {
 // The interval instance is compiled once, in the module.
 #include "analyser/net_dd/ALBasedNetDDInterface.h"
 #include "common/idd/PickState.h"
+#include "common/idd/Shape.h"
 
 namespace kelvor::analyses {
 extern template class DDCheckRev<kelvor::net_dd::ALBasedNetDDInterface<kelvor::ptnet_idd::PTNetIddConfig>>;

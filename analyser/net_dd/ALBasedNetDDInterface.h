@@ -113,7 +113,7 @@ class ALBasedNetDDInterface {
       for (uint32_t i = 0; i < trNr; ++i) {
         VESK_POLL_INTERRUPT();
         const TrDetails& d = *trDetails[i];
-        if (d.multiplicity != 0 && d.al->size() != 0) a = fireUnioAL(rs, a, d.revAl);
+        if (d.multiplicity != 0 && d.al->size() != 0) a = fireBackInto(rs, a, d);
       }
       deadStates = diff(rs, a);
       deadKnown = true;
@@ -177,9 +177,19 @@ class ALBasedNetDDInterface {
     for (uint32_t i = 0; i < trNr; ++i) {
       VESK_POLL_INTERRUPT();
       const TrDetails& d = *trDetails[i];
-      if (d.multiplicity != 0 && d.al->size() != 0) r = fireUnioAL(s, r, backward ? d.revAl : d.al);
+      if (d.multiplicity == 0 || d.al->size() == 0) continue;
+      r = backward ? fireBackInto(s, r, d) : fireUnioAL(s, r, d.al);
     }
     return r;
+  }
+
+  // r united with the predecessors of s under d. A reset fired backwards
+  // gives its place every count: with a reachable set the predecessors are
+  // bounded by it before they meet another firing, which is made for
+  // bounded sets.
+  DD fireBackInto(const DD& s, const DD& r, const TrDetails& d) const {
+    if (!rsKnown || !Cfg::assignsSeveral(*d.revAl)) return fireUnioAL(s, r, d.revAl);
+    return unio(r, intsec(fireAL(s, d.revAl), rs));
   }
 
   // Candidates by list hash, confirmed by field equality.

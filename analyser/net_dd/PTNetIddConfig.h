@@ -56,6 +56,13 @@ class PTNetIddConfig : public kelvor::ptnet_dd::PTNetDDConfig {
   // Whether the transition has an output arc; a missing transition (a
   // pseudo-transition of a derived model) counts as bounded.
   static bool isRevBounded(const kelvor::ptnet::Trans* t);
+  // Whether firing the list gives some variable several values: the reverse
+  // list of a reset yields every count of its place.
+  static bool assignsSeveral(const AL& al) {
+    for (uint32_t i = 0; i < al.size(); ++i)
+      if (al[i].assignsSeveral()) return true;
+    return false;
+  }
 
   // Same effect: same length and, element by element, the same fields; the
   // ids do not count, the flag does.

@@ -48,6 +48,7 @@ class PTNetZbddConfig : public kelvor::ptnet_dd::PTNetDDConfig {
 
   // Firing backwards never puts a second token on a place.
   static bool isRevBounded(const kelvor::ptnet::Trans*) { return true; }
+  static bool assignsSeveral(const AL&) { return false; }
 
   // Same effect: same length and, element by element, the same fields; the
   // ids do not count.

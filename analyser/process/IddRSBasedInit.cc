@@ -8,9 +8,11 @@
 #include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/CSLParser.h"
 #include "analyser/ltl/LTLParser.h"
+#include "analyser/process/DriverInit.h"
 #include "analyser/process/FormulaFileRead.h"
 #include "analyser/process/IddRSBased.h"
 #include "analyser/process/RandomSeed.h"
+#include "analyser/process/StochasticRoad.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "analyser/rewards/TransitionRewardStructureEntry.h"
 #include "common/exc/Exc.h"
@@ -28,6 +30,14 @@ bool IddRSBased::doInit() {
     if (!transOrder_.explicitlySet()) transOrder_.onParse("1");
   }
   if (!Base::doInit()) return false;
+  // A PNML transition has no rate text: refused before any stochastic step
+  // meets the empty rates (ignore-rates leaves out only the CSL checks).
+  const bool csl = cslFile_.explicitlySet() && !ignoreRates_.getValue();
+  const bool stochastic = takesSimulativeRoad(registry_) || asksForChain(registry_, csl);
+  if (stochastic && netFileKind(netFile_.getValue()) == NetFileKind::pnml) {
+    throw vesk::exc::Exc(VESK_HERE,
+                         netFile_.getValue() + ": PNML nets carry no rates: stochastic analyses need rates from ANDL");
+  }
   seedRandomNumbers(seed_.getValue());
   if (cslFile_.explicitlySet()) {
     cslRequested_ = true;

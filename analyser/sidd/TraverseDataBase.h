@@ -2,7 +2,8 @@
 // entries at the one-terminal and cache them at the cache level (counting
 // and cache building). A kind TD using it provides the fields cacheLevel
 // and total and
-//   template <class F> void takeEntry(IndexT row, IndexT column);  // one entry below
+//   template <class F> void takeEntry(IndexT row, IndexT column,  // one entry below
+//                                     const TraverseBranch* branch);
 //   void startCache(IndexT rowBase, IndexT colBase);  // a position without a list
 #pragma once
 
@@ -41,7 +42,7 @@ class TraverseDataBase_ {
     if (statesNode == 1) {
       for (uint32_t k = 1; k < recordCount; ++k) {
         TD& d = *data[records[k].transition];
-        d.template takeEntry<F>(records[0].stateOffset, records[k].stateOffset);
+        d.template takeEntry<F>(records[0].stateOffset, records[k].stateOffset, records[k].branch);
         d.total += 1u;
       }
       return true;

@@ -40,6 +40,10 @@ class TraverseDataCompute_ {
   TraverseDataCompute_(A& arg, vesk::functions::FunctionArgument* argument)
       : cacheLevel(arg.cacheLevel), mult_arg(arg), argument(argument) {}
 
+  // The rows of a cache-level node are finished in one visit, so the
+  // several targets of one transition arrive side by side.
+  static constexpr bool keepsTargetsTogether = true;
+
   template <class F>
   static bool useNode(typename F::Extraction& extraction, SINode_<IndexT>& indexNode, uint32_t statesNode,
                       bool* needsTraversal, bool& atCacheLevel, uint32_t recordCount, Traverse_<IndexT>* records,
@@ -121,6 +125,7 @@ class TraverseDataCompute_ {
       TraverseDataCompute_& d = *data[r.transition];
       const uint64_t n = list->size();
       d.rateEvaluations += n;
+      if (r.branch != nullptr) d.readBranches(r);
       for (uint64_t i = 0; i < n; ++i) {
         Entry& e = *list->getElementAt(static_cast<unsigned>(i));
         apply(e, e.computeRate(d.argument, indexNode.level), rowBase, r.stateOffset);
@@ -149,6 +154,7 @@ class TraverseDataCompute_ {
       TraverseDataCompute_& d = *data[r.transition];
       const uint64_t n = list->size();
       // Once per visit, whatever the number of copies.
+      if (r.branch != nullptr) d.readBranches(r);
       rates.resize(n);
       for (uint64_t i = 0; i < n; ++i)
         rates[i] = list->getElementAt(static_cast<unsigned>(i))->computeRate(d.argument, indexNode.level);
@@ -181,6 +187,13 @@ class TraverseDataCompute_ {
   vesk::functions::FunctionArgument* argument;
 
  private:
+  // Records of one transition that differ in the values their assignments
+  // chose share the argument: each puts its own values in before its rates.
+  void readBranches(const Traverse_<IndexT>& r) {
+    for (const TraverseBranch* b = r.branch; b != nullptr; b = b->up)
+      if (b->read) argument->set(b->argument, b->level);
+  }
+
   // A record without a list was never built over these states: an
   // internal error.
   static const CacheDataList_<IndexT>* cacheOf(const SINode_<IndexT>& indexNode, uint32_t statesNode,

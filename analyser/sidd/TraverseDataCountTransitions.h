@@ -36,7 +36,7 @@ class TraverseDataCountTransitions_ : public TraverseDataBase_<IndexT> {
   static void updateArgument(TraverseDataCountTransitions_&, uint32_t, uint32_t) {}
 
   template <class F>
-  void takeEntry(IndexT, IndexT) {
+  void takeEntry(IndexT, IndexT, const TraverseBranch*) {
     ++pending;
   }
   void startCache(IndexT, IndexT) { pending = 0; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
   // A walk ended by an exception leaves its open groups: their functions,
   // detectors and own runs die here (shared runs go with the run table).
   ~TraverseDataInit_() {
-    for (auto& [g, c] : order_) {
+    for (auto& [g, c, b] : order_) {
       for (IndexDataBase<IndexT>* d : c->instances()) {
         if (d->refs() == 0 && d->getType() != 1 && d->getType() != 3) delete d;
       }
@@ -62,23 +63,26 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
   }
 
   template <class F>
-  void takeEntry(IndexT row, IndexT col) {
-    add<F>(row, col);
+  void takeEntry(IndexT row, IndexT col, const TraverseBranch* branch) {
+    add<F>(row, col, branch);
   }
   void startCache(IndexT rows, IndexT cols) {
     rowBase = rows;
     colBase = cols;
   }
 
-  // One matrix entry below the current cache-level node.
+  // One matrix entry below the current cache-level node. The entries of
+  // one group have one partial rate and, where assignments to several
+  // values chose targets, the same choices: so every group holds one
+  // entry per row, its rows increasing.
   template <class F>
-  void add(IndexT row, IndexT col) {
+  void add(IndexT row, IndexT col, const TraverseBranch* branch = nullptr) {
     std::unique_ptr<Function> g(rateFunction->setConstants(lowerArgument));
     // First insertion order, so that entry order and dumps never depend on
     // where the allocator put a function.
-    for (auto& [k, c] : order_) {
-      if (k->equals(g.get())) {
-        c->template checkForInstance<F>(row - rowBase, col - colBase);
+    for (Group& k : order_) {
+      if (sameBranches(k.branch, branch) && k.rate->equals(g.get())) {
+        k.collector->template checkForInstance<F>(row - rowBase, col - colBase);
         return;
       }
     }
@@ -86,7 +90,7 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
     c->template checkForInstance<F>(row - rowBase, col - colBase);
     order_.reserve(order_.size() + 1);
     cacheInfo->collectors->emplace(g.get(), c.get());
-    order_.emplace_back(g.release(), c.release());
+    order_.push_back(Group{g.release(), c.release(), copyBranches(branch)});
   }
 
   // The list of the position just left; the caller owns and stores it.
@@ -101,7 +105,7 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
       }
     } guard{work};
     while (!order_.empty()) {
-      auto [g, c] = order_.front();
+      auto [g, c, b] = order_.front();
       order_.erase(order_.begin());
       cacheInfo->collectors->erase(g);
       std::unique_ptr<Function> rate(g);
@@ -114,6 +118,7 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
       // The entries hold the function now; without one it dies here.
       if (rate->getRefCount() > 0) rate.release();
     }
+    branches_.clear();
     while (!work.empty()) {
       auto candidate = CacheEntry_<IndexT>::smallest(work);
       list->addElement(*candidate);
@@ -139,9 +144,26 @@ class TraverseDataInit_ : public TraverseDataBase_<IndexT> {
   vesk::functions::FunctionArgument* upperArgument = nullptr;
 
  private:
+  struct Group {
+    Function* rate;
+    Collector* collector;
+    // The choices of the group's entries, kept here: the walk's links die
+    // with the call that made them.
+    const TraverseBranch* branch;
+  };
+
+  // A copy of the links of b that lives as long as this object.
+  const TraverseBranch* copyBranches(const TraverseBranch* b) {
+    if (b == nullptr) return nullptr;
+    const TraverseBranch* up = copyBranches(b->up);
+    branches_.push_back(TraverseBranch{b->level, b->value, b->argument, b->read, up});
+    return &branches_.back();
+  }
+
   // The groups of the open position in first-insertion order; the same
   // pairs as cacheInfo's map.
-  std::vector<std::pair<Function*, Collector*>> order_;
+  std::vector<Group> order_;
+  std::deque<TraverseBranch> branches_;
 };
 
 }  // namespace kelvor::sidd

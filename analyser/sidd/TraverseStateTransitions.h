@@ -2,6 +2,9 @@
 // step with the state index, carrying one target path per live transition.
 // At the one-terminal every surviving target path names one rate-matrix
 // entry (row = the walked state's index, column = the target's index).
+// An assignment to several values (a reset walked backwards) gives one
+// target per value; the kind's keepsTargetsTogether, when true, carries
+// them side by side, otherwise each further one is walked on its own.
 //
 // The walk decides nothing about the entries: the per-transition data kind
 // TD does, through its hooks
@@ -14,8 +17,8 @@
 // configuration and kind.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <string>
 #include <type_traits>
 
 #include "analyser/policy/Firing.h"
@@ -34,19 +37,16 @@ namespace kelvor::sidd {
 
 namespace traverse_detail {
 
-// An assignment that gives the target several values (the reverse of a
-// reset arc) does not fit one target path per walked value.
-inline void refuseWideAssignments(const vesk::idd::ALEl* el, uint32_t transition) {
-  for (; el->var != ~0u; ++el) {
-    if (el->type != vesk::idd::ALEl::ASSIGN) continue;
-    const bool several = el->ahi == vesk::idd::ALEl::kInf ? el->alo + 1 != el->ahi : el->ahi > el->alo + 1;
-    if (several) {
-      const std::string upper = el->ahi == vesk::idd::ALEl::kInf ? "oo" : std::to_string(el->ahi);
-      throw vesk::exc::Exc(VESK_HERE, "transition " + std::to_string(transition) + " sets variable " +
-                                          std::to_string(el->var) + " to any of [" + std::to_string(el->alo) + ", " +
-                                          upper + "): the rate-matrix walk takes one target per state");
-    }
-  }
+// A replay finishes the rows of a cache-level node in one visit, so it
+// carries the several targets of a transition side by side, each record
+// with its own branch values; the other kinds keep one record per
+// transition and walk each further target on its own.
+template <class TD>
+constexpr bool keepsTargetsTogether() {
+  if constexpr (requires { TD::keepsTargetsTogether; })
+    return TD::keepsTargetsTogether;
+  else
+    return false;
 }
 
 }  // namespace traverse_detail
@@ -84,7 +84,6 @@ vesk::aux::LongInt StaticIdd_<IndexT>::traverseStateTransitions(
       r.endCopy = shifted ? multi.copyCount - 1 : multi.copyCount;
     }
     r.effect = effects[*t];
-    traverse_detail::refuseWideAssignments(r.effect, *t);
     r.transition = *t;
     r.indexNode = root_;
     r.columnShift = shifted ? multi.statesPerCopy : 0;
@@ -110,7 +109,42 @@ void StaticIdd_<IndexT>::traverseStateTransitions_(uint32_t statesNode, uint32_t
     return;
   if (recordCount < 2 || statesNode < 2) return;
   constexpr bool backward = std::is_same_v<typename F1::Firing, ctmc::BWDFiring>;
+  constexpr bool together = traverse_detail::keepsTargetsTogether<TD>();
   Traverse_<IndexT>* children = scratch.records(level + 1);
+  // Kept together, a level may hold more records than there are
+  // transitions; the plain road makes at most one child of each.
+  [[maybe_unused]] uint32_t room = 0;
+  if constexpr (together) {
+    room = scratch.capacity(level + 1);
+    if (recordCount > room) {
+      children = scratch.grow(level + 1, recordCount);
+      room = scratch.capacity(level + 1);
+    }
+  }
+  // Whether this call has made branch links or left targets for walks of
+  // their own.
+  bool branched = false;
+  // The rare road: children[j] as the target w of record r under el, with
+  // its branch link; false when w has no state in the index. It takes no
+  // local by reference, so that the loop below keeps its own in registers.
+  auto branchTarget = [this, &scratch, data, level](Traverse_<IndexT>* children, uint32_t j, const Traverse_<IndexT>& r,
+                                                    const vesk::idd::ALEl* el, uint32_t v, uint32_t w) {
+    const Node& t = nodes_[r.indexNode];
+    const EdgeIt targetEnd = t.edgeEnd() - 1;
+    EdgeIt te = t.edgeBegin();
+    while (te != targetEnd && te->upperBound() <= w) ++te;
+    if (te == targetEnd || te->child() == 0) return false;
+    const uint32_t read = backward ? w : v;
+    if (el->flag) TD::template updateArgument<F1>(*data[r.transition], level, read);
+    Traverse_<IndexT>& child = children[j];
+    child = r;
+    child.effect = el + 1;
+    child.stateOffset = r.stateOffset + getSmallerStates(t, te, w);
+    child.indexNode = te->child();
+    child.branch = scratch.branch(level + 1, {level, w, read, el->flag, r.branch});
+    return true;
+  };
+
   const vesk::idd::Node& dn = vesk::idd::Idd::nodeTable()[statesNode];
   // The source node's edges without the sentinel: a value past them has no
   // state in the index.
@@ -142,6 +176,10 @@ void StaticIdd_<IndexT>::traverseStateTransitions_(uint32_t statesNode, uint32_t
       }
       if (e == sourceEnd) break;
       if (e->child() != 0) {
+        if (branched) {
+          scratch.clearBranches(level + 1);
+          branched = false;
+        }
         uint32_t j = 1;
         for (uint32_t k = 1; k < recordCount; ++k) {
           if (atCacheLevel && !needsTraversal[k]) continue;
@@ -153,7 +191,37 @@ void StaticIdd_<IndexT>::traverseStateTransitions_(uint32_t statesNode, uint32_t
           if (el->var == level) {
             if (v < el->lo || v >= el->hi) continue;
             if (el->type == vesk::idd::ALEl::ASSIGN) {
-              // One value at most: wider assignments were refused at the entry.
+              if (el->assignsSeveral()) {
+                // One target per value of the assignment that the index
+                // holds below r: kept together, or the first now and each
+                // other in a walk of its own, so that a transition's data
+                // sees one target at a time.
+                branched = true;
+                const Node& t = nodes_[r.indexNode];
+                const EdgeIt targetEnd = t.edgeEnd() - 1;
+                bool first = true;
+                for (EdgeIt te = t.edgeBegin(); te != targetEnd; ++te) {
+                  if (te->child() == 0) continue;
+                  const uint32_t to = std::min(te->upperBound(), el->ahi);
+                  for (uint32_t x = std::max(te->lowerBound(), el->alo); x < to; ++x) {
+                    if (together || first) {
+                      if constexpr (together) {
+                        // Room for this target and one for every record
+                        // after r, which the plain road below needs.
+                        if (j + (recordCount - k) >= room) {
+                          children = scratch.grow(level + 1, j + 1 + (recordCount - k));
+                          room = scratch.capacity(level + 1);
+                        }
+                      }
+                      if (branchTarget(children, j, r, el, v, x)) ++j;
+                    } else {
+                      scratch.waiting(level).push_back({k, x});
+                    }
+                    first = false;
+                  }
+                }
+                continue;
+              }
               if (el->ahi <= el->alo) continue;
               w = el->alo;
             } else {
@@ -175,12 +243,26 @@ void StaticIdd_<IndexT>::traverseStateTransitions_(uint32_t statesNode, uint32_t
           child.firstCopy = r.firstCopy;
           child.endCopy = r.endCopy;
           child.columnShift = r.columnShift;
+          child.branch = r.branch;
           ++j;
         }
         if (j >= 2) {
           children[0].indexNode = e->child();
           children[0].stateOffset = h;
           traverseStateTransitions_<F1, F2, TD>(*c, j, data, children, scratch);
+        }
+        // The further targets of the assignments, one walk each; the walks
+        // below use the lists of their own levels.
+        if (branched) {
+          for (const auto& [k, w] : scratch.waiting(level)) {
+            scratch.clearBranches(level + 1);
+            if (!branchTarget(children, 1, records[k], records[k].effect, v, w)) continue;
+            children[0].indexNode = e->child();
+            children[0].stateOffset = h;
+            traverseStateTransitions_<F1, F2, TD>(*c, 2, data, children, scratch);
+          }
+          // The next call at this level starts with an empty list.
+          scratch.waiting(level).clear();
         }
       }
       h += e->width();

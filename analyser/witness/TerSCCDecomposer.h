@@ -16,11 +16,12 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
   using Base = BaseSCCDecomposer<NetDD>;
   using DD = typename Base::DD;
 
-  // Reports x as a terminal component when nothing leaves it.
+  // Reports x as a terminal component when nothing leaves it; states
+  // without successors are trivial terminal components.
   void checkSCC(const DD& x) {
     const DD succ = this->netDD->img(x);
     if (empty(succ))
-      this->foundSCC(x, Base::TRIVIAL_SCCS);
+      this->foundSCC(x, Base::TRIVIAL_TERM_SCCS);
     else if (empty(diff(succ, x)))
       this->foundSCC(x, Base::TERM_SCC);
     else

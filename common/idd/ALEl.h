@@ -23,6 +23,10 @@ struct ALEl {
   bool flag = false;  // the rate function reads var; only copied and hashed
   uint32_t id = ~0u;  // process-wide unique; keys the firing caches
 
+  // An ASSIGN to more than one value: the reverse of a reset, which gives
+  // the variable every value its transition was enabled for.
+  bool assignsSeveral() const { return type == ASSIGN && (ahi == kInf ? alo + 1 != kInf : ahi > alo + 1); }
+
   uint32_t getVar() const { return var; }
   void setVar(uint32_t v) { var = v; }
   void setId(uint32_t i) { id = i; }

@@ -19,14 +19,70 @@ bool endsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Places, transitions and arcs of a page or net, in this order, so that every
-// transition of the page is known before its arcs.
+// Pages, places, transitions and arcs of a page or net, in this order; the
+// arcs wait until the whole net is read.
 void visitElements(const midi_xml_visitor& v, const midi_xml& e) {
   v.visitChildren(e, "page");
   v.visitChildren(e, "place");
   v.visitChildren(e, "transition");
   v.visitChildren(e, "arc");
   v.visitChildren(e, "toolspecific");
+}
+
+// The type of an arc: its attribute type, or a child type element with a
+// value attribute or a text.
+std::string arcType(const midi_xml_visitor& v, const midi_xml& e) {
+  std::string type = getAttrValue(e.attributes, "type");
+  for (const vesk::xml::midi_xml_node& node : e.children) {
+    if (!type.empty()) break;
+    if (!node.isElement() || node.element->name != "type") continue;
+    type = getAttrValue(node.element->attributes, "value");
+    if (type.empty()) type = v.concat(*node.element, "text");
+  }
+  return type;
+}
+
+[[noreturn]] void arcFailure(const PendingArc& a, const std::string& problem) {
+  throw vesk::exc::ParseExc(VESK_HERE, "PNML: the arc " + a.id + " from " + a.source + " to " + a.target + " in " +
+                                           currentFile + " " + problem);
+}
+
+// Every arc of the net to the transition it touches: places to transitions
+// as decreases or, by type, as the tests the ANDL reader makes of them.
+void joinArcs() {
+  std::vector<PendingArc> arcs;
+  arcs.swap(pendingArcs);
+  for (const PendingArc& a : arcs) {
+    const auto from = lookupTrans.find(a.source);
+    const auto to = lookupTrans.find(a.target);
+    if (from != lookupTrans.end() && to != lookupTrans.end()) {
+      // Would become an update naming a transition as its place.
+      throw vesk::exc::ParseExc(VESK_HERE, "error creating arc " + a.id + " from " + a.source + " to " + a.target +
+                                               ": both ends are transitions");
+    }
+    if (from == lookupTrans.end() && to == lookupTrans.end())
+      throw vesk::exc::ParseExc(VESK_HERE, "error creating arc from " + a.source + " to " + a.target);
+    const bool ordinary = a.type.empty() || a.type == "normal" || a.type == "ordinary";
+    if (from != lookupTrans.end()) {
+      if (!ordinary) arcFailure(a, "has the type '" + a.type + "': only arcs from a place to a transition have a type");
+      from->second->addUpdate(a.target, a.inscription, vesk::andl::UpdateType::increase);
+      continue;
+    }
+    vesk::andl::Transition& t = *to->second;
+    if (ordinary) {
+      t.addUpdate(a.source, a.inscription, vesk::andl::UpdateType::decrease);
+      continue;
+    }
+    if (colored) arcFailure(a, "has the type '" + a.type + "', which coloured nets do not support");
+    if (a.type == "inhibitor")
+      t.addCondition(a.source, a.inscription, vesk::andl::CondType::less);
+    else if (a.type == "read" || a.type == "test")
+      t.addCondition(a.source, a.inscription, vesk::andl::CondType::atLeast);
+    else if (a.type == "reset")
+      t.addUpdate(a.source, "0", vesk::andl::UpdateType::set);
+    else
+      arcFailure(a, "has the type '" + a.type + "', which is not supported (normal, inhibitor, read, test, reset)");
+  }
 }
 
 std::string net(const midi_xml_visitor& v, const midi_xml& e) {
@@ -41,6 +97,7 @@ std::string net(const midi_xml_visitor& v, const midi_xml& e) {
     v.visitChildren(e, "declaration");
   }
   visitElements(v, e);
+  joinArcs();
   return std::string();
 }
 
@@ -80,24 +137,14 @@ std::string transition(const midi_xml_visitor& v, const midi_xml& e) {
 }
 
 std::string arc(const midi_xml_visitor& v, const midi_xml& e) {
-  const std::string source = normalizedAttr(e, "source");
-  const std::string target = normalizedAttr(e, "target");
-  std::string inscription = v.concat(e, colored ? "hlinscription" : "inscription");
-  if (inscription.empty()) inscription = "1";
-  const auto from = lookupTrans.find(source);
-  const auto to = lookupTrans.find(target);
-  if (from != lookupTrans.end() && to != lookupTrans.end()) {
-    // Would become an update naming a transition as its place.
-    throw vesk::exc::ParseExc(VESK_HERE, "error creating arc " + getAttrValue(e.attributes, "id") + " from " + source +
-                                             " to " + target + ": both ends are transitions");
-  }
-  if (from != lookupTrans.end()) {
-    from->second->addUpdate(target, inscription, vesk::andl::UpdateType::increase);
-  } else if (to != lookupTrans.end()) {
-    to->second->addUpdate(source, inscription, vesk::andl::UpdateType::decrease);
-  } else {
-    throw vesk::exc::ParseExc(VESK_HERE, "error creating arc from " + source + " to " + target);
-  }
+  PendingArc a;
+  a.id = getAttrValue(e.attributes, "id");
+  a.source = normalizedAttr(e, "source");
+  a.target = normalizedAttr(e, "target");
+  a.inscription = v.concat(e, colored ? "hlinscription" : "inscription");
+  if (a.inscription.empty()) a.inscription = "1";
+  a.type = arcType(v, e);
+  pendingArcs.push_back(std::move(a));
   return std::string();
 }
 

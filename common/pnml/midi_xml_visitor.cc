@@ -7,6 +7,8 @@
 namespace vesk::pnml {
 
 std::map<std::string, std::shared_ptr<vesk::andl::Transition>> lookupTrans;
+std::vector<PendingArc> pendingArcs;
+std::string currentFile;
 bool colored = false;
 
 std::string getAttrValue(const std::vector<vesk::xml::midi_xml_attribute>& attributes, const std::string& name) {

@@ -18,6 +18,20 @@ namespace vesk::pnml {
 // The transitions of the file being read, so that arcs reach the very
 // objects already handed to the builder.
 extern std::map<std::string, std::shared_ptr<vesk::andl::Transition>> lookupTrans;
+
+// An arc as read; arcs are joined to their transitions once every page of
+// the net is read, so that an arc may name a transition of a later page.
+struct PendingArc {
+  std::string id;
+  std::string source;
+  std::string target;
+  std::string inscription;
+  // As written: empty, "normal", "inhibitor", "read", "reset", ...
+  std::string type;
+};
+extern std::vector<PendingArc> pendingArcs;
+// The file being read, for the messages.
+extern std::string currentFile;
 // True while the net being read is coloured; set by each net element.
 extern bool colored;
 

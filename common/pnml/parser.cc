@@ -14,11 +14,20 @@ parser::~parser() = default;
 
 namespace {
 
-// The transitions of one file are known only while that file is read.
+// The transitions and arcs of one file are known only while that file is
+// read.
 class TransitionTable {
  public:
-  TransitionTable() { lookupTrans.clear(); }
-  ~TransitionTable() { lookupTrans.clear(); }
+  explicit TransitionTable(const std::string& fileName) {
+    lookupTrans.clear();
+    pendingArcs.clear();
+    currentFile = fileName;
+  }
+  ~TransitionTable() {
+    lookupTrans.clear();
+    pendingArcs.clear();
+    currentFile.clear();
+  }
   TransitionTable(const TransitionTable&) = delete;
   TransitionTable& operator=(const TransitionTable&) = delete;
 };
@@ -36,7 +45,7 @@ bool parser::parse(const std::string& fileName) {
       throw vesk::exc::ParseExc(VESK_HERE,
                                 "PNML: the root element of " + fileName + " is '" + root.name + "', not 'pnml'");
     }
-    TransitionTable table;
+    TransitionTable table(fileName);
     const midi_xml_visitor visitor(builder_);
     visitor(root);
     std::cout << "net created successfully" << std::endl;

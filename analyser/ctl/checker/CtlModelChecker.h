@@ -214,7 +214,8 @@ class CtlModelChecker {
         case Formula::EG:
         case Formula::AND:
         case Formula::OR:
-        case Formula::EU: return CheckStep::call(CheckFrame{down(f)});
+        case Formula::EU:
+        case Formula::ER: return CheckStep::call(CheckFrame{down(f)});
         case Formula::DEADLOCK: return CheckStep::done(deadStates());
         case Formula::IS_FIREABLE: return CheckStep::done(fireable(f));
         default: std::cout << "type: " << token << "\n"; throw UnsupportedFormulaExc(VESK_HERE, token);
@@ -236,6 +237,8 @@ class CtlModelChecker {
     switch (token) {
       case Formula::AND: return CheckStep::done(intsec(a, b));
       case Formula::OR: return CheckStep::done(unio(a, b));
+      // b holds until a and b hold together, or for ever.
+      case Formula::ER: return CheckStep::done(unio(alg_.limBwdReach(intsec(a, b), b), evalEG(b)));
       default: return CheckStep::done(alg_.limBwdReach(b, unio(a, b)));  // EU
     }
   }
@@ -265,7 +268,6 @@ class CtlModelChecker {
     if (d.al->size() == 0) return kelvor::ptnet::canNeverFire(*t) ? DD() : rs_;
     return intsec(Cfg::setEnabled(*d.al), rs_);
   }
-
 
  protected:
   // The contest checker answers on the same state.

@@ -241,7 +241,15 @@ bool FiniteCTMCModel_<Cfg>::setAbsorbingStates(const DD& absorbing) {
 template <class Cfg>
 bool FiniteCTMCModel_<Cfg>::isBackwardClosed() const {
   const DD rs = this->getReachableStates();
-  return vesk::idd::empty(vesk::idd::diff(Base::Base::preImg(rs), rs));
+  // Transition by transition: the predecessors of a reset hold every count
+  // of its place, a set no further firing may take.
+  for (uint32_t i = 0; i < this->getTrNr(); ++i) {
+    VESK_POLL_INTERRUPT();
+    const TrDetails& d = this->getTrDetails(i);
+    if (d.multiplicity == 0 || d.al->size() == 0) continue;
+    if (!vesk::idd::empty(vesk::idd::diff(vesk::idd::fireAL(rs, d.revAl), rs))) return false;
+  }
+  return true;
 }
 
 template <class Cfg>

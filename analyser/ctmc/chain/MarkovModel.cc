@@ -13,6 +13,7 @@
 #include "common/exc/Exc.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
+#include "common/functions/FunctionExceptions.h"
 #include "common/functions/Symbol.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/eval/BookkeepingVectorBasedFunctionArgument.h"
@@ -44,8 +45,7 @@ uint32_t kindOf(int symbol) {
 template <class Cfg>
 MarkovModel_<Cfg>::MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrdering& plOrder,
                                 const TransOrdering& trOrder, vesk::functions::AbstractFunctionBuilder& builder)
-    : Base(net, plOrder, trOrder, builder, false),
-      netFunctions(net, plOrder, trOrder, builder) {
+    : Base(net, plOrder, trOrder, builder, false), netFunctions(net, plOrder, trOrder, builder) {
   const uint32_t n = numberOfTransitions();
   rateFunctions.reserve(n);
   firingKinds.reserve(n);
@@ -55,15 +55,17 @@ MarkovModel_<Cfg>::MarkovModel_(const kelvor::ptnet::PTNet& net, const PlaceOrde
   }
   // The simulation registers these when it starts; it binds its own copy.
   const std::map<std::string, unsigned> placeIds = netFunctions.placeIds({"_SimStart", "_SimEnd"});
-  for (uint32_t i = 0; i < n; ++i) parseRate(i, placeIds);
+  // A pattern in a rate stands for every place it matches, read or not by
+  // the transition's arcs.
+  const std::vector<std::string> placeNames = netFunctions.placeNames();
+  for (uint32_t i = 0; i < n; ++i) parseRate(i, placeIds, placeNames);
 }
 
 template <class Cfg>
-void MarkovModel_<Cfg>::parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds) {
+void MarkovModel_<Cfg>::parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds,
+                                  const std::vector<std::string>& placeNames) {
   const kelvor::ptnet::Trans* t = this->getTrDetails(i).trans;
   const kelvor::ptnet::PTNet& net = this->getNet();
-  std::vector<std::string> prePlaces;
-  for (const kelvor::ptnet::Place* p : net.getSetOfTrPrePlaces(t)) prePlaces.push_back(p->getName());
 
   std::unique_ptr<Function> f;
   int symbol = -2;
@@ -81,7 +83,12 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i, const std::map<std::string, unsign
   if (kind == STOCHASTIC && t->getSection() == kelvor::ptnet::Trans::Section::deterministic) kind = DETERMINISTIC;
 
   f->substituteFunctions(this->getBuilder().registry());
-  f->processRegularExpressions(prePlaces);
+  try {
+    f->processRegularExpressions(placeNames);
+  } catch (const vesk::functions::InvalidParameterListException&) {
+    throw vesk::exc::Exc(VESK_HERE, "the rate \"" + t->getFunction() + "\" of the transition " + t->getName() +
+                                        " has a place pattern that matches no place");
+  }
   netFunctions.bindPlaceIds(*f, placeIds);
 
   const auto type = f->getType();

@@ -107,8 +107,10 @@ class MarkovModel_ : public Cfg::NetDD {
  private:
   using Store = std::vector<std::unique_ptr<Function>>;
 
-  // placeIds: netFunctions.placeIds with "_SimStart" and "_SimEnd" unbound.
-  void parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds);
+  // placeIds: netFunctions.placeIds with "_SimStart" and "_SimEnd" unbound;
+  // placeNames: netFunctions.placeNames.
+  void parseRate(uint32_t i, const std::map<std::string, unsigned>& placeIds,
+                 const std::vector<std::string>& placeNames);
 
   // Per transition of the net.
   std::vector<bool> neverFires_;

@@ -124,6 +124,13 @@ template void net_builder::registerConstant<double>(const std::string&, const st
 
 void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   if (!place) return;
+  // A second place of one name would take the arcs of both.
+  const std::string here = position_ ? position_() : std::string();
+  if (net_->findPlaceByName(place->name_) != nullptr) {
+    throw vesk::exc::ParseExc(
+        VESK_HERE, "the place " + place->name_ + placeWhere_[place->name_] + " is declared again" + here + "\n");
+  }
+  placeWhere_[place->name_] = here;
   element_ = "place " + place->name_;
   const uint32_t tokens = unsignedValue(place->marking_);
   element_.clear();

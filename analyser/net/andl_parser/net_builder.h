@@ -81,6 +81,8 @@ class net_builder : public vesk::andl::builder {
 
   std::string element_;  // "place p" or "transition t" while one is read
   std::function<std::string()> position_;
+  // Where each place was declared, for a second declaration.
+  std::map<std::string, std::string> placeWhere_;
 };
 
 extern template void net_builder::registerConstant<int>(const std::string&, const std::string&);

@@ -40,6 +40,8 @@ struct PlaceParams {
   std::string name;
   uint32_t init = 0;
   int nameLine = 0;
+  bool hasCapacity = false;
+  uint32_t capacity = 0;
 };
 
 struct TransParams {

@@ -117,7 +117,7 @@ EXPO  [eE][+-]?{DIG}+
                       function_lval.ival = static_cast<int>(v);
                       TOKEN(ID_INTEGER);
                     }
-{DIG}+"."{DIG}+{EXPO}?|"."{DIG}+{EXPO}?|{DIG}+{EXPO} {
+{DIG}+"."{DIG}*{EXPO}?|"."{DIG}+{EXPO}?|{DIG}+{EXPO} {
                       function_lval.dval = std::strtod(yytext, nullptr);
                       TOKEN(ID_DOUBLE);
                     }

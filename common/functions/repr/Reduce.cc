@@ -102,9 +102,10 @@ void collectNonCommutative(std::vector<RFDAGS>& out, int& slot, It first, It las
   }
 }
 
-// The node's new operands; a single one takes the node's place.
+// The node's new operands; a single one takes the node's place, unless it
+// is a place pattern, which stands for a list of operands yet to come.
 void settle(RFDAGS& node, std::vector<RFDAGS>& out) {
-  if (out.size() == 1) {
+  if (out.size() == 1 && out.front().type != Symbol::REGEX) {
     RFDAGS only = std::move(out.front());
     node.type = only.type;
     node.id = only.id;

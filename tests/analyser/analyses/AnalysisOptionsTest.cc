@@ -88,10 +88,11 @@ TEST_P(EveryNet, AnalysesAgreeWithTheOracle) {
   DDCheckDead<IddNetDD> deadCheck("dead-check", "Dead-states", "Dead-trace");
   EXPECT_EQ(run(deadCheck, *n), dead ? "-> dead states are reachable\n\n" : "-> no reachable dead states\n\n");
 
+  // A dead initial marking that is the only reachable one is reversible.
   DDCheckRev<IddNetDD> rev("rev-check");
-  const std::string revText = dead              ? "-> not reversible: dead states are reachable\n\n"
-                              : n->reversible() ? "-> the net is reversible\n\n"
-                                                : "-> the net is not reversible\n\n";
+  const std::string revText = n->reversible() ? "-> the net is reversible\n\n"
+                              : dead          ? "-> not reversible: dead states are reachable\n\n"
+                                              : "-> the net is not reversible\n\n";
   EXPECT_EQ(run(rev, *n), revText);
 
   TempDir dir;

@@ -69,7 +69,7 @@ transitions:
 struct Fixture {
   const char* name;
   const char* andl;
-  bool backward;  // reversible: reset arcs have no one-valued reverse
+  bool backward;  // walked backward as well
 };
 
 // One entry of the rate matrix of the stochastic transitions.
@@ -91,12 +91,13 @@ transitions:
   look : [buf >= 2] : : 3;
 })";
 
-// A reset arc: no one-valued reverse, so forward firing only.
+// A reset arc: backward, each count of a leads to the emptied place, and
+// clear's rate reads the count it empties.
 inline const char* const kReset = R"(spn [reset] {
 places: a = 0; b = 1;
 transitions:
   fill : [a < 3] & [b >= 1] : [a + 1] : 1.0 + a;
-  clear : [b >= 1] : [a = 0] & [b - 1] : 2.0;
+  clear : [b >= 1] : [a = 0] & [b - 1] : 2.0 + a;
   again : [b < 1] : [b + 1] : 1.0;
 })";
 

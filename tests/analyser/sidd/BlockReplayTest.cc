@@ -160,7 +160,6 @@ void buildBlockCaches(RatedNet& rn, uint32_t level, const std::vector<vesk::idd:
 TEST(BlockReplay, SweepEqualsTheReference) {
   kelvor::sidd::test::registerBlockSize();
   for (const TraversalNet& net : kTraversalNets) {
-    if (std::string(net.name) == "reset") continue;  // the reverse of a reset is refused
     for (RateKind kind : {RateKind::Given, RateKind::AllPlaces}) {
       RatedNet rn(WalkedNet::fromAndl(net.andl), kind);
       const std::vector<RatedNet::Entry> r = rn.matrix();

@@ -181,8 +181,6 @@ TEST(CacheReplay, OracleTableOfTheWholeMatrixModes) {
       kelvor::ctmc::MVE::diag = &dv;
       for (Mode m : {Mode::FwdMV, Mode::FwdMVE, Mode::FwdRS, Mode::BwdMV}) {
         const bool backward = m == Mode::BwdMV;
-        // The reverse of a reset is refused.
-        if (backward && std::string(net.name) == "reset") continue;
         const std::vector<double> want = oracle(r, m, x, d);
         for (uint32_t level = 0; level < rn.n->places(); ++level) {
           SCOPED_TRACE(std::string(net.name) + " rates " + std::to_string(static_cast<int>(kind)) + " " + modeName(m) +

@@ -152,7 +152,6 @@ TEST(LineReplay, RowsOfTheOracleOverEveryNetDirectionAndLevel) {
       RatedNet rn(WalkedNet::fromAndl(net.andl), kind);
       const std::vector<RatedNet::Entry> r = rn.matrix();
       for (bool backward : {false, true}) {
-        if (backward && std::string(net.name) == "reset") continue;
         const std::map<unsigned long, Row> want = oracleRows(r, backward);
         for (uint32_t level = 0; level < rn.n->places(); ++level) {
           SCOPED_TRACE(std::string(net.name) + (backward ? " BWD" : " FWD") + " rates " +

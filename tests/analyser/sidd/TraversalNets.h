@@ -70,6 +70,16 @@ inline const TraversalNet kTraversalNets[] = {
      "fill : [a < 3] & [b >= 1] : [a + 1] : 1.0; "
      "clear : [b >= 1] : [a = 0] & [b - 1] : 2.0; "
      "again : [b < 1] : [b + 1] : 1.0; }"},
+    // A reset below a place that turns on and off, to the largest count of
+    // a: backwards, both nodes of a's level lead to predecessors from
+    // their last value.
+    {"reset_below",
+     "spn [reset_below] { places: x = 0; a = 0; transitions: "
+     "on : [x < 1] : [x + 1] : 1.0; "
+     "off : [x >= 1] : [x - 1] : 1.5; "
+     "fill : [a < 2] : [a + 1] : 1.0; "
+     "jump : [a < 2] : [a = 2] : 2.0; "
+     "drain : [a >= 2] : [a - 2] : 0.5; }"},
     // idle has no arcs: one diagonal entry per state.
     {"no_arcs",
      "spn [no_arcs] { places: x = 0; y = 2; transitions: "

@@ -160,6 +160,7 @@ TEST(CountingWalk, FixtureTableMatchesTheExplicitEntries) {
       {"cycle", nullptr, "18"},
       {"inhibitor_read", nullptr, ""},
       {"reset", nullptr, ""},
+      {"reset_below", nullptr, ""},
       {"no_arcs", nullptr, ""},
       {"never_marked", nullptr, ""},
       // (0, 2) is left out: t1's target from (1, 1) lies past the index.
@@ -175,8 +176,6 @@ TEST(CountingWalk, FixtureTableMatchesTheExplicitEntries) {
       if (!c.keep || c.keep(m)) indexed.insert(m);
     ASSERT_EQ(n->index->getStateNr(), indexed.size()) << c.net;
     for (bool backward : {false, true}) {
-      // The reverse of a reset is refused (see below).
-      if (backward && std::string(c.net) == "reset") continue;
       const std::vector<uint64_t> want = n->entryCounts(indexed, indexed, backward);
       if (*c.total != 0) {
         EXPECT_EQ(sum(want), c.total) << c.net;
@@ -203,30 +202,34 @@ TEST(CountingWalk, FixtureTableMatchesTheExplicitEntries) {
 }
 
 // Without caches (a level no node has) every entry is met at the terminal,
-// where row and column are the indices of the two states.
+// where row and column are the indices of the two states. Backward, a
+// reset's walked state has one entry per predecessor, one count of the
+// emptied place each.
 TEST(CountingWalk, EntriesAreThePairsOfStateIndices) {
-  auto n = WalkedNet::fromAndl(traversalNet("inhibitor_read").andl);
-  const std::set<TMarking> states = n->explicitStates();
-  const std::vector<TMarking> byIndex(states.begin(), states.end());
-  for (bool backward : {false, true}) {
-    Recording::Log log;
-    Walk<Recording> w(*n, n->places() + 7);
-    w.objects[0].log = &log;
-    w.run(*n, backward);
-    std::multiset<std::tuple<uint32_t, TMarking, TMarking>> got, want;
-    for (size_t i = 0; i < log.entries.size(); ++i)
-      got.emplace(log.entries[i].transition, byIndex.at(log.rows[i]), byIndex.at(log.entries[i].stateOffset));
-    for (const TMarking& m : states) {
-      for (uint32_t t = 0; t < n->transitions(); ++t) {
-        TMarking next;
-        if (!n->fire(*n->net->getTrans()[t], m, next) || states.count(next) == 0) continue;
-        if (backward)
-          want.emplace(t, next, m);
-        else
-          want.emplace(t, m, next);
+  for (const char* net : {"inhibitor_read", "reset"}) {
+    auto n = WalkedNet::fromAndl(traversalNet(net).andl);
+    const std::set<TMarking> states = n->explicitStates();
+    const std::vector<TMarking> byIndex(states.begin(), states.end());
+    for (bool backward : {false, true}) {
+      Recording::Log log;
+      Walk<Recording> w(*n, n->places() + 7);
+      w.objects[0].log = &log;
+      w.run(*n, backward);
+      std::multiset<std::tuple<uint32_t, TMarking, TMarking>> got, want;
+      for (size_t i = 0; i < log.entries.size(); ++i)
+        got.emplace(log.entries[i].transition, byIndex.at(log.rows[i]), byIndex.at(log.entries[i].stateOffset));
+      for (const TMarking& m : states) {
+        for (uint32_t t = 0; t < n->transitions(); ++t) {
+          TMarking next;
+          if (!n->fire(*n->net->getTrans()[t], m, next) || states.count(next) == 0) continue;
+          if (backward)
+            want.emplace(t, next, m);
+          else
+            want.emplace(t, m, next);
+        }
       }
+      EXPECT_EQ(got, want) << net << (backward ? " backward" : " forward");
     }
-    EXPECT_EQ(got, want) << (backward ? "backward" : "forward");
   }
 }
 
@@ -268,31 +271,6 @@ TEST(CountingWalk, SubsetsOfStatesAndTransitions) {
   }
 }
 
-// Backward, a reset's reverse could give any value: refused, naming the
-// transition, before any node is visited.
-TEST(CountingWalk, ReverseOfAResetIsRefused) {
-  auto n = WalkedNet::fromAndl(traversalNet("reset").andl);
-  Recording::Log log;
-  Walk<Recording> w(*n, 0);
-  w.objects[0].log = &log;
-  try {
-    w.run(*n, true);
-    FAIL() << "no refusal";
-  } catch (const vesk::exc::Exc& e) {
-    EXPECT_NE(std::string(e.what()).find("transition " + std::to_string(n->trNr("clear")) +
-                                         " sets variable 0 to any of [0, oo)"),
-              std::string::npos)
-        << e.what();
-  }
-  EXPECT_TRUE(log.levels.empty());
-  // The other transitions walk backward as usual.
-  Walk<CountTransitionsData> rest(*n, 0);
-  const auto got =
-      rest.run<CountTransitionsBWD>(*n, true, n->rs, WalkedNet::listOf({n->trNr("fill"), n->trNr("again")}));
-  const auto want = n->entryCounts(n->explicitStates(), n->explicitStates(), true);
-  EXPECT_EQ(got.toString(false), std::to_string(want[n->trNr("fill")] + want[n->trNr("again")]));
-}
-
 // Checks at the terminal that each record's argument holds the values of
 // the state its transition fires from.
 struct ArgumentCheck : CountTransitionsData {
@@ -322,47 +300,50 @@ struct ArgumentCheck : CountTransitionsData {
 };
 
 // A rate reads the state the transition fires from: the walked state
-// forward, the target (the predecessor) backward.
+// forward, the target (the predecessor) backward, also each of the
+// predecessors of a reset.
 TEST(CountingWalk, ArgumentsHoldTheFiringStatesValues) {
-  auto n = WalkedNet::fromAndl(traversalNet("cycle").andl);
-  const std::set<TMarking> states = n->explicitStates();
-  const std::vector<TMarking> byIndex(states.begin(), states.end());
-  // Every element read by the rate.
-  std::vector<std::vector<vesk::idd::ALEl>> lists;
-  std::vector<const vesk::idd::ALEl*> effects[2];
-  for (bool backward : {false, true}) {
-    for (uint32_t t = 0; t < n->transitions(); ++t) {
-      std::vector<vesk::idd::ALEl> l;
-      for (const vesk::idd::ALEl* e = n->effects(backward)[t];; ++e) {
-        l.push_back(*e);
-        l.back().flag = e->var != ~0u;
-        if (e->var == ~0u) break;
+  for (const char* net : {"cycle", "reset"}) {
+    auto n = WalkedNet::fromAndl(traversalNet(net).andl);
+    const std::set<TMarking> states = n->explicitStates();
+    const std::vector<TMarking> byIndex(states.begin(), states.end());
+    // Every element read by the rate.
+    std::vector<std::vector<vesk::idd::ALEl>> lists;
+    std::vector<const vesk::idd::ALEl*> effects[2];
+    for (bool backward : {false, true}) {
+      for (uint32_t t = 0; t < n->transitions(); ++t) {
+        std::vector<vesk::idd::ALEl> l;
+        for (const vesk::idd::ALEl* e = n->effects(backward)[t];; ++e) {
+          l.push_back(*e);
+          l.back().flag = e->var != ~0u;
+          if (e->var == ~0u) break;
+        }
+        lists.push_back(l);
       }
-      lists.push_back(l);
     }
-  }
-  for (uint32_t i = 0; i < lists.size(); ++i) effects[i / n->transitions()].push_back(lists[i].data());
-  for (bool backward : {false, true}) {
-    uint64_t wrong = 0, checked = 0;
-    std::vector<ArgumentCheck> objects(n->transitions());
-    std::vector<ArgumentCheck*> pointers;
-    for (ArgumentCheck& d : objects) {
-      d.cacheLevel = n->places();
-      d.byIndex = &byIndex;
-      d.backward = backward;
-      d.wrong = &wrong;
-      d.checked = &checked;
-      pointers.push_back(&d);
+    for (uint32_t i = 0; i < lists.size(); ++i) effects[i / n->transitions()].push_back(lists[i].data());
+    for (bool backward : {false, true}) {
+      uint64_t wrong = 0, checked = 0;
+      std::vector<ArgumentCheck> objects(n->transitions());
+      std::vector<ArgumentCheck*> pointers;
+      for (ArgumentCheck& d : objects) {
+        d.cacheLevel = n->places();
+        d.byIndex = &byIndex;
+        d.backward = backward;
+        d.wrong = &wrong;
+        d.checked = &checked;
+        pointers.push_back(&d);
+      }
+      std::vector<vesk::functions::FunctionArgument*> args(objects.size(), nullptr);
+      if (backward)
+        n->index->traverseStateTransitions<CountTransitionsBWD, CountTransitionsBWD, ArgumentCheck>(
+            n->rs, effects[1].data(), args.data(), n->allTransitions(), {}, {}, pointers.data());
+      else
+        n->index->traverseStateTransitions<CountTransitionsFWD, CountTransitionsFWD, ArgumentCheck>(
+            n->rs, effects[0].data(), args.data(), n->allTransitions(), {}, {}, pointers.data());
+      EXPECT_EQ(std::to_string(checked), sum(n->entryCounts(states, states, backward))) << net;
+      EXPECT_EQ(wrong, 0u) << net << (backward ? " backward" : " forward");
     }
-    std::vector<vesk::functions::FunctionArgument*> args(objects.size(), nullptr);
-    if (backward)
-      n->index->traverseStateTransitions<CountTransitionsBWD, CountTransitionsBWD, ArgumentCheck>(
-          n->rs, effects[1].data(), args.data(), n->allTransitions(), {}, {}, pointers.data());
-    else
-      n->index->traverseStateTransitions<CountTransitionsFWD, CountTransitionsFWD, ArgumentCheck>(
-          n->rs, effects[0].data(), args.data(), n->allTransitions(), {}, {}, pointers.data());
-    EXPECT_EQ(checked, 18u);
-    EXPECT_EQ(wrong, 0u) << (backward ? "backward" : "forward");
   }
 }
 

@@ -103,14 +103,15 @@ TEST(TerSCCDecomposer, OneStronglyConnectedSetIsOneTerminalComponent) {
   EXPECT_NE(s.find(") #states 10\n\n"), std::string::npos) << s;
 }
 
-TEST(TerSCCDecomposer, OneDeadStateIsReportedAsTrivial) {
+// A dead initial marking alone is a trivial terminal component.
+TEST(TerSCCDecomposer, OneDeadStateIsATrivialTerminalComponent) {
   auto n = AnalysedNet::fromAndl(kDeadAtOnce);
   TerSCCDecomposer<IddNetDD> dec;
   std::ostringstream out;
   BasicSCCObserver<IddNetDD> print(out);
   dec.registerObserver(&print);
   dec.decompose(n->rs, *n->algo);
-  EXPECT_EQ(out.str(), ".");
+  EXPECT_EQ(out.str(), "\n-> Found trivial terminal SCCs: #nodes 1 (1.0e+00) #states 1\n\n");
 }
 
 TEST(LivenessSCCObserver, NeverEnabledAndWithdrawal) {

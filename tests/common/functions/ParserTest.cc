@@ -78,6 +78,9 @@ TEST(FunctionParser, NumbersAndTruthValues) {
       {"2147483647", 2147483647.0},
       {"0.1", 0.1},
       {"7", 7},
+      // A point without digits after it, as the net files write numbers.
+      {"5.", 5},
+      {"2.e1", 20},
   };
   FunctionKit kit;
   for (const auto& c : cases) {
@@ -106,7 +109,6 @@ TEST(FunctionParser, ErrorsNameTextAndPosition) {
       {"a | b", "a | b", 2},
       {"count(x = @{P.*}@)", "count(x = @{P.*}@)", 16},
       {"x.y", "illegal character: . ", 1},
-      {"5.", "illegal character: . ", 1},
       {"a + $", "illegal character: $ ", 2},
       {"x // no line end", "Unexpected end-of-file in comment", 1},
       {"2147483648", "integer out of range: 2147483648 ", 0},

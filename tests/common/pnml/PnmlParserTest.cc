@@ -24,6 +24,19 @@ std::string updates(const vesk::andl::Transition& t) {
   return out;
 }
 
+// The conditions as the ANDL text writes them.
+std::string conditions(const vesk::andl::Transition& t) {
+  std::string out;
+  if (!t.conditions_) return out;
+  for (const auto& c : *t.conditions_) {
+    const char* op = c->type_ == vesk::andl::CondType::less      ? " < "
+                     : c->type_ == vesk::andl::CondType::atLeast ? " >= "
+                                                                 : " ? ";
+    out += " [" + c->place_ + op + c->value_ + "]";
+  }
+  return out;
+}
+
 // Logs every call; keeps the transitions so their arcs can be seen afterwards.
 class RecordingBuilder : public vesk::andl::builder {
  public:
@@ -61,7 +74,7 @@ class RecordingBuilder : public vesk::andl::builder {
   // The transitions with the arcs they received, after the read.
   Log arcs() const {
     Log out;
-    for (const auto& t : transitions) out.push_back(t->name_ + updates(*t));
+    for (const auto& t : transitions) out.push_back(t->name_ + updates(*t) + conditions(*t));
     return out;
   }
 
@@ -142,6 +155,52 @@ TEST(PnmlParser, ArcsReachTheTransitionsOfTheirPage) {
   EXPECT_EQ(r.arcs, (Log{"t_2 +_1_a:2 -_1_a:1 -q:1", "t3"}));
 }
 
+// Arcs are joined once the whole net is read: a transition of a later page
+// takes its arcs. A typed arc from a place is the test the ANDL reader
+// makes of it: an inhibitor p < w, a read or test arc p >= w, a reset p = 0;
+// the type stands in the attribute or in a type element.
+TEST(PnmlParser, ArcsJoinAfterEveryPageWithTheirTypes) {
+  const Read r = read(doc(ptType,
+                          "<page id=\"a\"><place id=\"p\"/><place id=\"q\"/>"
+                          "<arc id=\"x\" source=\"p\" target=\"t\" type=\"inhibitor\"><inscription><text>2</text>"
+                          "</inscription></arc>"
+                          "<arc id=\"y\" source=\"q\" target=\"t\"><type value=\"read\"/></arc>"
+                          "<arc id=\"z\" source=\"q\" target=\"u\"><type><text>test</text></type></arc>"
+                          "<arc id=\"w\" source=\"p\" target=\"u\" type=\"reset\"/>"
+                          "<arc id=\"v\" source=\"u\" target=\"p\" type=\"normal\"/></page>"
+                          "<page id=\"b\"><transition id=\"t\"/><transition id=\"u\"/>"
+                          "<arc id=\"s\" source=\"q\" target=\"t\"/></page>"));
+  EXPECT_EQ(r.failure, "");
+  EXPECT_EQ(r.arcs, (Log{"t -q:1 [p < 2] [q >= 1]", "u =p:0 +p:1 [q >= 1]"}));
+}
+
+// A type the net model cannot give the arc ends the read naming the arc and
+// the file.
+TEST(PnmlParser, UnsupportedArcTypesAreRefused) {
+  const std::string places = "<page id=\"a\"><place id=\"p\"/><transition id=\"t\"/>";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {doc(ptType, places + "<arc id=\"x\" source=\"p\" target=\"t\" type=\"double\"/></page>"),
+       "PNML: the arc x from p to t in F has the type 'double', which is not supported (normal, inhibitor, read, "
+       "test, reset)"},
+      {doc(ptType, places + "<arc id=\"x\" source=\"t\" target=\"p\" type=\"inhibitor\"/></page>"),
+       "PNML: the arc x from t to p in F has the type 'inhibitor': only arcs from a place to a transition have a "
+       "type"},
+      {doc(symType, places + "<arc id=\"x\" source=\"p\" target=\"t\" type=\"inhibitor\"/></page>"),
+       "PNML: the arc x from p to t in F has the type 'inhibitor', which coloured nets do not support"},
+  };
+  for (const auto& c : cases) {
+    Read r = read(c.text);
+    const auto at = r.failure.find(" in /");
+    const auto end = r.failure.find(".pnml", at);
+    ASSERT_NE(end, std::string::npos) << r.failure;
+    r.failure.replace(at + 4, end + 5 - at - 4, "F");
+    EXPECT_EQ(r.failure, c.message);
+  }
+}
+
 TEST(PnmlParser, NestedPagesAreVisited) {
   const Read r = read(doc(ptType,
                           "<page id=\"outer\"><place id=\"p\"/>"
@@ -172,11 +231,6 @@ TEST_P(PnmlRejected, ReportsAndRaises) {
 INSTANTIATE_TEST_SUITE_P(
     Nets, PnmlRejected,
     testing::Values(
-        Bad{"transition in a later page",
-            doc(ptType,
-                "<page id=\"a\"><place id=\"p\"/><arc id=\"x\" source=\"p\" target=\"t\"/></page>"
-                "<page id=\"b\"><transition id=\"t\"/></page>"),
-            "error creating arc from p to t"},
         Bad{"arc between two places",
             doc(ptType,
                 "<page id=\"a\"><place id=\"p\"/><place id=\"q\"/><arc id=\"x\" source=\"p\" target=\"q\"/></page>"),

@@ -85,6 +85,14 @@ const Case kCases[] = {
     // constants that are no token counts
     {kCycleAndDeadlock, "AG q > -1;"},
     {kCycleAndDeadlock, "EF q >= -2;"},
+    // releases: b up to and with the first a, or for ever
+    {kCycleAndDeadlock, "E [ false R d = 0 ];"},
+    {kCycleAndDeadlock, "E [ r >= 1 R q + r >= 1 ];"},
+    {kCycleAndDeadlock, "E [ d = 1 R p <= 1 ];"},
+    {kCycleAndDeadlock, "A [ r >= 1 R p + q + r >= 1 ];"},
+    {kCycleAndDeadlock, "A [ false R d = 0 ];"},
+    {kInhibitor, "E [ c = 1 R b >= 1 ];"},
+    {kIdle, "E [ false R a = 2 ];"},
     {kCycleAndDeadlock, "EF q < -1;"},
     {kCycleAndDeadlock, "EF -1 = q;"},
     {kCycleAndDeadlock, "AG q != -1;"},
@@ -240,15 +248,14 @@ TEST(CtlModelChecker, UnsupportedKindGetsNoVerdict) {
   kelvor::ctl::CtlStepSetup<IddNetDD> setup(*choice(1), *w.net, *w.plOrder, *w.trOrder, w.builder, 10, rs);
   std::ostringstream out;
   IddCtlModelChecker checker(w.m0(), rs, setup.algorithm(), out);
-  // The existential release stays in the normal form; a forward operator
-  // built in code (the reader cannot write one with two operands).
+  // A forward operator built in code (the reader cannot write one with two
+  // operands).
   const F q = w.parse("q > 0;");
   const F fwd = F::create(F::EY, q);
   testing::internal::CaptureStdout();
-  checker.check(std::list<F>{w.parse("E [ p > 0 R q > 0 ];"), fwd, w.parse("EF d = 1;")});
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "type: 17\ntype: 19\n");
+  checker.check(std::list<F>{fwd, w.parse("EF d = 1;")});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "type: 19\n");
   const std::string report = withoutTimes(out.str());
-  EXPECT_NE(report.find("-> the formula cannot be computed: operator 17 is not supported\n"), std::string::npos);
   EXPECT_NE(report.find("-> the formula cannot be computed: operator 19 is not supported\n"), std::string::npos);
   // The next formula is checked as usual.
   EXPECT_NE(report.find("checking: EF [d=1]"), std::string::npos);

@@ -112,6 +112,8 @@ class CtlWorld {
       case T::AU: return au(d(), r());
       case T::AF: return au(all, d());
       case T::EG: return eg(d());
+      case T::ER: return release(d(), r(), false);
+      case T::AR: return release(d(), r(), true);
       case T::AG: {
         // Every marking reachable from m satisfies the operand.
         const States bad = eu(all, minus(all, d()));
@@ -229,6 +231,26 @@ class CtlWorld {
         const auto& s = succ.at(m);
         bool keep = s.empty();
         for (const Marking& n : s) keep = keep || z.count(n) > 0;
+        if (keep) next.insert(m);
+      }
+      if (next == z) return z;
+      z = next;
+    }
+  }
+
+  // Greatest fixpoint of b and (a or dead or some successor in z), or with
+  // all, every successor in z: b holds up to and with the first a, or for
+  // ever, on some path (on every path).
+  States release(const States& a, const States& b, bool all) const {
+    States z = b;
+    for (;;) {
+      States next;
+      for (const Marking& m : z) {
+        const auto& s = succ.at(m);
+        bool keep = a.count(m) > 0 || s.empty() || all;
+        if (!a.count(m) && !s.empty()) {
+          for (const Marking& n : s) keep = all ? keep && z.count(n) > 0 : keep || z.count(n) > 0;
+        }
         if (keep) next.insert(m);
       }
       if (next == z) return z;

@@ -63,7 +63,7 @@ transitions:
 })",
      true},
     {"read_inhibitor", kReadInhibitor, true},
-    {"reset", kReset, false},
+    {"reset", kReset, true},
 };
 
 // The rate matrix of the chain's stochastic transitions, entry by entry.

@@ -46,7 +46,7 @@ transitions:
 })",
      true},
     {"read_inhibitor", kReadInhibitor, true},
-    {"reset", kReset, false},
+    {"reset", kReset, true},
 };
 
 // M/M/1/2: states queue = 0, 1, 2.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,7 @@ TEST(Apnn, SmallestFileGivesAnEmptyNet) {
 TEST(Apnn, ElementsAttributesAndArcs) {
   auto net = read(
       "\\beginnet{n}\n"
-      "\\place{p}{\\name{P} \\init{2.9} \\capacity{x y} \\partition{1/0}}\n"
+      "\\place{p}{\\name{P} \\init{2.9} \\capacity{3} \\partition{1/0}}\n"
       "\\place{q}{\\name{Q}}\n"
       "\\transition{t}{\\function{k1 * p1} \\name{T}}\n"
       "\\transition{u}{\\name{U} \\function{MassAction(0.1)}}\n"
@@ -118,6 +119,45 @@ TEST(Apnn, ElementsAttributesAndArcs) {
   EXPECT_EQ(c->getArcType(), PTArc::ordinaryArc);
   EXPECT_EQ(c->getWeight(), 0u);
   EXPECT_EQ(net->findPTArcById("d")->getArcType(), PTArc::modifierArc);
+}
+
+// A capacity c bounds its place as the net model can: a transition that
+// gains g > 0 tokens there gets an inhibitor arc of weight c + 1 - g (0 when
+// g > c: it never fires); a reset needs its output to fit.
+TEST(Apnn, CapacitiesBoundTheirPlaces) {
+  auto net = read(
+      "\\beginnet{n}\n"
+      "\\place{q}{\\name{Q} \\init{5}}\n"
+      "\\place{p}{\\name{P} \\capacity{3}}\n"
+      "\\place{r}{\\name{R} \\init{1} \\capacity{oo}}\n"
+      "\\transition{one}{\\name{one}}\n"
+      "\\transition{two}{\\name{two}}\n"
+      "\\transition{back}{\\name{back}}\n"
+      "\\transition{swap}{\\name{swap}}\n"
+      "\\transition{many}{\\name{many}}\n"
+      "\\transition{clear}{\\name{clear}}\n"
+      "\\arc{a1}{\\from{q} \\to{one} \\weight{1}}\n"
+      "\\arc{a2}{\\from{one} \\to{p} \\weight{1}}\n"
+      "\\arc{a3}{\\from{q} \\to{two} \\weight{1}}\n"
+      "\\arc{a4}{\\from{two} \\to{p} \\weight{2}}\n"
+      "\\arc{a5}{\\from{p} \\to{back} \\weight{1}}\n"
+      "\\arc{a6}{\\from{back} \\to{q} \\weight{1}}\n"
+      "\\arc{a7}{\\from{p} \\to{swap} \\weight{1}}\n"
+      "\\arc{a8}{\\from{swap} \\to{p} \\weight{1}}\n"
+      "\\arc{a9}{\\from{many} \\to{p} \\weight{4}}\n"
+      "\\arc{b1}{\\from{p} \\to{clear} \\type{resetarc}}\n"
+      "\\arc{b2}{\\from{clear} \\to{p} \\weight{3}}\n"
+      "\\arc{b3}{\\from{r} \\to{clear} \\weight{1}}\n"
+      "\\arc{b4}{\\from{clear} \\to{r} \\weight{7}}\n"
+      "\\endnet\n");
+  const Place* p = net->findPlaceById("p");
+  std::map<std::string, uint32_t> bounds;
+  for (const PTArc* a : *net->getPostArcs(p))
+    if (a->getArcType() == PTArc::inhibitorArc) bounds[a->getTrans()->getName()] = a->getWeight();
+  EXPECT_EQ(bounds, (std::map<std::string, uint32_t>{{"one", 3}, {"two", 2}, {"many", 0}}));
+  // Unbounded and untouched places get nothing.
+  EXPECT_EQ(net->getPostArcs(net->findPlaceById("r"))->size(), 1u);
+  EXPECT_EQ(net->getPTArcs().size(), 6u + 3u);
 }
 
 TEST(Apnn, RecordsStartAfreshForEveryElement) {
@@ -230,6 +270,8 @@ TEST(ApnnDeathTest, ErrorsEndTheRunWithTheirTexts) {
       // Nameless transitions share the empty name.
       {"\\transition{u}{}\n\\transition{v}{}", "transition exists!"},
       {"\\place{q}{} // no line end", "Unexpected end-of-file in commentAPNN: Lexical error on the line 4 at token \n"},
+      {"\\place{q}{\\init{2} \\capacity{1}}",
+       "the place q starts with 2 tokens, more than its capacity 1\nAPNN - ERROR on the line 4, near `}'\n"},
   };
   for (const Case& c : cases) {
     const std::string text = head + c.body + (c.body.find("no line end") == std::string::npos ? "\n\\endnet\n" : "");

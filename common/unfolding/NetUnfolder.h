@@ -102,11 +102,18 @@ class net_unfolder : public net_unfolder_base {
       }
       placeVariables.insert(variables.begin(), variables.end());
       std::vector<std::string> names(variables.begin(), variables.end());
-      R representation(guards, env, names, false);
       // The constraint's variables only decide whether a colour belongs to
       // the set: a term counts once per binding of its own variables.
       std::optional<std::vector<std::string>> counted;
       if (own.size() < variables.size()) counted.emplace(own.begin(), own.end());
+      // A term of constants, as most terms of long markings are, has the
+      // empty binding alone: no engine is set up to find it.
+      if (names.empty() && guards.empty()) {
+        empty_binding one;
+        createPlaces(one, p, marking, term, counted, resolveConstants);
+        continue;
+      }
+      R representation(guards, env, names, false);
       createPlaces(representation, p, marking, term, counted, resolveConstants);
     }
     if (marking.size() == 0) log3("the marking expression does not define any valid places !");
@@ -130,8 +137,10 @@ class net_unfolder : public net_unfolder_base {
   // Adds the term's tokens for every binding of `representation`; with
   // `counted`, once per binding of those variables only. Returns the number
   // of plain places the term added.
-  int createPlaces(R& representation, const place_terms& place, place_marking& marking, const marking_term& term,
-                   const std::optional<std::vector<std::string>>& counted, bool resolveConstants) {
+  template <class Bindings>
+  int createPlaces(Bindings& representation, const place_terms& place, place_marking& marking,
+                   const marking_term& term, const std::optional<std::vector<std::string>>& counted,
+                   bool resolveConstants) {
     const std::set<std::string> inMultiplicity = colexpr::collectVarNames(term.multiplicity, env);
     const std::set<std::string> bound = colexpr::collectVarNames(term.color, env, inMultiplicity);
     if (aux::loglevel() > 2)
@@ -213,8 +222,8 @@ class net_unfolder : public net_unfolder_base {
     return static_cast<bool>(binding);
   }
 
-  template <class F>
-  void forEachBinding(R& representation, F&& use) {
+  template <class Bindings, class F>
+  void forEachBinding(Bindings& representation, F&& use) {
     for (;;) {
       auto binding = representation.next();
       if (!binding) return;

@@ -86,6 +86,11 @@ bool idd_guard_representation::hasSolutions() const {
   return !idd::empty(solutions);
 }
 
+double idd_guard_representation::solutionCount() const {
+  if (negate && varNames.empty()) return 0;
+  return idd::getStateNr(solutions).toDouble();
+}
+
 idd_guard_representation* idd_guard_representation::next() {
   if (negate && varNames.empty()) return nullptr;
   if (idd::empty(solutions)) return nullptr;

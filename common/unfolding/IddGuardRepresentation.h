@@ -49,6 +49,9 @@ class idd_guard_representation {
   // vesk::exc::Exc.
   int getValue(const std::string& name) const;
 
+  // The number of solutions next() hands out, rounded down to a double.
+  double solutionCount() const;
+
   // The set of solutions, for measurements.
   const idd::Idd& getSolutions() const { return solutions; }
 

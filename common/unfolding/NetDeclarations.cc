@@ -216,17 +216,20 @@ void finishPlainNet(const andl::Net& coloured, andl::simple_net_builder& out, co
   const int kind = static_cast<int>(coloured.type_);
   // The plain kind of every coloured kind lies 8 below it.
   if (kind >= 8 && kind <= 15) out.setType(static_cast<andl::NetType>(kind - 8));
+  // Only the places that reach the plain net are put in natural order, and
+  // the isolated ones when they are logged: as a rule these are the most.
+  for (const auto* e : places.naturalOrder([](const UnfoldedPlace& p) { return p.arcCount != 0; }))
+    out.addPlace(e->second.place);
   unsigned isolated = 0;
   for (const auto& [name, p] : places) {
-    if (p.arcCount != 0) {
-      out.addPlace(p.place);
-    } else {
-      ++isolated;
-      log3("ilosated place " + name);
-      out.addIsolatedPlace(p.place);
-    }
+    if (p.arcCount != 0) continue;
+    ++isolated;
+    out.addIsolatedPlace(p.place);
   }
-  if (logs(3)) aux::logIt(aux::logDEBUG, true) << isolated << " ilosated places removed";
+  if (!logs(3)) return;
+  for (const auto* e : places.naturalOrder([](const UnfoldedPlace& p) { return p.arcCount == 0; }))
+    log3("ilosated place " + e->second.place->name_);
+  aux::logIt(aux::logDEBUG, true) << isolated << " ilosated places removed";
 }
 
 }  // namespace vesk::unfolding

@@ -2,6 +2,8 @@
 // declarations, unfolds its places and transitions and builds the plain net.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "common/unfolding/ArcInfo.h"
 #include "common/unfolding/ExpressionRewrites.h"
 #include "common/unfolding/InputChecks.h"
+#include "common/unfolding/InstanceBudget.h"
 #include "common/unfolding/NetDeclarations.h"
 #include "common/unfolding/NetUnfolderBase.h"
 #include "common/unfolding/PlaceUnfolding.h"
@@ -102,11 +105,18 @@ class net_unfolder : public net_unfolder_base {
       }
       placeVariables.insert(variables.begin(), variables.end());
       std::vector<std::string> names(variables.begin(), variables.end());
-      R representation(guards, env, names, false);
       // The constraint's variables only decide whether a colour belongs to
       // the set: a term counts once per binding of its own variables.
       std::optional<std::vector<std::string>> counted;
       if (own.size() < variables.size()) counted.emplace(own.begin(), own.end());
+      // A term of constants, as most terms of long markings are, has the
+      // empty binding alone: no engine is set up to find it.
+      if (names.empty() && guards.empty()) {
+        empty_binding one;
+        createPlaces(one, p, marking, term, counted, resolveConstants);
+        continue;
+      }
+      R representation(guards, env, names, false);
       createPlaces(representation, p, marking, term, counted, resolveConstants);
     }
     if (marking.size() == 0) log3("the marking expression does not define any valid places !");
@@ -130,7 +140,8 @@ class net_unfolder : public net_unfolder_base {
   // Adds the term's tokens for every binding of `representation`; with
   // `counted`, once per binding of those variables only. Returns the number
   // of plain places the term added.
-  int createPlaces(R& representation, const place_terms& place, place_marking& marking, const marking_term& term,
+  template <class Bindings>
+  int createPlaces(Bindings& representation, const place_terms& place, place_marking& marking, const marking_term& term,
                    const std::optional<std::vector<std::string>>& counted, bool resolveConstants) {
     const std::set<std::string> inMultiplicity = colexpr::collectVarNames(term.multiplicity, env);
     const std::set<std::string> bound = colexpr::collectVarNames(term.color, env, inMultiplicity);
@@ -213,8 +224,8 @@ class net_unfolder : public net_unfolder_base {
     return static_cast<bool>(binding);
   }
 
-  template <class F>
-  void forEachBinding(R& representation, F&& use) {
+  template <class Bindings, class F>
+  void forEachBinding(Bindings& representation, F&& use) {
     for (;;) {
       auto binding = representation.next();
       if (!binding) return;
@@ -264,6 +275,8 @@ class net_unfolder : public net_unfolder_base {
       unfold();
     } catch (const InputExc& x) {
       throw exc::Exc(VESK_HERE, named(x.getMsg()));
+    } catch (const InstanceBudgetExc& x) {
+      throw InstanceBudgetExc(VESK_HERE, named(x.getMsg()));
     } catch (const exc::InterruptExc&) {
       throw;
     } catch (const exc::TimeoutExc&) {
@@ -356,6 +369,31 @@ class net_unfolder : public net_unfolder_base {
       order.push_back(v);
     }
     arc_parts parts(records, order, env);
+    // What a new instance takes at least: the transition, its entry by name
+    // and the binding kept for the error on a name made twice.
+    constexpr double kInstanceBytes = sizeof(andl::Transition) + sizeof(typename decltype(transitions)::value_type) +
+                                      sizeof(typename decltype(transitionBindings)::value_type);
+    const auto count = [](double n) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.0f", n);
+      return std::string(text);
+    };
+    // An engine that knows the number of bindings tells before the first
+    // is made whether their instances fit: every binding makes one when
+    // none of `all` and no colour can leave its set.
+    if constexpr (requires(const R& r) { r.solutionCount(); }) {
+      bool one = parts.leaving().empty();
+      for (const auto& v : variables) one = one && v.named;
+      if (one) {
+        const double bindings = representation.solutionCount();
+        const auto before = static_cast<double>(transitions.size());
+        checkInstances(before + bindings, kInstanceBytes,
+                       "its " + count(bindings) + " instances" +
+                           (before > 0 ? " and the " + count(before) + " made before" : std::string()));
+      }
+    }
+    // Otherwise the instances are counted as they come.
+    const double fitting = std::floor(static_cast<double>(physicalMemory()) / kInstanceBytes);
     std::vector<int> values(variables.size());
     const auto bindingText = [&] {
       std::string text;
@@ -405,6 +443,11 @@ class net_unfolder : public net_unfolder_base {
 
       const auto [entry, fresh] = transitions.try_emplace(name);
       instance_arcs* arcsOf = nullptr;
+      if (fresh && static_cast<double>(transitions.size()) > fitting) {
+        const auto made = static_cast<double>(transitions.size());
+        transitions.erase(entry);
+        checkInstances(made, kInstanceBytes, "the " + count(made) + " instances made up to " + name);
+      }
       if (fresh) {
         auto instance = std::make_shared<andl::Transition>(t.type_, name);
         instance->reversible_ = t.reversible_;

@@ -86,6 +86,16 @@ place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place) {
   return p;
 }
 
+empty_binding* empty_binding::next() {
+  if (given_) return nullptr;
+  given_ = true;
+  return this;
+}
+
+int empty_binding::getValue(const std::string& name) const {
+  throw exc::Exc(VESK_HERE, "getValue: '" + name + "' is no binding variable of the empty binding\n");
+}
+
 place_marking::Share& place_marking::share(const colexpr::colexpr_node& colour, const colour_text* text, bool& made) {
   name_ = place_.name;
   if (text != nullptr && text->fits(env_)) {
@@ -100,6 +110,7 @@ place_marking::Share& place_marking::share(const colexpr::colexpr_node& colour, 
   made = inserted;
   if (inserted) {
     it->second.colour = colour_;
+    made_.push_back(&*it);
   } else if (it->second.colour != colour_) {
     madeTwice(name_, PlaceOrigin{place_.name, it->second.colour}, PlaceOrigin{place_.name, colour_});
   }
@@ -127,14 +138,13 @@ void place_marking::addColour(const colexpr::colexpr_node& colour, const colour_
   s.inSet = true;
 }
 
-int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins) const {
+int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins) {
   // The errors name the first offending colour in the order of the names.
-  using Entry = std::pair<const std::string, Share>;
   const Entry* first = nullptr;
   auto earlier = [&first](const Entry& e) { return first == nullptr || e.first < first->first; };
-  for (const auto& e : shares_) {
-    const Share& s = e.second;
-    if (((s.fromTerm && !s.inSet) || negativeNumber(s.tokens)) && earlier(e)) first = &e;
+  for (const Entry* e : made_) {
+    const Share& s = e->second;
+    if (((s.fromTerm && !s.inSet) || negativeNumber(s.tokens)) && earlier(*e)) first = e;
   }
   if (first != nullptr) {
     const Share& s = first->second;
@@ -142,8 +152,30 @@ int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrig
     throw exc::Exc(here(120), "negative marking in marking expression: " + place_.name + " --> " + place_.marking +
                                   " gives colour " + s.colour + " the marking " + s.tokens);
   }
-  for (const auto& e : shares_)
-    if (places.contains(e.first) && earlier(e)) first = &e;
+  if (logs()) {
+    std::vector<const Entry*> order(made_.begin(), made_.end());
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    for (const Entry* e : order) aux::logIt(aux::logDEBUG, true) << e->first << " = " << e->second.tokens;
+  }
+  // A name that another place has made ends the run below, so the places
+  // entered before it are not taken back.
+  const int count = static_cast<int>(shares_.size());
+  for (const Entry* e : made_) {
+    if (places.contains(e->first)) {
+      if (earlier(*e)) first = e;
+      continue;
+    }
+    auto node = shares_.extract(e->first);
+    Share& s = node.mapped();
+    auto p = std::make_shared<andl::Place>(place_.type, std::string(), std::string(), std::string());
+    p->name_ = std::move(node.key());
+    p->marking_ = std::move(s.tokens);
+    p->fixed_ = place_.fixed;
+    p->prefix_ = static_cast<uint32_t>(place_.name.size());
+    if (origins != nullptr) origins->emplace(p->name_, PlaceOrigin{place_.name, std::move(s.colour)});
+    const andl::Place& made = *p;
+    places.emplace(made.name_, UnfoldedPlace{0, std::move(p)});
+  }
   if (first != nullptr) {
     const auto other =
         origins != nullptr ? origins->find(first->first) : std::map<std::string, PlaceOrigin>::iterator();
@@ -151,20 +183,8 @@ int place_marking::enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrig
               origins != nullptr && other != origins->end() ? other->second : PlaceOrigin{first->first, "?"},
               PlaceOrigin{place_.name, first->second.colour});
   }
-  std::vector<const Entry*> order;
-  order.reserve(shares_.size());
-  for (const auto& e : shares_) order.push_back(&e);
-  std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
-  for (const Entry* e : order) {
-    const auto& [name, s] = *e;
-    auto p = std::make_shared<andl::Place>(place_.type, name, s.tokens, std::string());
-    p->fixed_ = place_.fixed;
-    p->prefix_ = static_cast<uint32_t>(place_.name.size());
-    places.emplace(name, UnfoldedPlace{0, std::move(p)});
-    if (origins != nullptr) origins->emplace(name, PlaceOrigin{place_.name, s.colour});
-    if (logs()) aux::logIt(aux::logDEBUG, true) << name << " = " << s.tokens;
-  }
-  return static_cast<int>(shares_.size());
+  made_.clear();
+  return count;
 }
 
 bool negativeNumber(const std::string& tokens) {

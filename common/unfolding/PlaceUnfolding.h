@@ -47,6 +47,19 @@ struct place_terms {
 // vesk::exc::Exc.
 place_terms preparePlace(const PlaceContext& ctx, const andl::Place& place);
 
+// The one binding of no variables, where there is no guard either: what a
+// guard engine would hand out, without setting one up.
+class empty_binding {
+ public:
+  // This binding the first time, then null.
+  empty_binding* next();
+  // Raises vesk::exc::Exc: the binding has no variables.
+  int getValue(const std::string& name) const;
+
+ private:
+  bool given_ = false;
+};
+
 // The coloured place and colour a plain place was made for.
 struct PlaceOrigin {
   std::string place;
@@ -74,10 +87,12 @@ class place_marking {
 
   // Raises vesk::exc::Exc for a term colour outside the colour set, a
   // negative number of tokens, or a plain name that another place or colour
-  // has made; otherwise enters every plain place and returns their number.
-  // `origins`, when given, learns the colour of every place entered and
-  // names the first colour of a name made twice.
-  int enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins) const;
+  // has made; otherwise enters every plain place, in the order their
+  // colours came, and returns their number. The names and tokens move into
+  // the plain places: the marking is empty afterwards. `origins`, when
+  // given, learns the colour of every place entered and names the first
+  // colour of a name made twice.
+  int enter(UnfoldedPlaces& places, std::map<std::string, PlaceOrigin>* origins);
 
  private:
   struct Share {
@@ -86,6 +101,7 @@ class place_marking {
     bool fromTerm = false;
     bool inSet = false;
   };
+  using Entry = std::pair<const std::string, Share>;
 
   // The share of the colour under the current binding, new or found.
   Share& share(const colexpr::colexpr_node& colour, const colour_text* text, bool& made);
@@ -93,6 +109,8 @@ class place_marking {
   const place_terms& place_;
   colexpr::environment& env_;
   std::unordered_map<std::string, Share> shares_;
+  // The shares in the order their colours came.
+  std::vector<Entry*> made_;
   std::unordered_map<const marking_term*, std::optional<colour_text>> termTexts_;
   std::string name_;
   std::string colour_;

@@ -25,12 +25,21 @@ std::string weightOf(const arc_record& record, const colexpr::col_expr_expressio
   return multiplicityText(part.multiplicity.root(), env, resolveConstants, suffix);
 }
 
-// Whether the colour is a variable of the place's own colour set, or a
-// tuple of such variables over the factors of a product, or dot: then it
-// names a place whatever the binding.
+// Whether the colour is a variable of the place's own colour set (or a
+// successor or predecessor of one, when the set is cyclic), or a tuple of
+// such over the factors of a product, or dot: then it names a place
+// whatever the binding.
 bool staysInSet(const colexpr::colexpr_node& colour, const std::string& colorset, const colexpr::environment& env) {
   const auto ofSet = [&env](const colexpr::colexpr_node& n, const std::string& set) {
-    return n.kind == colexpr::Symbol::IDENT && env.isVariable(n.text) && env.getVarColorsetName(n.text) == set;
+    const colexpr::colexpr_node* v = &n;
+    bool stepped = false;
+    while ((v->kind == colexpr::Symbol::SUCC || v->kind == colexpr::Symbol::PRED) && v->children.size() == 1) {
+      v = &v->children.front();
+      stepped = true;
+    }
+    if (v->kind != colexpr::Symbol::IDENT || !env.isVariable(v->text) || env.getVarColorsetName(v->text) != set)
+      return false;
+    return !stepped || (env.isIntVariable(v->text) && env.getIntVarColorset(v->text).isCyclic());
   };
   if (colour.kind == colexpr::Symbol::DOT_COLOR) return true;
   if (ofSet(colour, colorset)) return true;

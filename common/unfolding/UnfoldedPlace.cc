@@ -19,4 +19,18 @@ bool natural_less::operator()(const std::string& a, const std::string& b) const 
   return c < 0 || (c == 0 && a < b);
 }
 
+bool UnfoldedPlaces::emplace(const std::string& name, UnfoldedPlace place) {
+  if (map_.count(name) != 0 || !place.place || place.place->name_ != name) return false;
+  const std::string_view key(place.place->name_);
+  order_.push_back(&*map_.emplace(key, std::move(place)).first);
+  return true;
+}
+
+void UnfoldedPlaces::sortNaturally(std::vector<const value_type*>& entries) {
+  const natural_less less;
+  std::sort(entries.begin(), entries.end(), [&less](const value_type* a, const value_type* b) {
+    return less(a->second.place->name_, b->second.place->name_);
+  });
+}
+
 }  // namespace vesk::unfolding

@@ -5,9 +5,23 @@
 #include <utility>
 
 #include "common/colexpr/TreeWalks.h"
+#include "common/exc/Interrupt.h"
 #include "common/unfolding/gecode/GecodeConstraint.h"
 
 namespace vesk::unfolding {
+
+namespace {
+
+class InterruptStop : public Gecode::Search::Stop {
+ public:
+  bool stop(const Gecode::Search::Statistics& s, const Gecode::Search::Options& /*o*/) override {
+    // The clock is read now and then only.
+    return PROG_WAS_INTERRUPTED.load(std::memory_order_relaxed) ||
+           (TIME_TO_RUN != 0 && s.node % 1024 == 0 && timeout());
+  }
+};
+
+}  // namespace
 
 gecode_guard_representation::gecode_guard_representation(
     std::vector<misc::expression<colexpr::colexpr_node>>& guardList, colexpr::environment parameter,
@@ -32,9 +46,16 @@ gecode_guard_representation::gecode_guard_representation(
     colexpr::evalColExpr<walk>(copy, parameter, space).post(space, negate);
     ++guardCount;
   }
-  engine = std::make_shared<Gecode::DFS<solution_type>>(&space);
+  stop = std::make_unique<InterruptStop>();
+  Gecode::Search::Options options;
+  options.stop = stop.get();
+  engine = std::make_shared<Gecode::DFS<solution_type>>(&space, options);
 }
 
-gecode_guard_representation::solution_type* gecode_guard_representation::next() { return engine->next(); }
+gecode_guard_representation::solution_type* gecode_guard_representation::next() {
+  solution_type* solution = engine->next();
+  if (solution == nullptr && engine->stopped()) VESK_POLL_INTERRUPT();
+  return solution;
+}
 
 }  // namespace vesk::unfolding

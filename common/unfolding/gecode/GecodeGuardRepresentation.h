@@ -36,7 +36,7 @@ class gecode_guard_representation {
   // In name order, not in position order.
   std::vector<std::string> variableNames() const { return env.varNames(); }
   // The next solution, owned by the caller, or null once the search is
-  // exhausted.
+  // exhausted. Ctrl-C and the run-time limit raise their errors.
   solution_type* next();
 
  private:
@@ -44,6 +44,9 @@ class gecode_guard_representation {
   colexpr::environment env;
   colexpr::variable_ordering ordering;
   solution_type space;
+  // Polls Ctrl-C and the run-time limit while the search goes from one
+  // solution to the next, which may take many failures.
+  std::unique_ptr<Gecode::Search::Stop> stop;
   std::shared_ptr<Gecode::DFS<solution_type>> engine;
   int guardCount = 0;
   bool negate;

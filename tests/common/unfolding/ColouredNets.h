@@ -46,7 +46,8 @@ struct ColouredNet {
   // The plain places as "name=marking" lines in natural order.
   std::string places() const {
     std::ostringstream s;
-    for (const auto& [name, p] : unfold->places) s << name << "=" << p.place->marking_ << "\n";
+    for (const auto* e : unfold->places.naturalOrder([](const auto&) { return true; }))
+      s << e->first << "=" << e->second.place->marking_ << "\n";
     return s.str();
   }
 };

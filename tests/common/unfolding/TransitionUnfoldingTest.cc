@@ -5,6 +5,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "common/andl/reader/reader.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
+#include "common/exc/LogIt.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/NetUnfolder.h"
@@ -128,6 +130,36 @@ TEST(TransitionUnfolding, InstancesWithoutArcsStayOutOfTheNet) {
   std::vector<std::string> places;
   for (const auto& p : unfold.result()->places_) places.push_back(p->name_);
   EXPECT_EQ(places, (std::vector<std::string>{"p_1"}));
+}
+
+// Places come in the order of their colours, terms first; the plain net
+// takes those an arc names in natural order, and the log lists the others
+// in that order.
+TEST(TransitionUnfolding, PlacesReachThePlainNetInNaturalOrder) {
+  vesk::functions::FunctionRegistry registry;
+  Unfolder unfold(
+      readNet("colpn [n] { colorsets: C = {1..12}; variables: C : x; places: C p = 1`10 ++ 2`2 ++ 3`1 ++ 4`12;"
+              " transitions: t {x = 2 | x = 10 | x = 1} : [p >= {x}] : ; }"),
+      registry);
+  vesk::aux::loglevel() = 3;
+  testing::internal::CaptureStderr();
+  unfold(false, false);
+  const std::string log = testing::internal::GetCapturedStderr();
+  vesk::aux::loglevel() = 0;
+  std::string places;
+  for (const auto& p : unfold.result()->places_) places += p->name_ + "=" + p->marking_ + " ";
+  EXPECT_EQ(places, "p_1=3 p_2=2 p_10=1 ");
+  std::set<std::string> isolated;
+  for (const auto& p : unfold.result()->isolated_) isolated.insert(p->name_ + "=" + p->marking_);
+  EXPECT_EQ(isolated,
+            (std::set<std::string>{"p_3=0", "p_4=0", "p_5=0", "p_6=0", "p_7=0", "p_8=0", "p_9=0", "p_11=0", "p_12=4"}));
+  std::size_t at = 0;
+  for (const char* line : {"ilosated place p_3\n", "ilosated place p_4\n", "ilosated place p_9\n",
+                           "ilosated place p_11\n", "ilosated place p_12\n", "9 ilosated places removed\n"}) {
+    const std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << log.substr(at);
+    at = found;
+  }
 }
 
 TEST(TransitionUnfolding, EmptyGuardTextsMeanNoGuard) {

@@ -48,8 +48,11 @@ TEST(UnfoldedPlaces, FoundByNameAndWalkedInNaturalOrder) {
   ASSERT_NE(places.find("p_2"), nullptr);
   EXPECT_EQ(places.find("p_2")->place->name_, "p_2");
   EXPECT_EQ(places.find("p_3"), nullptr);
+  std::vector<std::string> entered;
+  for (const auto& [name, p] : places) entered.emplace_back(name);
+  EXPECT_EQ(entered, (std::vector<std::string>{"p_10", "p_2", "p_1", "q_1"}));
   std::vector<std::string> order;
-  for (const auto& [name, p] : places) order.push_back(name);
+  for (const auto* e : places.naturalOrder([](const auto&) { return true; })) order.emplace_back(e->first);
   EXPECT_EQ(order, (std::vector<std::string>{"p_1", "p_2", "p_10", "q_1"}));
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/colexpr/Parser.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/unfolding/gecode/GecodeGuardRepresentation.h"
 
@@ -242,6 +243,26 @@ TEST(GecodeGuardRepresentation, LeavesTheCallerAloneAndRunsBesideOthers) {
                    (b ? std::to_string(b->getValue("p")) : "-"));
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"12/1", "13/2", "23/-"}));
+}
+
+// Eleven pairwise different values out of ten: no solution, and a search
+// that fails for seconds before it knows.
+TEST(GecodeGuardRepresentation, CtrlCStopsTheSearchBetweenTwoSolutions) {
+  environment env;
+  env.registerIntColorset("H", IntSet(1, 10));
+  Names vars;
+  std::string differ;
+  for (int i = 0; i < 11; ++i) {
+    vars.push_back("v" + std::to_string(i));
+    env.registerVariable(vars.back(), "H");
+    for (int j = 0; j < i; ++j)
+      differ += std::string(differ.empty() ? "" : " && ") + "v" + std::to_string(j) + " != v" + std::to_string(i);
+  }
+  Guards guards = parse({"[" + differ + "]"});
+  gecode_guard_representation r(guards, env, vars, false);
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(r.next(), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
 }
 
 }  // namespace

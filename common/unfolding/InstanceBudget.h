@@ -1,0 +1,33 @@
+// How many instances an unfolding can make: the machine's physical memory
+// over a lower bound of the bytes one instance takes. A coloured transition
+// whose instances cannot fit ends the run with an error that names them,
+// instead of the run taking the machine's memory until the system kills it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/exc/Exc.h"
+
+namespace vesk::unfolding {
+
+// Instances that do not fit; the unfolder puts the file, the line and the
+// transition before the message.
+class InstanceBudgetExc : public exc::NoFreeExc {
+ public:
+  InstanceBudgetExc(const FileLine& where, const std::string& msg) : NoFreeExc(where, msg) {}
+};
+
+// Bytes of physical memory, asked of the system once.
+uint64_t physicalMemory();
+
+// Tests pretend a machine of another size; 0 restores the real one.
+void setPhysicalMemory(uint64_t bytes);
+
+// Raises InstanceBudgetExc when `count` instances of at least
+// `bytesEach` bytes each do not fit into the physical memory. `what` names
+// them in the message ("its 100 instances"). Doubles, so that a product of
+// large domains cannot wrap.
+void checkInstances(double count, double bytesEach, const std::string& what);
+
+}  // namespace vesk::unfolding

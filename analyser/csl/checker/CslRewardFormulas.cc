@@ -77,6 +77,11 @@ void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula& f, Vector& r
             if (tmp.getSize() > i) tmp[i] = 0;
           }
         }
+        // No time passes in a vanishing state, whatever rates the exit-rate
+        // pass gives it: it earns nothing, and its entry, which the
+        // elimination overwrites, must not hold a right-hand side.
+        kelvor::ctmc::assignStates(chain_, chain_.getVanishingStates(), w, 0.0);
+        if (tmp.getSize() == n) kelvor::ctmc::assignStates(chain_, chain_.getVanishingStates(), tmp, 0.0);
         solver->setTrivialStates(start);
         solver->setInitialStates(start);
         solver->setAbsorbingStates(stop);

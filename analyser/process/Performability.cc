@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/TransientSolverM.h"
 #include "analyser/process/IddRSBased.h"
@@ -78,11 +79,13 @@ void IddRSBased::computePerformability(const std::string& value, VectorPrinter& 
 
   const auto found = chain_->rewardStructures.find(spec.name);
   if (found == chain_->rewardStructures.end()) ERROR("unkown reward structur: %s \n", spec.name.c_str());
-  // Only state rewards become reward transitions between the levels.
-  if (!found->second.second.empty())
+  // Only state rewards become reward transitions between the levels; an
+  // immediate transition's rewards count at the rates it fires at.
+  const auto blocks = kelvor::ctmc::levelRewards(*chain_, found->second);
+  if (!blocks.second.empty())
     WARNING("performability: transition rewards of %s are not accumulated\n", spec.name.c_str());
 
-  kelvor::ctmc::FiniteMarkovRewardModel model(*chain_, found->second, spec.y, static_cast<uint32_t>(steps), 0.0);
+  kelvor::ctmc::FiniteMarkovRewardModel model(*chain_, blocks, spec.y, static_cast<uint32_t>(steps), 0.0);
   const unsigned long n = chain_->getStateIndex().getStateNr();
   const unsigned long length = static_cast<unsigned long>(model.levels) * n;
   kelvor::ctmc::ProbVector result(length, true);

@@ -501,10 +501,13 @@ void CslModelChecker<Model, Atom>::evalUntil_0_oo_0_oo(const DD& phi1, const DD&
                                                        Vectors& cv) {
   using vesk::idd::diff;
   using vesk::idd::unio;
-  const DD a = alg_.limBwdReach(phi2, unio(phi1, phi2));
+  // A path of the chain passes a vanishing marking without spending time
+  // there: phi1 need not hold in it, as in the timed until.
+  const DD vanishing = chain_.getVanishingStates();
+  const DD a = alg_.limBwdReach(phi2, unio(unio(phi1, phi2), vanishing));
   const DD maybe = diff(a, phi2);
   const DD no = diff(rs_, a);
-  const DD e = alg_.limBwdReach(no, unio(diff(phi1, phi2), no));
+  const DD e = alg_.limBwdReach(no, unio(diff(unio(phi1, vanishing), phi2), no));
   const DD yes = diff(rs_, e);
   result = 0.0;
   if (vesk::idd::equal(no, rs_)) return;

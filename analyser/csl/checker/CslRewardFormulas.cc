@@ -9,6 +9,7 @@
 #include "analyser/csl/checker/CslCheckerSupport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
 #include "analyser/ctmc/solver/TransientSolver.h"
 #include "common/auxi/Timer.h"
@@ -82,6 +83,11 @@ void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula& f, Vector& r
             if (tmp.getSize() > i) tmp[i] = 0;
           }
         }
+        // No time passes in a vanishing state, whatever rates the exit-rate
+        // pass gives it: it earns nothing, and its entry, which the
+        // elimination overwrites, must not hold a right-hand side.
+        kelvor::ctmc::assignStates(chain_, chain_.getVanishingStates(), w, 0.0);
+        if (tmp.getSize() == n) kelvor::ctmc::assignStates(chain_, chain_.getVanishingStates(), tmp, 0.0);
         solver->setTrivialStates(start);
         solver->setInitialStates(start);
         solver->setAbsorbingStates(stop);
@@ -159,8 +165,10 @@ void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula& f, Vector& r
 }
 
 template <class Model, class Atom>
-auto CslModelChecker<Model, Atom>::evalRewardPathFormula(const RewardBlocks& structure, const Formula& f,
-                                                         Vector& result, Vectors& cv) -> Handle {
+auto CslModelChecker<Model, Atom>::evalRewardPathFormula(const RewardBlocks& given, const Formula& f, Vector& result,
+                                                         Vectors& cv) -> Handle {
+  // The reward levels count state rewards: per-visit ones as their rates.
+  const RewardBlocks structure = kelvor::ctmc::levelRewards(chain_, given);
   const Label& label = static_cast<const Label&>(*f.getRep()->getLabel());
   const double t1 = label.hasLowerTimeBound() ? computeBound(label.getLowerTimeBound()) : 0.0;
   const double t2 = label.hasUpperTimeBound() ? computeBound(label.getUpperTimeBound()) : 0.0;

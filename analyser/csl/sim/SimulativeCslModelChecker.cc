@@ -431,6 +431,11 @@ void SimulativeCslModelChecker<M, A>::nextState(bool first, const Rewards* rewar
     lastTransition = -1;
   } else {
     entryTime = step->time;
+    if (rewards != nullptr) {
+      const vesk::functions::FunctionArgument& m = *step->marking;
+      if (firedIn_ == nullptr) firedIn_.reset(m.clone());
+      for (unsigned p = 0; p <= m.getMaxVarId(); ++p) firedIn_->set(m.get(p), p);
+    }
     step = &simulator->next(false);
     ++stepCount;
     lastTransition = step->transition;
@@ -710,16 +715,27 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
   double sum = 0;
   const vesk::functions::FunctionArgument& m = *step->marking;
   for (const auto& entry : rewards) {
-    if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
     if (entry->isTransitionReward()) {
-      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from)) continue;
-      // The firing that entered the marking and the immediate ones after it.
+      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from) || firedIn_ == nullptr) continue;
+      // The firing that entered the marking and the immediate ones after it,
+      // each judged in the marking it fired in: the one before the step,
+      // then the vanishing ones the immediate firings pass.
       const std::string& name = entry->getTrName();
-      auto fired = [&](uint32_t t) { return name == transitionNames[t] && (ratedFirings || !rated(t)) ? 1u : 0u; };
-      unsigned firings = fired(static_cast<uint32_t>(lastTransition));
-      for (uint32_t t : step->immediate) firings += fired(t);
-      if (firings > 0) sum += firings * stateFormulas.boundValue(entry->reward, &m);
+      const auto& records = simulator->getStepAlgorithm().getTransitions();
+      if (replay_ == nullptr) replay_.reset(firedIn_->clone());
+      for (unsigned p = 0; p <= firedIn_->getMaxVarId(); ++p) replay_->set(firedIn_->get(p), p);
+      auto earn = [&](uint32_t t) {
+        const bool counted = name == transitionNames[t] && (ratedFirings || !rated(t));
+        if (counted && stateFormulas.evalAtomic(entry->guard, *replay_))
+          sum += stateFormulas.boundValue(entry->reward, replay_.get());
+        if (t >= records.size()) return;
+        for (const auto& e : records[t].firingEffects)
+          replay_->set((e.reset ? 0u : replay_->get(e.place)) + static_cast<unsigned>(e.change), e.place);
+      };
+      earn(static_cast<uint32_t>(lastTransition));
+      for (uint32_t t : step->immediate) earn(t);
     } else {
+      if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
       const double upper = clearlyBelow(to, endTime) ? to : endTime;
       sum += (upper - from) * stateFormulas.boundValue(entry->reward, &m);
     }

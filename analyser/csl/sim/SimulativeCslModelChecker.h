@@ -155,6 +155,10 @@ class SimulativeCslModelChecker {
   std::istream* in_;
   std::unique_ptr<vesk::aux::ProgressTimer> progress_;
   std::vector<unsigned> tokens_;
+  // The marking the step's transition fired in, and a scratch copy in which
+  // its immediate firings are replayed: a firing earns where it happens.
+  std::unique_ptr<vesk::functions::FunctionArgument> firedIn_;
+  mutable std::unique_ptr<vesk::functions::FunctionArgument> replay_;
 };
 
 }  // namespace kelvor::csl

@@ -51,6 +51,7 @@ FiniteCTMCModel_<Cfg>::FiniteCTMCModel_(const FiniteCTMCModel_& other)
       randomSwitches(other.randomSwitches),
       randomSwitchTargets(other.randomSwitchTargets),
       rewardStructures(other.rewardStructures),
+      visitRateBlocks(other.visitRateBlocks),
       rewardTransitions(other.rewardTransitions),
       randomSwitchTransitions(other.randomSwitchTransitions),
       addedStochasticTransitions(other.addedStochasticTransitions),

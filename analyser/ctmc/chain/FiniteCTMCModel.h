@@ -185,6 +185,9 @@ class FiniteCTMCModel_ : public MarkovModel_<Cfg> {
   // Read by the backward propagation and the MRMC export; nothing fills it.
   Blocks backwardBlocks;
   std::map<std::string, std::pair<Blocks, Blocks>> rewardStructures;
+  // Per per-visit block (by its first record): the state-reward blocks of
+  // the tangible states at the rates they earn it, made on first use.
+  std::map<uint32_t, Blocks> visitRateBlocks;
   vesk::ulist::UList rewardTransitions;
   vesk::ulist::UList activeStochasticTransitions;
   vesk::ulist::UList randomSwitchTransitions;

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "analyser/ctmc/engine/ChainJob.h"
 #include "analyser/options/BasicOption.h"
 #include "analyser/options/OptionsRegistry.h"
+#include "analyser/sidd/AbstractBlock.h"
 #include "analyser/sidd/SumVector.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
+#include "common/functions/Function.h"
+#include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/StateNr.h"
 
@@ -153,6 +158,60 @@ void addVisitRates(FiniteCTMCModel& chain, const SubCTMCDescription& block, Prob
   accumulateBack(chain, visit, earned);
   runChainJob<C00>(chain, SubCTMCDescription(chain.getTangibleStates(), Idd(), chain.getStochasticTransitions()),
                    earned, y);
+}
+
+namespace {
+
+// The states whose entry is exactly value.
+struct EqualTo {
+  const ProbVector* v;
+  double value;
+  bool accept(uint64_t i) const { return (*v)[i] == value; }
+  kelvor::sidd::Block block(uint64_t, uint64_t) const { return kelvor::sidd::Block::Descend; }
+};
+
+const FiniteCTMCModel::Blocks& visitRateBlocks(FiniteCTMCModel& chain, const SubCTMCDescription& block) {
+  const uint32_t key = *block.transitions.begin();
+  const auto known = chain.visitRateBlocks.find(key);
+  if (known != chain.visitRateBlocks.end()) return known->second;
+  const unsigned long n = chain.getStateIndex().getStateNr();
+  ProbVector y(n, true);
+  y = 0.0;
+  addVisitRates(chain, block, y);
+  // One region per rate: a reward-level transition has one rate function.
+  std::set<double> rates;
+  for (unsigned long i = 0; i < n; ++i)
+    if (y[i] != 0) rates.insert(y[i]);
+  FiniteCTMCModel::Blocks made;
+  const Idd tangible = chain.getTangibleStates();
+  for (const double rate : rates) {
+    VESK_POLL_INTERRUPT();
+    EqualTo equal{&y, rate};
+    const Idd region = chain.getStateIndex().abstract(tangible, equal);
+    const std::unique_ptr<vesk::functions::Function> reward(chain.getBuilder().createConstantFunction(rate));
+    SubCTMCDescription rated;
+    chain.addStateReward(rated, chain.ddToFormula(region), *reward);
+    made.push_back(rated);
+  }
+  return chain.visitRateBlocks.emplace(key, std::move(made)).first->second;
+}
+
+}  // namespace
+
+std::pair<FiniteCTMCModel::Blocks, FiniteCTMCModel::Blocks> levelRewards(
+    FiniteCTMCModel& chain, const std::pair<FiniteCTMCModel::Blocks, FiniteCTMCModel::Blocks>& blocks) {
+  std::pair<FiniteCTMCModel::Blocks, FiniteCTMCModel::Blocks> level;
+  for (const FiniteCTMCModel::Blocks* list : {&blocks.first, &blocks.second}) {
+    for (const SubCTMCDescription& block : *list) {
+      if (!chain.earnsPerVisit(block)) {
+        (list == &blocks.first ? level.first : level.second).push_back(block);
+        continue;
+      }
+      const FiniteCTMCModel::Blocks& rated = visitRateBlocks(chain, block);
+      level.first.insert(level.first.end(), rated.begin(), rated.end());
+    }
+  }
+  return level;
 }
 
 void pullIntoInitial(FiniteCTMCModel& chain, ProbVector& v) {

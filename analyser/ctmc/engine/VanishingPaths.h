@@ -22,6 +22,13 @@ void pullFromTangible(FiniteCTMCModel& chain, ProbVector& v);
 // transitions lead into vanishing states, whose immediate firings earn.
 void addVisitRates(FiniteCTMCModel& chain, const SubCTMCDescription& block, ProbVector& y);
 
+// One structure's blocks as the reward levels read them, state rewards
+// first: a per-visit block, in either list, becomes state rewards of the
+// tangible states at the rates addVisitRates gives them. The chain keeps
+// the blocks it made for a per-visit block.
+std::pair<FiniteCTMCModel::Blocks, FiniteCTMCModel::Blocks> levelRewards(
+    FiniteCTMCModel& chain, const std::pair<FiniteCTMCModel::Blocks, FiniteCTMCModel::Blocks>& blocks);
+
 // The same for the vanishing initial states only; the other entries stay.
 void pullIntoInitial(FiniteCTMCModel& chain, ProbVector& v);
 

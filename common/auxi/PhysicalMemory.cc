@@ -21,7 +21,15 @@ uint64_t asked() {
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
 }
 
-std::string inUnits(double bytes) {
+}  // namespace
+
+uint64_t physicalMemory() {
+  static const uint64_t machine = asked();
+  const uint64_t p = pretended.load(std::memory_order_relaxed);
+  return p != 0 ? p : machine;
+}
+
+std::string memoryText(double bytes) {
   const char* unit[] = {"bytes", "KB", "MB", "GB", "TB"};
   int u = 0;
   while (u < 4 && bytes >= 1024) {
@@ -33,19 +41,11 @@ std::string inUnits(double bytes) {
   return text;
 }
 
-}  // namespace
-
-uint64_t physicalMemory() {
-  static const uint64_t machine = asked();
-  const uint64_t p = pretended.load(std::memory_order_relaxed);
-  return p != 0 ? p : machine;
-}
-
 void checkMemory(double bytes, const std::string& what) {
   const uint64_t limit = physicalMemory();
   if (bytes <= static_cast<double>(limit)) return;
-  throw vesk::exc::NoFreeExc(VESK_HERE, what + " needs " + inUnits(bytes) + ", more than the physical memory of " +
-                                            inUnits(static_cast<double>(limit)));
+  throw vesk::exc::NoFreeExc(VESK_HERE, what + " needs " + memoryText(bytes) + ", more than the physical memory of " +
+                                            memoryText(static_cast<double>(limit)));
 }
 
 void setPhysicalMemory(uint64_t bytes) { pretended.store(bytes, std::memory_order_relaxed); }

@@ -17,6 +17,9 @@ uint64_t physicalMemory();
 // message. A double, so that a product of large counts cannot wrap.
 void checkMemory(double bytes, const std::string& what);
 
+// bytes as a short text in units of 1024 ("1.5 GB").
+std::string memoryText(double bytes);
+
 // Tests pretend a machine of another size; 0 restores the real one.
 void setPhysicalMemory(uint64_t bytes);
 

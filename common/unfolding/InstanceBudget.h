@@ -18,12 +18,6 @@ class InstanceBudgetExc : public exc::NoFreeExc {
   InstanceBudgetExc(const FileLine& where, const std::string& msg) : NoFreeExc(where, msg) {}
 };
 
-// Bytes of physical memory, asked of the system once.
-uint64_t physicalMemory();
-
-// Tests pretend a machine of another size; 0 restores the real one.
-void setPhysicalMemory(uint64_t bytes);
-
 // Raises InstanceBudgetExc when `count` instances of at least
 // `bytesEach` bytes each do not fit into the physical memory. `what` names
 // them in the message ("its 100 instances"). Doubles, so that a product of

@@ -19,6 +19,7 @@
 #include "common/andl/Net.h"
 #include "common/andl/simple_net_builder.h"
 #include "common/auxi/AlphaNum.h"
+#include "common/auxi/PhysicalMemory.h"
 #include "common/colexpr/DefaultExpressionCreator.h"
 #include "common/colexpr/Environment.h"
 #include "common/colexpr/Parser.h"
@@ -393,7 +394,7 @@ class net_unfolder : public net_unfolder_base {
       }
     }
     // Otherwise the instances are counted as they come.
-    const double fitting = std::floor(static_cast<double>(physicalMemory()) / kInstanceBytes);
+    const double fitting = std::floor(static_cast<double>(aux::physicalMemory()) / kInstanceBytes);
     std::vector<int> values(variables.size());
     const auto bindingText = [&] {
       std::string text;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../ColouredNets.h"
+#include "common/auxi/PhysicalMemory.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/InstanceBudget.h"
@@ -25,8 +26,8 @@ using vesk::unfolding::idd_guard_representation;
 // A machine of 64 KB for the test's length: some hundred instances fit,
 // a thousand do not.
 struct SmallMachine {
-  SmallMachine() { vesk::unfolding::setPhysicalMemory(64 * 1024); }
-  ~SmallMachine() { vesk::unfolding::setPhysicalMemory(0); }
+  SmallMachine() { vesk::aux::setPhysicalMemory(64 * 1024); }
+  ~SmallMachine() { vesk::aux::setPhysicalMemory(0); }
 };
 
 std::string net(const std::string& transitions) {

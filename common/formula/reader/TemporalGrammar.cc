@@ -59,6 +59,22 @@ std::string boundFault(const vesk::functions::Function& f, bool infiniteAllowed)
   return "";
 }
 
+vesk::functions::Function* checkedBound(vesk::functions::Function* f, bool infiniteAllowed, SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> owned(f);
+  const std::string fault = boundFault(*f, infiniteAllowed);
+  if (!fault.empty()) throw SyntaxExc(VESK_HERE, text("the bound " + f->toString() + " " + fault + "\n"));
+  return owned.release();
+}
+
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedBounds(vesk::functions::Function* lo,
+                                                                                vesk::functions::Function* hi,
+                                                                                SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> ownedHi(hi);
+  std::unique_ptr<vesk::functions::Function> ownedLo(checkedBound(lo, false, text));
+  checkedBound(ownedHi.release(), false, text);
+  return {ownedLo.release(), hi};
+}
+
 void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
                       const std::string* text) {
   std::unique_ptr<vesk::functions::Function> owned(value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
@@ -39,6 +40,20 @@ std::optional<vesk::il::ILFormula> intervalAtom(vesk::functions::Function* a, in
 // and only an end of a time or reward interval may be infinite (an open
 // end). A bound over names that nothing defines is left to the names check.
 std::string boundFault(const vesk::functions::Function& f, bool infiniteAllowed);
+
+// The grammar's text of a syntax error: the message with where it stands.
+using SyntaxText = std::string (*)(const std::string& message);
+
+// f if its value can be a bound; otherwise f is deleted and SyntaxExc raised
+// with the grammar's text. A failed action keeps no right-hand side value
+// for the parser to release, so the bound is released here.
+vesk::functions::Function* checkedBound(vesk::functions::Function* f, bool infiniteAllowed, SyntaxText text);
+
+// Both ends of a closed interval of counts, each checked as checkedBound
+// does; both are deleted when either cannot be used.
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedBounds(vesk::functions::Function* lo,
+                                                                                vesk::functions::Function* hi,
+                                                                                SyntaxText text);
 
 enum class ConstKind { INT, DOUBLE, STRING };
 

@@ -85,6 +85,12 @@ void registerConstant(ConstKind kind, const std::string& name, vesk::functions::
   } else {
     if (value == nullptr) return;
     const double v = valueAtStart(*value);
+    // An integer is cut to 32 bits from 64; a value no 64-bit integer holds
+    // has nothing to cut.
+    if (kind == ConstKind::INT && !(std::fabs(v) < 9.2e18)) {
+      throw vesk::exc::Exc(VESK_HERE, "the integer constant " + name + " := " + value->toString() +
+                                          " has no integer value\n");
+    }
     body = builder().createConstantFunction(
         kind == ConstKind::INT ? static_cast<double>(static_cast<int32_t>(static_cast<int64_t>(v))) : v);
   }

@@ -29,6 +29,16 @@ uint64_t physicalMemory() {
   return p != 0 ? p : machine;
 }
 
+uint64_t residentMemory() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return 0;
+  unsigned long long size = 0, resident = 0;
+  const bool read = std::fscanf(f, "%llu %llu", &size, &resident) == 2;
+  std::fclose(f);
+  const long page = sysconf(_SC_PAGESIZE);
+  return read && page > 0 ? resident * static_cast<uint64_t>(page) : 0;
+}
+
 std::string memoryText(double bytes) {
   const char* unit[] = {"bytes", "KB", "MB", "GB", "TB"};
   int u = 0;

@@ -17,6 +17,10 @@ uint64_t physicalMemory();
 // message. A double, so that a product of large counts cannot wrap.
 void checkMemory(double bytes, const std::string& what);
 
+// Bytes the process holds in physical memory now; 0 where the system does
+// not tell.
+uint64_t residentMemory();
+
 // bytes as a short text in units of 1024 ("1.5 GB").
 std::string memoryText(double bytes);
 

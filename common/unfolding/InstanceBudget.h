@@ -24,4 +24,11 @@ class InstanceBudgetExc : public exc::NoFreeExc {
 // large domains cannot wrap.
 void checkInstances(double count, double bytesEach, const std::string& what);
 
+// Raises InstanceBudgetExc when the run already holds more than three
+// quarters of the physical memory: instances counted as they come take far
+// more than the lower bound above, and the system would end the run without
+// a word. `what` names the instances made ("the 4096 instances made up to
+// t_4096").
+void checkResident(const std::string& what);
+
 }  // namespace vesk::unfolding

@@ -449,6 +449,14 @@ class net_unfolder : public net_unfolder_base {
         transitions.erase(entry);
         checkInstances(made, kInstanceBytes, "the " + count(made) + " instances made up to " + name);
       }
+      if (fresh && transitions.size() % 4096 == 0) {
+        try {
+          checkResident("the " + count(static_cast<double>(transitions.size())) + " instances made up to " + name);
+        } catch (const InstanceBudgetExc&) {
+          transitions.erase(entry);
+          throw;
+        }
+      }
       if (fresh) {
         auto instance = std::make_shared<andl::Transition>(t.type_, name);
         instance->reversible_ = t.reversible_;

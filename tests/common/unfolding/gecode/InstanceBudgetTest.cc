@@ -94,6 +94,21 @@ TEST(InstanceBudget, TheSolversInstancesAreCountedAsTheyCome) {
   countedAsTheyCome<idd_guard_representation>("t : [r >= {+z}] : ;");
 }
 
+// Instances take more than the bound counted per instance: the memory the
+// run holds is looked at every 4096 instances. A machine of the memory the
+// test holds now lets the bound pass some hundred thousand instances.
+TEST(InstanceBudget, TheMemoryHeldEndsARunWhoseInstancesTakeMoreThanCounted) {
+  vesk::aux::setPhysicalMemory(vesk::aux::residentMemory());
+  Unfolding<gecode_guard_representation> run(
+      "colpn [n] { colorsets: C = {1..5000}; variables: C : x; places: C p = all; transitions: t : [p >= {x}] : ; }");
+  vesk::aux::setPhysicalMemory(0);
+  EXPECT_EQ(run.unfold->transitions.size(), 4095U);
+  EXPECT_NE(run.error.find("transition t: the 4096 instances made up to t_4096 leave the run holding "),
+            std::string::npos)
+      << run.error;
+  EXPECT_NE(run.error.find(", more than three quarters of the physical memory of "), std::string::npos) << run.error;
+}
+
 template <class R>
 void fitting() {
   const SmallMachine machine;

@@ -240,9 +240,15 @@ void refuseFaultyRates(FiniteCTMCModel& chain, const Idd& within) {
     for (const auto* kind : {&blocks.first, &blocks.second})
       for (const SubCTMCDescription& block : *kind) {
         const Idd earning = vesk::idd::intsec(block.effectiveStates(), rs);
-        for (uint32_t t : block.transitions)
+        for (uint32_t t : block.transitions) {
+          // The token count of a place always has a value; searching each
+          // place's structure down to its level made the check quadratic in
+          // the places.
+          const Function& f = *chain.rateFunctions.at(t);
+          if (f.isVariable() && chain.getNet().findPlaceByName(f.getVarName()) != nullptr) continue;
           refuseFault(chain, t, chain.firableStates(rs, earning, vesk::ulist::UList(t)), rewardFault,
                       "the reward of the structure " + name);
+        }
       }
   }
 }

@@ -6,8 +6,11 @@
 // entry whatever the ring's length. chain/placeRewards: one structure per
 // place that reads the place's tokens in every state, as the driver adds
 // for each place unless told not to; its blocks cost the same per place
-// wherever the place lies in the order. The chain is built outside the
-// measured time.
+// wherever the place lies in the order. chain/placeRewardFaults: the search
+// for rates and rewards without a usable value over the ring and those
+// structures; a place's structure costs nothing there, the ring's rates
+// cost their transitions' firable states. The chain is built outside the measured
+// time.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/ctmc/chain/RateFaults.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "bench/ctmc/KanbanChain.h"
 #include "bench/ctmc/RingNet.h"
@@ -44,7 +48,7 @@ std::string written(const std::string& name, const std::string& text) {
   return file;
 }
 
-void setUp(benchmark::State& state, std::string (*text)(unsigned)) {
+void setUp(benchmark::State& state, std::string (*text)(unsigned), bool faults = false) {
   using kelvor::bench::KanbanCfg;
   const auto n = static_cast<unsigned>(state.range(0));
   kelvor::bench::ChainOptions& options = kelvor::bench::chainOptions();
@@ -79,8 +83,12 @@ void setUp(benchmark::State& state, std::string (*text)(unsigned)) {
     for (auto _ : state) {
       state.PauseTiming();
       auto chain = std::make_unique<kelvor::ctmc::FiniteCTMCModel>(*net, plOrder, trOrder, builder, rs, m0, 0);
+      if (faults) chain->addRewards(map);
       state.ResumeTiming();
-      chain->addRewards(map);
+      if (faults)
+        kelvor::ctmc::refuseFaultyRates(*chain, rs);
+      else
+        chain->addRewards(map);
       benchmark::DoNotOptimize(chain->rewardStructures.size());
       state.PauseTiming();
       chain.reset();
@@ -94,10 +102,18 @@ void setUp(benchmark::State& state, std::string (*text)(unsigned)) {
 
 void rewards(benchmark::State& state) { setUp(state, entriesText); }
 void placeRewards(benchmark::State& state) { setUp(state, placesText); }
+void placeRewardFaults(benchmark::State& state) { setUp(state, placesText, true); }
 
 BENCHMARK(rewards)->Name("chain/rewards")->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(placeRewards)
     ->Name("chain/placeRewards")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(placeRewardFaults)
+    ->Name("chain/placeRewardFaults")
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)

@@ -289,7 +289,8 @@ auto CslModelChecker<Model, Atom>::checkQuantitative(const Formula& f, const DD&
       const double value = steadyComplete_ ? kelvor::ctmc::sumOver(chain_, sat, second) : atInitial(second);
       if (!bound) {
         out_.flush();
-        MESSAGE("\nSteady state probability: %.15E\n\n", value);
+        MESSAGE("\nSteady state probability: %.15E\n\n",
+                kelvor::aux::finiteResult(value, "the steady state probability"));
         return all;
       }
       second = value;
@@ -412,7 +413,8 @@ void CslModelChecker<Model, Atom>::evaluateFilter(Vector& v, Vectors& cv, const 
   Vector weights(n, true);
   weights.copyContent(v, 0, n);
   evalUntil_0_oo_0_oo(rs_, filter, v, weights, cv);
-  MESSAGE("\nExpected conditional probability of the initial state = %.15E\n", atInitial(v));
+  MESSAGE("\nExpected conditional probability of the initial state = %.15E\n",
+          kelvor::aux::finiteResult(atInitial(v), "the expected conditional probability"));
   printer_.print(v, "");
 }
 

@@ -68,6 +68,7 @@ void LinearEquationSystemSolverMultiFullDiag<A, RS>::createDiag() {
   vesk::aux::Timer timer;
   MESSAGE("Computing exit rates  ...");
   fullExitRates<RS>(engine, *static_cast<FiniteMarkovRewardModel*>(model), vectors->diagVector(), false, true);
+  refuseInfiniteExitRates(this->vectors->diagVector());
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

@@ -1,12 +1,15 @@
 #include "analyser/ctmc/solver/SolverB.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "analyser/ctmc/engine/Configurations.h"
 #include "analyser/ctmc/engine/Multiplication.h"
 #include "analyser/ctmc/engine/TerminationCheck.h"
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/auxi/Timer.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/idd/StateNr.h"
 
@@ -87,8 +90,20 @@ void SolverB::createDiag() {
     unread = 0.0;
     engine.solve<C02, NoDetectionCheck>(unread, diag, model, none, none, none, 1, 1, true, false, nullptr, true, true);
   }
+  refuseInfiniteExitRates(diag);
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
   MVE::diag = &diag;
+}
+
+void refuseInfiniteExitRates(const ComputationVectors::Vector& diag) {
+  const uint64_t n = diag.getSize();
+  for (uint64_t i = 0; i < n; ++i) {
+    if (std::isfinite(diag[i])) continue;
+    std::ostringstream text;
+    text << "the exit rate of the state " << i << " is " << (std::isnan(diag[i]) ? "not a number" : "infinite")
+         << ": the rates of the transitions enabled there add up to more than a double holds";
+    throw vesk::exc::Exc(VESK_HERE, text.str());
+  }
 }
 
 }  // namespace kelvor::ctmc

@@ -64,6 +64,9 @@ class SolverB {
 
 // The engine's worker count for a requested one: at least 1, at most cap.
 uint32_t workersFor(uint32_t threads, uint32_t cap);
+// Raises Exc when a state's exit rate has no finite value: finite rates
+// can add up beyond what a double holds, and every solver divides by it.
+void refuseInfiniteExitRates(const ComputationVectors::Vector& diag);
 // Every non-zero entry becomes its reciprocal.
 void invertNonZero(ComputationVectors::Vector& v);
 // The iteration bound a run with bound 0 gets: the option max-iterations.

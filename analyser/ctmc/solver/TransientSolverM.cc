@@ -126,6 +126,7 @@ void TransientSolverMultiFullDiag<A, Detection>::createDiag() {
   // The caches stay for the first transient run (inPlace is false here).
   fullExitRates<typename FullExitRatesOf<A>::type>(this->engine, *this->rewardModel(), this->vectors->diagVector(),
                                                    true, this->inPlace);
+  refuseInfiniteExitRates(this->vectors->diagVector());
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

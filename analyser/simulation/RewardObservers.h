@@ -20,6 +20,7 @@
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/simulation/Observer.h"
 #include "analyser/simulation/RewardBinding.h"
+#include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/TimeCompare.h"
 #include "common/formula/ILFormula.h"
 #include "common/functions/parser/FunctionParser.h"
@@ -30,14 +31,25 @@ inline constexpr unsigned kNoTransition = 4294967295u;
 
 using kelvor::simulation::closeTo;
 
+// The reward of a state; with a structure named, one no result can use
+// ends the run naming the structure, the marking and the time.
+template <class Model, class Formula>
+double stateReward(const kelvor::rewards::RewardEvaluator<Model, Formula>& evaluator,
+                   const typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved& entries, const Node& n,
+                   const std::string* structure, double time) {
+  auto value = [&] { return evaluator.evalReward(entries, *n.marking, 0, 1, kNoTransition); };
+  if (structure == nullptr) return value();
+  return checkedReward(*evaluator.model, *structure, *n.marking, time, value);
+}
+
 template <class Model, class Formula>
 struct RewardProbsVisitor {
   const kelvor::rewards::RewardEvaluator<Model, Formula>& evaluator;
   const typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved& entries;
   std::map<double, double> probs;
-  void operator()(const Node& n) {
-    probs[evaluator.evalReward(entries, *n.marking, 0, 1, kNoTransition)] += n.reported();
-  }
+  const std::string* structure = nullptr;
+  double time = 0;
+  void operator()(const Node& n) { probs[stateReward(evaluator, entries, n, structure, time)] += n.reported(); }
 };
 
 template <class Model, class Formula>
@@ -45,7 +57,9 @@ struct MeasuresVisitor {
   const kelvor::rewards::RewardEvaluator<Model, Formula>& evaluator;
   const typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved& entries;
   kelvor::stat::WeightedAccumulator acc;
-  void operator()(const Node& n) { acc(evaluator.evalReward(entries, *n.marking, 0, 1, kNoTransition), n.reported()); }
+  const std::string* structure = nullptr;
+  double time = 0;
+  void operator()(const Node& n) { acc(stateReward(evaluator, entries, n, structure, time), n.reported()); }
 };
 
 template <class Model, class Formula>
@@ -53,13 +67,17 @@ class RewardDistributionObserver : public Observer {
  public:
   RewardDistributionObserver(Model& model, const std::string& reward, const kelvor::rewards::RewardEntries* entries,
                              const std::string& name, bool normalize)
-      : evaluator_(&model, true), base_(baseName(name) + "_dist_" + reward), rows_(name), normalize_(normalize) {
+      : evaluator_(&model, true),
+        reward_(reward),
+        base_(baseName(name) + "_dist_" + reward),
+        rows_(name),
+        normalize_(normalize) {
     bindRewardEntries(model, *entries);
     entries_ = evaluator_.resolve(entries);
   }
 
   void operator()(double time, const Store& states) override {
-    RewardProbsVisitor<Model, Formula> visitor{evaluator_, entries_, {}};
+    RewardProbsVisitor<Model, Formula> visitor{evaluator_, entries_, {}, &reward_, time};
     states.accept(visitor);
     lastTime_ = time;
     std::ofstream& os = rows_.out();
@@ -117,6 +135,7 @@ class RewardDistributionObserver : public Observer {
 
   kelvor::rewards::RewardEvaluator<Model, Formula> evaluator_;
   typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved entries_;
+  std::string reward_;
   std::string base_;
   ScratchFile rows_;
   std::set<double> values_;
@@ -145,8 +164,8 @@ class RewardExpectationObserver : public Observer {
 
   void operator()(double time, const Store& states) override {
     data_ << time;
-    for (const auto& entries : entries_) {
-      MeasuresVisitor<Model, Formula> visitor{evaluator_, entries, {}};
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      MeasuresVisitor<Model, Formula> visitor{evaluator_, entries_[i], {}, &names_[i], time};
       states.accept(visitor);
       data_ << "," << visitor.acc.mean();
     }

@@ -15,6 +15,7 @@
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/rewards/RewardMap.h"
 #include "analyser/simulation/RewardBinding.h"
+#include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/SimulationResults.h"
 #include "analyser/simulation/Simulation_Base.h"
@@ -71,6 +72,7 @@ class TraceGeneration {
     times_ = outputTimes(options_.startTime(), options_.getIntervalSplit(), options_.getIntervalSplit().size() + 1);
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();
+    names_ = names;
     for (const std::string& name : names) {
       const kelvor::rewards::RewardEntries* entries = rewards_.at(name).get();
       bindRewardEntries(model_, *entries);
@@ -104,7 +106,9 @@ class TraceGeneration {
   void record(const StepRecord& r, int32_t last) {
     const unsigned fired = last < 0 ? 4294967295u : static_cast<unsigned>(last);
     for (size_t k = 0; k < entries_.size(); ++k)
-      sums_[nextRow_][k] += evaluator_.evalReward(entries_[k], *r.marking, 0, 1, fired);
+      sums_[nextRow_][k] += checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
+        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, fired);
+      });
     ++nextRow_;
   }
 
@@ -130,6 +134,7 @@ class TraceGeneration {
   double begin_ = 0;
   double end_ = 0;
   uint64_t runs_ = 0;
+  std::vector<std::string> names_;
   std::vector<typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved> entries_;
   std::vector<double> times_;
   std::vector<std::vector<double>> sums_;

@@ -13,6 +13,7 @@
 #include "analyser/auxi/ResultValues.h"
 #include "analyser/auxi/WeightedAccumulator.h"
 #include "analyser/net/ptnet/PTNet.h"
+#include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/WorkerThreads.h"
 #include "common/auxi/AutoTimer.h"
 #include "common/exc/Interrupt.h"
@@ -336,6 +337,7 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
     case Formula::PROB_BOUND: r(evalPathFormula(right) ? 1.0 : 0.0); break;
     case Formula::PROB_REWARD_QUERY:
     case Formula::PROB_REWARD_BOUND:
+      rewardName_ = StateFormulas::label(formula).getName();
       if (const Rewards* rewards = rewardsOf(formula, rewardMap))
         r(evalRewardPathFormula(kind == Formula::PROB_REWARD_QUERY ? left : right, *rewards) ? 1.0 : 0.0);
       break;
@@ -343,6 +345,7 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
     case Formula::STEADY_BOUND: r = evalSteadyState(right, nullptr); break;
     case Formula::REWARD_QUERY:
     case Formula::REWARD_BOUND:
+      rewardName_ = StateFormulas::label(formula).getName();
       if (const Rewards* rewards = rewardsOf(formula, rewardMap))
         r = evalRewardFormula(kind == Formula::REWARD_QUERY ? left : right, *rewards);
       break;
@@ -618,6 +621,13 @@ bool SimulativeCslModelChecker<M, A>::rated(uint32_t t) const {
 }
 
 template <class M, class A>
+double SimulativeCslModelChecker<M, A>::rewardValue(const vesk::functions::Function* f,
+                                                    const vesk::functions::FunctionArgument& m) const {
+  return kelvor::simulation::checkedReward(model, rewardName_, m, tIn(),
+                                           [&] { return stateFormulas.boundValue(f, &m); });
+}
+
+template <class M, class A>
 double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
   double sum = 0;
   const vesk::functions::FunctionArgument& m = *step->marking;
@@ -625,7 +635,7 @@ double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
   for (const auto& entry : rewards) {
     if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
     if (!entry->isTransitionReward()) {
-      sum += stateFormulas.boundValue(entry->reward, &m);
+      sum += rewardValue(entry->reward, m);
       continue;
     }
     const auto it = transitionIndex_.find(entry->getTrName());
@@ -636,7 +646,7 @@ double SimulativeCslModelChecker<M, A>::rewardRate(const Rewards& rewards) {
     if (!enabledIn(record, m)) continue;
     const double rate = (*record.rateEvaluator)(&m);
     // The simulator never fires a transition whose rate is not positive.
-    if (rate > 0) sum += rate * stateFormulas.boundValue(entry->reward, &m);
+    if (rate > 0) sum += rate * rewardValue(entry->reward, m);
   }
   return sum;
 }
@@ -727,7 +737,7 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
       auto earn = [&](uint32_t t) {
         const bool counted = name == transitionNames[t] && (ratedFirings || !rated(t));
         if (counted && stateFormulas.evalAtomic(entry->guard, *replay_))
-          sum += stateFormulas.boundValue(entry->reward, replay_.get());
+          sum += rewardValue(entry->reward, *replay_);
         if (t >= records.size()) return;
         for (const auto& e : records[t].firingEffects)
           replay_->set((e.reset ? 0u : replay_->get(e.place)) + static_cast<unsigned>(e.change), e.place);
@@ -737,7 +747,7 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
     } else {
       if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
       const double upper = clearlyBelow(to, endTime) ? to : endTime;
-      sum += (upper - from) * stateFormulas.boundValue(entry->reward, &m);
+      sum += (upper - from) * rewardValue(entry->reward, m);
     }
   }
   return sum;

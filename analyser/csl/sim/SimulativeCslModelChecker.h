@@ -121,6 +121,9 @@ class SimulativeCslModelChecker {
   double rewardRate(const Rewards& rewards);
   // Of firing kind stochastic: the transition has a rate.
   bool rated(uint32_t t) const;
+  // A reward entry's value in m; one no result can use ends the run naming
+  // the structure and the marking.
+  double rewardValue(const vesk::functions::Function* f, const vesk::functions::FunctionArgument& m) const;
   void indexTransitions();
   // The formula's runs each give one long-run mean.
   static bool steadyStateSummary(const Rep* formula);
@@ -138,6 +141,8 @@ class SimulativeCslModelChecker {
   std::unique_ptr<kelvor::aux::ExportCSV<double, unsigned>> traceExport;
   std::shared_ptr<kelvor::simulation::Simulation_Base> simulator;
   double endTime = -1;
+  // The reward structure the current formula reads, for the errors.
+  std::string rewardName_;
   const kelvor::simulation::StepRecord* step = nullptr;
   std::vector<std::string> transitionNames;
   std::unordered_map<std::string, uint32_t> transitionIndex_;

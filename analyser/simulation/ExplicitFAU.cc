@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -59,9 +60,29 @@ unsigned ExplicitFAU::chooseSteps(unsigned steps, double d, double lambda) {
   if (steps != 0) return steps;
   if (d <= 1) return 1;
   const double limit = 16777216.0;
-  double n = std::max(8.0, std::ceil(d * lambda / limit));
-  while (d * lambda / n > limit) ++n;
+  const double lastStep = std::numeric_limits<uint32_t>::max();
+  const double poisson = d * lambda;
+  double n = std::max(8.0, std::ceil(poisson / limit));
+  // The quotient may round below a whole number: a step more then.
+  while (n <= lastStep && poisson / n > limit) ++n;
+  if (!(n <= lastStep)) {
+    std::ostringstream what;
+    what << "the Poisson parameter " << poisson << " needs " << n << " steps, more than the "
+         << std::numeric_limits<uint32_t>::max() << " steps of a uniformisation run";
+    throw vesk::exc::Exc(VESK_HERE, what.str());
+  }
   return static_cast<unsigned>(n);
+}
+
+unsigned ExplicitFAU::stepsUpTo(double bound, double d) const {
+  try {
+    return chooseSteps(steps, d, maxLambda);
+  } catch (const vesk::exc::Exc& e) {
+    // The count follows from the caller's time: name it.
+    std::ostringstream what;
+    what << "the time bound " << bound << " at the uniformisation rate " << maxLambda << ": " << e.getMsg();
+    throw vesk::exc::Exc(VESK_HERE, what.str());
+  }
 }
 
 void ExplicitFAU::shiftProbabilities() {
@@ -97,7 +118,7 @@ void ExplicitFAU::simulateRun() {
       maxLambda = 1.01 * space.node(i0).exitRate;
     }
     if (clearlyLess(t, startTime)) {
-      const unsigned n = chooseSteps(steps, startTime, maxLambda);
+      const unsigned n = stepsUpTo(startTime, startTime);
       vesk::aux::ProgressTimer progress(std::cout, n);
       for (unsigned j = 0; j < n && !restart; ++j) {
         t += startTime / n;
@@ -115,7 +136,7 @@ void ExplicitFAU::simulateRun() {
       vesk::aux::ProgressTimer progress(std::cout, widths.size());
       double gridTime = startTime;
       for (size_t k = 0; k < widths.size() && clearlyLess(t, endTime) && !restart; ++k) {
-        const unsigned n = chooseSteps(steps, widths[k], maxLambda);
+        const unsigned n = stepsUpTo(endTime, widths[k]);
         for (unsigned j = 0; j < n && !restart; ++j) {
           t += widths[k] / n;
           shiftProbabilities();

@@ -74,6 +74,7 @@ class ExplicitFAU : public SimAlgorithm {
 
   void simulateRun();
   // The sub-intervals of an interval of length d.
+  // Refuses a count beyond the steps of a run.
   static unsigned chooseSteps(unsigned steps, double d, double lambda);
   // Not owned; must outlive the computation.
   void setFormulaPredicate(const Predicate* predicate) { formulaPredicate = predicate; }
@@ -90,6 +91,9 @@ class ExplicitFAU : public SimAlgorithm {
 
  private:
   using Index = uint32_t;
+  // The sub-intervals of an interval of length d that ends at or before the
+  // time bound; a refusal names the bound.
+  unsigned stepsUpTo(double bound, double d) const;
   void shiftProbabilities();
   void solution(double dt);
   double collect(unsigned k);

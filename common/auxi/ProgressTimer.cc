@@ -33,7 +33,10 @@ ProgressTimer::ProgressTimer(std::ostream& os, uint64_t total) : os_(os), total_
   line_.show(os_, "progress: 0%");
 }
 
-ProgressTimer::~ProgressTimer() = default;
+ProgressTimer::~ProgressTimer() {
+  // Left by an error: what the run prints next starts on a line of its own.
+  if (std::uncaught_exceptions() > uncaught_ && line_.open()) os_ << '\n';
+}
 
 ProgressTimer& ProgressTimer::operator++() {
   ++count_;

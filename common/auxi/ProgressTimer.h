@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <iosfwd>
 #include <string>
 
@@ -22,6 +23,8 @@ class ProgressLine {
   void finish(std::ostream& os, const std::string& text);
   // Something else has been written since: the next text is shown.
   void forget() { last_.clear(); }
+  // A text is on display and its line not ended.
+  bool open() const { return !last_.empty(); }
 
  private:
   std::string last_;
@@ -47,6 +50,7 @@ class ProgressTimer {
   uint64_t nextPercent_ = 0;
   uint64_t nextDue_ = 0;
   ProgressLine line_;
+  int uncaught_ = std::uncaught_exceptions();
 };
 
 }  // namespace vesk::aux

@@ -16,6 +16,7 @@
 #include "analyser/sidd/ExtractionMULTI.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
@@ -212,6 +213,8 @@ void TransientSolver<A, Detection>::solve(double T) {
   }
   double t = 0;
   for (size_t j = 1; j <= m; ++j) {
+    // A window of no iteration runs no product, and with it no poll of its own.
+    VESK_POLL_INTERRUPT();
     const double step = steps[j - 1];
     std::cout << "time: " << t << "/" << T << "\n";
     const bool quiet = j > 1 && step == steps[j - 2];

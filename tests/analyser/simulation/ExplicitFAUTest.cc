@@ -16,6 +16,7 @@
 #include "analyser/options/OptionsRegistry.h"
 #include "analyser/simulation/ExplicitFAU.h"
 #include "analyser/simulation/SimKit.h"
+#include "common/exc/Exc.h"
 
 namespace kelvor::test {
 namespace {
@@ -217,10 +218,26 @@ TEST(ExplicitFAU, TheNumberOfSubIntervals) {
   };
   const Case cases[] = {{5, 100, 1, 5},  {0, 1, 1e9, 1},          {0, 0.5, 3, 1},
                         {0, 2, 0, 8},    {0, 2, 16777216.0, 8},   {0, 100, 16777216.0, 100},
-                        {0, 9, 16777216.0 * 8 / 9 * 1.5, 12}};
+                        {0, 9, 16777216.0 * 8 / 9 * 1.5, 12},
+                        // 2^24 (2^32 - 1): the last count a run can take.
+                        {0, 4294967295.0, 16777216.0, 4294967295u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.steps << " " << c.d << " " << c.lambda);
     EXPECT_EQ(ExplicitFAU::chooseSteps(c.steps, c.d, c.lambda), c.n);
+  }
+}
+
+// A count past 32 bits once wrapped (or came out 0, skipping the interval).
+TEST(ExplicitFAU, ANumberOfSubIntervalsBeyondARunIsRefused) {
+  for (const double d : {4294967296.0, 1e30, 1e300}) {
+    SCOPED_TRACE(d);
+    try {
+      ExplicitFAU::chooseSteps(0, d, 16777216.0);
+      ADD_FAILURE() << "no refusal";
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_NE(e.getMsg().find("more than the 4294967295 steps of a uniformisation run"), std::string::npos)
+          << e.getMsg();
+    }
   }
 }
 

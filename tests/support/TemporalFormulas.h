@@ -94,4 +94,25 @@ struct FormulaReader : Functions {
   }
 };
 
+// A bound without a usable value is refused on its line, whichever end of
+// an interval it is, in the CSL and the LTL reader alike ("CSL", "LTL"
+// start their messages); the parser keeps no value of the failed rule, so
+// the sanitizer build sees a bound that is not released.
+template <class Reader>
+void expectUnusableBoundsRefused(const std::string& logic) {
+  const char* texts[] = {
+      "P >= 0/0 [ F p1 > 0 ]",
+      "P [ 0/0, 1 ] [ F p1 > 0 ]",
+      "P [ 0.1, 0/0 ] [ F p1 > 0 ]",
+      "P [ 1/0, 0/0 ] [ F p1 > 0 ]",
+      "S >= 1/0 [ p1 > 0 ]",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(std::regex_search(Reader::syntaxError(text),
+                                  std::regex("^the bound [^\n]* is (not a number|infinite)\n" + logic +
+                                             " parse error on the line 1 near < ")));
+  }
+}
+
 }  // namespace kelvor::test

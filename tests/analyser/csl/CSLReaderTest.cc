@@ -185,23 +185,7 @@ TEST(CSLReader, SyntaxErrors) {
   EXPECT_EQ(r.read("[true | false] | true; true & false | true; P{\"r\"}=? [ F [0,10][0,1] true ]").size(), 0u + 3u);
 }
 
-// A bound without a usable value is refused on its line, whichever end of
-// an interval it is; the parser keeps no value of the failed rule, so the
-// sanitizer build would see a bound that is not released.
-TEST(CSLReader, UnusableBoundsAreRefusedAndReleased) {
-  const char* texts[] = {
-      "P >= 0/0 [ F p1 > 0 ]",
-      "P [ 0/0, 1 ] [ F p1 > 0 ]",
-      "P [ 0.1, 0/0 ] [ F p1 > 0 ]",
-      "P [ 1/0, 0/0 ] [ F p1 > 0 ]",
-      "S >= 1/0 [ p1 > 0 ]",
-  };
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_TRUE(std::regex_search(syntaxError(text), std::regex("^the bound [^\n]* is (not a number|infinite)\nCSL "
-                                                                "parse error on the line 1 near < ")));
-  }
-}
+TEST(CSLReader, UnusableBoundsAreRefusedAndReleased) { expectUnusableBoundsRefused<Reader>("CSL"); }
 
 TEST(CSLReader, MessagesNameLineAndToken) {
   EXPECT_EQ(syntaxError("true;\n\ntrue ) \n"), "syntax error, unexpected ')'CSL parse error on the line 3 near < ) > ");

@@ -160,23 +160,7 @@ TEST(LTLReader, SyntaxErrors) {
   EXPECT_EQ(str(r.first("\"X\" > 0")), "X > 0");
 }
 
-// A bound without a usable value is refused on its line, whichever end of
-// an interval it is; the parser keeps no value of the failed rule, so the
-// sanitizer build would see a bound that is not released.
-TEST(LTLReader, UnusableBoundsAreRefusedAndReleased) {
-  const char* texts[] = {
-      "P >= 0/0 [ F p1 > 0 ]",
-      "P [ 0/0, 1 ] [ F p1 > 0 ]",
-      "P [ 0.1, 0/0 ] [ F p1 > 0 ]",
-      "P [ 1/0, 0/0 ] [ F p1 > 0 ]",
-      "S >= 1/0 [ p1 > 0 ]",
-  };
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
-    EXPECT_TRUE(std::regex_search(syntaxError(text), std::regex("^the bound [^\n]* is (not a number|infinite)\nLTL "
-                                                                "parse error on the line 1 near < ")));
-  }
-}
+TEST(LTLReader, UnusableBoundsAreRefusedAndReleased) { expectUnusableBoundsRefused<Reader>("LTL"); }
 
 TEST(LTLReader, FailuresWhileReading) {
   EXPECT_EXIT(Reader().readMerged("p1 > 0;\n\"unterminated\n"), testing::ExitedWithCode(1),

@@ -444,14 +444,13 @@ class net_unfolder : public net_unfolder_base {
 
       const auto [entry, fresh] = transitions.try_emplace(name);
       instance_arcs* arcsOf = nullptr;
-      if (fresh && static_cast<double>(transitions.size()) > fitting) {
+      if (fresh) {
+        // A refused instance is not kept.
         const auto made = static_cast<double>(transitions.size());
-        transitions.erase(entry);
-        checkInstances(made, kInstanceBytes, "the " + count(made) + " instances made up to " + name);
-      }
-      if (fresh && transitions.size() % 4096 == 0) {
+        const auto what = [&] { return "the " + count(made) + " instances made up to " + name; };
         try {
-          checkResident("the " + count(static_cast<double>(transitions.size())) + " instances made up to " + name);
+          if (made > fitting) checkInstances(made, kInstanceBytes, what());
+          if (transitions.size() % 4096 == 0) checkResident(what());
         } catch (const InstanceBudgetExc&) {
           transitions.erase(entry);
           throw;

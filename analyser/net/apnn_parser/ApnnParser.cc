@@ -1,8 +1,12 @@
 #include "analyser/net/apnn_parser/ApnnParser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/apnn_parser/apnn_globals.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/auxi/ScannerInput.h"
@@ -25,6 +29,18 @@ void ApnnParser::parse(const std::string& path) {
   } catch (const vesk::exc::Exc& e) {
     throw vesk::exc::ParseExc(
         VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " + e.getMsg() + "\n");
+  }
+  // Transitions and places come in any order: the rates once all are read.
+  std::vector<std::string> placeNames;
+  for (const kelvor::ptnet::Place* p : net_->getPlaces()) placeNames.push_back(p->getName());
+  std::sort(placeNames.begin(), placeNames.end());
+  for (const kelvor::ptnet::Trans* t : net_->getTrans()) {
+    const std::string fault = rateFault(t->getFunction(), *net_, placeNames, *parser_);
+    if (fault.empty()) continue;
+    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " + std::to_string(apnn::transitionLine(t->getId())) +
+                                             " ! the rate \"" + t->getFunction() + "\" of the transition " +
+                                             (t->getName().empty() ? t->getId() : t->getName()) +
+                                             " " + fault + "\n");
   }
 }
 

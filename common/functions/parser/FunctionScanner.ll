@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/exc/Exc.h"
 #include "common/functions/parser/FunctionParseState.h"
 #include "common/functions/parser/FunctionGrammar.hh"
 
@@ -146,6 +147,22 @@ void finishStringParse() {
   if (currentBuffer == nullptr) return;
   function__delete_buffer(currentBuffer);
   currentBuffer = nullptr;
+}
+
+const char* reservedWordRole(const std::string& name) {
+  // Scanning would take the buffer of a parse under way.
+  if (currentBuffer != nullptr) throw vesk::exc::Exc(VESK_HERE, "a name may not be scanned while a text is parsed");
+  prepareStringParse(name.data(), name.size());
+  const int first = function_lex();
+  const int second = first == 0 || first == FN_FUNCTION_error ? first : function_lex();
+  finishStringParse();
+  parse_detail::tokenTexts.clear();
+  parse_detail::pendingError = nullptr;
+  // One word of the text's own, and the end; d and d2 alone are names.
+  if (first == 0 || first == FN_FUNCTION_error || first == FN_ID_STRING || first == FN_ID_DERIVATIVE ||
+      first == FN_ID_DERIVATIVE_TWO || second != 0)
+    return nullptr;
+  return first == FN_ID_INTEGER || first == FN_ID_DOUBLE ? "a number in function texts" : "the name of a function";
 }
 
 }  // namespace vesk::functions

@@ -62,10 +62,11 @@ class ReaderState {
     if (sinceKeyword_ > 3) keyword_.clear();
   }
   // What a syntax error adds for such a keyword: that a name spelled so is
-  // quoted. Empty unless the error is at the keyword, or within three tokens
-  // after a keyword followed by a comparison.
-  std::string quoteHint() const {
-    if (keyword_.empty() || (sinceKeyword_ > 0 && !compared_)) return "";
+  // quoted. Empty unless the error is at the keyword where a name could
+  // stand (nameExpected), or within three tokens after a keyword followed by
+  // a comparison.
+  std::string quoteHint(bool nameExpected) const {
+    if (keyword_.empty() || (sinceKeyword_ == 0 ? !nameExpected : !compared_)) return "";
     return " (" + keyword_ + " is a keyword: a name spelled so is written in double quotes, \"" + keyword_ + "\")";
   }
 

@@ -163,8 +163,7 @@ TEST(CTLILReader, SyntaxErrorsAreThrownAsText) {
       {"p > 0;\nq > 0;\n] ;", "CTL parse error in line 3 at token ]\n"},
       {"const int M := 0 - 3; p > M;", "CTL parse error in line 1 at token ;\n"},
       {"const double M := 0 - 0.5; p > M;", "CTL parse error in line 1 at token ;\n"},
-      {"p > 0 U q > 0;", "CTL parse error in line 1 at token U (U is a keyword: a name spelled so is written in double "
-                         "quotes, \"U\")\n"},
+      {"p > 0 U q > 0;", "CTL parse error in line 1 at token U\n"},
       {"E [p > 0 R q > 0;", "CTL parse error in line 1 at token ;\n"},
       {"EF //note\n;", "CTL parse error in line 2 at token ;\n"},
       {"EF /*x */;", "CTL parse error in line 1 at token ;\n"},

@@ -89,6 +89,7 @@ void net_builder::addFunction(std::shared_ptr<vesk::andl::Function> function) {
   vesk::functions::Function* body = vesk::functions::parseFunctionString(*functionParser_, function->body_);
   // The builder takes the body over; the head stays ours.
   functionBuilder_->registerFunctionTemplate(head.get(), body, true);
+  rates_.forget();
 }
 
 void net_builder::addConstant(std::shared_ptr<vesk::andl::Constant> constant) {
@@ -130,6 +131,7 @@ void net_builder::registerConstant(const std::string& name, const std::string& t
   std::unique_ptr<vesk::functions::Function> head(functionBuilder_->createVariable(name, false));
   functionBuilder_->registerFunctionTemplate(head.get(),
                                              functionBuilder_->createConstantFunction(static_cast<double>(v)), false);
+  rates_.forget();
 }
 
 template void net_builder::registerConstant<int>(const std::string&, const std::string&);
@@ -148,7 +150,7 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   const uint32_t tokens = unsignedValue(place->marking_);
   element_.clear();
   net_->add(new Place(place->name_, place->name_, tokens, place->fixed_, place->prefix_));
-  placeNames_.clear();
+  rates_.forget();
 }
 
 void net_builder::addConstantPlace(const std::shared_ptr<vesk::andl::Place>& place) {
@@ -272,19 +274,15 @@ void net_builder::addTransition(std::shared_ptr<vesk::andl::Transition> transiti
   if (transition->updates_)
     for (auto& u : *transition->updates_)
       if (u) processUpdate(u);
-  const std::string where = position_ ? position_() : std::string();
+  const auto where = [this] { return position_ ? position_() : std::string(); };
   for (const auto& entry : touchedPlaces_) {
     if (net_->findPlaceByName(entry.first) == nullptr)
-      throw vesk::exc::ParseExc(VESK_HERE, entry.first + ": place not found! (the " + element_ + where + ")\n");
+      throw vesk::exc::ParseExc(VESK_HERE, entry.first + ": place not found! (the " + element_ + where() + ")\n");
   }
-  if (placeNames_.empty()) {
-    for (const Place* p : net_->getPlaces()) placeNames_.push_back(p->getName());
-    std::sort(placeNames_.begin(), placeNames_.end());
-  }
-  const std::string fault = rateFault(transition->function_, *net_, placeNames_, *functionParser_);
+  const std::string fault = rates_.fault(transition->function_, *net_, *functionParser_);
   if (!fault.empty()) {
-    throw vesk::exc::ParseExc(VESK_HERE, "the rate \"" + transition->function_ + "\" of the " + element_ + where + " " +
-                                             fault + "\n");
+    throw vesk::exc::ParseExc(VESK_HERE, "the rate \"" + transition->function_ + "\" of the " + element_ + where() +
+                                             " " + fault + "\n");
   }
   element_.clear();
   unsigned arcNr = 0;

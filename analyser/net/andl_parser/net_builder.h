@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "common/andl/builder.h"
 
@@ -84,9 +84,7 @@ class net_builder : public vesk::andl::builder {
   std::function<std::string()> position_;
   // Where each place was declared, for a second declaration.
   std::map<std::string, std::string> placeWhere_;
-  // The place names sorted, for the patterns of rates; made again after a
-  // place is added.
-  std::vector<std::string> placeNames_;
+  RateChecker rates_;
 };
 
 extern template void net_builder::registerConstant<int>(const std::string&, const std::string&);

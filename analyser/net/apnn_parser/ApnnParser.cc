@@ -1,10 +1,8 @@
 #include "analyser/net/apnn_parser/ApnnParser.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/apnn_parser/apnn_globals.h"
@@ -31,11 +29,9 @@ void ApnnParser::parse(const std::string& path) {
         VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " + e.getMsg() + "\n");
   }
   // Transitions and places come in any order: the rates once all are read.
-  std::vector<std::string> placeNames;
-  for (const kelvor::ptnet::Place* p : net_->getPlaces()) placeNames.push_back(p->getName());
-  std::sort(placeNames.begin(), placeNames.end());
+  RateChecker rates;
   for (const kelvor::ptnet::Trans* t : net_->getTrans()) {
-    const std::string fault = rateFault(t->getFunction(), *net_, placeNames, *parser_);
+    const std::string fault = rates.fault(t->getFunction(), *net_, *parser_);
     if (fault.empty()) continue;
     throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " + std::to_string(apnn::transitionLine(t->getId())) +
                                              " ! the rate \"" + t->getFunction() + "\" of the transition " +

@@ -310,6 +310,14 @@ TEST(NetBuilder, RefusalsNameFileLineAndElement) {
        "the rate \"sum(@{x.*}@)\" of the transition t in the file F on the line 1 has a place pattern that matches "
        "no place\n"},
       {rate("sum(@{[pq]}@)"), ""},
+      // Rates that differ only in the places they name are parsed once:
+      // a name that is no place, or a word inside a number, still counts.
+      {net + "transitions: t1 : : [p + 1] : k * p; t2 : : [q + 1] : k * q; t3 : : [p + 1] : k * r; }",
+       "the rate \"k*r\" of the transition t3 in the file F on the line 1 names r, which is no place, constant or "
+       "function\n"},
+      {"spn [n] { places: p = 1; e5 = 1; p5 = 1; transitions: t1 : : [p + 1] : 2 * 1e5; t2 : : [p + 1] : 2 * 1p5; }",
+       "the rate \"2*1p5\" of the transition t2 in the file F on the line 1 is no function (Error when parsing "
+       "function: '2*1p5' at position 5)\n"},
       // A constant that function texts would read as a function or a number.
       {"spn [n] { constants: double prod = 2; places: p = 1; }",
        "prod is the name of a function: the constant prod in the file F on the line 1 needs another name\n"},

@@ -138,7 +138,7 @@ void IddRSBased::refuseUnobservedItems() const {
     const kelvor::aux::ExpressionEvaluator selection(names, item);
     if (!selection.getNames().empty()) continue;
     const bool pattern = selection.getUnmatched().empty();
-    std::string what = suppressImplicitRewards_.getValue()
+    const std::string what = suppressImplicitRewards_.getValue()
                            ? "reward structure of the rewards file (places and transitions are left out with "
                              "--suppress-implicit-rewards)"
                            : "place, transition, reward structure or expression over places";

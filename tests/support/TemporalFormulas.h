@@ -135,8 +135,7 @@ void expectProbabilitiesOutsideTheUnitIntervalRefused(const std::string& logic) 
                                              " parse error on the line " + std::to_string(line) + " near < ")));
   }
   Reader r;
-  EXPECT_EQ(r.read("P >= 1 [ F p1 > 0 ]; P <= 0 [ F p1 > 0 ]; P [ 0, 1 ] [ F p1 > 0 ]; S > 0.5 [ p1 > 0 ]").size(),
-            4u);
+  EXPECT_EQ(r.read("P >= 1 [ F p1 > 0 ]; P <= 0 [ F p1 > 0 ]; P [ 0, 1 ] [ F p1 > 0 ]; S > 0.5 [ p1 > 0 ]").size(), 4u);
 }
 
 }  // namespace kelvor::test

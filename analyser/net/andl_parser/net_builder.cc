@@ -281,8 +281,8 @@ void net_builder::addTransition(std::shared_ptr<vesk::andl::Transition> transiti
   }
   const std::string fault = rates_.fault(transition->function_, *net_, *functionParser_);
   if (!fault.empty()) {
-    throw vesk::exc::ParseExc(VESK_HERE, "the rate \"" + transition->function_ + "\" of the " + element_ + where() +
-                                             " " + fault + "\n");
+    throw vesk::exc::ParseExc(
+        VESK_HERE, "the rate \"" + transition->function_ + "\" of the " + element_ + where() + " " + fault + "\n");
   }
   element_.clear();
   unsigned arcNr = 0;

@@ -33,10 +33,10 @@ void ApnnParser::parse(const std::string& path) {
   for (const kelvor::ptnet::Trans* t : net_->getTrans()) {
     const std::string fault = rates.fault(t->getFunction(), *net_, *parser_);
     if (fault.empty()) continue;
-    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " + std::to_string(apnn::transitionLine(t->getId())) +
-                                             " ! the rate \"" + t->getFunction() + "\" of the transition " +
-                                             (t->getName().empty() ? t->getId() : t->getName()) +
-                                             " " + fault + "\n");
+    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " +
+                                             std::to_string(apnn::transitionLine(t->getId())) + " ! the rate \"" +
+                                             t->getFunction() + "\" of the transition " +
+                                             (t->getName().empty() ? t->getId() : t->getName()) + " " + fault + "\n");
   }
 }
 

@@ -48,9 +48,8 @@ class ReaderState {
     tokenLine = lineNr;
     const bool word = kind == TokenKind::keyword && !text.empty() &&
                       (std::isalpha(static_cast<unsigned char>(text[0])) != 0 || text[0] == '_') &&
-                      std::all_of(text.begin(), text.end(), [](char c) {
-                        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-                      });
+                      std::all_of(text.begin(), text.end(),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
     if (word) {
       keyword_ = text;
       sinceKeyword_ = 0;

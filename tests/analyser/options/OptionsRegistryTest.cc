@@ -102,7 +102,11 @@ TEST(OptionsRegistryParse, ArgumentTable) {
       {{"--=x"}, true, false, "no option name in --=x\n", unset},
       {{"-sw"}, true, false, "unknown option -sw: options begin with --\n", unset},
       {{"sw"}, true, false, "unknown option sw: options begin with --\n", unset},
-      {{"--bogus", "--count=3"}, true, false, "unknown option --bogus\n", [](ParseSetup& s) { EXPECT_EQ(s.count.getValue(), 3); }},
+      {{"--bogus", "--count=3"},
+       true,
+       false,
+       "unknown option --bogus\n",
+       [](ParseSetup& s) { EXPECT_EQ(s.count.getValue(), 3); }},
       // Missing values; a switch needs none.
       {{"--count"}, true, false, "missing value for the option --count\n", unset},
       {{"--count="}, true, false, "missing value for the option --count\n", unset},

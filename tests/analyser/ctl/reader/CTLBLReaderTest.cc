@@ -85,15 +85,18 @@ TEST(CTLBLReader, SyntaxErrors) {
       {"q || r && EX (s);",
        "syntax error (near `EX') on the line 1 (EX is a keyword: a name spelled so is written in double quotes, "
        "\"EX\")\n"},
-      {"EF (R);", "syntax error (near `R') on the line 1 (R is a keyword: a name spelled so is written in double "
-                  "quotes, \"R\")\n"},
+      {"EF (R);",
+       "syntax error (near `R') on the line 1 (R is a keyword: a name spelled so is written in double "
+       "quotes, \"R\")\n"},
       {"p U q;", "syntax error (near `U') on the line 1\n"},
       {"", "syntax error (near `') on the line 1\n"},
       // The end of the input where a ";" could come.
-      {"p", "syntax error (near `') on the line 1 (the end of the input: a \";\" is missing after the formula that "
-            "ends on the line 1)\n"},
-      {"p;\nEF (q)\n", "syntax error (near `') on the line 3 (the end of the input: a \";\" is missing after the "
-                     "formula that ends on the line 2)\n"},
+      {"p",
+       "syntax error (near `') on the line 1 (the end of the input: a \";\" is missing after the formula that "
+       "ends on the line 1)\n"},
+      {"p;\nEF (q)\n",
+       "syntax error (near `') on the line 3 (the end of the input: a \";\" is missing after the "
+       "formula that ends on the line 2)\n"},
       {"p;\nq;\n) ;", "syntax error (near `)') on the line 3\n"},
       // the comma is not delivered, so FWD_U over two formulas cannot be written
       {"FWD_U (p, q);", "syntax error (near `q') on the line 1\n"},

@@ -75,8 +75,7 @@ void refusedBeforeTheFirst() {
 
   // The guard's bindings, not the domains', are counted: 500 of 1000 fit.
   Unfolding<R> guarded(net("t {x > 500} : [p >= {x}] : ;"));
-  EXPECT_NE(guarded.error.find("transition t: its 500 instances need at least "), std::string::npos)
-      << guarded.error;
+  EXPECT_NE(guarded.error.find("transition t: its 500 instances need at least "), std::string::npos) << guarded.error;
 }
 
 TEST(InstanceBudget, TooManyInstancesAreRefusedBeforeTheFirst) {

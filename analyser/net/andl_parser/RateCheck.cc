@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <set>
 
@@ -32,6 +33,9 @@ std::string rateFault(const std::string& text, const kelvor::ptnet::PTNet& net,
     throw;
   } catch (const vesk::exc::Exc& e) {
     return "is no function (" + plainMessage(e.getMsg()) + ")";
+  } catch (const std::exception& e) {
+    // A pattern that is no regular expression, too few arguments.
+    return "is no function (" + plainMessage(e.what()) + ")";
   }
   f->substituteFunctions(parser.getBuilder().registry());
   if (text.find("@{") != std::string::npos) {

@@ -45,7 +45,7 @@ std::string failure(const std::string& text) {
   kelvor::test::writeFile(file, text);
   Functions f;
   try {
-    kelvor::ptnet::parseAPNN(&f.parser, file);
+    std::unique_ptr<PTNet>(kelvor::ptnet::parseAPNN(&f.parser, file));
   } catch (const vesk::exc::ParseExc& e) {
     std::string msg = e.getMsg();
     const auto at = msg.find(file);

@@ -310,7 +310,8 @@ class Writer {
           p << " * (" << top << " - " << std::to_string(i) << ")";
           factorial *= i + 1;
         }
-        p << " / " << number(factorial) << ")";
+        if (factorial > 1) p << " / " << number(factorial);
+        p << ")";
         break;
       }
       default: throw Unwritable(n.toString());

@@ -210,61 +210,14 @@ TEST(PlainAndl, EveryExportReadsBackWithTheSameTransientDistribution) {
 // --- a strict reader of the PRISM modules the export writes ---
 
 // PRISM's words, which no variable, action or module may be called.
-const std::set<std::string> kPrismWords = {"A",
-                                           "C",
-                                           "E",
-                                           "F",
-                                           "G",
-                                           "I",
-                                           "P",
-                                           "R",
-                                           "S",
-                                           "U",
-                                           "W",
-                                           "X",
-                                           "bool",
-                                           "clock",
-                                           "const",
-                                           "ctmc",
-                                           "double",
-                                           "dtmc",
-                                           "endinit",
-                                           "endinvariant",
-                                           "endmodule",
-                                           "endobservables",
-                                           "endrewards",
-                                           "endsystem",
-                                           "false",
-                                           "filter",
-                                           "formula",
-                                           "func",
-                                           "global",
-                                           "init",
-                                           "invariant",
-                                           "int",
-                                           "label",
-                                           "max",
-                                           "mdp",
-                                           "min",
-                                           "module",
-                                           "nondeterministic",
-                                           "observable",
-                                           "observables",
-                                           "of",
-                                           "Pmax",
-                                           "Pmin",
-                                           "pomdp",
-                                           "popta",
-                                           "prob",
-                                           "probabilistic",
-                                           "pta",
-                                           "rate",
-                                           "rewards",
-                                           "Rmax",
-                                           "Rmin",
-                                           "stochastic",
-                                           "system",
-                                           "true"};
+bool prismWord(const std::string& name) {
+  static const std::string words =
+      " A C E F G I P R S U W X bool clock const ctmc double dtmc endinit endinvariant endmodule endobservables "
+      "endrewards endsystem false filter formula func global init invariant int label max mdp min module "
+      "nondeterministic observable observables of Pmax Pmin pomdp popta prob probabilistic pta rate rewards Rmax "
+      "Rmin stochastic system true ";
+  return words.find(" " + name + " ") != std::string::npos;
+}
 
 struct Value {
   enum Type { Int, Double, Bool } type;
@@ -467,7 +420,7 @@ class PrismModel {
     const std::string n = next();
     if (n.empty() || !(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_'))
       fail(std::string("no name for the ") + what + ": " + n);
-    if (kPrismWords.count(n) != 0) fail(std::string("a word of PRISM names the ") + what + ": " + n);
+    if (prismWord(n)) fail(std::string("a word of PRISM names the ") + what + ": " + n);
     return n;
   }
   long integer() {

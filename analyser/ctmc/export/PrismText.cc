@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <unordered_map>
 #include <utility>
 
@@ -18,69 +19,16 @@ namespace S = vesk::functions::Symbol;
 const std::set<std::string>& words() {
   // The keywords of PRISM's language with those of its partially
   // observable and timed variants, its functions, and the module's name.
-  static const std::set<std::string> w = {"A",
-                                          "C",
-                                          "E",
-                                          "F",
-                                          "G",
-                                          "I",
-                                          "P",
-                                          "R",
-                                          "S",
-                                          "U",
-                                          "W",
-                                          "X",
-                                          "bool",
-                                          "clock",
-                                          "const",
-                                          "ctmc",
-                                          "double",
-                                          "dtmc",
-                                          "endinit",
-                                          "endinvariant",
-                                          "endmodule",
-                                          "endobservables",
-                                          "endobserver",
-                                          "endrewards",
-                                          "endsystem",
-                                          "false",
-                                          "filter",
-                                          "formula",
-                                          "func",
-                                          "global",
-                                          "init",
-                                          "invariant",
-                                          "int",
-                                          "label",
-                                          "max",
-                                          "mdp",
-                                          "min",
-                                          "module",
-                                          "nondeterministic",
-                                          "observable",
-                                          "observables",
-                                          "of",
-                                          "Pmax",
-                                          "Pmin",
-                                          "pomdp",
-                                          "popta",
-                                          "prob",
-                                          "probabilistic",
-                                          "pta",
-                                          "rate",
-                                          "rewards",
-                                          "Rmax",
-                                          "Rmin",
-                                          "stochastic",
-                                          "system",
-                                          "true",
-                                          "ceil",
-                                          "floor",
-                                          "round",
-                                          "pow",
-                                          "mod",
-                                          "log",
-                                          "net"};
+  static const std::set<std::string> w = [] {
+    std::istringstream in(
+        "A C E F G I P R S U W X bool clock const ctmc double dtmc endinit endinvariant endmodule endobservables "
+        "endobserver endrewards endsystem false filter formula func global init invariant int label max mdp min "
+        "module nondeterministic observable observables of Pmax Pmin pomdp popta prob probabilistic pta rate "
+        "rewards Rmax Rmin stochastic system true ceil floor round pow mod log net");
+    std::set<std::string> words;
+    for (std::string word; in >> word;) words.insert(word);
+    return words;
+  }();
   return w;
 }
 

@@ -184,7 +184,20 @@ void IddRSBased::printChainSize() {
 }
 
 void IddRSBased::exportChainAsAndl() {
-  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue()).doExport();
+  std::string perFiring;
+  if (exportRewardAndl_.hasValue()) {
+    // The reward transitions follow the markings a run passes through.
+    recomputeReachableStates();
+    const auto found = rewards_.find(exportRewardAndl_.getValue());
+    if (found != rewards_.end())
+      for (const auto& entry : *found->second) {
+        if (!entry->isTransitionReward()) continue;
+        const kelvor::ptnet::Trans* t = net_->findTransByName(entry->getTrName());
+        if (t == nullptr || chain_->getFiringKinds().at(trOrder_->getIdx(t)) == kelvor::ctmc::IMMEDIATE) continue;
+        perFiring += (perFiring.empty() ? "" : ", ") + entry->getTrName();
+      }
+  }
+  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue(), perFiring).doExport();
 }
 
 void IddRSBased::exportPrism() { kelvor::ctmc::PRISMExport(exportPrism_.getValue(), chain_.get()).doExport(); }

@@ -38,10 +38,14 @@ void DiscreteEvent::checkAllTransitions() {
 }
 
 void DiscreteEvent::checkTransition(unsigned t) {
-  if (t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC)
+  if (t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC) {
     Gillespie::checkTransition(t);
-  else
+    // Immediate transitions never fire here: every marking is one the
+    // rate counts in.
+    judgeRates();
+  } else {
     SimAlgorithm::testEnabled(t);
+  }
 }
 
 int32_t DiscreteEvent::selectTransition() {

@@ -367,18 +367,24 @@ double ExplicitFAU::transitionValue(unsigned tr, vesk::functions::FunctionArgume
 void ExplicitFAU::computeRate(Index i) {
   vesk::functions::FunctionArgument& m = *space.node(i).marking;
   double immediateSum = 0, tangibleSum = 0;
-  bool vanishing = false;
   std::vector<fau::Successor> successors;
+  const auto immediate = [&](unsigned tr) { return tr < kinds.size() && kinds[tr] == kelvor::ctmc::IMMEDIATE; };
   for (unsigned tr = 0; tr < nrTrans; ++tr) {
+    if (!immediate(tr)) continue;
     const double v = transitionValue(tr, m);
     // A negative immediate weight enables nothing; it must not lower the exit rate.
     if (!(v > 0)) continue;
-    if (tr < kinds.size() && kinds[tr] == kelvor::ctmc::IMMEDIATE) {
-      vanishing = true;
-      immediateSum += v;
-    } else {
-      tangibleSum += v;
-    }
+    immediateSum += v;
+    successors.push_back({tr, v, 0xFFFFFFFFu});
+  }
+  // The other transitions never fire in a vanishing marking: their rates
+  // are neither needed nor judged there.
+  const bool vanishing = !successors.empty();
+  for (unsigned tr = 0; tr < nrTrans && !vanishing; ++tr) {
+    if (immediate(tr)) continue;
+    const double v = transitionValue(tr, m);
+    if (!(v > 0)) continue;
+    tangibleSum += v;
     successors.push_back({tr, v, 0xFFFFFFFFu});
   }
   enabledSum += static_cast<double>(successors.size());

@@ -108,6 +108,13 @@ class alignas(64) SimAlgorithm {
   double evaluate(unsigned t) const {
     return constant_[t] != 0 ? constantValue_[t] : (*transitions[t].rateEvaluator)(marking.get());
   }
+  // The rate of stochastic transition t. A stochastic transition fires only
+  // in a tangible marking: a rate without a usable value counts as 0 here
+  // and is judged once the immediate transitions have fired, when the
+  // transition is still enabled (checkImmediateTransitions).
+  double stochasticRate(unsigned t) const;
+  // Judges those rates in the marking as it is now.
+  void judgeRates();
   bool testEnabled(unsigned t);
   void applyEffects(unsigned t);
   // The common beginning of every initialiseRun.
@@ -196,6 +203,10 @@ class alignas(64) SimAlgorithm {
   std::vector<double> constantValue_;
   // Per transition: the time it last fired by its schedule in this run.
   std::vector<double> scheduledFiring_;
+  // The stochastic transitions whose rate had no usable value where it was
+  // last evaluated, to be judged in the next tangible marking.
+  mutable std::vector<unsigned> unjudged_;
+  mutable std::vector<uint8_t> unjudgedMark_;
 };
 
 template <class D>

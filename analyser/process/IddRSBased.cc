@@ -90,7 +90,7 @@ IddRSBased::IddRSBased()
       discretize_("discretize", "discretize the range of an observer function", 0, ""),
       normalize_("normalize", "normalized values of reward structures", false, ""),
       evalFilter_("eval-filter", "weighted reachability of states defined by a filter", false, ""),
-      evalMeasure_("eval-measure", "computes E[m],V[m] and SD[m]"),
+      evalMeasure_("eval-measure", "computes E[m],V[m],DV[m] and V[m]/E[m]"),
       cumulative_("cumulative", "activate cumulative transient analysis", false, ""),
       approximative_("approximative", "use the approximative numerical engine"),
       apprStates_("appr-states", "maximal number of allowed states ", 100000, ""),

@@ -91,6 +91,7 @@ void SimAlgorithm::applyEffects(unsigned t) {
 }
 
 void SimAlgorithm::fireTransition(unsigned t) {
+  recordFiring(t);
   applyEffects(t);
   ++firingCounts[t];
   for (uint32_t d : transitions[t].dependants) checkTransition(d);
@@ -293,10 +294,7 @@ bool SimAlgorithm::checkImmediateTransitions() {
   for (;;) {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
-    if (t >= 0) {
-      fireTransition(static_cast<unsigned>(t));
-      if (recordImmediate_) step.immediate.push_back(static_cast<uint32_t>(t));
-    }
+    if (t >= 0) fireTransition(static_cast<unsigned>(t));
     VESK_POLL_INTERRUPT();
     if (immediateList->empty()) {
       judgeRates();
@@ -426,8 +424,8 @@ bool SimAlgorithm::checkTimeline() {
 }
 
 const StepRecord& SimAlgorithm::next(bool restart) {
-  recordImmediate_ = true;
-  step.immediate.clear();
+  recordFirings_ = true;
+  step.fired.clear();
   if (restart) {
     initialiseRun();
     checkAllTransitions();
@@ -435,7 +433,12 @@ const StepRecord& SimAlgorithm::next(bool restart) {
     checkTimelineOnce();
   } else {
     if (finished) return step;
-    if (!checkTimelineOnce()) {
+    // The marking is entered by what this step fires, never by the firing
+    // of an earlier step.
+    lastFired = -1;
+    if (checkTimelineOnce()) {
+      if (!step.fired.empty()) lastFired = static_cast<int32_t>(step.fired.front().transition);
+    } else {
       const int32_t t = selectTransition();
       if (t >= 0) {
         lastFired = t;

@@ -31,16 +31,26 @@ std::string immediateCycleText(const std::vector<SimPlace>& places, const std::v
                                const std::vector<unsigned>& cycling, const vesk::functions::FunctionArgument& marking,
                                size_t markings, const std::string& when);
 
+// A transition and how often a step fired it at once: a leap fires a
+// transition many times, the exact steps once.
+struct Firing {
+  uint32_t transition = 0;
+  uint32_t times = 1;
+};
+
 // What a step leaves: the time at which the marking will be left, the
-// transition fired last (-1 for none), the marking, and whether no
-// transition is enabled any more.
+// transition whose firing entered the marking (-1 for none), the marking,
+// and whether no transition is enabled any more.
 struct StepRecord {
   double time = 0;
   int32_t transition = -1;
   MarkingPtr marking;
   bool ended = false;
-  // The immediate transitions the step fired after transition, in order.
-  std::vector<uint32_t> immediate;
+  // Every firing of the step, in order: the chosen transition or a batch
+  // of timed events, then the immediate firings after them; the firings of
+  // a leap. A restart lists the immediate firings that leave a vanishing
+  // start marking.
+  std::vector<Firing> fired;
 };
 
 // Aligned to a cache line: workers' objects built one after the other must
@@ -151,6 +161,11 @@ class alignas(64) SimAlgorithm {
   void checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow);
 
   // Firing and the run loop without virtual calls for the derived D.
+  // Adds t to the step's firings when a caller steps the run.
+  void recordFiring(unsigned t, uint32_t times = 1) {
+    if (recordFirings_) step.fired.push_back({t, times});
+  }
+
   template <class D>
   void fireAs(unsigned t) {
     applyEffects(t);
@@ -174,8 +189,8 @@ class alignas(64) SimAlgorithm {
   double initialTime = 0;
   MarkingPtr initialMarking;
   StepRecord step;
-  // Set by next: the run loops keep no list of immediate firings.
-  bool recordImmediate_ = false;
+  // Set by next: the run loops keep no list of firings.
+  bool recordFirings_ = false;
   double& currentTime;
   int32_t& lastFired;
   MarkingPtr& marking;

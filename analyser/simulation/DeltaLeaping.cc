@@ -33,11 +33,11 @@ std::string number(double x) {
 
 }  // namespace
 
-DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId, const std::vector<SimPlace>& places,
-                           const std::vector<SimTrans>& transitions, double startTime, double endTime,
-                           const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking,
-                           const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
-                           const std::vector<double>& spResults)
+DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId,
+                           const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
+                           double startTime, double endTime, const kelvor::aux::IntervalSplitter& intervalSplit,
+                           MarkingPtr initialMarking, const Matrix& markingSums, const Matrix& markingSquares,
+                           const Matrix& firingSums, const std::vector<double>& spResults)
     : SimAlgorithm(workerId, places, transitions, startTime, endTime, intervalSplit, std::move(initialMarking),
                    markingSums, markingSquares, firingSums, spResults),
       order(transitions.size(), 0),
@@ -46,7 +46,7 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned work
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
   // A leap would take a delay or a firing time for a rate.
-  kelvor::ctmc::refuseTimedTransitions(model, "delta leaping (--sim-algorithm=4)", "choose --sim-algorithm=1, 2 or 5");
+  kelvor::ctmc::refuseTimedTransitions(model, "delta leaping (--sim-algorithm=4)", kTimedTransitionAlgorithms);
   readRegistryOption("sim-delta", delta);
   if (!(delta > 0) || !std::isfinite(delta))
     throw vesk::exc::Exc(VESK_HERE, "delta leaping needs a positive step length: --sim-delta=" + number(delta));

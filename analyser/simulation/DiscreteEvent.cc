@@ -18,7 +18,8 @@ DiscreteEvent::DiscreteEvent(const kelvor::ctmc::MarkovModel& model, unsigned wo
                 markingSums, markingSquares, firingSums, spResults),
       rateBounds(intervalSplit.getPoints().size(), 0.0) {
   // Its uniformised steps fire stochastic transitions only.
-  kelvor::ctmc::refuseTimedTransitions(model, "the discrete event simulation (--sim-algorithm=97)", "choose --sim-algorithm=1, 2 or 5");
+  kelvor::ctmc::refuseTimedTransitions(model, "the discrete event simulation (--sim-algorithm=97)",
+                                       kTimedTransitionAlgorithms);
 }
 
 DiscreteEvent::~DiscreteEvent() = default;

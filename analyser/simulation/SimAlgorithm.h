@@ -53,6 +53,10 @@ struct StepRecord {
   std::vector<Firing> fired;
 };
 
+// What an algorithm that refuses deterministic and scheduled transitions
+// points to: the exact methods, which keep their time events.
+inline constexpr const char* kTimedTransitionAlgorithms = "choose --sim-algorithm=1, 2 or 5";
+
 // Aligned to a cache line: workers' objects built one after the other must
 // not share one.
 class alignas(64) SimAlgorithm {
@@ -160,12 +164,12 @@ class alignas(64) SimAlgorithm {
   // The immediate and time-event rules for transition t of kind 1, 2 or 3.
   void checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow);
 
-  // Firing and the run loop without virtual calls for the derived D.
   // Adds t to the step's firings when a caller steps the run.
   void recordFiring(unsigned t, uint32_t times = 1) {
     if (recordFirings_) step.fired.push_back({t, times});
   }
 
+  // Firing and the run loop without virtual calls for the derived D.
   template <class D>
   void fireAs(unsigned t) {
     applyEffects(t);

@@ -25,7 +25,7 @@ TauLeaping::TauLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId
       sigmaSquared(places.size(), 0.0),
       scratch(places.size(), 0) {
   // A timed event would need nextTimePoint between leaps, which a leap has not.
-  kelvor::ctmc::refuseTimedTransitions(model, "tau leaping (--sim-algorithm=3)", "choose --sim-algorithm=1, 2 or 5");
+  kelvor::ctmc::refuseTimedTransitions(model, "tau leaping (--sim-algorithm=3)", kTimedTransitionAlgorithms);
   for (unsigned p = 0; p < nrPlaces; ++p)
     for (const PlaceChange& c : places[p].changedBy)
       if (c.change < 0) {

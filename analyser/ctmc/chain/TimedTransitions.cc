@@ -22,8 +22,8 @@ std::string timedTransitionNames(const MarkovModel& model) {
 void refuseTimedTransitions(const MarkovModel& model, const std::string& what, const std::string& instead) {
   const std::string names = timedTransitionNames(model);
   if (names.empty()) return;
-  throw vesk::exc::Exc(VESK_HERE, what + " cannot hold the fixed delays of the deterministic or scheduled transitions " +
-                                      names + ": " + instead);
+  throw vesk::exc::Exc(VESK_HERE, what + " cannot hold the fixed delays of the deterministic or scheduled " +
+                                      "transitions " + names + ": " + instead);
 }
 
 }  // namespace kelvor::ctmc

@@ -372,7 +372,8 @@ TEST(SimulativeCsl, FormulasThatCannotRun) {
 // finite sim-stop the whole check is refused before any run, never a mean
 // of the shares up to the stop (or none at all) printed as its value.
 TEST(SimulativeCsl, ASteadyStateOperatorUnderAFiniteStopIsRefused) {
-  for (const char* f : {"S=? [ A>0 ];", "S>=0.5 [ A>0 ];", "R{\"time\"}=? [ S ];", "P=? [ F [0,1] B>0 ] {S>0.5 [A>0]};"}) {
+  for (const char* f :
+       {"S=? [ A>0 ];", "S>=0.5 [ A>0 ];", "R{\"time\"}=? [ S ];", "P=? [ F [0,1] B>0 ] {S>0.5 [A>0]};"}) {
     CslSim sim(kAtoB2);
     try {
       sim.check(std::string("P=? [ F [0,1] B>0 ];\n") + f, 3, 1, 7, 2);

@@ -91,7 +91,6 @@ void SimAlgorithm::applyEffects(unsigned t) {
 }
 
 void SimAlgorithm::fireTransition(unsigned t) {
-  recordFiring(t);
   applyEffects(t);
   ++firingCounts[t];
   for (uint32_t d : transitions[t].dependants) checkTransition(d);
@@ -283,18 +282,17 @@ void SimAlgorithm::judgeRates() {
   }
 }
 
-bool SimAlgorithm::checkImmediateTransitions() {
-  if (immediateList->empty()) {
-    judgeRates();
-    return false;
-  }
+bool SimAlgorithm::fireImmediateBurst() {
   // A burst this long is searched for a way out, then at twice the length.
   uint64_t draws = 0;
   uint64_t due = uint64_t{1} << 16;
   for (;;) {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
-    if (t >= 0) fireTransition(static_cast<unsigned>(t));
+    if (t >= 0) {
+      recordFiring(static_cast<unsigned>(t));
+      fireTransition(static_cast<unsigned>(t));
+    }
     VESK_POLL_INTERRUPT();
     if (immediateList->empty()) {
       judgeRates();
@@ -371,6 +369,7 @@ void SimAlgorithm::processTimeEvents(const EventBatch& batch) {
   const double now = currentTime;
   auto fire = [&](unsigned t) {
     scheduledFiring_[t] = now;
+    recordFiring(t);
     fireTransition(t);
   };
   while (!conflict.empty()) {
@@ -442,6 +441,7 @@ const StepRecord& SimAlgorithm::next(bool restart) {
       const int32_t t = selectTransition();
       if (t >= 0) {
         lastFired = t;
+        recordFiring(static_cast<unsigned>(t));
         fireTransition(static_cast<unsigned>(t));
         checkImmediateTransitions();
       }

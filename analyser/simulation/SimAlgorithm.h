@@ -88,7 +88,15 @@ class alignas(64) SimAlgorithm {
   virtual void fireTransition(unsigned t);
   virtual void generateResultPoint();
 
-  bool checkImmediateTransitions();
+  // Fires the enabled immediate transitions by their weights until none is
+  // left, then judges the rates left unjudged; false when none was enabled.
+  // Every step asks and most nets have none, so the tests stay here and the
+  // burst apart.
+  bool checkImmediateTransitions() {
+    if (!immediateList->empty()) return fireImmediateBurst();
+    if (!unjudged_.empty()) judgeRates();
+    return false;
+  }
   // Every batch before the next stochastic event, with the output points
   // before each batch.
   bool checkTimeline();
@@ -131,6 +139,8 @@ class alignas(64) SimAlgorithm {
   void judgeRates();
   bool testEnabled(unsigned t);
   void applyEffects(unsigned t);
+  // The firings of checkImmediateTransitions; true.
+  bool fireImmediateBurst();
   // The common beginning of every initialiseRun.
   void resetRun();
   // Reallocates what every firing writes, on the calling thread: the

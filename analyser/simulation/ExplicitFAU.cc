@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "analyser/mult/bp/BirthProcess.h"
 #include "analyser/simulation/RegistryOption.h"
 #include "common/exc/Exc.h"
@@ -31,6 +32,9 @@ ExplicitFAU::ExplicitFAU(const kelvor::ctmc::MarkovModel& model, unsigned worker
       kinds(model.getFiringKinds()) {
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
+  // Its uniformisation knows rates and weights only.
+  kelvor::ctmc::refuseTimedTransitions(model, "the fast adaptive uniformization (--approximative, --sim-algorithm=99)",
+                                       "simulate the net instead (--simulative, --sim-algorithm=1, 2 or 5)");
   int n = 0;
   if (readRegistryOption("appr-steps", n)) steps = static_cast<unsigned>(std::max(0, n));
   readRegistryOption("appr-delta", delta);

@@ -282,11 +282,7 @@ void SimAlgorithm::judgeRates() {
   }
 }
 
-bool SimAlgorithm::checkImmediateTransitions() {
-  if (immediateList->empty()) {
-    judgeRates();
-    return false;
-  }
+bool SimAlgorithm::fireImmediateBurst() {
   // A burst this long is searched for a way out, then at twice the length.
   uint64_t draws = 0;
   uint64_t due = uint64_t{1} << 16;
@@ -294,8 +290,8 @@ bool SimAlgorithm::checkImmediateTransitions() {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
     if (t >= 0) {
+      recordFiring(static_cast<unsigned>(t));
       fireTransition(static_cast<unsigned>(t));
-      if (recordImmediate_) step.immediate.push_back(static_cast<uint32_t>(t));
     }
     VESK_POLL_INTERRUPT();
     if (immediateList->empty()) {
@@ -373,6 +369,7 @@ void SimAlgorithm::processTimeEvents(const EventBatch& batch) {
   const double now = currentTime;
   auto fire = [&](unsigned t) {
     scheduledFiring_[t] = now;
+    recordFiring(t);
     fireTransition(t);
   };
   while (!conflict.empty()) {
@@ -426,8 +423,8 @@ bool SimAlgorithm::checkTimeline() {
 }
 
 const StepRecord& SimAlgorithm::next(bool restart) {
-  recordImmediate_ = true;
-  step.immediate.clear();
+  recordFirings_ = true;
+  step.fired.clear();
   if (restart) {
     initialiseRun();
     checkAllTransitions();
@@ -435,10 +432,16 @@ const StepRecord& SimAlgorithm::next(bool restart) {
     checkTimelineOnce();
   } else {
     if (finished) return step;
-    if (!checkTimelineOnce()) {
+    // The marking is entered by what this step fires, never by the firing
+    // of an earlier step.
+    lastFired = -1;
+    if (checkTimelineOnce()) {
+      if (!step.fired.empty()) lastFired = static_cast<int32_t>(step.fired.front().transition);
+    } else {
       const int32_t t = selectTransition();
       if (t >= 0) {
         lastFired = t;
+        recordFiring(static_cast<unsigned>(t));
         fireTransition(static_cast<unsigned>(t));
         checkImmediateTransitions();
       }

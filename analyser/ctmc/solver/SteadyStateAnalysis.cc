@@ -90,7 +90,10 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
     rest = vesk::idd::diff(rs, stopped);
   }
   decomposer.registerObserver(&observer);
-  decomposer.decompose(rest, *reachAlgo);
+  // No path passes through a dead state, but the net's arcs lead on from
+  // one whose rates are all 0: without those the rest keeps every path
+  // between its states.
+  decomposer.decompose(rest, *reachAlgo, vesk::idd::empty(zero));
   observer.endMarks();
 }
 

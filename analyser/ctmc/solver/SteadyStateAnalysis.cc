@@ -52,7 +52,8 @@ SteadyStateAnalysis<NetDD>::SteadyStateAnalysis(FiniteCTMCModel* m, kelvor::opti
 template <class NetDD>
 void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD& states) {
   const DD rs = model->getReachableStates();
-  const DD back = reachAlgo->limBwdReach(model->initialStates, rs);
+  // The reachable set is closed under firing.
+  const DD back = reachAlgo->limBwdReachClosed(model->initialStates, rs);
   // A state no rate leaves is absorbing, whatever the net's structure
   // says: where the rates of the transitions the net enables there are 0,
   // or where the only state is dead, the structure's components are not

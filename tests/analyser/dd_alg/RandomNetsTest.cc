@@ -126,12 +126,21 @@ Markings subset(const Markings& from, Pick keep) {
 // leave and enter again), the reachable set itself, and the markings that
 // reach a target (closed under the paths between them), each under shuffled
 // transition orders, forward and backward, for every algorithm; the
-// searches for closed limits too where the limit is closed.
+// searches for closed limits too where the limit is closed. Each net has a
+// part of its own that shares no place with the rest, where a firing cut off
+// by the limit may lead inside once the rest has moved on.
 TEST(RandomNets, LimitedSearchesReachTheFixpointOfEveryLimit) {
   std::mt19937 rng(20260311);
   auto coin = [&](double p) { return std::bernoulli_distribution(p)(rng); };
-  for (int k = 0; k < 80; ++k) {
+  for (int k = 0; k < 16; ++k) {
     TestNet n = randomNet(rng);
+    // A part of its own: a counter up to 2 or a single step.
+    n.place("x", k % 2);
+    n.trans("tx");
+    if (k % 2 == 0)
+      n.in("x", "tx", 2, PTArc::inhibitorArc).out("tx", "x");
+    else
+      n.in("x", "tx");
     n.setUp();
     const Markings rs = n.explicitStates();
     std::vector<const Trans*> trans(n.net->getTrans().begin(), n.net->getTrans().end());

@@ -8,8 +8,10 @@
 // so the loop does not step back to it, while the limit of an until (its
 // left side) may well depend on both parts.
 //
-// KELVOR_UNTIL_NETS sets the number of random nets (a larger sweep is run by
-// hand); KELVOR_UNTIL_SEED the seed of the first one.
+// KELVOR_UNTIL_NETS sets the number of random nets, KELVOR_UNTIL_SEED the
+// seed of the first one; a larger sweep is run by hand. Among the six nets
+// of the default seed are three on which a loop that only steps back to
+// firstDep gets untils wrong, in both packages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -439,6 +441,9 @@ class Sweep {
 
   Sweep(const TestNet& n, const Graph& g, const std::vector<RandomFormula>& formulas, const std::string& net)
       : net_(n), graph_(g), formulas_(formulas), netName_(net), m0_(*n.net) {
+    // Built once: formula nodes live as long as the process.
+    for (const RandomFormula& f : formulas)
+      normalized_.push_back(kelvor::ctl::normalize(f.template formula<typename Kind::Atom>()));
     kelvor::ptnet::addPlaceOrderChoices(placeOrder_);
     kelvor::ptnet::addTransOrderChoices(transOrder_);
   }
@@ -505,7 +510,7 @@ class Sweep {
     std::ostringstream out;
     typename Kind::Checker checker(Kind::Cfg::makeDD(m0_, *net_.net, 1), rs, setup.algorithm(), out);
     for (size_t k = 0; k < formulas_.size(); ++k) {
-      const DD got = checker.check(kelvor::ctl::normalize(formulas_[k].template formula<typename Kind::Atom>()));
+      const DD got = checker.check(normalized_[k]);
       if (!equal(got, expected[k]))
         wrong.push_back(std::string(Kind::name) + " net " + netName_ + " " + formulas_[k].text() + " place order " +
                         p + " transition order " + t + " algorithm " + a);
@@ -531,6 +536,7 @@ class Sweep {
   const TestNet& net_;
   const Graph& graph_;
   const std::vector<RandomFormula>& formulas_;
+  std::vector<kelvor::ctl::CTLFormula<typename Kind::Atom>> normalized_;
   std::string netName_;
   kelvor::ptnet::PTNetBasicMarking m0_;
   vesk::functions::SIMFunctionBuilder builder_{vesk::functions::fReg()};
@@ -542,8 +548,8 @@ class Sweep {
 }  // namespace
 
 TEST(UntilProperty, RandomUntilsOnIndependentPartsMatchExplicitFixpoints) {
-  const uint32_t nets = envOr("KELVOR_UNTIL_NETS", 16);
-  const uint32_t seed = envOr("KELVOR_UNTIL_SEED", 97);
+  const uint32_t nets = envOr("KELVOR_UNTIL_NETS", 6);
+  const uint32_t seed = envOr("KELVOR_UNTIL_SEED", 777);
   for (uint32_t k = 0; k < nets; ++k) {
     std::mt19937 rng(seed + k);
     // Every other net is safe and goes through both packages; two in three

@@ -10,7 +10,7 @@
 //
 // KELVOR_UNTIL_NETS sets the number of random nets, KELVOR_UNTIL_SEED the
 // seed of the first one; a larger sweep is run by hand. Among the six nets
-// of the default seed are three on which a loop that only steps back to
+// of the default seed are two on which a loop that only steps back to
 // firstDep gets untils wrong, in both packages.
 #include <gtest/gtest.h>
 

@@ -5,14 +5,16 @@ Every model folder of the contest collection (default: ../shared/mcc beside
 the repository) that holds CTLCardinality.xml or CTLFireability.xml is run as
 `kelvor --net-file=M/model.pnml --mcc-file=M/<file>` (the program's defaults
 otherwise), one run after the other, each under a time limit. A row gives
-the wall seconds of a run and how many properties it answered (a TRUE or
-FALSE result line); the last lines sum the seconds and answers of all runs
-and of the runs that ended before their limit. Without the folder the
-benchmark says so and ends with status 0.
+the wall and CPU seconds of a run (CPU time suffers less from a loaded
+machine) and how many properties it answered (a TRUE or FALSE result line);
+the last lines sum the seconds and answers of all runs and of the runs that
+ended before their limit. Without the folder the benchmark says so and ends
+with status 0.
 """
 import argparse
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -24,8 +26,14 @@ EXAMS = [("CTLC", "CTLCardinality.xml"), ("CTLF", "CTLFireability.xml")]
 ANSWER = re.compile(r"^FORMULA \S+ (TRUE|FALSE) ", re.M)
 
 
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def run_once(cmd, env, timeout):
-    """Returns (wall seconds, answers, finished)."""
+    """Returns (wall seconds, CPU seconds, answers, finished)."""
+    cpu = children_cpu()
     start = time.monotonic()
     try:
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
@@ -34,7 +42,8 @@ def run_once(cmd, env, timeout):
     except subprocess.TimeoutExpired as e:
         out, finished = e.stdout or b"", False
     wall = time.monotonic() - start
-    return wall, len(ANSWER.findall(out.decode("utf-8", "replace"))), finished
+    # subprocess has waited for the run, also after killing it.
+    return wall, children_cpu() - cpu, len(ANSWER.findall(out.decode("utf-8", "replace"))), finished
 
 
 def main():
@@ -42,7 +51,7 @@ def main():
     ap.add_argument("--kelvor", default=os.path.join(ROOT, "build", "kelvor"))
     ap.add_argument("--mcc", default=DEFAULT_MCC, help="the folder of contest models")
     ap.add_argument("--timeout", type=float, default=300.0, help="seconds per run")
-    ap.add_argument("--repeat", type=int, default=1, help="runs per model and file; the median wall time counts")
+    ap.add_argument("--repeat", type=int, default=1, help="runs per model and file; the median times count")
     ap.add_argument("--only", help="run only models whose name contains this")
     args = ap.parse_args()
 
@@ -69,23 +78,25 @@ def main():
         print(f"no CTL property files under {args.mcc}: nothing to time")
         return 0
 
-    row = "{:<30} {:<5} {:>9} {:>8}  {}"
-    print(row.format("model", "exam", "seconds", "answers", ""))
-    total = answered = 0.0
-    ended = ended_answers = 0.0
+    row = "{:<30} {:<5} {:>9} {:>9} {:>8}  {}"
+    print(row.format("model", "exam", "wall s", "cpu s", "answers", ""))
+    sums = {"all": [0.0, 0.0, 0], "ended": [0.0, 0.0, 0]}
     for name, exam, cmd in runs:
         results = [run_once(cmd, env, args.timeout) for _ in range(max(1, args.repeat))]
         wall = statistics.median(r[0] for r in results)
-        answers = results[-1][1]
-        finished = all(r[2] for r in results)
-        total += wall
-        answered += answers
-        if finished:
-            ended += wall
-            ended_answers += answers
-        print(row.format(name, exam, f"{wall:.2f}", answers, "" if finished else "(limit reached)"), flush=True)
-    print(f"total: {total:.2f} s, {answered:.0f} answers in {len(runs)} runs")
-    print(f"runs that ended: {ended:.2f} s, {ended_answers:.0f} answers")
+        cpu = statistics.median(r[1] for r in results)
+        answers = results[-1][2]
+        finished = all(r[3] for r in results)
+        for key in ("all", "ended") if finished else ("all",):
+            sums[key][0] += wall
+            sums[key][1] += cpu
+            sums[key][2] += answers
+        print(row.format(name, exam, f"{wall:.2f}", f"{cpu:.2f}", answers, "" if finished else "(limit reached)"),
+              flush=True)
+    wall, cpu, answers = sums["all"]
+    print(f"total: {wall:.2f} s wall, {cpu:.2f} s cpu, {answers} answers in {len(runs)} runs")
+    wall, cpu, answers = sums["ended"]
+    print(f"runs that ended: {wall:.2f} s wall, {cpu:.2f} s cpu, {answers} answers")
     return 0
 
 

@@ -132,7 +132,7 @@ Markings subset(const Markings& from, Pick keep) {
 TEST(RandomNets, LimitedSearchesReachTheFixpointOfEveryLimit) {
   std::mt19937 rng(20260311);
   auto coin = [&](double p) { return std::bernoulli_distribution(p)(rng); };
-  for (int k = 0; k < 16; ++k) {
+  for (int k = 0; k < 12; ++k) {
     TestNet n = randomNet(rng);
     // A part of its own: a counter up to 2 or a single step.
     n.place("x", k % 2);

@@ -88,6 +88,9 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   void processSimulative(VectorPrinter& printer);
   void processNumerical(VectorPrinter& printer);
 
+  // Before any chain is built: deterministic and scheduled transitions,
+  // whose delays no Markov chain holds, end the run.
+  void refuseTimedTransitions() const;
   // The chain over the current reachability set, with the reward map.
   void buildChain();
   void printChainStates();

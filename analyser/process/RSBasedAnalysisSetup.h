@@ -17,7 +17,7 @@ RSBasedAnalysis<Cfg>::RSBasedAnalysis()
     : help_("help", "show help", false, ""),
       hiddenOptions_("hidden-options", "a help request outputs also hidden options", false, ""),
       ignoreRates_("ignore-rates", "ignore the firing rates of transitions ( qualitative analysis)", false, ""),
-      netFile_("net-file", "input file (*.apnn, *.andl, *.pnml)"),
+      netFile_("net-file", "input file (*.apnn, *.andl, *.candl, *.pnml)"),
       multiplyM0_("multiply-m0", "multiplies all token with the specified number", 1, ""),
       memoryDD_("memory-dd", "memory requirements selection"),
       transOrder_("trans-order", "transition ordering algorithm"),

@@ -52,7 +52,8 @@ SteadyStateAnalysis<NetDD>::SteadyStateAnalysis(FiniteCTMCModel* m, kelvor::opti
 template <class NetDD>
 void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD& states) {
   const DD rs = model->getReachableStates();
-  const DD back = reachAlgo->limBwdReach(model->initialStates, rs);
+  // The reachable set is closed under firing.
+  const DD back = reachAlgo->limBwdReachClosed(model->initialStates, rs);
   // A state no rate leaves is absorbing, whatever the net's structure
   // says: where the rates of the transitions the net enables there are 0,
   // or where the only state is dead, the structure's components are not
@@ -90,7 +91,10 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
     rest = vesk::idd::diff(rs, stopped);
   }
   decomposer.registerObserver(&observer);
-  decomposer.decompose(rest, *reachAlgo);
+  // No path passes through a dead state, but the net's arcs lead on from
+  // one whose rates are all 0: without those the rest keeps every path
+  // between its states.
+  decomposer.decompose(rest, *reachAlgo, vesk::idd::empty(zero));
   observer.endMarks();
 }
 

@@ -531,7 +531,7 @@ TEST(MrmcExport, WritesTheFormulasLabelsRewardsAndScript) {
             "P{>0}[ tt U[0,2 ][0,1 ] l4 ]\n$RESULT[1]\nquit\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.lab")),
             "#DECLARATION\ninit l1 l2 l3 l4 deadlock\n#END\n1 init l1\n2 l2\n3 l3 l4 deadlock\n");
-  EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3l2 : 1<=B<3label 3 : D>0label 4 : D>0");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3\nl2 : 1<=B<3\nlabel 3 : D>0\nlabel 4 : D>0\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.rew")), "1 1\n2 1\n3 1\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), "#!/bin/sh\n'time' mrmc csrl m.tra m.lab m.rew  < $1 \n");
   EXPECT_EQ(o.out.find("checking: "), std::string::npos) << o.out;

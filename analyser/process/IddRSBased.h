@@ -82,7 +82,8 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // An observed expression of one value that no analysis can use ends the
   // run naming it.
   void refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const;
-  // Every item of --observe must select something to observe.
+  // Every item of --observe must select something to observe; one that
+  // selects nothing ends the run (status 1), naming it.
   void refuseUnobservedItems() const;
 
   void processSimulative(VectorPrinter& printer);

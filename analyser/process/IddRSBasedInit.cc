@@ -21,6 +21,7 @@
 #include "analyser/rewards/TransitionRewardStructureEntry.h"
 #include "common/auxi/TextHelpers.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Messages.h"
 #include "common/formula/reader/FormulaFunctions.h"
 #include "common/functions/Function.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
@@ -133,7 +134,7 @@ void IddRSBased::refuseUnobservedItems() const {
   for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
   std::vector<std::string> items;
   vesk::aux::tokenize(observe_.getValue(), items, kelvor::aux::separator);
-  if (items.empty()) throw vesk::exc::Exc(VESK_HERE, "--observe: the list names nothing" + std::string(kListSyntax));
+  if (items.empty()) ERROR("\n--observe: the list names nothing%s\n", kListSyntax);
   for (const std::string& item : items) {
     const kelvor::aux::ExpressionEvaluator selection(names, item);
     if (!selection.getNames().empty()) continue;
@@ -142,7 +143,7 @@ void IddRSBased::refuseUnobservedItems() const {
                            ? "reward structure of the rewards file (places and transitions are left out with "
                              "--suppress-implicit-rewards)"
                            : "place, transition, reward structure or expression over places";
-    throw vesk::exc::Exc(VESK_HERE, "--observe: " + item + (pattern ? " matches no " : " is no ") + what + kListSyntax);
+    ERROR("\n--observe: %s%s%s%s\n", item.c_str(), pattern ? " matches no " : " is no ", what.c_str(), kListSyntax);
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -324,21 +326,23 @@ TEST(StochasticInit, ImplicitRewardStructures) {
 
 // An item of --observe that selects nothing to observe is refused, naming
 // it and the list syntax: the table would have no column for it.
-TEST(StochasticInit, ObservedItemsThatNameNothingAreRefused) {
+// An item of --observe that selects nothing to observe ends the run, naming
+// it and the list syntax: the table would have no column for it.
+TEST(StochasticInitDeathTest, ObservedItemsThatNameNothingAreRefused) {
   kelvor::test::TempDir dir;
   kelvor::test::writeFile(dir.file("n.andl"), kNet);
   const std::string net = "--net-file=" + dir.file("n.andl");
   struct Case {
     std::vector<std::string> args;
     std::string refusal;  // what follows "--observe: "
-    bool invalid;         // also " is not a valid function!"
+    bool invalid;         // after " is not a valid function!" on standard output
   };
+  const std::string notObserved = " is no place, transition, reward structure or expression over places";
   const std::vector<Case> cases = {
-      {{net, "--observe=P1:P1+"}, "P1+ is no place, transition, reward structure or expression over places", true},
-      {{net, "--observe=P1,P2"}, "P1,P2 is no place, transition, reward structure or expression over places", true},
-      {{net, "--observe=2*Q"}, "2*Q is no place, transition, reward structure or expression over places", false},
-      {{net, "--observe=@{Q.*}@"},
-       "@{Q.*}@ matches no place, transition, reward structure or expression over places",
+      {{net, "--observe=P1:P1+"}, "P1+" + notObserved, true},
+      {{net, "--observe=P1,P2"}, "P1,P2" + notObserved, true},
+      {{net, "--observe=2*Q"}, "2*Q" + notObserved, false},
+      {{net, "--observe=@{Q.*}@"}, "@{Q.*}@ matches no place, transition, reward structure or expression over places",
        false},
       {{net, "--observe=:"}, "the list names nothing", false},
       {{net, "--observe=P1+P2", "--suppress-implicit-rewards"},
@@ -346,22 +350,28 @@ TEST(StochasticInit, ObservedItemsThatNameNothingAreRefused) {
        "--suppress-implicit-rewards)",
        false},
   };
+  // The text as a regular expression that matches it alone.
+  const auto literally = [](const std::string& text) {
+    std::string re;
+    for (char ch : text) {
+      if (std::string("\\.^$|()[]{}*+?").find(ch) != std::string::npos) re += '\\';
+      re += ch;
+    }
+    return re;
+  };
+  const std::string syntax =
+      " (its items are separated by \":\", as in --observe=p1:p2:2*p3:@{p[0-9]+}@; an item in @{ }@ is a regular "
+      "expression over the names)\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);
-    IddRSBased analysis;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    std::string message;
-    try {
+    const auto run = [&] {
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      IddRSBased analysis;
       prepare(analysis, c.args);
-    } catch (const vesk::exc::Exc& e) {
-      message = e.getMsg();
-    }
-    const std::string printed = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message.rfind("--observe: " + c.refusal + " (its items are separated by \":\", as in ", 0), 0u)
-        << message;
-    EXPECT_EQ(printed.find(" is not a valid function!\n") != std::string::npos, c.invalid) << printed;
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+                std::string(c.invalid ? " is not a valid function!\n(.|\n)*" : "") +
+                    literally("\n--observe: " + c.refusal + syntax) + "$");
   }
 }
 

@@ -216,6 +216,7 @@ void IddRSBased::printRateMatrix() {
 }
 
 void IddRSBased::exportMrmc() {
+  if (exportsCslToMrmc()) renderMrmcFormulas();
   kelvor::ctmc::MRMCExport(exportMrmc_.getValue(), chain_.get(),
                            kelvor::ctmc::chainRowReplay<kelvor::ctmc::C06>(*chain_))
       .doExport();

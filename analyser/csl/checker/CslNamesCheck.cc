@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analyser/csl/CSLLabel.h"
@@ -38,6 +39,35 @@ void namesRead(const vesk::formula::FormulaRep& comparison, const vesk::function
 }
 
 }  // namespace
+
+std::string boundWithoutValue(const Formula& f, const Known& place, const vesk::functions::FunctionRegistry& registry) {
+  std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
+  while (!pending.empty()) {
+    const vesk::formula::FormulaRep* rep = pending.back();
+    pending.pop_back();
+    if (rep == nullptr) continue;
+    const Formula node(rep);
+    // The functions of a comparison atom are read on the marking.
+    if (node.getToken() == Formula::ATOM || node.getToken() == Formula::COMPARISON) continue;
+    const auto& label = static_cast<const CSLLabel<vesk::il::ILFormula>&>(*rep->getLabel());
+    for (const vesk::functions::Function* b : {label.getLowerTimeBound(), label.getUpperTimeBound(),
+                                               label.getLowerRewardBound(), label.getUpperRewardBound()}) {
+      if (b == nullptr) continue;
+      const std::unique_ptr<vesk::functions::Function> substituted(b->copy());
+      substituted->substituteFunctions(registry);
+      std::set<std::string> names;
+      substituted->getVariables(names);
+      std::string read;
+      for (const std::string& name : names)
+        if (!place(name)) read += (read.empty() ? "" : ", ") + name;
+      if (read.empty()) continue;
+      return "the bound " + b->toString() + " has no value: it reads " + read + ", neither a constant nor a place";
+    }
+    pending.push_back(rep->getRight());
+    pending.push_back(rep->getDown());
+  }
+  return "";
+}
 
 bool atomsNameKnownPlaces(const Formula& f, const Known& known, const vesk::functions::FunctionRegistry& registry) {
   KnownNames checker(known);

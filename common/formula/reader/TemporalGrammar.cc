@@ -96,6 +96,19 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
   return {ownedLo.release(), hi};
 }
 
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
+                                                                                   vesk::functions::Function* g,
+                                                                                   SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> ownedF(f), ownedG(g);
+  for (const vesk::functions::Function* side : {f, g}) {
+    if (side == nullptr) continue;
+    std::string fault = boundFault(*side, true);
+    if (fault == "is infinite") fault.clear();
+    if (!fault.empty()) throw SyntaxExc(VESK_HERE, text("the compared value " + side->toString() + " " + fault + "\n"));
+  }
+  return {ownedF.release(), ownedG.release()};
+}
+
 void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
                       const std::string* text) {
   std::unique_ptr<vesk::functions::Function> owned(value);

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <string>
 #include <sstream>
+#include <string>
 
 #include "common/exc/Exc.h"
 

@@ -50,7 +50,8 @@ vesk::functions::Function* exportedRate(FiniteCTMCModel& model, uint32_t t) {
   if (hasValueWithoutNumber(*exported)) {
     const std::string name = trans != nullptr ? "transition " + trans->getName() + " (" + trans->getFunction() + ")"
                                               : "reward transition y_inc_" + std::to_string(t);
-    throw vesk::exc::Exc(VESK_HERE, "the rate of the " + name + " holds a value that is not a number: it cannot be exported");
+    throw vesk::exc::Exc(VESK_HERE,
+                         "the rate of the " + name + " holds a value that is not a number: it cannot be exported");
   }
   return exported.release();
 }

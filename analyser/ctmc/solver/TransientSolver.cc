@@ -208,7 +208,8 @@ void TransientSolver<A, Detection>::solve(double T) {
   Uniformised scaled(*model, diag, uniformizationRate, inPlace);
   // Taken one after another: the pattern alone may ask for billions of
   // steps, which need no memory of their own here.
-  kelvor::aux::IntervalSplitter::Steps steps(kelvor::aux::IntervalSplitter::stretches(T, stringOption("split-interval")));
+  kelvor::aux::IntervalSplitter::Steps steps(
+      kelvor::aux::IntervalSplitter::stretches(T, stringOption("split-interval")));
   const uint64_t m = steps.size();
   if (cumulative && m >= 2) companion = std::make_unique<TransientCompanion>(n);
   if (!observers.empty()) {

@@ -97,8 +97,8 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
 }
 
 std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
-                                                                                   vesk::functions::Function* g,
-                                                                                   SyntaxText text) {
+                                                                                    vesk::functions::Function* g,
+                                                                                    SyntaxText text) {
   std::unique_ptr<vesk::functions::Function> ownedF(f), ownedG(g);
   for (const vesk::functions::Function* side : {f, g}) {
     if (side == nullptr) continue;

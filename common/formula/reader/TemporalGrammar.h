@@ -68,8 +68,8 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
 // reason, so both are deleted and SyntaxExc raised with the grammar's text.
 // Either infinity still compares.
 std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
-                                                                                   vesk::functions::Function* g,
-                                                                                   SyntaxText text);
+                                                                                    vesk::functions::Function* g,
+                                                                                    SyntaxText text);
 
 enum class ConstKind { INT, DOUBLE, STRING };
 

@@ -110,7 +110,7 @@ void BasicOption<T>::onParse(const char* text) {
     value_ = vesk::aux::toIntInRange(text == nullptr ? "" : text, "--" + name_);
   } else if constexpr (std::is_same_v<T, double>) {
     // No option has a use for a value that is not a number or infinite.
-    const double v = parseValue<double>(text);
+    const double v = vesk::aux::toDouble(text == nullptr ? "" : text, "--" + name_);
     if (!std::isfinite(v)) throw vesk::exc::Exc(VESK_HERE, "--" + name_ + "=" + text + " is not a finite number");
     value_ = v;
   } else {

@@ -221,6 +221,20 @@ bool IddRSBased::checkOptions() {
       ok = false;
     }
   }
+  // Counts that would be taken as unsigned: a negative one would wrap.
+  for (const auto* count : {&precisionResults_, &stepsJointDistribution_, &simPartitions_, &apprSteps_}) {
+    if (count->hasValue() && count->getValue() < 0) {
+      refuse("--" + count->getShortcut() + "=" + std::to_string(count->getValue()) + " must not be negative");
+      ok = false;
+    }
+  }
+  // No double has more significant digits; printing more asks the C library
+  // for a buffer of that size per number.
+  if (precisionResults_.getValue() > 767) {
+    refuse("--" + precisionResults_.getShortcut() + "=" + std::to_string(precisionResults_.getValue()) +
+           " must be at most 767, the most significant digits a double has");
+    ok = false;
+  }
   return ok;
 }
 

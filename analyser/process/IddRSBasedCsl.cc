@@ -46,6 +46,9 @@ void IddRSBased::checkCSLNames(bool onDiagrams) {
         onDiagrams ? kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout, registry)
                    : kelvor::csl::atomsNameKnownPlaces(f, isPlace, registry);
     if (!known) ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
+    // Only the simulation reads bounds on the marking of a run.
+    const std::string bound = onDiagrams ? kelvor::csl::boundWithoutValue(f, isPlace, registry) : std::string();
+    if (!bound.empty()) ERROR("%s, in the CSL formula %s\n", bound.c_str(), f.getRep()->toString().c_str());
   }
 }
 

@@ -63,7 +63,10 @@ const StepRecord& ExplicitFAU::next(bool) {
 unsigned ExplicitFAU::chooseSteps(unsigned steps, double d, double lambda) {
   if (steps != 0) return steps;
   if (d <= 1) return 1;
-  const double limit = 16777216.0;
+  // The Poisson parameter of one sub-interval: a thinning step of its birth
+  // process costs some square roots of it, and a sub-interval as many steps
+  // as the parameter.
+  const double limit = 16384.0;
   const double lastStep = std::numeric_limits<uint32_t>::max();
   const double poisson = d * lambda;
   double n = std::max(8.0, std::ceil(poisson / limit));
@@ -87,6 +90,11 @@ unsigned ExplicitFAU::stepsUpTo(double bound, double d) const {
     what << "the time bound " << bound << " at the uniformisation rate " << maxLambda << ": " << e.getMsg();
     throw vesk::exc::Exc(VESK_HERE, what.str());
   }
+}
+
+double ExplicitFAU::epsilonShare(unsigned n) const {
+  // More sub-intervals than eight drop no more together than eight would.
+  return steps == 0 && n > 8 ? epsilon * 8.0 / n : epsilon;
 }
 
 void ExplicitFAU::shiftProbabilities() {
@@ -127,7 +135,7 @@ void ExplicitFAU::simulateRun() {
       for (unsigned j = 0; j < n && !restart; ++j) {
         t += startTime / n;
         shiftProbabilities();
-        solution(startTime / n);
+        solution(startTime / n, epsilonShare(n));
         ++progress;
       }
       // Summed steps may round off the interval's end.
@@ -144,7 +152,7 @@ void ExplicitFAU::simulateRun() {
         for (unsigned j = 0; j < n && !restart; ++j) {
           t += widths[k] / n;
           shiftProbabilities();
-          solution(widths[k] / n);
+          solution(widths[k] / n, epsilonShare(n));
         }
         if (restart) break;
         gridTime += widths[k];
@@ -184,10 +192,10 @@ void ExplicitFAU::finish() {
   MESSAGE("lost probability: %.9g\n", lostProbability);
 }
 
-void ExplicitFAU::solution(double dt) {
-  kelvor::mult::BirthProcess birth(dt, epsilon);
-  const double target = 1 - epsilon;
-  if (!(target > 0) || nearlyEqual(target, 0)) return;
+void ExplicitFAU::solution(double dt, double eps) {
+  if (!(1 - epsilon > 0) || nearlyEqual(1 - epsilon, 0)) return;
+  kelvor::mult::BirthProcess birth(dt, eps);
+  const double target = 1 - eps;
   double sum = 0;
   for (unsigned k = 0;; ++k) {
     const double lambda = collect(k);

@@ -73,8 +73,9 @@ class ExplicitFAU : public SimAlgorithm {
   void generateResultPoint() override;
 
   void simulateRun();
-  // The sub-intervals of an interval of length d.
-  // Refuses a count beyond the steps of a run.
+  // The sub-intervals of an interval of length d: each birth process stays
+  // short, so that the cost grows with d and not with its square. Refuses a
+  // count beyond the steps of a run.
   static unsigned chooseSteps(unsigned steps, double d, double lambda);
   // Not owned; must outlive the computation.
   void setFormulaPredicate(const Predicate* predicate) { formulaPredicate = predicate; }
@@ -95,7 +96,11 @@ class ExplicitFAU : public SimAlgorithm {
   // time bound; a refusal names the bound.
   unsigned stepsUpTo(double bound, double d) const;
   void shiftProbabilities();
-  void solution(double dt);
+  // A sub-interval of length dt whose birth process may drop eps.
+  void solution(double dt, double eps);
+  // What each of n sub-intervals of one interval may drop: epsilon, or a
+  // share of it when the automatic count goes past its minimum of eight.
+  double epsilonShare(unsigned n) const;
   double collect(unsigned k);
   void propagate(double lambda, double w, unsigned k);
   void checkVanishing(unsigned k);

@@ -1,7 +1,9 @@
 #include "analyser/simulation/Offline.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "common/exc/Exc.h"
 
@@ -21,6 +23,7 @@ void Offline::configure(const SimulationOptions& options) {
   if (options.simInputSeparator.hasValue() && !options.simInputSeparator.getValue().empty())
     separator_ = options.simInputSeparator.getValue()[0];
   const std::string name = options.simInputFile.getValue();
+  name_ = name;
   in_.open(name);
   if (!in_.is_open()) throw vesk::exc::Exc(VESK_HERE, "Could not open the file: " + name + "\n");
   if (!readLine(line_)) throw vesk::exc::Exc(VESK_HERE, "Could not read the file: " + name + "\n");
@@ -49,8 +52,23 @@ bool Offline::readLine(std::string& line) {
     line.clear();
     return false;
   }
+  ++lineNr_;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+uint32_t Offline::count(const std::string& cell, uint64_t line, uint32_t place) const {
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(cell.c_str(), &end, 10);
+  if (errno == ERANGE || v < 0 || v > 4294967295LL) {
+    std::string name = std::to_string(place);
+    for (const SimPlace& p : places)
+      if (p.index == place && p.place != nullptr) name = p.place->getName();
+    throw vesk::exc::Exc(VESK_HERE, name_ + ":" + std::to_string(line) + ": the count " + cell + " of the place " +
+                                        name + " is no token count from 0 to 4294967295");
+  }
+  return static_cast<uint32_t>(v);
 }
 
 std::vector<std::string> Offline::cells(const std::string& line) const {
@@ -73,6 +91,7 @@ const StepRecord& Offline::next(bool restart) {
   }
   if (runEnded_) return step;
   previous_ = line_;
+  const uint64_t previousNr = lineNr_;
   readLine(line_);
   if (!isDataRow(line_)) {
     currentTime = 4294967295.0;
@@ -87,7 +106,7 @@ const StepRecord& Offline::next(bool restart) {
   for (size_t i = 1; i < row.size(); ++i) {
     if (row[i].empty()) continue;
     const auto it = columns_.find(position++);
-    if (it != columns_.end()) marking->set(static_cast<unsigned>(std::atoi(row[i].c_str())), it->second);
+    if (it != columns_.end()) marking->set(count(row[i], previousNr, it->second), it->second);
   }
   return step;
 }

@@ -53,11 +53,18 @@ class Offline : public SimAlgorithm {
   // false at the end of the file, the line then empty.
   bool readLine(std::string& line);
   std::vector<std::string> cells(const std::string& line) const;
+  // The cell's count as the C library reads a leading integer (3.7 is 3, no
+  // digits 0); a count below 0 or beyond 4294967295 is refused naming the
+  // file, the line and the place.
+  uint32_t count(const std::string& cell, uint64_t line, uint32_t place) const;
 
   std::map<uint32_t, uint32_t> columns_;
   std::ifstream in_;
   std::string line_;
   std::string previous_;
+  std::string name_;
+  // The number of the current line (line_) in the file.
+  uint64_t lineNr_ = 0;
   char separator_ = ',';
   bool runEnded_ = false;
 };

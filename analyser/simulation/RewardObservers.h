@@ -96,7 +96,10 @@ class RewardDistributionObserver : public Observer {
     std::ifstream in = rows_.reopen();
     std::ofstream data(base_ + ".dat", std::ios::out | std::ios::trunc);
     data << "Time";
-    for (double v : values_) data << "," << (normalize_ ? v / largest_ : v);
+    // Values that are all at most 0 have no scale to be normalised by: they
+    // stay as they are, not 0/0.
+    const double scale = normalize_ && largest_ > 0 ? largest_ : 1.0;
+    for (double v : values_) data << "," << v / scale;
     data << "\n";
     std::string line;
     while (std::getline(in, line)) writeRow(data, line);

@@ -181,12 +181,15 @@ class Simulation : public Simulation_Base {
   // place or transition per point, sized before any is taken, since the
   // points follow from the option alone.
   static const kelvor::aux::IntervalSplitter& sizedGrid(MarkovModel_& model, SimulationOptions& options) {
-    const kelvor::aux::IntervalSplitter& grid = options.getIntervalSplit();
-    const double rows = static_cast<double>(grid.size()) + 1;
     const double row = sizeof(double) +
                        2.0 * (sizeof(std::vector<double>) + model.getPlOrder().size() * sizeof(double)) +
                        sizeof(std::vector<double>) + model.getTrOrder().size() * sizeof(double);
-    vesk::aux::checkMemory(row * rows * (1.0 + options.threadCount()),
+    const double copies = 1.0 + options.threadCount();
+    // Checked before the grid's own steps are taken (a row holds the width
+    // of its step already).
+    const kelvor::aux::IntervalSplitter& grid = options.getIntervalSplit(row * copies - sizeof(double));
+    const double rows = static_cast<double>(grid.size()) + 1;
+    vesk::aux::checkMemory(row * rows * copies,
                            "a simulation of " + std::to_string(grid.size() + 1) + " output points (split-interval)");
     return grid;
   }

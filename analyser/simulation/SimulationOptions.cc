@@ -7,16 +7,18 @@
 
 namespace kelvor::simulation {
 
-const kelvor::aux::IntervalSplitter& SimulationOptions::getIntervalSplit() const {
+const kelvor::aux::IntervalSplitter& SimulationOptions::getIntervalSplit(double bytesPerStep) const {
   const double start = startTime();
   const double stop = simStop.hasValue() ? simStop.getValue() : 1.0;
   const std::string pattern = splitInterval.hasValue() ? splitInterval.getValue() : std::string();
   GridCache& c = gridCache;
   if (!c.grid || start != c.start || stop != c.stop || pattern != c.pattern) {
-    c.grid = std::make_shared<kelvor::aux::IntervalSplitter>(stop - start, pattern);
+    c.grid = std::make_shared<kelvor::aux::IntervalSplitter>(stop - start, pattern, bytesPerStep);
     c.start = start;
     c.stop = stop;
     c.pattern = pattern;
+  } else if (bytesPerStep > 0) {
+    c.grid->checkStepCost(bytesPerStep);
   }
   return *c.grid;
 }

@@ -50,8 +50,10 @@ struct SimulationOptions {
   // (sim-start or 0). The checkers change sim-start and sim-stop from one
   // formula to the next, so the grid is built anew whenever the interval or
   // the pattern differs from the one it was built for. The reference holds
-  // until the next call; keep a copy to use it longer.
-  const kelvor::aux::IntervalSplitter& getIntervalSplit() const;
+  // until the next call; keep a copy to use it longer. bytesPerStep: what
+  // the caller keeps for each output point, checked against the machine's
+  // memory before the grid is made.
+  const kelvor::aux::IntervalSplitter& getIntervalSplit(double bytesPerStep = 0) const;
 
   // The value of threads, 1 without one.
   unsigned threadCount() const;

@@ -73,8 +73,11 @@ class SimulativeSteadyState : public SimulativeAnalysis<SimulativeSteadyState<Mo
 
  private:
   // Every state's time fraction moved by at most sim-accuracy since the
-  // last test; the fractions become the new estimates.
+  // last test; the fractions become the new estimates. Before any time has
+  // passed (a recorded run whose rows share one time) there are no
+  // fractions yet: 0/0 passed every test.
   bool settled(double T) {
+    if (!(T > 0)) return false;
     const double accuracy = this->options_.simAccuracy.getValue();
     bool stable = true;
     auto& store = this->store_;

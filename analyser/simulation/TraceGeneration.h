@@ -69,7 +69,10 @@ class TraceGeneration {
     // Made now: start markings and times set before the first run apply
     // only to an existing stepping object.
     simulator_->getStepAlgorithm();
-    times_ = outputTimes(options_.startTime(), options_.getIntervalSplit(), options_.getIntervalSplit().size() + 1);
+    // A time and a sum of every observed structure per output point.
+    const kelvor::aux::IntervalSplitter& grid = options_.getIntervalSplit(
+        sizeof(double) + sizeof(std::vector<double>) + static_cast<double>(names.size()) * sizeof(double));
+    times_ = outputTimes(options_.startTime(), grid, grid.size() + 1);
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();
     names_ = names;

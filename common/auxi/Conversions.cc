@@ -12,28 +12,37 @@
 
 namespace vesk::aux {
 
-double toDouble(const char* text) {
-  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to double: ");
+namespace {
+
+// The text as the messages quote it: after the option or constant it was
+// given to, when there is one.
+std::string named(const std::string& name, const char* text) { return (name.empty() ? "" : name + "=") + text; }
+
+}  // namespace
+
+double toDouble(const char* text, const std::string& name) {
+  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to double: " + named(name, ""));
   char* end = nullptr;
   const double value = std::strtod(text, &end);
-  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, std::string("can not convert to double: ") + text);
+  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, "can not convert to double: " + named(name, text));
   return value;
 }
+
+double toDouble(const char* text) { return toDouble(text, ""); }
 
 namespace {
 
 [[noreturn]] void outOfRange(const char* text, const std::string& name) {
-  throw vesk::exc::Exc(VESK_HERE,
-                       "can not convert to integer (out of range): " + (name.empty() ? "" : name + "=") + text);
+  throw vesk::exc::Exc(VESK_HERE, "can not convert to integer (out of range): " + named(name, text));
 }
 
 // strtol over the whole text; name for the message when it is out of range.
 long wholeLong(const char* text, const std::string& name) {
-  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to integer: ");
+  if (text == nullptr) throw vesk::exc::Exc(VESK_HERE, "can not convert to integer: " + named(name, ""));
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text, &end, 10);
-  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, std::string("can not convert to integer: ") + text);
+  if (*end != '\0') throw vesk::exc::Exc(VESK_HERE, "can not convert to integer: " + named(name, text));
   // strtol gives the nearest bound for a number beyond the range.
   if (errno == ERANGE) outOfRange(text, name);
   return value;

@@ -9,13 +9,16 @@
 namespace vesk::aux {
 
 double toDouble(const char* text);
+// The same, with name and "=" (when name is not empty) before the text in
+// the message.
+double toDouble(const char* text, const std::string& name);
 // A number beyond the range of long raises "can not convert to integer (out
 // of range): " and the text.
 long toLong(const char* text);
 int toInt(const char* text);
-// The text as an int: a whole base-10 integer (else the error of toLong),
-// within the int range, else "can not convert to integer (out of range): "
-// followed by name and "=" (when name is not empty) and the text.
+// The text as an int: a whole base-10 integer within the int range, else
+// "can not convert to integer: " or "can not convert to integer (out of
+// range): " followed by name and "=" (when name is not empty) and the text.
 int toIntInRange(const char* text, const std::string& name);
 inline double toDouble(const std::string& text) { return toDouble(text.c_str()); }
 inline long toLong(const std::string& text) { return toLong(text.c_str()); }

@@ -1,5 +1,6 @@
 #include "common/ds/IntSet.h"
 
+#include <climits>
 #include <ostream>
 #include <vector>
 
@@ -182,12 +183,14 @@ void IntSet::readText(const std::string& text) {
     std::vector<std::string> pieces;
     vesk::aux::tokenize(item, pieces, ".");
     if (pieces.empty() || pieces.size() > 2) continue;
-    const int lo = vesk::aux::toInt(pieces.front());
-    const int hi = vesk::aux::toInt(pieces.back());
+    const long lo = vesk::aux::toLong(pieces.front());
+    const long hi = vesk::aux::toLong(pieces.back());
     // A reversed range or a number outside the members' range would wrap
-    // into a huge unsigned range.
-    if (!validRange(lo, hi)) fail();
-    insert(lo, hi);
+    // into a huge unsigned range; a number past the int range (4294967297
+    // once wrapped to 1) as well.
+    const auto inInt = [](long v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (!inInt(lo) || !inInt(hi) || !validRange(static_cast<int>(lo), static_cast<int>(hi))) fail();
+    insert(static_cast<int>(lo), static_cast<int>(hi));
   }
 }
 

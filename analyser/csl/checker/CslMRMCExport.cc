@@ -3,11 +3,15 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "analyser/csl/CSLLabel.h"
 #include "analyser/csl/CSLTransformations.h"
 #include "analyser/ctl/checker/IddCtlOps.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
+#include "common/auxi/PhysicalMemory.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/functions/Function.h"
@@ -15,9 +19,11 @@
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/eval/Comparison.h"
 #include "common/idd/Abstract.h"
+#include "common/idd/Diff.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Intsec.h"
 #include "common/idd/MaxVals.h"
+#include "common/idd/Unio.h"
 
 namespace kelvor::csl {
 
@@ -91,6 +97,7 @@ void CslMRMCExport::exportFormulas(const FormulaList& list) {
     messages_ << "exporting to MRMC: " << *f.getRep() << "\n";
     const Formula n = normalize(f);
     messages_ << "normalized: " << *n.getRep() << "\n";
+    checkWrittenSize(n);
     exportFormula(n);
     formulas_ << "\n"
               << "$RESULT[" << i0 << "]\n";
@@ -124,6 +131,96 @@ void CslMRMCExport::writeLabels() {
     }
     labels_ << "\n";
   }
+}
+
+namespace {
+
+// The operands of a node, down first; the nodes of a formula graph in an
+// order where every node comes after its operands, each once.
+std::vector<const vesk::formula::FormulaRep*> operandsFirst(const vesk::formula::FormulaRep* root) {
+  std::vector<const vesk::formula::FormulaRep*> order;
+  std::unordered_map<const vesk::formula::FormulaRep*, bool> seen;
+  std::vector<std::pair<const vesk::formula::FormulaRep*, bool>> pending{{root, false}};
+  while (!pending.empty()) {
+    const auto [rep, expanded] = pending.back();
+    pending.pop_back();
+    if (rep == nullptr) continue;
+    if (expanded) {
+      order.push_back(rep);
+      continue;
+    }
+    if (!seen.emplace(rep, true).second) continue;
+    pending.emplace_back(rep, true);
+    pending.emplace_back(rep->getRight(), false);
+    pending.emplace_back(rep->getDown(), false);
+  }
+  return order;
+}
+
+bool connective(int token) {
+  return token == Formula::NEG || token == Formula::AND || token == Formula::OR || token == Formula::EQV;
+}
+
+}  // namespace
+
+bool CslMRMCExport::propositional(const Formula& f) {
+  const auto known = propositional_.find(f.getRep());
+  if (known != propositional_.end()) return known->second;
+  for (const vesk::formula::FormulaRep* rep : operandsFirst(f.getRep())) {
+    if (propositional_.count(rep) != 0) continue;
+    const int token = Formula(rep).getToken();
+    bool leaf = token == Formula::ATOM || token == Formula::COMPARISON || token == Formula::DEADLOCK;
+    if (connective(token)) {
+      leaf = true;
+      for (const vesk::formula::FormulaRep* op : {rep->getDown(), rep->getRight()})
+        if (op != nullptr && !propositional_.at(op)) leaf = false;
+    }
+    propositional_[rep] = leaf;
+  }
+  return propositional_.at(f.getRep());
+}
+
+Idd CslMRMCExport::statesOf(const Formula& f) {
+  std::unordered_map<const vesk::formula::FormulaRep*, Idd> states;
+  uint64_t nodes = 0;
+  for (const vesk::formula::FormulaRep* rep : operandsFirst(f.getRep())) {
+    if ((++nodes & 1023u) == 0) VESK_POLL_INTERRUPT();
+    const Formula node(rep);
+    const auto of = [&](const vesk::formula::FormulaRep* op) -> const Idd& { return states.at(op); };
+    switch (node.getToken()) {
+      case Formula::ATOM: states[rep] = vesk::idd::intsec(vesk::il::makeDD(node.getAtomic()), reachable_); break;
+      case Formula::COMPARISON: states[rep] = exportAtomic(down(node)); break;
+      case Formula::DEADLOCK: states[rep] = algorithm_.getNetDD().getReachableDeadStates(); break;
+      case Formula::NEG: states[rep] = vesk::idd::diff(reachable_, of(rep->getDown())); break;
+      case Formula::AND: states[rep] = vesk::idd::intsec(of(rep->getDown()), of(rep->getRight())); break;
+      case Formula::OR: states[rep] = vesk::idd::unio(of(rep->getDown()), of(rep->getRight())); break;
+      case Formula::EQV: {
+        const Idd& a = of(rep->getDown());
+        const Idd& b = of(rep->getRight());
+        states[rep] = vesk::idd::unio(vesk::idd::intsec(a, b), vesk::idd::diff(reachable_, vesk::idd::unio(a, b)));
+        break;
+      }
+      default: break;
+    }
+  }
+  return states.at(f.getRep());
+}
+
+void CslMRMCExport::checkWrittenSize(const Formula& f) {
+  // Pieces of text written per node, as a double: it may exceed every count.
+  std::unordered_map<const vesk::formula::FormulaRep*, double> pieces;
+  // Every node judged in one walk.
+  propositional(f);
+  for (const vesk::formula::FormulaRep* rep : operandsFirst(f.getRep())) {
+    const auto of = [&](const vesk::formula::FormulaRep* op) { return op == nullptr ? 0.0 : pieces.at(op); };
+    const double operands = of(rep->getDown()) + of(rep->getRight());
+    const bool writtenOut = Formula(rep).getToken() == Formula::EQV && !propositional_.at(rep);
+    pieces[rep] = writtenOut ? 2 * operands + 4 : 1 + operands;
+  }
+  constexpr double kBytesPerPiece = 16;
+  vesk::aux::checkMemory(pieces.at(f.getRep()) * kBytesPerPiece,
+                         "the MRMC form of the formula (MRMC has no equivalence: one over another that holds a "
+                         "probability or steady-state operator is written out, each operand twice)");
 }
 
 void CslMRMCExport::addLabel(const Idd& states, unsigned label) {
@@ -171,6 +268,15 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
       break;
     case Formula::EQV:
       // MRMC has no equivalence; the normal form keeps one over another.
+      // Written out, each doubles its operands: a chain of them is one
+      // label instead when its states are known here.
+      if (stage == 0 && propositional(f)) {
+        const unsigned k = ++labelCounter_;
+        descriptions_ << "label " << k << " : " << *f.getRep();
+        formulas_ << "l" << k;
+        labelMap_[k] = statesOf(f);
+        break;
+      }
       if (stage == 0) return sub(bothOrNeither(down(f), right(f)), Kind::State);
       break;
     case Formula::AND:

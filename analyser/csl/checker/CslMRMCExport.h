@@ -14,6 +14,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,14 @@ class CslMRMCExport {
   void requireThreshold(const Formula& bound) const;
   // The value of a bound function, which may not read a place; 0 without.
   double boundValue(vesk::functions::Function* f, const char* placeMessage) const;
+  // Whether f is made of atoms, comparisons, deadlock and the connectives
+  // alone: its states are then known here, without MRMC.
+  bool propositional(const Formula& f);
+  // The reachable states of a propositional formula.
+  vesk::idd::Idd statesOf(const Formula& f);
+  // Refuses a formula whose MRMC form no machine holds: an equivalence that
+  // MRMC must compute is written out, its operands twice each.
+  void checkWrittenSize(const Formula& f);
   void addLabel(const vesk::idd::Idd& states, unsigned label);
   void writeLabels();
 
@@ -104,6 +113,8 @@ class CslMRMCExport {
   std::ostream& descriptions_;
   unsigned labelCounter_ = 0;
   std::map<unsigned, vesk::idd::Idd> labelMap_;
+  // propositional(), by node: the formulas share their nodes.
+  std::unordered_map<const vesk::formula::FormulaRep*, bool> propositional_;
   // 1-based state number -> its labels in the order given.
   std::map<uint64_t, std::vector<unsigned>> stateLabels_;
   // MRMC reads one reward per state: the structure written, if any.

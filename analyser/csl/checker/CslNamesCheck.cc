@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analyser/csl/CSLLabel.h"
@@ -24,48 +25,90 @@ class KnownNames : public vesk::formula::NamesChecker {
   const Known& known_;
 };
 
-// The names a comparison's functions read once the named functions and
-// constants are in; the functions themselves stay as they are.
+// The names f reads once the named functions and constants are in; f itself
+// stays as it is.
+void namesRead(const vesk::functions::Function& f, const vesk::functions::FunctionRegistry& registry,
+               std::set<std::string>& names) {
+  const std::unique_ptr<vesk::functions::Function> substituted(f.copy());
+  substituted->substituteFunctions(registry);
+  substituted->getVariables(names);
+}
+
+// The same for both functions of a comparison.
 void namesRead(const vesk::formula::FormulaRep& comparison, const vesk::functions::FunctionRegistry& registry,
                std::set<std::string>& names) {
   const auto& label = static_cast<const CSLLabel<vesk::il::ILFormula>&>(*comparison.getLabel());
-  for (const vesk::functions::Function* f : {label.getLowerTimeBound(), label.getUpperTimeBound()}) {
-    if (f == nullptr) continue;
-    const std::unique_ptr<vesk::functions::Function> substituted(f->copy());
-    substituted->substituteFunctions(registry);
-    substituted->getVariables(names);
-  }
+  for (const vesk::functions::Function* f : {label.getLowerTimeBound(), label.getUpperTimeBound()})
+    if (f != nullptr) namesRead(*f, registry, names);
 }
 
-}  // namespace
+enum class Walk { Enter, Skip, Stop };
 
-bool atomsNameKnownPlaces(const Formula& f, const Known& known, const vesk::functions::FunctionRegistry& registry) {
-  KnownNames checker(known);
+// Visits the nodes of f in the order of the text, down operand first; the
+// visit says whether to enter a node's operands or to end the walk.
+template <class Visit>
+void walk(const Formula& f, Visit&& visit) {
   std::vector<const vesk::formula::FormulaRep*> pending{f.getRep()};
   while (!pending.empty()) {
     const vesk::formula::FormulaRep* rep = pending.back();
     pending.pop_back();
     if (rep == nullptr) continue;
-    const Formula node(rep);
-    if (node.getToken() == Formula::ATOM) {
-      if (!node.getAtomic().checkNames(checker)) return false;
-      continue;
-    }
-    if (node.getToken() == Formula::COMPARISON && rep->getDown() != nullptr) {
-      std::set<std::string> names;
-      namesRead(*rep->getDown(), registry, names);
-      std::vector<std::string> unknown;
-      for (const std::string& name : names)
-        if (!known(name)) unknown.push_back(name);
-      if (unknown.empty()) continue;
-      std::cerr << "Unknown names:\n";
-      for (const std::string& name : unknown) std::cerr << name << "\n";
-      return false;
-    }
+    const Walk next = visit(*rep);
+    if (next == Walk::Stop) return;
+    if (next == Walk::Skip) continue;
     pending.push_back(rep->getRight());
     pending.push_back(rep->getDown());
   }
-  return true;
+}
+
+}  // namespace
+
+std::string boundWithoutValue(const Formula& f, const Known& place, const vesk::functions::FunctionRegistry& registry) {
+  std::string fault;
+  walk(f, [&](const vesk::formula::FormulaRep& rep) {
+    const Formula node(&rep);
+    // The functions of a comparison atom are read on the marking.
+    if (node.getToken() == Formula::ATOM || node.getToken() == Formula::COMPARISON) return Walk::Skip;
+    const auto& label = static_cast<const CSLLabel<vesk::il::ILFormula>&>(*rep.getLabel());
+    for (const vesk::functions::Function* b : {label.getLowerTimeBound(), label.getUpperTimeBound(),
+                                               label.getLowerRewardBound(), label.getUpperRewardBound()}) {
+      if (b == nullptr) continue;
+      std::set<std::string> names;
+      namesRead(*b, registry, names);
+      std::string read;
+      for (const std::string& name : names)
+        if (!place(name)) read += (read.empty() ? "" : ", ") + name;
+      if (read.empty()) continue;
+      fault = "the bound " + b->toString() + " has no value: it reads " + read + ", neither a constant nor a place";
+      return Walk::Stop;
+    }
+    return Walk::Enter;
+  });
+  return fault;
+}
+
+bool atomsNameKnownPlaces(const Formula& f, const Known& known, const vesk::functions::FunctionRegistry& registry) {
+  KnownNames checker(known);
+  bool ok = true;
+  walk(f, [&](const vesk::formula::FormulaRep& rep) {
+    const Formula node(&rep);
+    if (node.getToken() == Formula::ATOM) {
+      ok = node.getAtomic().checkNames(checker);
+      return ok ? Walk::Skip : Walk::Stop;
+    }
+    if (node.getToken() != Formula::COMPARISON || rep.getDown() == nullptr) return Walk::Enter;
+    std::set<std::string> names;
+    namesRead(*rep.getDown(), registry, names);
+    std::vector<std::string> unknown;
+    for (const std::string& name : names)
+      if (!known(name)) unknown.push_back(name);
+    if (unknown.empty()) return Walk::Skip;
+    std::cerr << "Unknown names:\n";
+    for (const std::string& name : unknown) std::cerr << name << "\n";
+    ok = false;
+    return Walk::Stop;
+  });
+  return ok;
 }
 
 }  // namespace kelvor::csl

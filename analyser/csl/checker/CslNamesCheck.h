@@ -22,4 +22,14 @@ bool atomsNameKnownPlaces(const CSLFormula<vesk::il::ILFormula>& f,
                           const std::function<bool(const std::string&)>& known,
                           const vesk::functions::FunctionRegistry& registry);
 
+// The numerical checkers and the MRMC export evaluate every bound (of a
+// probability, steady-state, reward or quantile operator, of a time or a
+// reward interval) without a marking: a bound that still reads a name once
+// the registry's functions and constants are in, and not one that place
+// accepts (those the checkers refuse with their own messages), has no
+// value. What the first such bound reads, as a sentence, empty when none.
+std::string boundWithoutValue(const CSLFormula<vesk::il::ILFormula>& f,
+                              const std::function<bool(const std::string&)>& place,
+                              const vesk::functions::FunctionRegistry& registry);
+
 }  // namespace kelvor::csl

@@ -144,6 +144,8 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
   buffer << "\n";
   size_t slot = 0;
   for (const Formula& f : formulas) {
+    // Thousands of long formulas take seconds to print.
+    VESK_POLL_INTERRUPT();
     const Rep* rep = f.getRep();
     const double own = checkEndTime(rep);
     if (!given) endTime = std::max(endTime, own);
@@ -238,6 +240,7 @@ template <class M, class A>
 void SimulativeCslModelChecker<M, A>::writeResults(const FormulaList& formulas) {
   size_t i = 0;
   for (const Formula& f : formulas) {
+    VESK_POLL_INTERRUPT();
     const Rep* rep = f.getRep();
     const auto kind = StateFormulas::token(rep);
     out << "\n" << "runs: " << runsPerFormula[i] << "\n" << "result: " << *rep << "\n" << "\n";

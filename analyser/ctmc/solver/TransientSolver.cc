@@ -206,9 +206,11 @@ void TransientSolver<A, Detection>::solve(double T) {
     return;
   }
   Uniformised scaled(*model, diag, uniformizationRate, inPlace);
-  const kelvor::aux::IntervalSplitter grid(T, stringOption("split-interval"));
-  const std::vector<double>& steps = grid.getPoints();
-  const size_t m = steps.size();
+  // Taken one after another: the pattern alone may ask for billions of
+  // steps, which need no memory of their own here.
+  kelvor::aux::IntervalSplitter::Steps steps(
+      kelvor::aux::IntervalSplitter::stretches(T, stringOption("split-interval")));
+  const uint64_t m = steps.size();
   if (cumulative && m >= 2) companion = std::make_unique<TransientCompanion>(n);
   if (!observers.empty()) {
     if (!cumulative) copyInto(result, start, n);
@@ -216,12 +218,14 @@ void TransientSolver<A, Detection>::solve(double T) {
     result = 0.0;
   }
   double t = 0;
-  for (size_t j = 1; j <= m; ++j) {
+  double previous = 0;
+  for (uint64_t j = 1; j <= m; ++j) {
     // A window of no iteration runs no product, and with it no poll of its own.
     VESK_POLL_INTERRUPT();
-    const double step = steps[j - 1];
+    const double step = steps.next();
     std::cout << "time: " << t << "/" << T << "\n";
-    const bool quiet = j > 1 && step == steps[j - 2];
+    const bool quiet = j > 1 && step == previous;
+    previous = step;
     uint32_t R = 0;
     try {
       R = iterations(step, quiet);

@@ -1,5 +1,6 @@
 #include "analyser/mult/bp/BirthProcess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -16,6 +17,9 @@ void BirthProcess::initPoisson() {
   if (lambda == 0) {
     probs.assign(1, 1.0);
     nextProbs.assign(1, 0.0);
+    probsLo = 0;
+    probsHi = 1;
+    nextLo = nextHi = 0;
     return;
   }
   FoxGlynnWeightGenerator g;
@@ -29,21 +33,50 @@ void BirthProcess::initPoisson() {
   probs.assign(static_cast<size_t>(g.right()) + 1, 0.0);
   nextProbs.assign(probs.size(), 0.0);
   for (uint32_t k = g.left(); k <= g.right(); ++k) probs[k] = g.at(k);
+  probsLo = g.left();
+  probsHi = static_cast<size_t>(g.right()) + 1;
+  nextLo = nextHi = 0;
 }
 
 double BirthProcess::compNextStageProb(double rate) {
   const double p = rate / unifRate;
   const double c = 1 - p;
+  // sum over k of probs[k] c^k; past an underflow of c^k nothing adds.
   double sum = 0;
-  double power = 1;
-  for (double v : probs) {
-    sum += v * power;
+  double power = probsLo == 0 ? 1 : std::pow(c, static_cast<double>(probsLo));
+  for (size_t k = probsLo; k < probsHi && power != 0; ++k) {
+    sum += probs[k] * power;
     power *= c;
   }
-  const size_t n = probs.size();
-  nextProbs[n - 1] = 0;
-  for (size_t j = n - 1; j-- > 0;) nextProbs[j] = p * probs[j + 1] + c * nextProbs[j + 1];
+  // nextProbs[j] = p probs[j + 1] + c nextProbs[j + 1], from the top: 0 from
+  // probsHi - 1 up, then the window shifted by one, then below it a
+  // geometric tail down to the negligible.
+  const size_t hi = probsHi == 0 ? 0 : probsHi - 1;
+  size_t written = hi;
+  double next = 0;
+  while (written > 0) {
+    const size_t j = written - 1;
+    const bool inWindow = j + 1 >= probsLo;
+    next = (inWindow ? p * probs[j + 1] : 0) + c * next;
+    if (!inWindow && !(next >= kNegligible)) break;
+    nextProbs[j] = next;
+    written = j;
+  }
+  size_t lo = written;
+  size_t top = hi;
+  while (top > lo && !(nextProbs[top - 1] >= kNegligible)) --top;
+  while (lo < top && !(nextProbs[lo] >= kNegligible)) ++lo;
+  // 0 outside the new window: what the step before last left there, and the
+  // negligible ends just written.
+  for (size_t j = nextLo; j < nextHi; ++j)
+    if (j < written || j >= hi) nextProbs[j] = 0;
+  for (size_t j = written; j < lo; ++j) nextProbs[j] = 0;
+  for (size_t j = top; j < hi; ++j) nextProbs[j] = 0;
   std::swap(probs, nextProbs);
+  nextLo = probsLo;
+  nextHi = probsHi;
+  probsLo = lo;
+  probsHi = top;
   return sum;
 }
 

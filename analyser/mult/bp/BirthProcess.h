@@ -5,6 +5,7 @@
 // stay equal the stage probabilities are the Poisson weights themselves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,15 @@ class BirthProcess {
   // probs from the Poisson weights of unifRate * time.
   void initPoisson();
   // One thinning step: the probability of staying in the current stage;
-  // probs moves on to the next one.
+  // probs moves on to the next one. It reads and writes only the entries
+  // from probsLo to probsHi (exclusive), outside which probs holds 0: the
+  // mass of a long horizon sits in a window of some square roots of its
+  // length, and entries below kNegligible are dropped.
   double compNextStageProb(double rate);
+
+  // Below the smallest normal double's hundredfold: an entry this small
+  // changes no sum the caller reads.
+  static constexpr double kNegligible = 1e-300;
 
   double unifRate = 0;  // only grows
   double epsilon;
@@ -33,6 +41,9 @@ class BirthProcess {
   std::vector<double> rates;
   uint32_t stage = 0;
   bool constantRate = true;
+  // Where probs and nextProbs may hold values other than 0.
+  size_t probsLo = 0, probsHi = 0;
+  size_t nextLo = 0, nextHi = 0;
 };
 
 }  // namespace kelvor::mult

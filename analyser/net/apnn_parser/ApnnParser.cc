@@ -24,6 +24,8 @@ void ApnnParser::parse(const std::string& path) {
   apnn::begin();
   try {
     apnn_parse();
+  } catch (const vesk::exc::InterruptExc&) {
+    throw;
   } catch (const vesk::exc::Exc& e) {
     throw vesk::exc::ParseExc(
         VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " + e.getMsg() + "\n");

@@ -34,15 +34,19 @@ void countMentions(const std::vector<Trans*>& transitions, const std::vector<Pla
 // the place an infinite weight, so such an arc counts like weight 1.
 float arcWeight(uint32_t w) { return w == 0 ? 1.0f : static_cast<float>(w); }
 
-// The places that share a transition with p, p included, each once.
-void neighbours(const PTNet& net, const Place* p, std::vector<uint32_t>& stamp, uint32_t mark,
-                std::vector<uint32_t>& out) {
+// The places that share a transition with p, p included, each once. Each
+// transition is walked once, however many arcs join it to p: copies of one
+// arc made this quadratic in the arcs.
+void neighbours(const PTNet& net, const Place* p, std::vector<uint32_t>& stamp, std::vector<uint32_t>& transStamp,
+                uint32_t mark, std::vector<uint32_t>& out) {
   auto add = [&](const Place* q) {
     if (stamp[q->getIdx()] == mark) return;
     stamp[q->getIdx()] = mark;
     out.push_back(q->getIdx());
   };
   auto addAround = [&](const Trans* t) {
+    if (transStamp[t->getIdx()] == mark) return;
+    transStamp[t->getIdx()] = mark;
     if (auto pre = net.getPreArcs(t))
       for (const PTArc* a : *pre) add(a->getPlace());
     if (auto post = net.getPostArcs(t))
@@ -71,6 +75,7 @@ PlaceOrderingPtr genGenWeightOrder(const PTNet& net, WeightFunction& wf) {
   auto before = [&](uint32_t i, uint32_t j) { return weights[i] > weights[j] || (weights[i] == weights[j] && i < j); };
   std::set<uint32_t, decltype(before)> ranked(before);
   std::vector<uint32_t> stamp(n, 0);
+  std::vector<uint32_t> transStamp(net.getNrTrans(), 0);
   std::vector<uint32_t> changed;
   uint32_t lowestFree = 0;
   const bool local = wf.local();
@@ -104,7 +109,7 @@ PlaceOrderingPtr genGenWeightOrder(const PTNet& net, WeightFunction& wf) {
       continue;
     }
     changed.clear();
-    neighbours(net, places[chosen], stamp, s + 1, changed);
+    neighbours(net, places[chosen], stamp, transStamp, s + 1, changed);
     for (uint32_t i : changed) reweigh(i);
   }
   return ordering;

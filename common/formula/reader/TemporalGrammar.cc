@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "common/exc/Exc.h"
 #include "common/formula/reader/ExternParser.h"
@@ -94,6 +96,29 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
   std::unique_ptr<vesk::functions::Function> ownedLo(checkedProbability(lo, text));
   checkedProbability(ownedHi.release(), text);
   return {ownedLo.release(), hi};
+}
+
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
+                                                                                    vesk::functions::Function* g,
+                                                                                    SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> ownedF(f), ownedG(g);
+  const auto& registry = builder().registry();
+  for (const vesk::functions::Function* side : {f, g}) {
+    if (side == nullptr) continue;
+    // Most sides are a number or read a place (a name nothing registered):
+    // only the others are worth copying and evaluating.
+    if (side->isValue() && !std::isnan(side->getValue())) continue;
+    std::set<std::string> names;
+    side->getVariables(names);
+    bool constant = true;
+    for (const std::string& name : names)
+      if (registry.lookUpFunction(name) == nullptr) constant = false;
+    if (!constant) continue;
+    std::string fault = boundFault(*side, true);
+    if (fault == "is infinite") fault.clear();
+    if (!fault.empty()) throw SyntaxExc(VESK_HERE, text("the compared value " + side->toString() + " " + fault + "\n"));
+  }
+  return {ownedF.release(), ownedG.release()};
 }
 
 void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,

@@ -63,6 +63,14 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
                                                                                        vesk::functions::Function* hi,
                                                                                        SyntaxText text);
 
+// The two sides of a comparison of functions, f and g, unless a side is a
+// constant that is not a number: no comparison with it holds or fails for a
+// reason, so both are deleted and SyntaxExc raised with the grammar's text.
+// Either infinity still compares.
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
+                                                                                    vesk::functions::Function* g,
+                                                                                    SyntaxText text);
+
 enum class ConstKind { INT, DOUBLE, STRING };
 
 // Registers name as a constant: an integer (the value cut to 32 bits) or a

@@ -55,9 +55,13 @@ TEST(IntervalSplitter, NonNumbersRaise) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"x", "can not convert to integer: x"},
-      {"2.5", "can not convert to integer: 2.5"},
-      {"2:y", "can not convert to double: y"},
+      {"x", "can not convert to integer: --split-interval=x"},
+      {"2.5", "can not convert to integer: --split-interval=2.5"},
+      {"2:y", "can not convert to double: --split-interval=y"},
+      // Counts beyond the int range are refused, never wrapped.
+      {"4294967297", "can not convert to integer (out of range): --split-interval=4294967297"},
+      {"-2147483649", "can not convert to integer (out of range): --split-interval=-2147483649"},
+      {"3:1,2147483648:9", "can not convert to integer (out of range): --split-interval=2147483648"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
@@ -85,6 +89,33 @@ TEST(IntervalSplitter, MoreStepsThanTheMachineHoldsAreRefusedByThePattern) {
   }
   testing::internal::GetCapturedStdout();
   vesk::aux::setPhysicalMemory(0);
+}
+
+// What a caller keeps per step is checked with the steps, before any is
+// taken; the stretches give the same steps without taking them.
+TEST(IntervalSplitter, TheCallersCostPerStepIsCheckedFirst) {
+  vesk::aux::setPhysicalMemory(8000);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(IntervalSplitter(10, "500", 8).size(), 500u);
+  EXPECT_THROW(IntervalSplitter(10, "501", 8), vesk::exc::NoFreeExc);
+  const IntervalSplitter built(10, "100");
+  EXPECT_NO_THROW(built.checkStepCost(80));
+  EXPECT_THROW(built.checkStepCost(81), vesk::exc::NoFreeExc);
+  // A count no machine holds as a vector of steps.
+  IntervalSplitter::Steps steps(IntervalSplitter::stretches(10, "2147483647:5,0:6,2"));
+  EXPECT_EQ(steps.size(), 2147483649u);
+  EXPECT_EQ(steps.next(), 5.0 / 2147483647);
+  testing::internal::GetCapturedStdout();
+  vesk::aux::setPhysicalMemory(0);
+  for (const std::string pattern : {"4", "2:4,3", "2:4", "5:20,3", "", ",,2:4,,", "0:4,2", "0", "2:4,0:6"}) {
+    testing::internal::CaptureStdout();
+    const IntervalSplitter s(10, pattern);
+    IntervalSplitter::Steps walked(IntervalSplitter::stretches(10, pattern));
+    testing::internal::GetCapturedStdout();
+    Steps widths;
+    for (uint64_t i = 0; i < walked.size(); ++i) widths.push_back(walked.next());
+    EXPECT_EQ(widths, s.getPoints()) << pattern;
+  }
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(BasicConstant, ValueAndDeclarationLine) {
 TEST(BasicConstant, FailedConversionKeepsValue) {
   BasicConstant<int> n("N");
   n.setValue(3);
-  EXPECT_EQ(messageOf([&] { n.onParse("2.5"); }), "can not convert to integer: 2.5");
+  EXPECT_EQ(messageOf([&] { n.onParse("2.5"); }), "can not convert to integer: N=2.5");
   EXPECT_EQ(n.getValue(), 3);
   EXPECT_EQ(messageOf([&] { n.onParse("4294967298"); }), "can not convert to integer (out of range): N=4294967298");
   EXPECT_EQ(n.getValue(), 3);
@@ -178,7 +178,7 @@ TEST(ConstantsRegistry, InfinityIsNoInteger) {
   getValueRegistry()["oo"] = "INFINITY";
   testing::internal::CaptureStdout();
   EXPECT_EQ(messageOf([] { getConstantRegistry().registerConstant(new BasicConstant<int>("oo")); }),
-            "can not convert to integer: INFINITY");
+            "can not convert to integer: oo=INFINITY");
   testing::internal::GetCapturedStdout();
 }
 

@@ -73,17 +73,17 @@ TEST(BasicOption, ValuesParsedFromText) {
 
 TEST(BasicOption, FailedConversionLeavesOptionUnset) {
   BasicOption<int> i("i", "count");
-  EXPECT_EQ(messageOf([&] { i.onParse("12abc"); }), "can not convert to integer: 12abc");
+  EXPECT_EQ(messageOf([&] { i.onParse("12abc"); }), "can not convert to integer: --i=12abc");
   EXPECT_FALSE(i.hasValue());
   EXPECT_FALSE(i.explicitlySet());
 
   BasicOption<double> d("d", "real", 2.5, "");
-  EXPECT_EQ(messageOf([&] { d.onParse("x1"); }), "can not convert to double: x1");
+  EXPECT_EQ(messageOf([&] { d.onParse("x1"); }), "can not convert to double: --d=x1");
   EXPECT_FALSE(d.explicitlySet());
   EXPECT_EQ(d.getValue(), 2.5);
 
   i.onParse("3");
-  EXPECT_EQ(messageOf([&] { i.onParse("4 "); }), "can not convert to integer: 4 ");
+  EXPECT_EQ(messageOf([&] { i.onParse("4 "); }), "can not convert to integer: --i=4 ");
   EXPECT_EQ(i.getValue(), 3);
 }
 

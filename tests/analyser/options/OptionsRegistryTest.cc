@@ -188,8 +188,8 @@ TEST(OptionsRegistryParse, ExceptionOfParseHookEndsTheParse) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--count=12abc", "--sw"}, "can not convert to integer: 12abc"},
-      {{"--transient=1,5", "--sw"}, "can not convert to double: 1,5"},
+      {{"--count=12abc", "--sw"}, "can not convert to integer: --count=12abc"},
+      {{"--transient=1,5", "--sw"}, "can not convert to double: --transient=1,5"},
   };
   for (const Case& c : cases) {
     ParseSetup setup;

@@ -35,14 +35,17 @@ struct Transient {
 };
 
 const Transient kTransients[] = {
-    {"A -> B at 2", "spn [ab] { places: A = 1; B = 0; transitions: t : [A >= 1] : [A - 1] & [B + 1] : 2; }", "B", 1, "4",
-     [](double t) { return 1 - std::exp(-2 * t); }, 1},
+    {"A -> B at 2", "spn [ab] { places: A = 1; B = 0; transitions: t : [A >= 1] : [A - 1] & [B + 1] : 2; }", "B", 1,
+     "4", [](double t) { return 1 - std::exp(-2 * t); }, 1},
     {"Erlang-3 into D, rates 1",
      "spn [erl] { places: A = 1; B = 0; C = 0; D = 0; transitions: a : [A >= 1] : [A - 1] & [B + 1] : 1; "
      "b : [B >= 1] : [B - 1] & [C + 1] : 1; c : [C >= 1] : [C - 1] & [D + 1] : 1; }",
      "D", 2, "4", [](double t) { return 1 - std::exp(-t) * (1 + t + t * t / 2); }, 1},
-    {"on/off, ON -> OFF at 1, OFF -> ON at 3", nullptr, "ON", 3, "6", [](double t) { return 0.75 + std::exp(-4 * t) / 4; },
-     1},
+    {"on/off, ON -> OFF at 1, OFF -> ON at 3", nullptr, "ON", 3, "6",
+     [](double t) { return 0.75 + std::exp(-4 * t) / 4; }, 1},
+    // Steps of more than eight sub-intervals each: together they may drop
+    // no more than eight would.
+    {"on/off over a long horizon", nullptr, "ON", 1e5, "2", [](double t) { return 0.75 + std::exp(-4 * t) / 4; }, 1},
     // Probability passes the vanishing V at once, a quarter to B.
     {"A -> V at 1, V -> B or C by weights 1 : 3",
      "gspn [v] { places: A = 1; V = 0; B = 0; C = 0; transitions: a : [A >= 1] : [A - 1] & [V + 1] : 1; "
@@ -52,8 +55,8 @@ const Transient kTransients[] = {
      10, "2", [](double t) { return 1000 * std::exp(-0.1 * t); }, 1000},
     // An unbounded chain: only pruning keeps it finite.
     {"immigration at 2, death at 0.5 X",
-     "spn [immdeath] { places: X = 10; transitions: in : : [X + 1] : 2; out : [X >= 1] : [X - 1] : 0.5 * X; }", "X",
-     6, "3", [](double t) { return 4 + (10 - 4) * std::exp(-0.5 * t); }, 50},
+     "spn [immdeath] { places: X = 10; transitions: in : : [X + 1] : 2; out : [X >= 1] : [X - 1] : 0.5 * X; }", "X", 6,
+     "3", [](double t) { return 4 + (10 - 4) * std::exp(-0.5 * t); }, 50},
 };
 
 struct Computed {
@@ -216,11 +219,18 @@ TEST(ExplicitFAU, TheNumberOfSubIntervals) {
     double d, lambda;
     unsigned n;
   };
-  const Case cases[] = {{5, 100, 1, 5},  {0, 1, 1e9, 1},          {0, 0.5, 3, 1},
-                        {0, 2, 0, 8},    {0, 2, 16777216.0, 8},   {0, 100, 16777216.0, 100},
-                        {0, 9, 16777216.0 * 8 / 9 * 1.5, 12},
-                        // 2^24 (2^32 - 1): the last count a run can take.
-                        {0, 4294967295.0, 16777216.0, 4294967295u}};
+  // The Poisson parameter of a sub-interval stays at most 2^14.
+  const double c = 16384.0;
+  const Case cases[] = {{5, 100, 1, 5},
+                        {0, 1, 1e9, 1},
+                        {0, 0.5, 3, 1},
+                        {0, 2, 0, 8},
+                        {0, 2, c * 4, 8},
+                        {0, 2, c * 5, 10},
+                        {0, 100, c, 100},
+                        {0, 9, c * 8 / 9 * 1.5, 12},
+                        // 2^14 (2^32 - 1): the last count a run can take.
+                        {0, 4294967295.0, c, 4294967295u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.steps << " " << c.d << " " << c.lambda);
     EXPECT_EQ(ExplicitFAU::chooseSteps(c.steps, c.d, c.lambda), c.n);
@@ -232,7 +242,7 @@ TEST(ExplicitFAU, ANumberOfSubIntervalsBeyondARunIsRefused) {
   for (const double d : {4294967296.0, 1e30, 1e300}) {
     SCOPED_TRACE(d);
     try {
-      ExplicitFAU::chooseSteps(0, d, 16777216.0);
+      ExplicitFAU::chooseSteps(0, d, 16384.0);
       ADD_FAILURE() << "no refusal";
     } catch (const vesk::exc::Exc& e) {
       EXPECT_NE(e.getMsg().find("more than the 4294967295 steps of a uniformisation run"), std::string::npos)

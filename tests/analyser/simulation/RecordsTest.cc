@@ -177,7 +177,8 @@ TEST(Records, SumsAtMoreOutputPointsThanTheMachineHoldsAreRefused) {
     Sim sim(*model, beyond.record);
     ADD_FAILURE() << "6,001 output points taken on a machine of 1 MB";
   } catch (const vesk::exc::NoFreeExc& e) {
-    EXPECT_EQ(e.getMsg().find("a simulation of 6001 output points (split-interval) needs "), 0u) << e.getMsg();
+    // Counted before the grid takes its steps.
+    EXPECT_EQ(e.getMsg().find("the option split-interval=6000 of 6000 steps needs "), 0u) << e.getMsg();
   }
   vesk::aux::setPhysicalMemory(0);
 }

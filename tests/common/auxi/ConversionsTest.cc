@@ -21,6 +21,12 @@ TEST(ToDouble, ConsumesTheWholeText) {
     } catch (const vesk::exc::Exc& e) {
       EXPECT_EQ(e.getMsg(), std::string("can not convert to double: ") + bad);
     }
+    try {
+      toDouble(bad, "--sim-stop");
+      ADD_FAILURE() << "accepted \"" << bad << "\"";
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_EQ(e.getMsg(), std::string("can not convert to double: --sim-stop=") + bad);
+    }
   }
 }
 
@@ -62,7 +68,8 @@ TEST(ToIntInRange, RefusesNumbersOutsideTheRange) {
       {"-2147483649", "", "can not convert to integer (out of range): -2147483649"},
       {"99999999999999999999", "--show-it",
        "can not convert to integer (out of range): --show-it=99999999999999999999"},
-      {"12x", "--show-it", "can not convert to integer: 12x"},
+      {"12x", "--show-it", "can not convert to integer: --show-it=12x"},
+      {"x", "", "can not convert to integer: x"},
   };
   for (const Case& c : cases) {
     try {

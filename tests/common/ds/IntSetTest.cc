@@ -58,8 +58,8 @@ TEST(IntSetTest, ReadsAndWritesTheTextForm) {
 TEST(IntSetTest, BadTextsAreRejectedNamingTheText) {
   // Reversed ranges and numbers outside 0 .. 2147483646 must not wrap into
   // huge unsigned ranges.
-  for (const char* text :
-       {"1,2", "{1,2", "1,2}", "{", "", "{5..3}", "{-1}", "{1..-2}", "{-3..4}", "{2147483647}", "{3000000000}"}) {
+  for (const char* text : {"1,2", "{1,2", "1,2}", "{", "", "{5..3}", "{-1}", "{1..-2}", "{-3..4}", "{2147483647}",
+                           "{3000000000}", "{4294967297}", "{1..4294967297}"}) {
     SCOPED_TRACE(text);
     try {
       IntSet s(text);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <boost/math/distributions/poisson.hpp>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "analyser/mult/PoissonOption.h"
@@ -43,6 +44,57 @@ double birthOracle(const std::vector<double>& rates, double t) {
     for (size_t i = 0; i < n; ++i) p[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
   }
   return p[n - 1];
+}
+
+// P(stage i at t) for every stage i, rates[i] leaving it: the forward
+// equations integrated once for all of them.
+std::vector<double> birthOracleAll(const std::vector<double>& rates, double t, int steps) {
+  const size_t n = rates.size();
+  std::vector<double> p(n, 0.0), k1(n), k2(n), k3(n), k4(n), tmp(n);
+  p[0] = 1;
+  const auto f = [&](const std::vector<double>& v, std::vector<double>& d) {
+    for (size_t i = 0; i < n; ++i) d[i] = (i > 0 ? rates[i - 1] * v[i - 1] : 0) - rates[i] * v[i];
+  };
+  const double h = t / steps;
+  for (int s = 0; s < steps; ++s) {
+    f(p, k1);
+    for (size_t i = 0; i < n; ++i) tmp[i] = p[i] + h / 2 * k1[i];
+    f(tmp, k2);
+    for (size_t i = 0; i < n; ++i) tmp[i] = p[i] + h / 2 * k2[i];
+    f(tmp, k3);
+    for (size_t i = 0; i < n; ++i) tmp[i] = p[i] + h * k3[i];
+    f(tmp, k4);
+    for (size_t i = 0; i < n; ++i) p[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+  }
+  return p;
+}
+
+// A long horizon in thinning mode: the steps read only the window of the
+// stage distribution that holds mass, and every stage still meets the
+// forward equations. Rates that wander below the uniformisation rate and
+// now and then above it (a replay).
+TEST(BirthProcess, ALongRunOfChangingRatesMeetsTheForwardEquations) {
+  WeightOptions options;
+  const double eps = 1e-9, t = 150;
+  std::vector<double> rates;
+  uint64_t x = 12345;
+  for (int i = 0; i < 700; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    rates.push_back(2.0 + 1.5 * static_cast<double>(x >> 40) / static_cast<double>(1ull << 24) + (i == 300 ? 3 : 0));
+  }
+  const std::vector<double> want = birthOracleAll(rates, t, 60000);
+  BirthProcess bp(t, eps);
+  double total = 0;
+  for (size_t i = 0; i < rates.size(); ++i) {
+    const double got = bp.calculateNextProb(rates[i]);
+    total += got;
+    ASSERT_NEAR(got, want[i], 1e-8) << "stage " << i;
+  }
+  EXPECT_FALSE(bp.constantRate);
+  EXPECT_GT(total, 1 - 1e-6);
+  // Outside its window the list holds nothing.
+  for (size_t k = 0; k < bp.probs.size(); ++k)
+    if (k < bp.probsLo || k >= bp.probsHi) ASSERT_EQ(bp.probs[k], 0) << k;
 }
 
 TEST(BirthProcess, AConstantRateGivesThePoissonWeights) {

@@ -11,6 +11,7 @@
 #include "analyser/net/apnn_parser/ApnnParser.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Interrupt.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/SIMFunctionBuilder.h"
 #include "common/functions/parser/BisonFunctionParser.h"
@@ -305,6 +306,18 @@ TEST(Apnn, AnotherFileAfterAFailureStartsClean) {
   auto net = read("\\beginnet{m}\n\\place{p}{\\name{P}}\n\\endnet\n");
   EXPECT_EQ(net->getName(), "m");
   EXPECT_EQ(net->getNrPlaces(), 1u);
+}
+
+// Ctrl-C ends a read of many elements as an interruption, not as an error of
+// the file, and the next read starts clean.
+TEST(Apnn, CtrlCEndsTheReadOfManyElements) {
+  std::string text = "\\beginnet{n}\n\\place{P_0}{\\name{p} \\init{1}}\n\\transition{T_0}{\\name{a} \\function{1}}\n";
+  for (int i = 0; i < 5000; ++i) text += "\\arc{A_" + std::to_string(i) + "}{\\from{P_0} \\to{T_0} \\weight{1}}\n";
+  text += "\\endnet\n";
+  PROG_WAS_INTERRUPTED = true;
+  EXPECT_THROW(read(text), vesk::exc::InterruptExc);
+  PROG_WAS_INTERRUPTED = false;
+  EXPECT_EQ(read(text)->getPTArcs().size(), 5000u);
 }
 
 // A value of many terms in one chunk is one function text, as long as it is.

@@ -93,8 +93,11 @@ TEST(BirthProcess, ALongRunOfChangingRatesMeetsTheForwardEquations) {
   EXPECT_FALSE(bp.constantRate);
   EXPECT_GT(total, 1 - 1e-6);
   // Outside its window the list holds nothing.
-  for (size_t k = 0; k < bp.probs.size(); ++k)
-    if (k < bp.probsLo || k >= bp.probsHi) ASSERT_EQ(bp.probs[k], 0) << k;
+  for (size_t k = 0; k < bp.probs.size(); ++k) {
+    if (k < bp.probsLo || k >= bp.probsHi) {
+      ASSERT_EQ(bp.probs[k], 0) << k;
+    }
+  }
 }
 
 TEST(BirthProcess, AConstantRateGivesThePoissonWeights) {

@@ -3,10 +3,11 @@
 #include <iostream>
 #include <memory>
 
-#include "analyser/ctmc/engine/ModelOperations.h"
+#include "analyser/ctmc/engine/RateGraph.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/RateReach.h"
 #include "analyser/sidd/Compare.h"
 #include "analyser/witness/TerSCCDecomposer.h"
 #include "common/auxi/Conversions.h"
@@ -51,16 +52,21 @@ SteadyStateAnalysis<NetDD>::SteadyStateAnalysis(FiniteCTMCModel* m, kelvor::opti
 
 template <class NetDD>
 void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD& states) {
+  // Where the chain's rates draw another graph than the net's, the
+  // searches and the decomposition follow the rates.
+  const RateGraph graph(*model);
+  RateReach<NetDD> byRates(reachAlgo->getNetDD(), graph);
+  kelvor::dd_alg::ReachAlgo<NetDD>* algo = graph.differs() ? &byRates : reachAlgo;
   const DD rs = model->getReachableStates();
-  const DD back = reachAlgo->limBwdReach(model->initialStates, rs);
+  const DD back = algo->limBwdReach(model->initialStates, rs);
   // A state no rate leaves is absorbing, whatever the net's structure
   // says: where the rates of the transitions the net enables there are 0,
-  // or where the only state is dead, the structure's components are not
-  // the chain's.
+  // where they only lead back to it, or where the only state is dead, the
+  // structure's components are not the chain's.
   const DD tangible = model->getTangibleStates();
   const DD dead = vesk::idd::diff(tangible, model->firableStates(rs, tangible, model->getStochasticTransitions()));
-  const DD zero = zeroExitRates(*model, vesk::idd::diff(tangible, dead));
-  const DD stopped = vesk::idd::unio(dead, zero);
+  const DD stopped = graph.stopped();
+  const DD zero = vesk::idd::diff(stopped, dead);
   const bool stops = !vesk::idd::empty(zero) || (vesk::idd::equal(back, rs) && !vesk::idd::empty(dead));
   allReachInitial_ = vesk::idd::equal(back, rs) && !stops;
   DD relevant = states;
@@ -74,10 +80,12 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   }
   ComputationVectors vectors;
   vectors.diag = &diag;
-  SteadyStateSCCObserver<NetDD> observer(out, model, diag, result, &vectors, solverGen, reachAlgo, threads, complete,
+  SteadyStateSCCObserver<NetDD> observer(out, model, diag, result, &vectors, solverGen, algo, threads, complete,
                                          &relevant, rewards, &rewardVector_, allReachInitial_, stopped);
   result = 0.0;
-  kelvor::witness::TerSCCDecomposer<NetDD> decomposer;
+  kelvor::witness::TerSCCDecomposer<NetDD> byNet;
+  RateSCCDecomposer<NetDD> byChain(graph);
+  kelvor::witness::TerSCCDecomposer<NetDD>& decomposer = graph.differs() ? byChain : byNet;
   if (allReachInitial_) {
     observer.onTermSCCFound(rs, decomposer);
     return;
@@ -90,7 +98,7 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
     rest = vesk::idd::diff(rs, stopped);
   }
   decomposer.registerObserver(&observer);
-  decomposer.decompose(rest, *reachAlgo);
+  decomposer.decompose(rest, *algo);
   observer.endMarks();
 }
 

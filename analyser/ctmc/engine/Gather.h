@@ -50,6 +50,46 @@ void uniformisationStep(A& a, double eps, D diagonalOf) {
   });
 }
 
+// The largest relative change |now - old| / |now| so far, with one entry
+// more: 0/0 and NaN tell nothing, a change to 0 is infinite. Divides only
+// for a new largest one.
+inline double widened(double largest, double now, double old) {
+  const double d = std::fabs(now - old);
+  if (!(d > largest * std::fabs(now))) return largest;
+  return now == 0 ? HUGE_VAL : d / std::fabs(now);
+}
+
+// iterate for the steps that solve a system: they also measure the
+// change for the stop rule, with the quotient the change test divides.
+template <bool Write, class A, class F>
+void iterateMeasured_(A& a, double eps, F next) {
+  auto& x = *a.x;
+  auto& y = *a.y;
+  bool ok = true;
+  double largest = 0;
+  double* changes = a.changes;
+  for (uint64_t i = a.first; i < a.end; ++i) {
+    const double old = x[i];
+    const double now = next(i, old);
+    x[i] = now;
+    y[i] = 0;
+    if constexpr (Write) changes[i] = now - old;
+    largest = widened(largest, now, old);
+    if (ok && changed(now, old, eps)) ok = false;
+  }
+  ++a.step;
+  a.converged = ok;
+  a.largest = largest;
+}
+
+template <class A, class F>
+void iterateMeasured(A& a, double eps, F next) {
+  if (a.changes != nullptr)
+    iterateMeasured_<true>(a, eps, next);
+  else
+    iterateMeasured_<false>(a, eps, next);
+}
+
 }  // namespace gather_detail
 
 // The caller's vectors a gathering reads besides x and the product, so that
@@ -96,7 +136,7 @@ struct GatherJacobiHOM_ {
     const double w = a.relaxation;
     // Without inflow a state holds no mass, also where nothing leaves it
     // (vanishing and absorbing states): 0, not 0/0.
-    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double old) {
+    gather_detail::iterateMeasured(a, 1e-6, [&](uint64_t i, double old) {
       const double now = y[i] == 0 ? 0.0 : y[i] / d[i];
       return w == 1 ? now : (1 - w) * old + w * now;
     });
@@ -110,7 +150,7 @@ struct GatherJacobiLIN_ {
   static void gather(A& a) {
     auto& y = *a.y;
     const auto& b = *a.b;
-    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double) { return y[i] + b[i]; });
+    gather_detail::iterateMeasured(a, 1e-6, [&](uint64_t i, double) { return y[i] + b[i]; });
   }
 };
 

@@ -566,11 +566,14 @@ void CslModelChecker<Model, Atom>::evalTimedGlobally(const DD& phi, double t1, d
   result.substractFromOne();
 }
 
+// The paths that stay in phi for ever are those that reach, inside phi,
+// the states that cannot leave it: an until of its own, whose small values
+// keep their digits, which 1 - P(F !phi) loses.
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalUntimedGlobally(const DD& phi, Vector& result, Vectors& cv) {
   Vector none(0, false);
-  evalUntil_0_oo_0_oo(rs_, vesk::idd::diff(rs_, phi), result, none, cv);
-  result.substractFromOne();
+  const DD leaving = reach().limBwdReach(vesk::idd::diff(chain_.getTangibleStates(), phi), rs_);
+  evalUntil_0_oo_0_oo(phi, vesk::idd::diff(phi, leaving), result, none, cv);
 }
 
 template <class Model, class Atom>

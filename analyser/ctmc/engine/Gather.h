@@ -67,13 +67,13 @@ void iterateMeasured_(A& a, double eps, F next) {
   auto& y = *a.y;
   bool ok = true;
   double largest = 0;
-  double* changes = a.changes;
+  float* changes = a.changes;
   for (uint64_t i = a.first; i < a.end; ++i) {
     const double old = x[i];
     const double now = next(i, old);
     x[i] = now;
     y[i] = 0;
-    if constexpr (Write) changes[i] = now - old;
+    if constexpr (Write) changes[i] = static_cast<float>(now - old);
     largest = widened(largest, now, old);
     if (ok && changed(now, old, eps)) ok = false;
   }

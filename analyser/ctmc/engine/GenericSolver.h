@@ -514,7 +514,7 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
     if (converged || done) break;
     ++check.iterations;
     check.progress(std::cout);
-    double* changes = nullptr;
+    float* changes = nullptr;
     if constexpr (judgedByRule) {
       changes = stopRule_.changes();
       // The gatherings measure the change; the sweeps in place do not.

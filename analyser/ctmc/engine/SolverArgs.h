@@ -36,7 +36,7 @@ struct gather_arg : basic_arg<V, Model> {
   // relative change of the range's entries, and, when changes is given,
   // each entry's change written there.
   double largest = 0;
-  double* changes = nullptr;
+  float* changes = nullptr;
 };
 
 }  // namespace kelvor::ctmc

@@ -22,7 +22,8 @@ constexpr double kClean = 1e-6;
 
 void StopRule::start(uint64_t n) {
   n_ = n;
-  for (auto& c : changes_) c.clear();
+  for (auto& c : changes_) std::vector<float>().swap(c);
+  std::vector<double>().swap(previous_);
   latest_ = 0;
   keeping_ = false;
   history_.clear();
@@ -33,7 +34,7 @@ void StopRule::start(uint64_t n) {
   extrapolations_ = 0;
 }
 
-double* StopRule::changes() {
+float* StopRule::changes() {
   if (changes_[0].empty()) return nullptr;
   latest_ = (latest_ + 2) % 3;
   keeping_ = true;
@@ -45,12 +46,12 @@ void StopRule::before(const Vector& x) {
   std::copy(x.content(), x.content() + n_, previous_.begin());
 }
 
-double StopRule::measure(const Vector& x, double* changes) const {
+double StopRule::measure(const Vector& x, float* changes) const {
   const double* now = x.content();
   double largest = 0;
   for (uint64_t i = 0; i < n_; ++i) {
     largest = gather_detail::widened(largest, now[i], previous_[i]);
-    if (changes != nullptr) changes[i] = now[i] - previous_[i];
+    if (changes != nullptr) changes[i] = static_cast<float>(now[i] - previous_[i]);
   }
   return largest;
 }
@@ -66,7 +67,7 @@ auto StopRule::after(Vector& x, double largest, bool accepted, bool extrapolate)
   if (distance_ <= kBound) return Verdict::settled;
   if (extrapolate) {
     if (changes_[0].empty()) {
-      for (auto& c : changes_) c.assign(n_, 0.0);
+      for (auto& c : changes_) c.assign(n_, 0.0f);
       kept_ = 0;
     } else if (kept_ == 3 && extrapolated(x)) {
       floor_ = rho_;
@@ -110,9 +111,9 @@ bool StopRule::beyond(uint64_t steps) const {
 // opposite sign, or one negative mode); where a fit is clean the iterate
 // moves to the limit of that geometric series.
 bool StopRule::extrapolated(Vector& x) {
-  const std::vector<double>& d0 = changes_[latest_];
-  const std::vector<double>& d1 = changes_[(latest_ + 1) % 3];
-  const std::vector<double>& d2 = changes_[(latest_ + 2) % 3];
+  const std::vector<float>& d0 = changes_[latest_];
+  const std::vector<float>& d1 = changes_[(latest_ + 1) % 3];
+  const std::vector<float>& d2 = changes_[(latest_ + 2) % 3];
   double aa = 0, ab1 = 0, b1b1 = 0, ab2 = 0, b2b2 = 0;
   for (uint64_t i = 0; i < n_; ++i) {
     if (x[i] == 0 || !std::isfinite(x[i])) continue;
@@ -135,7 +136,7 @@ bool StopRule::extrapolated(Vector& x) {
   const double mu = b2b2 > 0 ? ab2 / b2b2 : 0;
   if (mu > 0 && mu < 1 && residual(mu, ab2, b2b2) < kClean) {
     const double f = mu / (1 - mu);
-    for (uint64_t i = 0; i < n_; ++i) x[i] += f * (d0[i] + d1[i]);
+    for (uint64_t i = 0; i < n_; ++i) x[i] += f * (static_cast<double>(d0[i]) + d1[i]);
     return true;
   }
   return false;

@@ -36,13 +36,14 @@ class StopRule {
   // Before the first iteration of a run over vectors of length n.
   void start(uint64_t n);
   // Before every iteration: where the iteration's change of each entry is
-  // to go, or null while the rule keeps none.
-  double* changes();
+  // to go, or null while the rule keeps none. Single precision does: the
+  // changes only fit the rate and move the iterate by far less than it.
+  float* changes();
   // For iterations that do not measure their change themselves: the
   // iterate before, and after the iteration the largest relative change,
   // the changes written where changes() said.
   void before(const Vector& x);
-  double measure(const Vector& x, double* changes) const;
+  double measure(const Vector& x, float* changes) const;
   // After the iteration with its largest relative change; accepted: the
   // change test's verdict. With extrapolate, an unsettled iterate may be
   // moved.
@@ -66,8 +67,8 @@ class StopRule {
   uint64_t n_ = 0;
   std::vector<double> previous_;
   // The changes of the last three steps, from latest_ on; made when the
-  // first accepted iterate is not settled.
-  std::vector<double> changes_[3];
+  // first accepted iterate is not settled, released by start.
+  std::vector<float> changes_[3];
   uint32_t latest_ = 0;
   bool keeping_ = false;
   // The largest relative change of each step since the start or the last

@@ -68,7 +68,10 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   const DD stopped = graph.stopped();
   const DD zero = vesk::idd::diff(stopped, dead);
   const bool stops = !vesk::idd::empty(zero) || (vesk::idd::equal(back, rs) && !vesk::idd::empty(dead));
-  allReachInitial_ = vesk::idd::equal(back, rs) && !stops;
+  // The net reaches every state from the initial ones; the rates may not.
+  const bool oneClass =
+      vesk::idd::equal(back, rs) && (!graph.differs() || vesk::idd::equal(graph.forward(model->initialStates, &rs), rs));
+  allReachInitial_ = oneClass && !stops;
   DD relevant = states;
   if (rewards != nullptr) {
     rewardVector_ = 0.0;

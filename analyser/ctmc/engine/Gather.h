@@ -59,9 +59,11 @@ inline double widened(double largest, double now, double old) {
   return now == 0 ? HUGE_VAL : d / std::fabs(now);
 }
 
-// iterate for the steps that solve a system: they also measure the
-// change for the stop rule, with the quotient the change test divides.
-template <bool Write, class A, class F>
+// iterate for the steps that solve a system: they also give the stop rule
+// the largest relative change of the range, over every entry when Measure
+// is set. Without it a range the change test accepts has it all the same:
+// the test divides every entry of such a range.
+template <bool Measure, bool Write, class A, class F>
 void iterateMeasured_(A& a, double eps, F next) {
   auto& x = *a.x;
   auto& y = *a.y;
@@ -74,20 +76,31 @@ void iterateMeasured_(A& a, double eps, F next) {
     x[i] = now;
     y[i] = 0;
     if constexpr (Write) changes[i] = static_cast<float>(now - old);
-    largest = widened(largest, now, old);
-    if (ok && changed(now, old, eps)) ok = false;
+    if constexpr (Measure) largest = widened(largest, now, old);
+    if (ok) {
+      // The quotient of changed().
+      const double r = std::fabs(now - old) / std::fabs(now);
+      if (r > eps) {
+        ok = false;
+      } else if constexpr (!Measure) {
+        if (r > largest) largest = r;
+      }
+    }
   }
   ++a.step;
   a.converged = ok;
   a.largest = largest;
+  a.measured = Measure || ok;
 }
 
 template <class A, class F>
 void iterateMeasured(A& a, double eps, F next) {
   if (a.changes != nullptr)
-    iterateMeasured_<true>(a, eps, next);
+    iterateMeasured_<true, true>(a, eps, next);
+  else if (a.measure)
+    iterateMeasured_<true, false>(a, eps, next);
   else
-    iterateMeasured_<false>(a, eps, next);
+    iterateMeasured_<false, false>(a, eps, next);
 }
 
 }  // namespace gather_detail

@@ -518,25 +518,34 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
     if constexpr (judgedByRule) {
       changes = stopRule_.changes();
       // The gatherings measure the change; the sweeps in place do not.
-      if constexpr (A::Gather::exists)
-        for (gather_arg_t* a : gatheringArgs_) a->changes = changes;
-      else
+      if constexpr (A::Gather::exists) {
+        const bool measure = stopRule_.measures(check.iterations);
+        for (gather_arg_t* a : gatheringArgs_) {
+          a->changes = changes;
+          a->measure = measure;
+        }
+      } else {
         stopRule_.before(x);
+      }
     }
     runIteration_<eliminationOf<A>(), std::is_same_v<typename A::Gather, GatherJacobiLIN_<gather_arg_t>>>(*model);
     if constexpr (Check::detects) converged = nothingChanged(judged);
     if constexpr (judgedByRule) {
       double largest = 0;
+      bool known = true;
       if constexpr (A::Gather::exists) {
-        for (const gather_arg_t* a : gatheringArgs_) largest = std::max(largest, a->largest);
+        for (const gather_arg_t* a : gatheringArgs_) {
+          largest = std::max(largest, a->largest);
+          known = known && a->measured;
+        }
       } else {
         largest = stopRule_.measure(x, changes);
       }
-      const StopRule::Verdict verdict = stopRule_.after(x, largest, converged, !handsOver_);
+      const StopRule::Verdict verdict = stopRule_.after(x, check.iterations, largest, known, converged, !handsOver_);
       settled_ = verdict == StopRule::Verdict::settled;
       // A caller that solves otherwise takes over as soon as the rule
       // will not settle the run in time.
-      const bool late = verdict == StopRule::Verdict::goOn && check.iterations >= kForesight &&
+      const bool late = verdict == StopRule::Verdict::goOn && known && check.iterations >= kForesight &&
                         stopRule_.beyond(check.bound - check.iterations);
       converged = settled_ || (handsOver_ && (verdict == StopRule::Verdict::unsettled || late));
     }
@@ -600,8 +609,7 @@ void GenericSolver::runVanishingPhases_(Model& model) {
   }
   // mask_ holds x on the phase's own regions only, 0 elsewhere.
   for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
-    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_,
-                                        solver_detail::CopyEntries{mask_.get(), x_});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::CopyEntries{mask_.get(), x_});
     runPhases_(vanishingPhases_[p]);
     solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::SetEntries{mask_.get(), 0.0});
   }

@@ -109,24 +109,12 @@ DD RateGraph::to(const DD& s, const DD* limit) const {
 // Breadth-first: every marking's edges are followed once, when it joins;
 // with a limit that is not closed under the edges this is still the
 // fixpoint.
-DD RateGraph::forward(const DD& s, const DD* limit) const {
+DD RateGraph::closure(const DD& s, const DD* limit, bool backward) const {
   DD r = s;
   DD frontier = s;
   while (!vesk::idd::empty(frontier)) {
     VESK_POLL_INTERRUPT();
-    const DD next = vesk::idd::diff(from(frontier, limit), r);
-    r = vesk::idd::unio(r, next);
-    frontier = next;
-  }
-  return r;
-}
-
-DD RateGraph::backward(const DD& s, const DD* limit) const {
-  DD r = s;
-  DD frontier = s;
-  while (!vesk::idd::empty(frontier)) {
-    VESK_POLL_INTERRUPT();
-    const DD next = vesk::idd::diff(to(frontier, limit), r);
+    const DD next = vesk::idd::diff(backward ? to(frontier, limit) : from(frontier, limit), r);
     r = vesk::idd::unio(r, next);
     frontier = next;
   }

@@ -37,8 +37,8 @@ class RateGraph {
   DD to(const DD& s, const DD* limit) const;
   // Everything reachable from s, or reaching it, s included; inside limit
   // when it is given (s is not intersected first).
-  DD forward(const DD& s, const DD* limit) const;
-  DD backward(const DD& s, const DD* limit) const;
+  DD forward(const DD& s, const DD* limit) const { return closure(s, limit, false); }
+  DD backward(const DD& s, const DD* limit) const { return closure(s, limit, true); }
   // The tangible markings entered from s, through vanishing ones: the
   // chain's own image of a set.
   DD tangibleImage(const DD& s) const;
@@ -55,6 +55,7 @@ class RateGraph {
   // when they are fewer.
   void add(std::vector<Edges>& list, uint32_t record, const DD& firing);
   DD step(const std::vector<Edges>& list, const DD& s, bool backward) const;
+  DD closure(const DD& s, const DD* limit, bool backward) const;
 
   FiniteCTMCModel& chain_;
   std::vector<Edges> timed_;

@@ -33,8 +33,11 @@ struct gather_arg : basic_arg<V, Model> {
   double moved = 0;
   double mass = 0;
   // For the stop rule, by the steps that solve a system: the largest
-  // relative change of the range's entries, and, when changes is given,
+  // relative change of the range's entries (over all of them when measure
+  // is set; measured tells whether it is), and, when changes is given,
   // each entry's change written there.
+  bool measure = false;
+  bool measured = false;
   double largest = 0;
   float* changes = nullptr;
 };

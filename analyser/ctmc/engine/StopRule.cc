@@ -12,8 +12,11 @@ namespace {
 
 // Changes this small are rounding: rho is read from the steps before.
 constexpr double kNoise = 1e-14;
-// The steps whose changes give rho.
-constexpr uint32_t kWindow = 10;
+// The steps whose changes give rho; the first steps measured, and then
+// every how many.
+constexpr uint64_t kWindow = 10;
+constexpr uint64_t kFirst = 4;
+constexpr uint64_t kEvery = 8;
 // How closely the latest change must follow the one a step (or two) before
 // for one mode to dominate: the squared residual of the fit, relative.
 constexpr double kClean = 1e-6;
@@ -26,6 +29,7 @@ void StopRule::start(uint64_t n) {
   std::vector<double>().swap(previous_);
   latest_ = 0;
   keeping_ = false;
+  unsettled_ = false;
   history_.clear();
   kept_ = 0;
   floor_ = 0;
@@ -33,6 +37,8 @@ void StopRule::start(uint64_t n) {
   distance_ = 0;
   extrapolations_ = 0;
 }
+
+bool StopRule::measures(uint64_t step) const { return unsettled_ || step <= kFirst || step % kEvery == 0; }
 
 float* StopRule::changes() {
   if (changes_[0].empty()) return nullptr;
@@ -56,15 +62,17 @@ double StopRule::measure(const Vector& x, float* changes) const {
   return largest;
 }
 
-auto StopRule::after(Vector& x, double largest, bool accepted, bool extrapolate) -> Verdict {
-  history_.push_back(largest);
+auto StopRule::after(Vector& x, uint64_t step, double largest, bool known, bool accepted, bool extrapolate) -> Verdict {
   if (keeping_) kept_ = std::min<uint32_t>(kept_ + 1, 3);
   keeping_ = false;
+  if (!known) return Verdict::goOn;
+  history_.push_back({step, largest});
   if (!accepted) return Verdict::goOn;
   if (largest == 0) return Verdict::settled;
   rho_ = estimate();
   distance_ = rho_ < 1 ? std::max(largest, kNoise) * rho_ / (1 - rho_) : std::numeric_limits<double>::infinity();
   if (distance_ <= kBound) return Verdict::settled;
+  unsettled_ = true;
   if (extrapolate) {
     if (changes_[0].empty()) {
       for (auto& c : changes_) c.assign(n_, 0.0f);
@@ -79,31 +87,50 @@ auto StopRule::after(Vector& x, double largest, bool accepted, bool extrapolate)
   return Verdict::unsettled;
 }
 
+// The mean rate from the latest change at least kWindow steps before the
+// change at last, or from the first one; 0 while there is none two steps
+// before.
+double StopRule::windowRate(size_t last) const {
+  const Change& now = history_[last];
+  size_t j = 0;
+  for (size_t k = last; k-- > 0;) {
+    if (now.step - history_[k].step >= kWindow) {
+      j = k;
+      break;
+    }
+  }
+  const uint64_t gap = now.step - history_[j].step;
+  if (gap < 2) return 0;
+  return std::pow(now.largest / history_[j].largest, 1.0 / static_cast<double>(gap));
+}
+
 // The largest of the last step's ratio, the mean ratio over the window and
 // the estimate before the last extrapolation; 1 while too few steps tell.
 double StopRule::estimate() const {
   size_t last = history_.size();
-  while (last > 0 && history_[last - 1] < kNoise) --last;
+  while (last > 0 && history_[last - 1].largest < kNoise) --last;
+  if (last == 0) return floor_ > 0 ? floor_ : 1;
   double rho = floor_;
-  if (last >= 2) rho = std::max(rho, history_[last - 1] / history_[last - 2]);
-  if (last >= 3) {
-    const size_t w = std::min<size_t>(kWindow, last - 1);
-    rho = std::max(rho, std::pow(history_[last - 1] / history_[last - 1 - w], 1.0 / static_cast<double>(w)));
-  } else if (floor_ == 0) {
-    return 1;
-  }
-  return rho;
+  const size_t at = last - 1;
+  if (at >= 1 && history_[at - 1].step + 1 == history_[at].step)
+    rho = std::max(rho, history_[at].largest / history_[at - 1].largest);
+  const double w = windowRate(at);
+  if (w == 0 && floor_ == 0) return 1;
+  return std::max(rho, w);
 }
 
 bool StopRule::beyond(uint64_t steps) const {
-  const size_t k = history_.size();
-  if (k <= kWindow || history_[k - 1] < kNoise) return false;
-  const double rho = std::pow(history_[k - 1] / history_[k - 1 - kWindow], 1.0 / kWindow);
+  if (history_.empty()) return false;
+  const size_t at = history_.size() - 1;
+  const double now = history_[at].largest;
+  if (now < kNoise) return false;
+  const double rho = windowRate(at);
+  if (rho == 0 || history_[at].step - history_.front().step < kWindow) return false;
   if (!(rho < 1)) return true;
   // The change test's own bound, and the one the rule asks on top.
   const double target = std::min(1e-6, kBound * (1 - rho) / rho);
-  if (history_[k - 1] <= target) return false;
-  return std::log(target / history_[k - 1]) / std::log(rho) > static_cast<double>(steps);
+  if (now <= target) return false;
+  return std::log(target / now) / std::log(rho) > static_cast<double>(steps);
 }
 
 // Fits the latest change, relative to the iterate, to the one before

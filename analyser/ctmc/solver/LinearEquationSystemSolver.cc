@@ -43,8 +43,7 @@ auto LinearEquationSystemSolver<A>::makeTmp(FiniteCTMCModel* model, ComputationV
 }
 
 template <class A>
-LinearEquationSystemSolver<A>::LinearEquationSystemSolver(FiniteCTMCModel* m, uint32_t threads,
-                                                          ComputationVectors& v)
+LinearEquationSystemSolver<A>::LinearEquationSystemSolver(FiniteCTMCModel* m, uint32_t threads, ComputationVectors& v)
     : SolverB(m, workersFor(threads, Traits::workerCap), v),
       tmpVector(makeTmp(m, v)),
       bVector(Traits::homogeneous ? 0 : m->getStateIndex().getStateNr(), true) {
@@ -94,15 +93,15 @@ void LinearEquationSystemSolver<A>::solve(double) {
   Vector& x = *initialDistribution();
   // A system of few unknowns that the iteration does not bring to its
   // digits is solved by elimination instead.
-  const uint64_t unknowns =
-      Traits::homogeneous ? steadyStateUnknowns(*model, x) : linearSystemUnknowns(*model, diag);
+  const uint64_t unknowns = Traits::homogeneous ? steadyStateUnknowns(*model, x) : linearSystemUnknowns(*model, diag);
   const bool eliminates = unknowns > 0 && unknowns <= kDirectUnknowns;
   engine.handOver(eliminates);
   const uint64_t count = engine.solve<A, SteadyStateCheck>(x, *tmp(), model, diag, *sum(), *b(), bound, 1, false,
                                                            sparseEngine(), nullptr, true, true);
   bool settled = engine.settled();
   if (!settled && eliminates && count < (bound == 0 ? runBound() : bound)) {
-    settled = Traits::homogeneous ? solveSteadyStateDirectly(*model, x) : solveLinearSystemDirectly(*model, diag, *b(), x);
+    settled =
+        Traits::homogeneous ? solveSteadyStateDirectly(*model, x) : solveLinearSystemDirectly(*model, diag, *b(), x);
     if (settled) MESSAGE("solved by elimination over %lu states\n", static_cast<unsigned long>(unknowns));
   }
   requireConvergence(count, bound, settled);

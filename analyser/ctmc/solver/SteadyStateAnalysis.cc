@@ -69,8 +69,8 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   const DD zero = vesk::idd::diff(stopped, dead);
   const bool stops = !vesk::idd::empty(zero) || (vesk::idd::equal(back, rs) && !vesk::idd::empty(dead));
   // The net reaches every state from the initial ones; the rates may not.
-  const bool oneClass =
-      vesk::idd::equal(back, rs) && (!graph.differs() || vesk::idd::equal(graph.forward(model->initialStates, &rs), rs));
+  const bool oneClass = vesk::idd::equal(back, rs) &&
+                        (!graph.differs() || vesk::idd::equal(graph.forward(model->initialStates, &rs), rs));
   allReachInitial_ = oneClass && !stops;
   DD relevant = states;
   if (rewards != nullptr) {
@@ -129,8 +129,7 @@ SteadyStateSCCObserver<NetDD>::SteadyStateSCCObserver(std::ostream& o, FiniteCTM
 template <class NetDD>
 void SteadyStateSCCObserver<NetDD>::outputSizes(const DD& set) {
   const uint32_t nodes = vesk::idd::getNodeNr(set);
-  out << "#nodes " << nodes << " (" << vesk::aux::Sci(nodes, 1) << ") #states " << vesk::idd::getStateNr(set)
-      << "\n\n";
+  out << "#nodes " << nodes << " (" << vesk::aux::Sci(nodes, 1) << ") #states " << vesk::idd::getStateNr(set) << "\n\n";
 }
 
 template <class NetDD>

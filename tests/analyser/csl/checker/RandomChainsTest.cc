@@ -161,12 +161,13 @@ struct Oracle {
     }
     return solve(unknown, x, std::vector<double>(n, 0.0));
   }
-  // The expected time to target: infinite where it may be missed.
+  // The expected time to target: infinite where it may be missed, that is
+  // where a state that cannot reach it can be reached before it.
   std::vector<double> time(const std::vector<bool>& target) const {
-    const std::vector<double> p = finally(target);
+    const std::vector<bool> can = reaching(target);
     std::vector<bool> missing(n), unknown(n), outside(n);
     for (uint32_t i = 0; i < n; ++i) {
-      missing[i] = p[i] < 1 - 1e-12 && !target[i];
+      missing[i] = !can[i];
       outside[i] = !target[i];
     }
     const std::vector<bool> lost = reaching(missing, &outside);
@@ -217,8 +218,7 @@ struct Oracle {
       const size_t m = members.size();
       std::vector<std::vector<double>> a(m, std::vector<double>(m + 1, 0.0));
       for (size_t c = 0; c < m; ++c)
-        for (size_t r = 0; r < m; ++r)
-          a[c][r] = r == c ? -leave[members[r]] : rate[members[r]][members[c]];
+        for (size_t r = 0; r < m; ++r) a[c][r] = r == c ? -leave[members[r]] : rate[members[r]][members[c]];
       for (size_t r = 0; r < m; ++r) a[m - 1][r] = 1;
       a[m - 1][m] = 1;
       const std::vector<double> pi = solveAugmented(a);

@@ -30,7 +30,8 @@ struct Case {
 TEST(RateGraph, FollowsTheRates) {
   const Case cases[] = {
       // die empties a where b = 0: (1, 0) never reaches the dead (0, 0).
-      {"rate 0 where enabled", R"(spn [z] { places: a = 1; b = 0; transitions:
+      {"rate 0 where enabled",
+       R"(spn [z] { places: a = 1; b = 0; transitions:
          go : [a >= 1] : [a - 1] & [b + 1] : 1;
          back : [b >= 1] : [b - 1] & [a + 1] : 1;
          die : [a >= 1] : [a - 1] : b; })",
@@ -38,7 +39,8 @@ TEST(RateGraph, FollowsTheRates) {
        {{0, 0}},
        {{1, 0}, {0, 1}}},
       // b = 1 only loops (bc has rate c = 0); d = 1 and c = 1 are dead.
-      {"a self-loop is no exit", R"(spn [l] { places: a = 1; b = 0; c = 0; d = 0; transitions:
+      {"a self-loop is no exit",
+       R"(spn [l] { places: a = 1; b = 0; c = 0; d = 0; transitions:
          ab : [a >= 1] : [a - 1] & [b + 1] : 1;
          ad : [a >= 1] : [a - 1] & [d + 1] : 1;
          bc : [b >= 1] : [b - 1] & [c + 1] : c;
@@ -47,13 +49,15 @@ TEST(RateGraph, FollowsTheRates) {
        {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
        {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}},
       // The reset of an empty b gives the same marking; fill has rate b.
-      {"a reset of an empty place", R"(spn [r] { places: a = 1; b = 0; transitions:
+      {"a reset of an empty place",
+       R"(spn [r] { places: a = 1; b = 0; transitions:
          fill : [b < 2] : [b + 1] : b;
          clear : [a >= 1] : [b = 0] : 1; })",
        true,
        {{1, 0}},
        {{1, 0}}},
-      {"positive rates", R"(spn [onoff] { places: ON = 1; OFF = 0; transitions:
+      {"positive rates",
+       R"(spn [onoff] { places: ON = 1; OFF = 0; transitions:
          off : [ON >= 1] : [ON - 1] & [OFF + 1] : 1;
          on : [OFF >= 1] : [OFF - 1] & [ON + 1] : 3 * OFF; })",
        false,

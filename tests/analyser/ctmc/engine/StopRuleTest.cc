@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "analyser/ctmc/engine/StopRule.h"
@@ -24,8 +25,10 @@ struct Outcome {
   bool beyondAtStart = false;
 };
 
-// x_{k+1} = limit + factor (x_k - limit), coordinate by coordinate.
-Outcome iterate(const std::vector<double>& factors, bool extrapolate, int steps = 20000) {
+// x_{k+1} = limit + factor (x_k - limit), coordinate by coordinate. all:
+// every step tells its change, else only those the rule measures and the
+// accepted ones, as in the gatherings.
+Outcome iterate(const std::vector<double>& factors, bool extrapolate, int steps = 20000, bool all = true) {
   const std::vector<double> limit = {1.0, 2.0, 0.5, 3.0};
   const std::vector<double> start = {1.5, 1.7, 0.7, 3.1};
   Vec x(limit.size(), true);
@@ -41,7 +44,8 @@ Outcome iterate(const std::vector<double>& factors, bool extrapolate, int steps 
     // The change test: no entry moved by more than 1e-6 of itself.
     const bool accepted = largest <= 1e-6;
     if (accepted && run.accepted < 0) run.accepted = k;
-    const StopRule::Verdict v = rule.after(x, largest, accepted, extrapolate);
+    const bool known = all || accepted || rule.measures(k);
+    const StopRule::Verdict v = rule.after(x, k, largest, known, accepted, extrapolate);
     if (k == 30) run.beyondAtStart = rule.beyond(10000 - k);
     if (v == StopRule::Verdict::settled) {
       run.settled = k;
@@ -70,23 +74,24 @@ TEST(StopRule, SettlesOnlyNearTheLimit) {
       {"slow pair of opposite sign", {0.995, -0.995, 0.2, 0.1}, true, false, true},
       {"slow and negative", {-0.995, 0.3, 0.2, 0.1}, true, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome run = iterate(c.factors, c.extrapolate);
-    ASSERT_GT(run.accepted, 0);
-    ASSERT_GT(run.settled, 0);
-    EXPECT_LE(run.distance, 1e-6);
-    if (c.settlesWhenAccepted) {
-      EXPECT_EQ(run.settled, run.accepted);
-    } else {
-      EXPECT_GT(run.settled, run.accepted);
+  for (const Case& c : cases)
+    for (bool all : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (all ? ", every change" : ", the changes measured"));
+      const Outcome run = iterate(c.factors, c.extrapolate, 20000, all);
+      ASSERT_GT(run.accepted, 0);
+      ASSERT_GT(run.settled, 0);
+      EXPECT_LE(run.distance, 1e-6);
+      if (c.settlesWhenAccepted) {
+        EXPECT_EQ(run.settled, run.accepted);
+      } else {
+        EXPECT_GT(run.settled, run.accepted);
+      }
+      EXPECT_EQ(run.extrapolations > 0, c.extrapolates) << run.extrapolations;
+      // Moved onto its limit, the slow run needs few steps more.
+      if (c.extrapolates) {
+        EXPECT_LT(run.settled - run.accepted, 40);
+      }
     }
-    EXPECT_EQ(run.extrapolations > 0, c.extrapolates) << run.extrapolations;
-    // Moved onto its limit, the slow run needs few steps more.
-    if (c.extrapolates) {
-      EXPECT_LT(run.settled - run.accepted, 40);
-    }
-  }
 }
 
 // An iterate that does not move at all is its own limit.

@@ -1,10 +1,10 @@
 #include "analyser/ctmc/engine/StopRule.h"
 
-#include "analyser/ctmc/engine/Gather.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "analyser/ctmc/engine/Gather.h"
 
 namespace kelvor::ctmc {
 
@@ -66,6 +66,8 @@ auto StopRule::after(Vector& x, uint64_t step, double largest, bool known, bool 
   if (keeping_) kept_ = std::min<uint32_t>(kept_ + 1, 3);
   keeping_ = false;
   if (!known) return Verdict::goOn;
+  // The window reaches back a few measured steps only.
+  if (history_.size() >= 64) history_.erase(history_.begin(), history_.begin() + 32);
   history_.push_back({step, largest});
   if (!accepted) return Verdict::goOn;
   if (largest == 0) return Verdict::settled;

@@ -51,16 +51,19 @@ void run(int argc, char** argv) {
       if (std::uncaught_exceptions() > uncaught) DD::done();
     }
   } shutDown;
-  if (!analysis.registerOptions(analysis.getRegistry()) || !analysis.parseOptions(analysis.getRegistry(), argc, argv))
-    return;
-  if (!analysis.checkOptions()) {
-    // A refused value is a failure; a missing option only ends the run.
-    if (analysis.refusedValues()) failed();
+  // A help or explanation request ends the run as asked; everything else
+  // that ends it before the analysis is a failure, which scripts must see.
+  if (!analysis.registerOptions(analysis.getRegistry())) return;
+  if (!analysis.parseOptions(analysis.getRegistry(), argc, argv)) {
+    if (analysis.refused()) failed();
     return;
   }
+  if (!analysis.checkOptions()) failed();
   if (analysis.doInit()) {
     analysis.doProcess();
     DD::done();
+  } else if (analysis.refused()) {
+    failed();
   }
 }
 

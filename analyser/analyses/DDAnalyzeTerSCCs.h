@@ -93,7 +93,7 @@ class DDAnalyzeTerSCCs : public DDAnalysisOption<NetDD> {
         decomposer.registerObserver(liveObs.get());
       }
     }
-    decomposer.decompose(reachable, algo);
+    decomposer.decompose(reachable, algo, true);
     if (dead) return;
     if (revObs) out << "-> the net is " << (revObs->reversible ? "reversible\n\n" : "not reversible\n\n");
     if (liveObs) {

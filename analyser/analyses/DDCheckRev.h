@@ -23,7 +23,8 @@ class DDCheckRev : public DDAnalysisOption<NetDD> {
       out << "-> not reversible: dead states are reachable\n\n";
       return;
     }
-    const DD back = algo.limBwdReach(pickState(initial), reachable);
+    // The reachable set is closed under firing.
+    const DD back = algo.limBwdReachClosed(pickState(initial), reachable);
     out << "-> the net is " << (equal(back, reachable) ? "" : "not ") << "reversible\n\n";
   }
 };

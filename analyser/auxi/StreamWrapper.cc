@@ -1,6 +1,7 @@
 #include "analyser/auxi/StreamWrapper.h"
 
 #include <iostream>
+#include <utility>
 
 #include "common/exc/Messages.h"
 
@@ -21,16 +22,21 @@ StreamWrapper::~StreamWrapper() = default;
 
 std::ostream& StandardStreamWrapper::os() { return std::cout; }
 
-FileStreamWrapper::FileStreamWrapper(std::string fileName, unsigned /*unused*/) {
-  if (!endsWithCsv(fileName)) fileName += csvSuffix;
-  file_.open(fileName, std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) WARNING("Could not open the file for writing: %s\n", fileName.c_str());
+FileStreamWrapper::FileStreamWrapper(std::string fileName, unsigned /*unused*/) : fileName_(std::move(fileName)) {
+  if (!endsWithCsv(fileName_)) fileName_ += csvSuffix;
 }
 
 FileStreamWrapper::~FileStreamWrapper() {
   if (file_.is_open()) file_.close();
 }
 
-std::ostream& FileStreamWrapper::os() { return file_; }
+std::ostream& FileStreamWrapper::os() {
+  if (!opened_) {
+    opened_ = true;
+    file_.open(fileName_, std::ios::out | std::ios::trunc);
+    if (!file_.is_open()) WARNING("Could not open the file for writing: %s\n", fileName_.c_str());
+  }
+  return file_;
+}
 
 }  // namespace kelvor::aux

@@ -23,8 +23,10 @@ class StandardStreamWrapper : public StreamWrapper {
 };
 
 // The name gets ".csv" appended unless it already ends so (case-sensitive).
-// A file that cannot be opened is reported as a warning; the stream then
-// stays failed and writes to it have no effect.
+// The file is made when its stream is first asked for, so a run that writes
+// nothing to it leaves no empty file behind. A file that cannot be opened is
+// reported as a warning; the stream then stays failed and writes to it have
+// no effect.
 class FileStreamWrapper : public StreamWrapper {
  public:
   // The second argument is not used.
@@ -34,6 +36,8 @@ class FileStreamWrapper : public StreamWrapper {
   std::ostream& os() override;
 
  private:
+  std::string fileName_;
+  bool opened_ = false;
   std::ofstream file_;
 };
 

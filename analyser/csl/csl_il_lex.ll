@@ -31,17 +31,20 @@ YY_BUFFER_STATE handle = nullptr;
 
 int token(int t) {
   reader.currentToken = yytext;
+  reader.noteToken(reader.currentToken, decltype(reader)::TokenKind::keyword);
   return t;
 }
 
 int textToken(int t, const std::string& text) {
   reader.currentToken = text;
+  reader.noteToken(text, decltype(reader)::TokenKind::other);
   csl_il_lval.text = reader.texts.keep(text);
   return t;
 }
 
 int cmp(int code) {
   reader.currentToken = yytext;
+  reader.noteToken(reader.currentToken, decltype(reader)::TokenKind::comparison);
   csl_il_lval.code = code;
   return ID_CMP;
 }
@@ -58,7 +61,7 @@ int failed(const char* msg) {
 %option prefix="csl_il_"
 %option noyywrap nounput noinput never-interactive nodefault 8bit
 
-%x COMMENT STR
+%x COMMENT STR RNAME
 
 NAME     [A-Za-z_][A-Za-z0-9_]*
 
@@ -118,6 +121,13 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
 "R=?"            { return token(ID_REWARD_QUESTION); }
 "{"              { return token(ID_BEGIN_FILTER); }
 "}"              { return token(ID_END_FILTER); }
+"{\""[^"\n\0]+"\"}" {
+                   // The whole name between the brackets is a name, also
+                   // when it is spelled like a keyword (R{"I"}).
+                   yyless(2);
+                   BEGIN(RNAME);
+                   return token(ID_BEGIN_REWARD_NAME);
+                 }
 "{\""            { return token(ID_BEGIN_REWARD_NAME); }
 "\"}"            { return token(ID_END_REWARD_NAME); }
 "+"              { return token(ID_ADD); }
@@ -143,6 +153,15 @@ NAME     [A-Za-z_][A-Za-z0-9_]*
                    return CSL_IL_error;
                  }
 .                { ECHO; }
+
+<RNAME>[ \t]*[^" \t\n\0]+([ \t]+[^" \t\n\0]+)*[ \t]* {
+                   std::string name(yytext);
+                   name.erase(0, name.find_first_not_of(" \t"));
+                   name.erase(name.find_last_not_of(" \t") + 1);
+                   return textToken(ID_STRING, name);
+                 }
+<RNAME>"\"}"     { BEGIN(INITIAL); return token(ID_END_REWARD_NAME); }
+<RNAME>.|\n      { yyless(0); BEGIN(INITIAL); }
 
 <COMMENT>"*/"    { BEGIN(INITIAL); }
 <COMMENT>[^*\n]+ { }

@@ -4,8 +4,10 @@
 // stepping loop; SatReach and SingleFireSatReach choose how a step fires.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "analyser/dd_alg/ReachAlgo.h"
@@ -30,34 +32,73 @@ class BaseSatReach : public ReachAlgo<NetDD> {
   // to the transition's fixpoint.
   DD limFwdReachSup(const DD& s, const DD* l, bool single) {
     DD r = s;
-    supLoop(r, l, single, false);
+    supLoop(r, l, single, false, false);
     return r;
   }
   DD limBwdReachSup(const DD& s, const DD* l, bool single) {
     DD r = s;
-    supLoop(r, l, single, true);
+    supLoop(r, l, single, true, false);
     return r;
   }
 
  protected:
+  // A limited search: an empty start or limit is the result. closed: l is
+  // closed under the paths between its markings (see limFwdReachClosed).
+  DD limited(const DD& s, const DD& l, bool single, bool backward, bool closed) {
+    if (empty(s)) return s;
+    if (empty(l)) return l;
+    DD r = s;
+    supLoop(r, &l, single, backward, closed);
+    return r;
+  }
+
   // Grows r in place, so that an exception leaves the current set in it.
-  void supLoop(DD& r, const DD* l, bool single, bool backward) {
+  //
+  // Stepping back only to firstDep[i] after a change is enough when every
+  // marking on a path between markings of the limit lies in the limit: a
+  // transition k before firstDep[i] shares no place with i, so whatever k
+  // leads to from a marking that i has just added, i leads to from what k
+  // led to before, inside the limit. Any other limit may have cut off that
+  // firing of k while the new one ends inside; then k needs another look
+  // (Recheck).
+  void supLoop(DD& r, const DD* l, bool single, bool backward, bool closed) {
+    const bool open = l != nullptr && !closed && !isReachableSet(*l);
+    Recheck recheck(open ? this->trNr : 0);
+    uint32_t end = this->trNr;
     uint32_t i = 0;
     uint64_t c = 0;
     uint64_t e = 0;
-    while (i < this->trNr) {
+    for (;;) {
+      if (i >= end) {
+        // Positions from `end` on were closed when the loop ended, and stay
+        // so while nothing changes.
+        end = recheck.take();
+        if (end == 0) break;
+        i = 0;
+        continue;
+      }
       const DD old = r;
       const auto& d = this->netDD.getTrDetails(i);
       const auto* al = backward ? d.revAl : d.al;
+      bool cut = false;
       DD inner;
       do {
         inner = r;
         if (d.multiplicity != 0) r = fireUnioAL(r, r, al);
-        if (l != nullptr) r = intsec(r, *l);
+        if (l != nullptr) {
+          DD kept = intsec(r, *l);
+          cut = cut || (open && !equal(kept, r));
+          r = kept;
+        }
         VESK_POLL_INTERRUPT();
       } while (!single && !equal(r, inner));
       ++c;
-      if (!equal(r, old)) {
+      const bool changed = !equal(r, old);
+      if (open) {
+        recheck.step(i, firstDep[i], c, cut, changed, single);
+        if (changed) end = this->trNr;
+      }
+      if (changed) {
         ++e;
         i = firstDep[i];  // never beyond i: a transition without earlier neighbour is treated again
       } else {
@@ -66,6 +107,45 @@ class BaseSatReach : public ReachAlgo<NetDD> {
       stepProgress(c, r);
     }
     statistics(c, e);
+  }
+
+  // The positions that need another look under a limit that is not closed:
+  // a change at i that steps back to firstDep[i] skips the positions before
+  // it, and of those the ones treated no later than the last step whose
+  // firing the limit cut may miss markings. They are treated again, from
+  // position 0, when the loop has ended.
+  class Recheck {
+   public:
+    explicit Recheck(uint32_t positions) : treated_(positions) {}
+
+    // Step c treated position i, whose firstDep is back.
+    void step(uint32_t i, uint32_t back, uint64_t c, bool cut, bool changed, bool single) {
+      // From position 0 the loop treats every position again anyway.
+      if (i == 0) again_ = 0;
+      treated_[i] = c;
+      // A single firing that was cut hides nothing from earlier transitions
+      // in its own step; a repeated one may.
+      if (cut && !single) lastCut_ = c;
+      if (changed) {
+        // Below the loop position the steps in treated_ grow with the
+        // position.
+        const auto stale = std::upper_bound(treated_.begin(), treated_.begin() + back, lastCut_);
+        again_ = std::max(again_, static_cast<uint32_t>(stale - treated_.begin()));
+      }
+      if (cut) lastCut_ = c;
+    }
+    // The end of the positions to treat again, 0 for none; forgets them.
+    uint32_t take() { return std::exchange(again_, 0); }
+
+   private:
+    std::vector<uint64_t> treated_;  // per position the step that treated it last
+    uint64_t lastCut_ = 0;           // 0: no firing was cut
+    uint32_t again_ = 0;
+  };
+
+  // The reachable set assigned to the interface is closed under firing.
+  bool isReachableSet(const DD& l) const {
+    return this->netDD.isRSAssigned() && equal(l, this->netDD.getReachableStates());
   }
 
   void stepProgress(uint64_t c, const DD& r) const {

@@ -35,6 +35,13 @@ class ReachAlgo {
   // Everything from which s is reachable, s included.
   virtual DD bwdReach(const DD& s) = 0;
   virtual DD limBwdReach(const DD& s, const DD& l) = 0;
+  // The same for a limit closed under the paths between its markings: every
+  // marking on a path from one marking of l to another lies in l, as in a
+  // set closed under firing or under reverse firing, or in the intersection
+  // of such sets. An algorithm may then take shortcuts that an arbitrary
+  // limit would make unsound.
+  virtual DD limFwdReachClosed(const DD& s, const DD& l) { return limFwdReach(s, l); }
+  virtual DD limBwdReachClosed(const DD& s, const DD& l) { return limBwdReach(s, l); }
 
   NetDD& getNetDD() const { return netDD; }
   uint32_t getShowIt() const { return showIt; }

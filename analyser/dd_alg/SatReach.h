@@ -44,20 +44,14 @@ class SatReach : public BaseSatReach<NetDD> {
     return r;
   }
 
-  DD limFwdReach(const DD& s, const DD& l) override {
-    if (empty(s)) return s;
-    if (empty(l)) return l;
-    return this->limFwdReachSup(s, &l, false);
-  }
+  DD limFwdReach(const DD& s, const DD& l) override { return this->limited(s, l, false, false, false); }
   DD bwdReach(const DD& s) override {
     if (empty(s)) return s;
     return this->limBwdReachSup(s, nullptr, false);
   }
-  DD limBwdReach(const DD& s, const DD& l) override {
-    if (empty(s)) return s;
-    if (empty(l)) return l;
-    return this->limBwdReachSup(s, &l, false);
-  }
+  DD limBwdReach(const DD& s, const DD& l) override { return this->limited(s, l, false, true, false); }
+  DD limFwdReachClosed(const DD& s, const DD& l) override { return this->limited(s, l, false, false, true); }
+  DD limBwdReachClosed(const DD& s, const DD& l) override { return this->limited(s, l, false, true, true); }
 };
 
 }  // namespace kelvor::dd_alg

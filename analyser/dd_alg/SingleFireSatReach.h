@@ -15,24 +15,18 @@ class SingleFireSatReach : public BaseSatReach<NetDD> {
   DD fwdReach(const DD& s) override {
     DD r = s;
     try {
-      this->supLoop(r, nullptr, true, false);
+      this->supLoop(r, nullptr, true, false, false);
     } catch (...) {
       this->netDD.setLastComputed(r);
       throw;
     }
     return r;
   }
-  DD limFwdReach(const DD& s, const DD& l) override {
-    if (empty(s)) return s;
-    if (empty(l)) return l;
-    return this->limFwdReachSup(s, &l, true);
-  }
+  DD limFwdReach(const DD& s, const DD& l) override { return this->limited(s, l, true, false, false); }
   DD bwdReach(const DD& s) override { return this->limBwdReachSup(s, nullptr, true); }
-  DD limBwdReach(const DD& s, const DD& l) override {
-    if (empty(s)) return s;
-    if (empty(l)) return l;
-    return this->limBwdReachSup(s, &l, true);
-  }
+  DD limBwdReach(const DD& s, const DD& l) override { return this->limited(s, l, true, true, false); }
+  DD limFwdReachClosed(const DD& s, const DD& l) override { return this->limited(s, l, true, false, true); }
+  DD limBwdReachClosed(const DD& s, const DD& l) override { return this->limited(s, l, true, true, true); }
 };
 
 }  // namespace kelvor::dd_alg

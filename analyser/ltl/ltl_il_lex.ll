@@ -31,17 +31,20 @@ YY_BUFFER_STATE handle = nullptr;
 
 int token(int t) {
   reader.currentToken = yytext;
+  reader.noteToken(reader.currentToken, decltype(reader)::TokenKind::keyword);
   return t;
 }
 
 int textToken(int t, const std::string& text) {
   reader.currentToken = text;
+  reader.noteToken(text, decltype(reader)::TokenKind::other);
   ltl_il_lval.text = reader.texts.keep(text);
   return t;
 }
 
 int cmp(int code) {
   reader.currentToken = yytext;
+  reader.noteToken(reader.currentToken, decltype(reader)::TokenKind::comparison);
   ltl_il_lval.code = code;
   return ID_CMP;
 }

@@ -17,7 +17,11 @@ void AlIniter::initAl(ALEl& el, const kelvor::ptnet::Place* p, const PlaceOrderi
   const Weights& w = *getWeights(p);
   el.lo = std::max(w.pre, w.read);
   el.hi = w.inhibitor;  // all ones: no inhibitor, that is oo
-  if (w.reset) {
+  if (p->isFixed()) {
+    // Firing never changes a fixed place: only its enabling counts.
+    el.shift = 0;
+    el.type = ALEl::NOP;
+  } else if (w.reset) {
     el.type = ALEl::ASSIGN;
     el.alo = w.post;
     el.ahi = w.post + 1;

@@ -32,6 +32,8 @@ class AlIniter : public kelvor::ptnet::WeightsAccu<Place> {
     el.type_ = vesk::zbdd::ALEl::NOP;
     el.set0_ = false;
     el.set1_ = false;
+    // Firing never changes a fixed place: only its enabling counts.
+    if (p->isFixed()) return;
     if (w.post == 0 && (w.reset || w.pre != 0)) {
       el.set0_ = true;
       el.type_ = vesk::zbdd::ALEl::SET;

@@ -79,6 +79,7 @@ void OptionsRegistry::unRegisterOption(Option* option) {
 void OptionsRegistry::parse(int argc, char** argv, std::ostream& os) {
   explainRequested_ = false;
   errorDetected_ = false;
+  repeatedDetected_ = false;
 
   radix_tree<std::string, int> index;
   for (std::size_t i = 0; i < options_.size(); ++i) {
@@ -87,10 +88,16 @@ void OptionsRegistry::parse(int argc, char** argv, std::ostream& os) {
   std::vector<unsigned> counts(options_.size(), 0);
   std::vector<radix_tree_it<std::string, int>> matches;
 
+  // One line per argument that cannot be used, naming it: the help that
+  // follows would bury which one it was.
+  const auto refuse = [&](const std::string& line) {
+    errorDetected_ = true;
+    os << line << "\n";
+  };
   for (int a = 1; a < argc; ++a) {
     const char* arg = argv[a];
     if (arg == nullptr || std::strncmp(arg, "--", 2) != 0) {
-      errorDetected_ = true;
+      refuse("unknown option " + std::string(arg == nullptr ? "" : arg) + ": options begin with --");
       continue;
     }
     const std::string text(arg + 2);
@@ -100,14 +107,23 @@ void OptionsRegistry::parse(int argc, char** argv, std::ostream& os) {
 
     index.prefix_match(name, matches);
     if (matches.size() != 1) {
-      errorDetected_ = true;
+      if (matches.empty()) {
+        refuse("unknown option --" + name);
+      } else if (name.empty() && options_.size() > 1) {
+        refuse("no option name in " + std::string(arg));
+      } else {
+        std::string candidates;
+        for (const auto& match : matches) candidates += (candidates.empty() ? "--" : ", --") + match->first;
+        refuse("ambiguous option --" + name + ": " + candidates);
+      }
       continue;
     }
     const int position = matches.front()->second;
     Option* option = options_[position];
 
     if (option->hasArgument() && value.empty()) {
-      errorDetected_ = true;
+      const std::string& full = option->getShortcut();
+      refuse("missing value for the option --" + full + (name == full ? "" : " (given as --" + name + ")"));
       continue;
     }
     if (isExplanationRequest(value)) {
@@ -125,6 +141,7 @@ void OptionsRegistry::parse(int argc, char** argv, std::ostream& os) {
   }
   if (!repeated.empty()) {
     explainRequested_ = true;
+    repeatedDetected_ = true;
     os << "\nThe following options can not be specified several times:\n";
     outputOptions(repeated, os);
     os << "\n\n";

@@ -36,13 +36,16 @@ class OptionsRegistry {
   // Calls onUnRegister, then removes the option if present.
   void unRegisterOption(Option* option);
 
-  // Reads argv[1] .. argv[argc-1]. Explanations and the list of repeated
-  // options go to os; bad arguments are only recorded (errorDetected).
-  // An exception of an option's onParse ends the parse.
+  // Reads argv[1] .. argv[argc-1]. Explanations, the list of repeated
+  // options and one line per bad argument (errorDetected) go to os. An
+  // exception of an option's onParse ends the parse.
   void parse(int argc, char** argv, std::ostream& os);
 
   bool explainRequested() const { return explainRequested_; }
   bool errorDetected() const { return errorDetected_; }
+  // Options given more than once that allow one occurrence only (they are
+  // listed like an explanation, and explainRequested is set too).
+  bool repeatedDetected() const { return repeatedDetected_; }
   std::size_t size() const { return options_.size(); }
 
   // The option of exactly that name (no abbreviation).
@@ -77,6 +80,7 @@ class OptionsRegistry {
   std::vector<Option*> options_;
   bool explainRequested_ = false;
   bool errorDetected_ = false;
+  bool repeatedDetected_ = false;
 };
 
 // Given a registry, makes it the global one; given none, returns the global

@@ -59,6 +59,15 @@ NetFileKind netFileKind(const std::string& fileName) {
   return NetFileKind::unsupported;
 }
 
+void refuseNetFileKind(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::size_t dot = fileName.find_last_of('.');
+  const bool suffixed = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string suffix = suffixed ? "the suffix \"" + fileName.substr(dot) + "\"" : "no suffix";
+  ERROR("file format not supported!\n%s has %s; net files are read with the suffixes .andl, .candl, .apnn and .pnml\n",
+        fileName.c_str(), suffix.c_str());
+}
+
 namespace {
 
 std::shared_ptr<vesk::andl::Net> readInterchangeNet(const std::string& fileName) {

@@ -31,6 +31,9 @@ void assignConstantValues(std::string text, vesk::functions::FunctionParser& par
 // The suffix of a net file, tested case-sensitively in this order.
 enum class NetFileKind { apnn, andl, candl, pnml, unsupported };
 NetFileKind netFileKind(const std::string& fileName);
+// Ends the run (status 1) for a file of no kind read, naming its suffix and
+// the suffixes read.
+[[noreturn]] void refuseNetFileKind(const std::string& fileName);
 
 // Reads a PNML file into the interchange net and unfolds a coloured one with
 // the engine. A file that could not be read completely raises.

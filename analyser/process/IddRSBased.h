@@ -82,10 +82,16 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // An observed expression of one value that no analysis can use ends the
   // run naming it.
   void refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const;
+  // Every item of --observe must select something to observe; one that
+  // selects nothing ends the run (status 1), naming it.
+  void refuseUnobservedItems() const;
 
   void processSimulative(VectorPrinter& printer);
   void processNumerical(VectorPrinter& printer);
 
+  // Before any chain is built: deterministic and scheduled transitions,
+  // whose delays no Markov chain holds, end the run.
+  void refuseTimedTransitions() const;
   // The chain over the current reachability set, with the reward map.
   void buildChain();
   void printChainStates();
@@ -127,6 +133,19 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // known to the diagrams on the numerical road, to the net on the other.
   void checkCSLNames(bool onDiagrams);
   void modelCheckingCSL(VectorPrinter& printer);
+  // Whether the CSL formulas go to MRMC instead of to the checkers.
+  bool exportsCslToMrmc() const;
+  // The command, label, description and reward files of the MRMC export,
+  // made in memory: a formula MRMC cannot check ends the run before any
+  // file of the export is written.
+  void renderMrmcFormulas();
+  // Writes them; a file that fails takes the export's other files with it.
+  void writeMrmcFormulas();
+  struct MrmcFormulaFiles {
+    std::string in, lab, txt, rew;
+    bool rewards = false;
+  };
+  std::optional<MrmcFormulaFiles> mrmcFormulas_;
 
   LTLFormulaList ltlFormulas_;
   CSLFormulaList cslFormulas_;

@@ -2,9 +2,13 @@
 // the formulas, and the choice between the checkers and the MRMC export.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "analyser/csl/checker/CslMRMCExport.h"
 #include "analyser/csl/checker/CslModelChecker.h"
@@ -55,31 +59,48 @@ void IddRSBased::modelCheckingCSL(VectorPrinter& printer) {
     return;
   }
 
+  if (!mrmcFormulas_) renderMrmcFormulas();
+  writeMrmcFormulas();
+}
+
+bool IddRSBased::exportsCslToMrmc() const {
+  return exportMrmc_.hasValue() && cslFile_.hasValue() && !kelvor::csl::checksOnChain(*chain_);
+}
+
+void IddRSBased::renderMrmcFormulas() {
+  checkCSLNames(true);
+  const std::shared_ptr<ReachAlgoGen> choice = ctlRsAlgorithm_.getValue();
+  NetDD& netDD = netDDs_->forChoice(*choice);
+  std::ostringstream in, lab, txt, rew;
+  kelvor::ctl::CtlStepSetup<NetDD> setup(*choice, netDD, 100, rs_);
+  kelvor::csl::CslMRMCExport writer(*chain_, *linSolver_.getValue(), setup.algorithm(), std::cout, in, lab, rew, txt);
+  writer.exportFormulas(cslFormulas_);
+  mrmcFormulas_ = MrmcFormulaFiles{in.str(), lab.str(), txt.str(), rew.str(), writer.rewardsWritten()};
+}
+
+void IddRSBased::writeMrmcFormulas() {
   const std::string base = exportMrmc_.getValue();
   const std::string names[] = {base + ".in", base + ".lab", base + ".txt", base + ".rew", base + ".sh"};
-  std::ofstream in(names[0]), lab(names[1]), txt(names[2]), rew(names[3]), sh(names[4]);
-  std::ofstream* files[] = {&in, &lab, &txt, &rew};
-  for (int i = 0; i < 4; ++i) {
-    if (files[i]->is_open()) continue;
-    WARNING("could not open %s\n", names[i].c_str());
+  const std::string* texts[] = {&mrmcFormulas_->in, &mrmcFormulas_->lab, &mrmcFormulas_->txt, &mrmcFormulas_->rew};
+  // An export that ends early leaves none of the files it wrote.
+  std::vector<std::string> written{base + ".tra"};
+  const auto fail = [&](const std::string& what) {
+    for (const std::string& n : written) std::remove(n.c_str());
+    WARNING("%s\n", what.c_str());
     ERROR("could not export to MRMC");
-  }
-  bool rewards = false;
-  {
-    kelvor::ctl::CtlStepSetup<NetDD> setup(*choice, netDD, 100, rs_);
-    kelvor::csl::CslMRMCExport writer(*chain_, *linSolver_.getValue(), setup.algorithm(), std::cout, in, lab, rew, txt);
-    writer.exportFormulas(cslFormulas_);
-    rewards = writer.rewardsWritten();
-  }
+  };
   for (int i = 0; i < 4; ++i) {
-    if (*files[i]) continue;
-    WARNING("could not write %s\n", names[i].c_str());
-    ERROR("could not export to MRMC");
+    std::ofstream out(names[i]);
+    if (!out.is_open()) fail("could not open " + names[i]);
+    written.push_back(names[i]);
+    if (!(out << *texts[i]) || !out.flush()) fail("could not write " + names[i]);
   }
+  std::ofstream sh(names[4]);
   if (!sh.is_open()) {
     WARNING("could not open %s: the MRMC script is not written\n", names[4].c_str());
     return;
   }
+  const bool rewards = mrmcFormulas_->rewards;
   const std::string f = shellWord(base.substr(base.find_last_of('/') + 1));
   // MRMC's logics: csl without reward file, csrl with one (it has no
   // other way to read rewards).

@@ -1,8 +1,12 @@
 // Initialisation of the stochastic variant: orderings for simulation, the
 // seed, the three input files and the implicit reward structures.
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/ResultValues.h"
@@ -15,13 +19,23 @@
 #include "analyser/process/StochasticRoad.h"
 #include "analyser/rewards/RewardsFile.h"
 #include "analyser/rewards/TransitionRewardStructureEntry.h"
+#include "common/auxi/TextHelpers.h"
 #include "common/exc/Exc.h"
+#include "common/exc/Messages.h"
 #include "common/formula/reader/FormulaFunctions.h"
 #include "common/functions/Function.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/parser/FunctionParser.h"
 
 namespace kelvor::process {
+
+namespace {
+
+const char* const kListSyntax =
+    " (its items are separated by \":\", as in --observe=p1:p2:2*p3:@{p[0-9]+}@; an item in @{ }@ is a "
+    "regular expression over the names)";
+
+}  // namespace
 
 bool IddRSBased::doInit() {
   // Simulation numbers places and transitions as read unless told otherwise.
@@ -46,6 +60,7 @@ bool IddRSBased::doInit() {
   if (rewardFile_.explicitlySet())
     readOrEnd("rewards", rewardFile_.getValue(), [&] { readRewards(net_.get(), rewardFile_.getValue(), rewards_); });
   if (!suppressImplicitRewards_.getValue()) addImplicitRewardStructures();
+  refuseUnobservedItems();
   if (ltlFile_.explicitlySet())
     readOrEnd("ltl", ltlFile_.getValue(), [&] { readLTL(ltlFile_.getValue(), ltlFormulas_); });
   return true;
@@ -99,8 +114,36 @@ void IddRSBased::addImplicitRewardStructures() {
       std::cout << item << " is not a valid function!\n";
       continue;
     }
+    // Over names that are no places it would observe nothing: refused with
+    // the other items that name nothing.
+    std::unique_ptr<vesk::functions::Function> g(f->copy());
+    g->substituteFunctions(builder_->registry());
+    std::set<std::string> variables;
+    g->getVariables(variables);
+    if (std::any_of(variables.begin(), variables.end(),
+                    [&](const std::string& v) { return net_->findPlaceByName(v) == nullptr; }))
+      continue;
     refuseUnusableValue(*f, item);
     add(item, std::make_shared<RewardStructureEntry>(always, f));
+  }
+}
+
+void IddRSBased::refuseUnobservedItems() const {
+  if (!observe_.hasValue()) return;
+  std::map<std::string, std::string> names;
+  for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
+  std::vector<std::string> items;
+  vesk::aux::tokenize(observe_.getValue(), items, kelvor::aux::separator);
+  if (items.empty()) ERROR("\n--observe: the list names nothing%s\n", kListSyntax);
+  for (const std::string& item : items) {
+    const kelvor::aux::ExpressionEvaluator selection(names, item);
+    if (!selection.getNames().empty()) continue;
+    const bool pattern = selection.getUnmatched().empty();
+    const std::string what = suppressImplicitRewards_.getValue()
+                           ? "reward structure of the rewards file (places and transitions are left out with "
+                             "--suppress-implicit-rewards)"
+                           : "place, transition, reward structure or expression over places";
+    ERROR("\n--observe: %s%s%s%s\n", item.c_str(), pattern ? " matches no " : " is no ", what.c_str(), kListSyntax);
   }
 }
 

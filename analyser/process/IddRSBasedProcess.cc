@@ -8,6 +8,7 @@
 #include "analyser/auxi/StreamWrapper.h"
 #include "analyser/ctmc/chain/ImmediateCycles.h"
 #include "analyser/ctmc/chain/RateFaults.h"
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "analyser/ctmc/engine/ChainRowReplay.h"
 #include "analyser/ctmc/engine/ModelOperations.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
@@ -119,6 +120,7 @@ void IddRSBased::processSimulative(VectorPrinter& printer) {
 void IddRSBased::processNumerical(VectorPrinter& printer) {
   Base::doProcess();
   if (exportAndl_.hasValue()) {
+    refuseTimedTransitions();
     buildChain();
     refuseFaultyRates();
     exportChainAsAndl();
@@ -129,6 +131,7 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
     std::cout << "\n\n Firing rates will be ignored; skipping quantitative analysis!\n\n";
   }
   if (!asksForChain(registry_, cslRequested_)) return;
+  refuseTimedTransitions();
   std::cout << "\nStarting Markov chain analysis"
             << "\n--------------------------\n\n";
   if (listRewards_.hasValue()) {
@@ -159,6 +162,12 @@ void IddRSBased::processNumerical(VectorPrinter& printer) {
 
 // --- the chain ---
 
+void IddRSBased::refuseTimedTransitions() const {
+  const kelvor::ctmc::MarkovModel model(*net_, *plOrder_, *trOrder_, *builder_);
+  kelvor::ctmc::refuseTimedTransitions(model, "the Markov chain of the numerical analyses",
+                                       "simulate the net instead (--simulative)");
+}
+
 void IddRSBased::buildChain() {
   // The old chain's diagrams go before the new one's are made.
   chain_.reset();
@@ -184,7 +193,20 @@ void IddRSBased::printChainSize() {
 }
 
 void IddRSBased::exportChainAsAndl() {
-  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue()).doExport();
+  std::string perFiring;
+  if (exportRewardAndl_.hasValue()) {
+    // The reward transitions follow the markings a run passes through.
+    recomputeReachableStates();
+    const auto found = rewards_.find(exportRewardAndl_.getValue());
+    if (found != rewards_.end())
+      for (const auto& entry : *found->second) {
+        if (!entry->isTransitionReward()) continue;
+        const kelvor::ptnet::Trans* t = net_->findTransByName(entry->getTrName());
+        if (t == nullptr || chain_->getFiringKinds().at(trOrder_->getIdx(t)) == kelvor::ctmc::IMMEDIATE) continue;
+        perFiring += (perFiring.empty() ? "" : ", ") + entry->getTrName();
+      }
+  }
+  kelvor::ctmc::ANDLExport(exportAndl_.getValue(), chain_.get(), exportRewardAndl_.hasValue(), perFiring).doExport();
 }
 
 void IddRSBased::exportPrism() { kelvor::ctmc::PRISMExport(exportPrism_.getValue(), chain_.get()).doExport(); }
@@ -194,6 +216,7 @@ void IddRSBased::printRateMatrix() {
 }
 
 void IddRSBased::exportMrmc() {
+  if (exportsCslToMrmc()) renderMrmcFormulas();
   kelvor::ctmc::MRMCExport(exportMrmc_.getValue(), chain_.get(),
                            kelvor::ctmc::chainRowReplay<kelvor::ctmc::C06>(*chain_))
       .doExport();

@@ -113,9 +113,10 @@ class RSBasedAnalysis {
 
   bool parseOptions(kelvor::options::OptionsRegistry& registry, int argc, char** argv);
   bool checkOptions();
-  // Whether checkOptions refused a value or a pair of options (the run then
-  // ends as a failure); missing options are not counted.
-  bool refusedValues() const { return refusedValues_; }
+  // Whether the run ends as a failure before any analysis: a bad argument or
+  // a repeated option, a refused value or pair, a missing option, orderings
+  // that do not go together. A help or explanation request is none.
+  bool refused() const { return refusedValues_; }
 
   kelvor::options::OptionsRegistry& getRegistry() { return registry_; }
   // How many net interfaces the run has built so far.

@@ -105,7 +105,7 @@ bool RSBasedAnalysis<Cfg>::doInit() {
     case NetFileKind::andl: net_ = readAndlNet(fileName); break;
     case NetFileKind::candl: common = readCandlNet(fileName); break;
     case NetFileKind::pnml: common = readPnmlNet(fileName); break;
-    case NetFileKind::unsupported: ERROR("file format not supported!\n");
+    case NetFileKind::unsupported: refuseNetFileKind(fileName);
   }
   if (common) {
     if (exportAndl_.hasValue()) {
@@ -138,7 +138,9 @@ bool RSBasedAnalysis<Cfg>::doInit() {
   if (ctlFile_.hasValue())
     readOrEnd<vesk::exc::Exc>("ctl", ctlFile_.getValue(), [&] { readCTL(ctlFile_.getValue(), ctlFormulas_); });
   if (mccFile_.hasValue()) readMCC(net_.get(), mccFile_.getValue(), ctlFormulas_, mccIds_);
-  return generateOrderings();
+  if (generateOrderings()) return true;
+  refusedValues_ = true;
+  return false;
 }
 
 }  // namespace kelvor::process

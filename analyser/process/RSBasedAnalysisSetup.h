@@ -17,7 +17,7 @@ RSBasedAnalysis<Cfg>::RSBasedAnalysis()
     : help_("help", "show help", false, ""),
       hiddenOptions_("hidden-options", "a help request outputs also hidden options", false, ""),
       ignoreRates_("ignore-rates", "ignore the firing rates of transitions ( qualitative analysis)", false, ""),
-      netFile_("net-file", "input file (*.apnn, *.andl, *.pnml)"),
+      netFile_("net-file", "input file (*.apnn, *.andl, *.candl, *.pnml)"),
       multiplyM0_("multiply-m0", "multiplies all token with the specified number", 1, ""),
       memoryDD_("memory-dd", "memory requirements selection"),
       transOrder_("trans-order", "transition ordering algorithm"),
@@ -149,7 +149,9 @@ bool RSBasedAnalysis<Cfg>::registerOptions(kelvor::options::OptionsRegistry& reg
 
 template <class Cfg>
 bool RSBasedAnalysis<Cfg>::parseOptions(kelvor::options::OptionsRegistry& registry, int argc, char** argv) {
-  return parseCommandLine(registry, argc, argv, help_);
+  const bool goOn = parseCommandLine(registry, argc, argv, help_);
+  if (registry.errorDetected() || registry.repeatedDetected()) refusedValues_ = true;
+  return goOn;
 }
 
 template <class Cfg>
@@ -172,7 +174,8 @@ bool RSBasedAnalysis<Cfg>::checkOptions() {
     if (interval->hasValue() && interval->getValue() < 1)
       refuse("--" + interval->getShortcut() + " must be at least 1");
   }
-  return ok && !refusedValues_;
+  if (!ok) refusedValues_ = true;
+  return !refusedValues_;
 }
 
 template <class Cfg>

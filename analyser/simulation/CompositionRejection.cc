@@ -100,7 +100,7 @@ void CompositionRejection::checkTransition(unsigned t) {
   } else {
     RateEntry& e = rateEntries[t];
     if (en) {
-      double r = evaluate(t);
+      double r = stochasticRate(t);
       if (!(r > 0) || countsAsZero(r)) {
         if (enabled[t] != 0 && nrEnabled != 0) {
           enabled[t] = 0;

@@ -10,6 +10,7 @@
 
 #include "analyser/const/BasicConstant.h"
 #include "analyser/const/ConstantsRegistry.h"
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/simulation/RegistryOption.h"
 #include "common/exc/Exc.h"
@@ -32,11 +33,11 @@ std::string number(double x) {
 
 }  // namespace
 
-DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, const std::vector<SimPlace>& places,
-                           const std::vector<SimTrans>& transitions, double startTime, double endTime,
-                           const kelvor::aux::IntervalSplitter& intervalSplit, MarkingPtr initialMarking,
-                           const Matrix& markingSums, const Matrix& markingSquares, const Matrix& firingSums,
-                           const std::vector<double>& spResults)
+DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId,
+                           const std::vector<SimPlace>& places, const std::vector<SimTrans>& transitions,
+                           double startTime, double endTime, const kelvor::aux::IntervalSplitter& intervalSplit,
+                           MarkingPtr initialMarking, const Matrix& markingSums, const Matrix& markingSquares,
+                           const Matrix& firingSums, const std::vector<double>& spResults)
     : SimAlgorithm(workerId, places, transitions, startTime, endTime, intervalSplit, std::move(initialMarking),
                    markingSums, markingSquares, firingSums, spResults),
       order(transitions.size(), 0),
@@ -44,6 +45,8 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel&, unsigned workerId, 
       factors(transitions.size(), 1.0) {
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
+  // A leap would take a delay or a firing time for a rate.
+  kelvor::ctmc::refuseTimedTransitions(model, "delta leaping (--sim-algorithm=4)", kTimedTransitionAlgorithms);
   readRegistryOption("sim-delta", delta);
   if (!(delta > 0) || !std::isfinite(delta))
     throw vesk::exc::Exc(VESK_HERE, "delta leaping needs a positive step length: --sim-delta=" + number(delta));
@@ -153,6 +156,8 @@ void DeltaLeaping::shuffle() {
 
 void DeltaLeaping::leap() {
   shuffle();
+  // A leap that fires nothing enters no marking by a firing.
+  lastFired = -1;
   for (uint32_t t : order) {
     unsigned m = 0;
     if (!isEnabled(t, m)) continue;
@@ -174,6 +179,7 @@ void DeltaLeaping::leap() {
     }
     firingCounts[t] += static_cast<uint32_t>(k);
     lastFired = static_cast<int32_t>(t);
+    recordFiring(t, static_cast<uint32_t>(k));
   }
   // Transitions visited early may have been disabled by later firings.
   refreshEnabled();
@@ -187,6 +193,8 @@ void DeltaLeaping::setLeaps(uint64_t n) {
 }
 
 const StepRecord& DeltaLeaping::next(bool restart) {
+  recordFirings_ = true;
+  SimAlgorithm::step.fired.clear();
   if (restart) {
     initialiseRun();
     setLeaps(1);

@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "common/exc/Exc.h"
 
 namespace kelvor::simulation {
@@ -15,7 +16,11 @@ DiscreteEvent::DiscreteEvent(const kelvor::ctmc::MarkovModel& model, unsigned wo
                              const Matrix& firingSums, const std::vector<double>& spResults)
     : Gillespie(model, workerId, places, transitions, startTime, endTime, intervalSplit, std::move(initialMarking),
                 markingSums, markingSquares, firingSums, spResults),
-      rateBounds(intervalSplit.getPoints().size(), 0.0) {}
+      rateBounds(intervalSplit.getPoints().size(), 0.0) {
+  // Its uniformised steps fire stochastic transitions only.
+  kelvor::ctmc::refuseTimedTransitions(model, "the discrete event simulation (--sim-algorithm=97)",
+                                       kTimedTransitionAlgorithms);
+}
 
 DiscreteEvent::~DiscreteEvent() = default;
 
@@ -38,10 +43,14 @@ void DiscreteEvent::checkAllTransitions() {
 }
 
 void DiscreteEvent::checkTransition(unsigned t) {
-  if (t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC)
+  if (t < kinds.size() && kinds[t] == kelvor::ctmc::STOCHASTIC) {
     Gillespie::checkTransition(t);
-  else
+    // Immediate transitions never fire here: every marking is one the
+    // rate counts in.
+    judgeRates();
+  } else {
     SimAlgorithm::testEnabled(t);
+  }
 }
 
 int32_t DiscreteEvent::selectTransition() {

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "analyser/mult/bp/BirthProcess.h"
 #include "analyser/simulation/RegistryOption.h"
 #include "common/exc/Exc.h"
@@ -31,6 +32,9 @@ ExplicitFAU::ExplicitFAU(const kelvor::ctmc::MarkovModel& model, unsigned worker
       kinds(model.getFiringKinds()) {
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
+  // Its uniformisation knows rates and weights only.
+  kelvor::ctmc::refuseTimedTransitions(model, "the fast adaptive uniformization (--approximative, --sim-algorithm=99)",
+                                       "simulate the net instead (--simulative, --sim-algorithm=1, 2 or 5)");
   int n = 0;
   if (readRegistryOption("appr-steps", n)) steps = static_cast<unsigned>(std::max(0, n));
   readRegistryOption("appr-delta", delta);
@@ -367,18 +371,24 @@ double ExplicitFAU::transitionValue(unsigned tr, vesk::functions::FunctionArgume
 void ExplicitFAU::computeRate(Index i) {
   vesk::functions::FunctionArgument& m = *space.node(i).marking;
   double immediateSum = 0, tangibleSum = 0;
-  bool vanishing = false;
   std::vector<fau::Successor> successors;
+  const auto immediate = [&](unsigned tr) { return tr < kinds.size() && kinds[tr] == kelvor::ctmc::IMMEDIATE; };
   for (unsigned tr = 0; tr < nrTrans; ++tr) {
+    if (!immediate(tr)) continue;
     const double v = transitionValue(tr, m);
     // A negative immediate weight enables nothing; it must not lower the exit rate.
     if (!(v > 0)) continue;
-    if (tr < kinds.size() && kinds[tr] == kelvor::ctmc::IMMEDIATE) {
-      vanishing = true;
-      immediateSum += v;
-    } else {
-      tangibleSum += v;
-    }
+    immediateSum += v;
+    successors.push_back({tr, v, 0xFFFFFFFFu});
+  }
+  // The other transitions never fire in a vanishing marking: their rates
+  // are neither needed nor judged there.
+  const bool vanishing = !successors.empty();
+  for (unsigned tr = 0; tr < nrTrans && !vanishing; ++tr) {
+    if (immediate(tr)) continue;
+    const double v = transitionValue(tr, m);
+    if (!(v > 0)) continue;
+    tangibleSum += v;
     successors.push_back({tr, v, 0xFFFFFFFFu});
   }
   enabledSum += static_cast<double>(successors.size());

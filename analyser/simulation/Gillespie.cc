@@ -59,7 +59,7 @@ void Gillespie::checkTransition(unsigned t) {
   if (kind == kelvor::ctmc::STOCHASTIC) {
     const double old = rates[t];
     if (en) {
-      double a = evaluate(t);
+      double a = stochasticRate(t);
       if (countsAsZero(a)) {
         a = 0;
         // A vanishing rate does not count as enabled.

@@ -59,7 +59,7 @@ void NextReaction::checkTransition(unsigned t) {
     }
     return;
   }
-  double a = evaluate(t);
+  double a = stochasticRate(t);
   double key = 0;
   if (!(a > 0) || countsAsZero(a)) {
     key = kNever;

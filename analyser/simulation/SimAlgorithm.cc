@@ -50,6 +50,7 @@ SimAlgorithm::SimAlgorithm(unsigned workerId, const std::vector<SimPlace>& place
   if (typeid(*marking) == typeid(vesk::functions::ExtendedFunctionArgument)) plainMarking_ = extended_;
   constant_.assign(nrTrans, 0);
   constantValue_.assign(nrTrans, 0.0);
+  unjudgedMark_.assign(nrTrans, 0);
   for (unsigned t = 0; t < nrTrans; ++t) {
     const vesk::functions::Function* f = transitions[t].rateFunction.get();
     if (f == nullptr || !f->isValue()) continue;
@@ -131,6 +132,8 @@ void SimAlgorithm::resetRun() {
   std::fill(scheduledFiring_.begin(), scheduledFiring_.end(), -std::numeric_limits<double>::infinity());
   timeline->Clear();
   immediateList->Clear();
+  for (unsigned t : unjudged_) unjudgedMark_[t] = 0;
+  unjudged_.clear();
 }
 
 void SimAlgorithm::moveStateToThisThread() {
@@ -138,6 +141,7 @@ void SimAlgorithm::moveStateToThisThread() {
   firingCounts = std::vector<uint32_t>(firingCounts);
   constant_ = std::vector<uint8_t>(constant_);
   constantValue_ = std::vector<double>(constantValue_);
+  unjudgedMark_ = std::vector<uint8_t>(unjudgedMark_);
   markingSums = Matrix(markingSums);
   markingSquares = Matrix(markingSquares);
   firingSums = Matrix(firingSums);
@@ -241,8 +245,44 @@ void SimAlgorithm::checkTimedTransition(unsigned t, uint32_t kind, bool enabledN
   }
 }
 
-bool SimAlgorithm::checkImmediateTransitions() {
-  if (immediateList->empty()) return false;
+double SimAlgorithm::stochasticRate(unsigned t) const {
+  if (constant_[t] != 0) return constantValue_[t];
+  const RateEvaluator& rate = *transitions[t].rateEvaluator;
+  double v = std::numeric_limits<double>::quiet_NaN();
+  try {
+    v = rate.unchecked(marking.get());
+  } catch (const vesk::exc::InterruptExc&) {
+    throw;
+  } catch (const vesk::exc::TimeoutExc&) {
+    throw;
+  } catch (const vesk::exc::Exc&) {
+    // Judged again, with the evaluator's message, where it counts.
+  }
+  if (rate.usable(v)) return v;
+  if (unjudgedMark_[t] == 0) {
+    unjudgedMark_[t] = 1;
+    unjudged_.push_back(t);
+  }
+  return 0;
+}
+
+void SimAlgorithm::judgeRates() {
+  if (unjudged_.empty()) return;
+  std::vector<unsigned> judged;
+  judged.swap(unjudged_);
+  for (unsigned t : judged) {
+    unjudgedMark_[t] = 0;
+    bool on = true;
+    for (const PrePlace& iv : transitions[t].enablingIntervals) {
+      const unsigned x = tokens(iv.place);
+      on = on && x >= iv.lower && x < iv.upper;
+    }
+    // Raises the error naming the transition, the marking and the time.
+    if (on) (*transitions[t].rateEvaluator)(marking.get());
+  }
+}
+
+bool SimAlgorithm::fireImmediateBurst() {
   // A burst this long is searched for a way out, then at twice the length.
   uint64_t draws = 0;
   uint64_t due = uint64_t{1} << 16;
@@ -250,11 +290,14 @@ bool SimAlgorithm::checkImmediateTransitions() {
     // -1 comes from rounding in the weight sum: draw again.
     const long t = immediateList->ChooseTransitionByWeight();
     if (t >= 0) {
+      recordFiring(static_cast<unsigned>(t));
       fireTransition(static_cast<unsigned>(t));
-      if (recordImmediate_) step.immediate.push_back(static_cast<uint32_t>(t));
     }
     VESK_POLL_INTERRUPT();
-    if (immediateList->empty()) return true;
+    if (immediateList->empty()) {
+      judgeRates();
+      return true;
+    }
     if (++draws == due) {
       refuseImmediateCycle();
       due *= 2;
@@ -326,6 +369,7 @@ void SimAlgorithm::processTimeEvents(const EventBatch& batch) {
   const double now = currentTime;
   auto fire = [&](unsigned t) {
     scheduledFiring_[t] = now;
+    recordFiring(t);
     fireTransition(t);
   };
   while (!conflict.empty()) {
@@ -379,8 +423,8 @@ bool SimAlgorithm::checkTimeline() {
 }
 
 const StepRecord& SimAlgorithm::next(bool restart) {
-  recordImmediate_ = true;
-  step.immediate.clear();
+  recordFirings_ = true;
+  step.fired.clear();
   if (restart) {
     initialiseRun();
     checkAllTransitions();
@@ -388,10 +432,16 @@ const StepRecord& SimAlgorithm::next(bool restart) {
     checkTimelineOnce();
   } else {
     if (finished) return step;
-    if (!checkTimelineOnce()) {
+    // The marking is entered by what this step fires, never by the firing
+    // of an earlier step.
+    lastFired = -1;
+    if (checkTimelineOnce()) {
+      if (!step.fired.empty()) lastFired = static_cast<int32_t>(step.fired.front().transition);
+    } else {
       const int32_t t = selectTransition();
       if (t >= 0) {
         lastFired = t;
+        recordFiring(static_cast<unsigned>(t));
         fireTransition(static_cast<unsigned>(t));
         checkImmediateTransitions();
       }

@@ -31,17 +31,31 @@ std::string immediateCycleText(const std::vector<SimPlace>& places, const std::v
                                const std::vector<unsigned>& cycling, const vesk::functions::FunctionArgument& marking,
                                size_t markings, const std::string& when);
 
+// A transition and how often a step fired it at once: a leap fires a
+// transition many times, the exact steps once.
+struct Firing {
+  uint32_t transition = 0;
+  uint32_t times = 1;
+};
+
 // What a step leaves: the time at which the marking will be left, the
-// transition fired last (-1 for none), the marking, and whether no
-// transition is enabled any more.
+// transition whose firing entered the marking (-1 for none), the marking,
+// and whether no transition is enabled any more.
 struct StepRecord {
   double time = 0;
   int32_t transition = -1;
   MarkingPtr marking;
   bool ended = false;
-  // The immediate transitions the step fired after transition, in order.
-  std::vector<uint32_t> immediate;
+  // Every firing of the step, in order: the chosen transition or a batch
+  // of timed events, then the immediate firings after them; the firings of
+  // a leap. A restart lists the immediate firings that leave a vanishing
+  // start marking.
+  std::vector<Firing> fired;
 };
+
+// What an algorithm that refuses deterministic and scheduled transitions
+// points to: the exact methods, which keep their time events.
+inline constexpr const char* kTimedTransitionAlgorithms = "choose --sim-algorithm=1, 2 or 5";
 
 // Aligned to a cache line: workers' objects built one after the other must
 // not share one.
@@ -74,7 +88,15 @@ class alignas(64) SimAlgorithm {
   virtual void fireTransition(unsigned t);
   virtual void generateResultPoint();
 
-  bool checkImmediateTransitions();
+  // Fires the enabled immediate transitions by their weights until none is
+  // left, then judges the rates left unjudged; false when none was enabled.
+  // Every step asks and most nets have none, so the tests stay here and the
+  // burst apart.
+  bool checkImmediateTransitions() {
+    if (!immediateList->empty()) return fireImmediateBurst();
+    if (!unjudged_.empty()) judgeRates();
+    return false;
+  }
   // Every batch before the next stochastic event, with the output points
   // before each batch.
   bool checkTimeline();
@@ -108,8 +130,17 @@ class alignas(64) SimAlgorithm {
   double evaluate(unsigned t) const {
     return constant_[t] != 0 ? constantValue_[t] : (*transitions[t].rateEvaluator)(marking.get());
   }
+  // The rate of stochastic transition t. A stochastic transition fires only
+  // in a tangible marking: a rate without a usable value counts as 0 here
+  // and is judged once the immediate transitions have fired, when the
+  // transition is still enabled (checkImmediateTransitions).
+  double stochasticRate(unsigned t) const;
+  // Judges those rates in the marking as it is now.
+  void judgeRates();
   bool testEnabled(unsigned t);
   void applyEffects(unsigned t);
+  // The firings of checkImmediateTransitions; true.
+  bool fireImmediateBurst();
   // The common beginning of every initialiseRun.
   void resetRun();
   // Reallocates what every firing writes, on the calling thread: the
@@ -143,6 +174,11 @@ class alignas(64) SimAlgorithm {
   // The immediate and time-event rules for transition t of kind 1, 2 or 3.
   void checkTimedTransition(unsigned t, uint32_t kind, bool enabledNow);
 
+  // Adds t to the step's firings when a caller steps the run.
+  void recordFiring(unsigned t, uint32_t times = 1) {
+    if (recordFirings_) step.fired.push_back({t, times});
+  }
+
   // Firing and the run loop without virtual calls for the derived D.
   template <class D>
   void fireAs(unsigned t) {
@@ -167,8 +203,8 @@ class alignas(64) SimAlgorithm {
   double initialTime = 0;
   MarkingPtr initialMarking;
   StepRecord step;
-  // Set by next: the run loops keep no list of immediate firings.
-  bool recordImmediate_ = false;
+  // Set by next: the run loops keep no list of firings.
+  bool recordFirings_ = false;
   double& currentTime;
   int32_t& lastFired;
   MarkingPtr& marking;
@@ -196,6 +232,10 @@ class alignas(64) SimAlgorithm {
   std::vector<double> constantValue_;
   // Per transition: the time it last fired by its schedule in this run.
   std::vector<double> scheduledFiring_;
+  // The stochastic transitions whose rate had no usable value where it was
+  // last evaluated, to be judged in the next tangible marking.
+  mutable std::vector<unsigned> unjudged_;
+  mutable std::vector<uint8_t> unjudgedMark_;
 };
 
 template <class D>

@@ -136,7 +136,7 @@ class SimulativeAnalysis : public SimulativeAnalyser {
     simulator_->resetInitialMarking();
     simulator_->setTempInitialTime(0);
     const StepRecord& first = simulator_->next(true);
-    if (first.immediate.empty()) {
+    if (first.fired.empty()) {
       store_.node(storeState(*first.marking, impl.kind())).prob = 1;
     } else {
       // A vanishing start marking is left at once, by immediate firings

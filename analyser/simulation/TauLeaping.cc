@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "analyser/ctmc/chain/TimedTransitions.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
@@ -24,11 +25,7 @@ TauLeaping::TauLeaping(const kelvor::ctmc::MarkovModel& model, unsigned workerId
       sigmaSquared(places.size(), 0.0),
       scratch(places.size(), 0) {
   // A timed event would need nextTimePoint between leaps, which a leap has not.
-  for (unsigned t = 0; t < nrTrans && t < kinds.size(); ++t) {
-    if (kinds[t] != kelvor::ctmc::DETERMINISTIC && kinds[t] != kelvor::ctmc::SCHEDULED) continue;
-    const std::string name = transitions[t].transition != nullptr ? transitions[t].transition->getName() : "";
-    throw vesk::exc::Exc(VESK_HERE, "tau leaping cannot simulate the deterministic or scheduled transition " + name);
-  }
+  kelvor::ctmc::refuseTimedTransitions(model, "tau leaping (--sim-algorithm=3)", kTimedTransitionAlgorithms);
   for (unsigned p = 0; p < nrPlaces; ++p)
     for (const PlaceChange& c : places[p].changedBy)
       if (c.change < 0) {

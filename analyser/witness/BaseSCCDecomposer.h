@@ -20,9 +20,10 @@ class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
   void unRegisterObserver(SCCObserver<NetDD>* o) override { registeredObservers.erase(o); }
   kelvor::dd_alg::ReachAlgo<NetDD>* getReachAlgo() const override { return reachAlgo; }
 
-  void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo) override {
+  void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo, bool closed) override {
     if (registeredObservers.empty()) return;
     reachAlgo = &algo;
+    closedStates = closed;
     netDD = &algo.getNetDD();
     activeObservers = registeredObservers;
     try {
@@ -53,6 +54,7 @@ class BaseSCCDecomposer : public SCCDecomposer<NetDD> {
   std::set<SCCObserver<NetDD>*> registeredObservers;
   std::set<SCCObserver<NetDD>*> activeObservers;
   kelvor::dd_alg::ReachAlgo<NetDD>* reachAlgo = nullptr;
+  bool closedStates = false;
   NetDD* netDD = nullptr;
 };
 

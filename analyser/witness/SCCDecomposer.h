@@ -16,7 +16,10 @@ class SCCDecomposer {
   virtual void registerObserver(SCCObserver<NetDD>* o) = 0;
   virtual void unRegisterObserver(SCCObserver<NetDD>* o) = 0;
   virtual kelvor::dd_alg::ReachAlgo<NetDD>* getReachAlgo() const = 0;
-  virtual void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo) = 0;
+  // closed: states is closed under the paths between its markings (the
+  // reachable set, or it without dead markings), which lets the limited
+  // searches inside it take their shortcuts (ReachAlgo::limFwdReachClosed).
+  virtual void decompose(const DD& states, kelvor::dd_alg::ReachAlgo<NetDD>& algo, bool closed) = 0;
   virtual ~SCCDecomposer() = default;
 };
 

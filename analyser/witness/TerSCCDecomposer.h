@@ -35,19 +35,18 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
       checkSCC(s);
       return;
     }
-    kelvor::dd_alg::ReachAlgo<NetDD>& algo = *this->reachAlgo;
     const DD dead = deadStates(s);
     DD w = s;
     if (!empty(dead)) {
       this->foundSCC(dead, Base::TRIVIAL_TERM_SCCS);
-      const DD b = algo.limBwdReach(dead, s);
+      const DD b = backward(dead, s);
       const DD reaching = diff(b, dead);
       if (!empty(reaching)) this->foundSCC(reaching, Base::TRIVIAL_SCCS);
       w = diff(s, b);
     }
     while (!empty(w)) {
       const DD f = pickState(w);
-      const DD g = algo.limBwdReach(f, w);
+      const DD g = backward(f, w);
       if (isSingleState(g)) {
         // Nothing else in w reaches f: f is a component of its own.
         checkSCC(g);
@@ -58,7 +57,7 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
       poll();
       // g holds exactly the states of w that reach f, so the states of g
       // reachable from f form f's component.
-      const DD e = algo.limFwdReach(f, g);
+      const DD e = forward(f, g);
       checkSCC(e);
       if (!equal(g, e)) this->foundSCC(diff(g, e), Base::TRIVIAL_SCCS);
       w = diff(w, g);
@@ -74,6 +73,15 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
   }
 
  private:
+  // Every set the loop limits a search to is closed under the paths between
+  // its markings when the decomposed set is.
+  DD backward(const DD& s, const DD& l) {
+    return this->closedStates ? this->reachAlgo->limBwdReachClosed(s, l) : this->reachAlgo->limBwdReach(s, l);
+  }
+  DD forward(const DD& s, const DD& l) {
+    return this->closedStates ? this->reachAlgo->limFwdReachClosed(s, l) : this->reachAlgo->limFwdReach(s, l);
+  }
+
   static void poll() { vesk::exc::pollInterrupt({"scc_decomp_impl", __LINE__}); }
 };
 

@@ -25,6 +25,8 @@ unsigned VectorBasedFunctionArgument::translateImpl(std::string name) const {
   return it == idsByName.end() ? 4294967295u : it->second;
 }
 
+void VectorBasedFunctionArgument::growTo(unsigned id) { values.resize(static_cast<size_t>(id) + 1, 0); }
+
 void VectorBasedFunctionArgument::outOfRange(unsigned id) const {
   throw vesk::exc::Exc(VESK_HERE, "VectorBasedFunctionArgument::get(" + std::to_string(id) +
                                       ") >= " + std::to_string(values.size()) + "\n");

@@ -94,11 +94,14 @@ class VectorBasedFunctionArgument
 
  protected:
   void store(unsigned value, unsigned id) {
-    if (id >= values.size()) values.resize(static_cast<size_t>(id) + 1, 0);
+    if (id >= values.size()) growTo(id);
     values[id] = value;
   }
 
  private:
+  // Out of line: the growth is rare, and inlined into a caller that knows
+  // the vector's size GCC 12 takes the grown copy for an overflow.
+  void growTo(unsigned id);
   // Reading past the end is an error, never an out-of-bounds read.
   [[noreturn]] void outOfRange(unsigned id) const;
 

@@ -33,6 +33,7 @@
 #include "common/functions/parser/BisonFunctionParser.h"
 #include "common/unfolding/ArcInfo.h"
 #include "common/unfolding/ExpressionRewrites.h"
+#include "common/unfolding/IddGuardRepresentation.h"
 #include "common/unfolding/InputChecks.h"
 #include "common/unfolding/InstanceBudget.h"
 #include "common/unfolding/NetDeclarations.h"
@@ -379,22 +380,29 @@ class net_unfolder : public net_unfolder_base {
       std::snprintf(text, sizeof text, "%.0f", n);
       return std::string(text);
     };
-    // An engine that knows the number of bindings tells before the first
-    // is made whether their instances fit: every binding makes one when
-    // none of `all` and no colour can leave its set.
+    // Whether the instances fit is told before the first is made when the
+    // number of bindings is known: every binding makes one when none of
+    // `all` and no colour can leave its set.
+    const double fitting = std::floor(static_cast<double>(aux::physicalMemory()) / kInstanceBytes);
+    bool one = parts.leaving().empty();
+    for (const auto& v : variables) one = one && v.named;
+    const auto before = static_cast<double>(transitions.size());
+    std::optional<double> bindings;
     if constexpr (requires(const R& r) { r.solutionCount(); }) {
-      bool one = parts.leaving().empty();
-      for (const auto& v : variables) one = one && v.named;
-      if (one) {
-        const double bindings = representation.solutionCount();
-        const auto before = static_cast<double>(transitions.size());
-        checkInstances(before + bindings, kInstanceBytes,
-                       "its " + count(bindings) + " instances" +
-                           (before > 0 ? " and the " + count(before) + " made before" : std::string()));
-      }
+      if (one) bindings = representation.solutionCount();
+    } else {
+      // An engine that only enumerates would take the memory before the
+      // count of its bindings said they cannot fit: where the domains could
+      // hold too many, the decision-diagram engine counts them first.
+      if (one && before + domainProduct(representation.variableNames()) > fitting)
+        bindings = countedBindings(guards, names);
+    }
+    if (bindings) {
+      checkInstances(before + *bindings, kInstanceBytes,
+                     "its " + count(*bindings) + " instances" +
+                         (before > 0 ? " and the " + count(before) + " made before" : std::string()));
     }
     // Otherwise the instances are counted as they come.
-    const double fitting = std::floor(static_cast<double>(aux::physicalMemory()) / kInstanceBytes);
     std::vector<int> values(variables.size());
     const auto bindingText = [&] {
       std::string text;
@@ -506,6 +514,35 @@ class net_unfolder : public net_unfolder_base {
       aux::logIt(aux::logDEBUG, true) << t.name_ << " unfolded to " << handed << " transitions and " << arcs
                                       << " arcs\n";
     return {handed, arcs};
+  }
+
+  // The number of bindings of the variables without guards.
+  double domainProduct(const std::vector<std::string>& variables) const {
+    double product = 1;
+    for (const auto& v : variables) {
+      product *= env.isIntVariable(v) ? static_cast<double>(env.getIntVarColorset(v).size())
+                                      : static_cast<double>(env.getStringVarColorset(v).size());
+    }
+    return product;
+  }
+
+  // The bindings that satisfy the guards, as the decision-diagram engine
+  // counts them (on copies: it orders the names and sets the positions);
+  // none when it cannot represent the guards.
+  std::optional<double> countedBindings(const std::vector<misc::colexpr_expression>& guards,
+                                        const std::vector<std::string>& names) {
+    std::vector<misc::colexpr_expression> g = guards;
+    colexpr::environment e = env;
+    std::vector<std::string> n = names;
+    try {
+      return idd_guard_representation(g, e, n, false).solutionCount();
+    } catch (const exc::InterruptExc&) {
+      throw;
+    } catch (const exc::TimeoutExc&) {
+      throw;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
 
   // The names of the coloured places, which rate texts may use.

@@ -32,10 +32,12 @@
 //   for: NET=a b  (the case runs once per word, with ${NET} replaced by it
 //                  in args, env, inputs and the expectations: one table
 //                  for several nets)
+//   needs: PATH   (the case is skipped when PATH does not exist: for the
+//                  contest models under ${SHARED})
 //
 // Words of args are split at blanks; ${EXAMPLES}, ${FIXTURES} (the input
-// files of the cases, fixtures/) and ${TMP} (a fresh directory per case) are
-// substituted everywhere.
+// files of the cases, fixtures/), ${SHARED} (../shared beside the source
+// tree) and ${TMP} (a fresh directory per case) are substituted everywhere.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -75,6 +77,7 @@ struct Case {
   std::vector<Expect> out, err;
   std::vector<std::pair<std::string, std::vector<Expect>>> files;
   std::vector<std::string> absentFiles;
+  std::vector<std::string> needs;
   std::vector<std::pair<std::string, std::string>> inputs;
   // ${NAME} and its value for this run of a "for:" case.
   std::pair<std::string, std::string> variable;
@@ -171,6 +174,8 @@ std::vector<Case> readCases() {
         c.files.push_back({value, {}});
       } else if (key == "nofile") {
         c.absentFiles.push_back(value);
+      } else if (key == "needs") {
+        c.needs.push_back(value);
       } else if (key == "input") {
         c.inputs.push_back({value, ""});
       } else if ((key == "in" || key.rfind("in*", 0) == 0) && !c.inputs.empty()) {
@@ -208,8 +213,10 @@ std::string substitute(std::string s, const std::string& tmp, const std::pair<st
   if (!variable.first.empty())
     for (size_t pos; (pos = s.find(variable.first)) != std::string::npos;)
       s.replace(pos, variable.first.size(), variable.second);
+  const std::filesystem::path shared = kelvor::test::sharedDir();
   for (auto [var, value] : {std::pair<std::string, std::string>{"${EXAMPLES}", KELVOR_EXAMPLES},
                             {"${FIXTURES}", KELVOR_E2E_FIXTURES},
+                            {"${SHARED}", shared.empty() ? "/nonexistent/shared" : shared.string()},
                             {"${TMP}", tmp}}) {
     for (size_t pos; (pos = s.find(var)) != std::string::npos;) s.replace(pos, var.size(), value);
   }
@@ -322,6 +329,10 @@ TEST_P(E2E, Run) {
   const Case& c = allCases()[GetParam()];
   SCOPED_TRACE(c.file + ":" + std::to_string(c.line));
   kelvor::test::TempDir tmp;
+  for (const auto& path : c.needs) {
+    const std::string needed = substitute(path, tmp.path().string(), c.variable);
+    if (!std::filesystem::exists(needed)) GTEST_SKIP() << needed << " is absent";
+  }
   std::string outFile = tmp.file(".stdout"), errFile = tmp.file(".stderr");
   std::vector<std::string> args{KELVOR_PROGRAM};
   for (const auto& a : c.args) args.push_back(substitute(a, tmp.path().string(), c.variable));

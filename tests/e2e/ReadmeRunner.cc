@@ -1,19 +1,21 @@
 // Runs the commands that README.md shows with their output and checks the
 // lines it shows, so that the README cannot drift from the program.
 //
-// A code block is checked when its first line begins with "./build/kelvor ".
-// Its lines that begin with "./build/kelvor " or "cat " are commands, run in
-// order by /bin/sh in one fresh directory that holds build/kelvor (the
-// program under test) and examples/ (the source tree's). The lines after a
-// command, up to the next command, are what it shows: "..." stands for lines
-// left out, and each run of shown lines between two of them stands one line
-// after the other in the command's standard output or in its error stream,
-// after the previous run of the same stream (what comes before the first
-// run and after the last needs no "..."). A progress line rewritten with
-// carriage returns counts as one line per rewrite. Numbers compare within a
-// relative 1e-6; in a command that simulates (--simulative, --ltl-file)
-// within 5 % or 0.01, since a fixed seed repeats the runs only while the
-// simulators draw their random numbers as they do now.
+// A code block is checked when its first line is a command: a line that
+// begins with "./build/kelvor " or "cat ". Its commands are run in order by
+// /bin/sh in one fresh directory that holds build/kelvor (the program under
+// test) and examples/ (the source tree's). The lines after a command, up to
+// the next command, are what it shows: "..." stands for lines left out, and
+// each run of shown lines between two of them stands one line after the
+// other in the command's standard output or in its error stream, after the
+// previous run of the same stream (what comes before the first run and
+// after the last needs no "..."). A progress line rewritten with carriage
+// returns counts as one line per rewrite. Lines compare exactly, but for
+// blanks at their ends. A command that simulates fixes its seed: a seed
+// and a thread count repeat a run exactly, so its intervals are exact too.
+//
+// A command written inline in the text (`./build/kelvor ...`) must be one
+// that a checked block runs.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +71,7 @@ std::vector<Block> readBlocks() {
       if (inBlock) body.emplace_back(lineNo, line);
       continue;
     }
-    if (inBlock && !body.empty() && startsWith(body.front().second, kProgram)) {
+    if (inBlock && !body.empty() && isCommand(body.front().second)) {
       Block b;
       b.line = body.front().first;
       for (const auto& [n, text] : body) {
@@ -112,39 +113,12 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Equal when the texts between the numbers are equal and every number is
-// within the tolerance of the one it stands for.
-bool sameLine(const std::string& shown, const std::string& printed, bool simulates) {
-  static const std::regex number(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)");
-  auto pieces = [](const std::string& s, std::vector<std::string>& texts, std::vector<double>& values) {
-    size_t at = 0;
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), number); it != std::sregex_iterator(); ++it) {
-      texts.push_back(s.substr(at, it->position() - at));
-      values.push_back(std::strtod(it->str().c_str(), nullptr));
-      at = it->position() + it->length();
-    }
-    texts.push_back(s.substr(at));
-  };
-  std::vector<std::string> shownTexts, printedTexts;
-  std::vector<double> shownValues, printedValues;
-  pieces(shown, shownTexts, shownValues);
-  pieces(printed, printedTexts, printedValues);
-  if (shownTexts != printedTexts) return false;
-  for (size_t i = 0; i < shownValues.size(); ++i) {
-    const double a = shownValues[i], b = printedValues[i];
-    const double scale = std::max(std::fabs(a), std::fabs(b));
-    const double tolerance = simulates ? std::max(0.05 * scale, 0.01) : 1e-6 * scale;
-    if (std::fabs(a - b) > tolerance) return false;
-  }
-  return true;
-}
-
 // Where the run of lines stands in the printed lines at or after from, or
 // npos.
-size_t find(const std::vector<std::string>& run, const std::vector<std::string>& printed, size_t from, bool simulates) {
+size_t find(const std::vector<std::string>& run, const std::vector<std::string>& printed, size_t from) {
   for (size_t i = from; i + run.size() <= printed.size(); ++i) {
     size_t k = 0;
-    while (k < run.size() && sameLine(run[k], printed[i + k], simulates)) ++k;
+    while (k < run.size() && run[k] == printed[i + k]) ++k;
     if (k == run.size()) return i;
   }
   return std::string::npos;
@@ -157,7 +131,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(Readme, ShowsCommandsWithTheirOutput) {
-  ASSERT_FALSE(allBlocks().empty()) << "no code block of " << KELVOR_README << " begins with \"" << kProgram << "\"";
+  ASSERT_FALSE(allBlocks().empty()) << "no code block of " << KELVOR_README << " begins with a command";
   for (const auto& b : allBlocks())
     EXPECT_TRUE(std::any_of(b.commands.begin(), b.commands.end(),
                             [](const Command& c) {
@@ -167,17 +141,88 @@ TEST(Readme, ShowsCommandsWithTheirOutput) {
         << "the block at README.md:" << b.line << " shows no output";
 }
 
-// A block's name: the options of its first command but the net file, so
-// that it stays when lines are added above it.
+bool simulates(const std::string& command) {
+  return command.find("--simulative") != std::string::npos || command.find("--ltl-file") != std::string::npos;
+}
+
+// The seed draws a fresh value when it is 0 or not given.
+TEST(Readme, SimulatingCommandsFixTheirSeed) {
+  static const std::regex seed(R"((^| )--seed=0*[1-9][0-9]*( |$))");
+  for (const auto& b : allBlocks())
+    for (const auto& c : b.commands) {
+      if (!simulates(c.text)) continue;
+      EXPECT_TRUE(std::regex_search(c.text, seed))
+          << "README.md:" << c.line
+          << " simulates without a fixed --seed, so its output is not reproducible: " << c.text;
+    }
+}
+
+// The code spans of the text outside the code blocks, with the line where
+// each begins: a run of backquotes opens one, the next run of as many closes
+// it (so `` a`b `` holds a`b), and blanks and line ends inside fold into one
+// blank.
+std::vector<std::pair<int, std::string>> inlineCode() {
+  std::ifstream in(KELVOR_README);
+  std::string text;
+  std::vector<int> lineAt;
+  bool inBlock = false;
+  int lineNo = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNo;
+    if (startsWith(line, "```")) inBlock = !inBlock;
+    if (inBlock || startsWith(line, "```")) line.clear();
+    text += line + "\n";
+    lineAt.resize(text.size(), lineNo);
+  }
+  std::vector<std::pair<int, std::string>> spans;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '`') {
+      ++i;
+      continue;
+    }
+    const size_t ticks = text.find_first_not_of('`', i) - i;
+    const std::string fence(ticks, '`');
+    size_t close = text.find(fence, i + ticks);
+    while (close != std::string::npos && close + ticks < text.size() && text[close + ticks] == '`')
+      close = text.find(fence, text.find_first_not_of('`', close));
+    if (close == std::string::npos) break;
+    std::string span;
+    for (size_t k = i + ticks; k < close; ++k) {
+      const char ch = text[k] == '\n' ? ' ' : text[k];
+      if (ch != ' ' || (!span.empty() && span.back() != ' ')) span += ch;
+    }
+    spans.emplace_back(lineAt[i], trimRight(span));
+    i = close + ticks;
+  }
+  return spans;
+}
+
+TEST(Readme, InlineCommandsAreRunInABlock) {
+  for (const auto& [line, text] : inlineCode()) {
+    if (!startsWith(text, kProgram)) continue;
+    const bool run = std::any_of(allBlocks().begin(), allBlocks().end(), [&](const Block& b) {
+      return std::any_of(b.commands.begin(), b.commands.end(), [&](const Command& c) { return c.text == text; });
+    });
+    EXPECT_TRUE(run) << "README.md:" << line << " shows the command " << text << ", which no checked block runs";
+  }
+}
+
+// A block's name: the options of its first command but the net file, or
+// the file that it shows, so that it stays when lines are added above it.
 std::string nameOf(size_t index) {
   std::string name;
   std::istringstream words(allBlocks()[index].commands.front().text);
   for (std::string w; words >> w;) {
-    if (!startsWith(w, "--") || startsWith(w, "--net-file")) continue;
-    std::string option = w.substr(2, w.find('=') - 2);
-    for (char& ch : option)
+    std::string part;
+    if (w == "cat")
+      part = "cat";
+    else if (startsWith(w, "--") && !startsWith(w, "--net-file"))
+      part = w.substr(2, w.find('=') - 2);
+    else if (name == "cat")
+      part = std::filesystem::path(w).filename().string();
+    for (char& ch : part)
       if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    name += (name.empty() ? "" : "_") + option;
+    if (!part.empty()) name += (name.empty() ? "" : "_") + part;
   }
   for (size_t i = 0; i < index; ++i)
     if (nameOf(i) == name) return name + "_" + std::to_string(index);
@@ -209,8 +254,6 @@ TEST_P(ReadmeBlock, PrintsWhatTheReadmeShows) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "--- stdout ---\n"
                                                                << out << "--- stderr ---\n"
                                                                << err;
-    const bool simulates =
-        c.text.find("--simulative") != std::string::npos || c.text.find("--ltl-file") != std::string::npos;
     const std::vector<std::string> streams[2] = {linesOf(out), linesOf(err)};
     size_t next[2] = {0, 0};
     std::vector<std::string> run;
@@ -218,7 +261,7 @@ TEST_P(ReadmeBlock, PrintsWhatTheReadmeShows) {
       if (run.empty()) return;
       bool found = false;
       for (int s = 0; s < 2 && !found; ++s) {
-        const size_t at = find(run, streams[s], next[s], simulates);
+        const size_t at = find(run, streams[s], next[s]);
         if (at != std::string::npos) next[s] = at + run.size(), found = true;
       }
       EXPECT_TRUE(found) << "the program does not print, in this order, the lines\n"

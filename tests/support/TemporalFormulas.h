@@ -11,6 +11,7 @@
 #include <list>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "common/exc/Exc.h"
 #include "common/formula/ILFormula.h"
@@ -113,6 +114,28 @@ void expectUnusableBoundsRefused(const std::string& logic) {
                                   std::regex("^the bound [^\n]* is (not a number|infinite)\n" + logic +
                                              " parse error on the line 1 near < ")));
   }
+}
+
+// A probability bound outside [0, 1], of either end of an interval, is
+// refused on its line in the CSL and the LTL reader alike; the bounds 0 and
+// 1 themselves are read.
+template <class Reader>
+void expectProbabilitiesOutsideTheUnitIntervalRefused(const std::string& logic) {
+  const std::pair<const char*, int> refused[] = {
+      {"P > 1.5 [ F p1 > 0 ]", 1},
+      {"\nP >= 0 - 0.25 [ F p1 > 0 ]", 2},
+      {"P [ 0.2, 3/2 ] [ F p1 > 0 ]", 1},
+      {"P [ 0 - 1, 0.5 ] [ F p1 > 0 ]", 1},
+      {"S < 2 [ p1 > 0 ]", 1},
+  };
+  for (const auto& [text, line] : refused) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(std::regex_search(Reader::syntaxError(text),
+                                  std::regex("^the probability bound [^\n]* lies outside \\[0,1\\]\n" + logic +
+                                             " parse error on the line " + std::to_string(line) + " near < ")));
+  }
+  Reader r;
+  EXPECT_EQ(r.read("P >= 1 [ F p1 > 0 ]; P <= 0 [ F p1 > 0 ]; P [ 0, 1 ] [ F p1 > 0 ]; S > 0.5 [ p1 > 0 ]").size(), 4u);
 }
 
 }  // namespace kelvor::test

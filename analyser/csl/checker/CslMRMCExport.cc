@@ -154,7 +154,7 @@ CslMRMCExport::Step CslMRMCExport::stateStep(Frame& fr) {
       const unsigned k = ++labelCounter_;
       const Formula cmp = down(f);
       const Idd states = exportAtomic(cmp);
-      descriptions_ << "label " << k << " : " << *cmp.getRep();
+      descriptions_ << "label " << k << " : " << *cmp.getRep() << "\n";
       formulas_ << "l" << k;
       labelMap_[k] = states;
       break;
@@ -385,7 +385,7 @@ double CslMRMCExport::boundValue(vesk::functions::Function* f, const char* place
 Idd CslMRMCExport::evalAtomic(const vesk::il::ILFormula& a) {
   const unsigned k = ++labelCounter_;
   const Idd states = vesk::idd::intsec(vesk::il::makeDD(a), reachable_);
-  descriptions_ << "l" << k << " : " << *a.getRep();
+  descriptions_ << "l" << k << " : " << *a.getRep() << "\n";
   formulas_ << "l" << k;
   labelMap_[k] = states;
   return states;

@@ -6,7 +6,7 @@
 // Every atom occurrence gets a label of its own, numbered across all
 // formulas of one export; label 0 is init and the one after the last atom
 // is deadlock. A refusal ends the run through ERROR after the streams are
-// flushed, so what was written before stays in the files.
+// flushed; the driver writes into memory, so that a refusal leaves no file.
 #pragma once
 
 #include <cstdint>

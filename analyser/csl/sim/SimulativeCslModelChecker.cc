@@ -16,6 +16,7 @@
 #include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/WorkerThreads.h"
 #include "common/auxi/AutoTimer.h"
+#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/formula/ILFormula.h"
@@ -144,7 +145,8 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
   size_t slot = 0;
   for (const Formula& f : formulas) {
     const Rep* rep = f.getRep();
-    if (!given) endTime = std::max(endTime, checkEndTime(rep));
+    const double own = checkEndTime(rep);
+    if (!given) endTime = std::max(endTime, own);
     buffer << "checking: " << *rep << "\n";
     try {
       setPlaceIds(rep);
@@ -156,31 +158,21 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
       throw;
     }
     buffer << "normalized: " << *rep << "\n";
-    formulasToCheck.push_back({slot, rep});
-    ++slot;
-  }
-  // A steady-state operator needs the runs of steady-state mode, which a
-  // finite sim-stop rules out.
-  if (given && endTime < kNever) {
-    Entries runnable;
-    for (const Entry& e : formulasToCheck) {
-      bool steady = false;
-      std::vector<const Rep*> pending{e.formula};
-      while (!pending.empty() && !steady) {
-        const Rep* r = pending.back();
-        pending.pop_back();
-        const auto kind = StateFormulas::token(r);
-        steady = kind == Formula::STEADY_QUERY || kind == Formula::STEADY_REWARD || kind == Formula::STEADY_BOUND;
-        if (r->getDown() != nullptr) pending.push_back(r->getDown());
-        if (r->getRight() != nullptr) pending.push_back(r->getRight());
-      }
-      if (steady)
-        buffer << "a steady-state operator needs runs without a finite sim-stop\n"
-               << *e.formula << "  is not processed.\n";
-      else
-        runnable.push_back(e);
+    // A steady-state operator needs runs that go on until the shares of
+    // their markings settle; a finite sim-stop ends them before, and the
+    // mean of the shares so far is no long-run value.
+    if (given && endTime < kNever && hasSteadyStateOperator(rep)) {
+      out << buffer.str();
+      out.flush();
+      std::ostringstream what;
+      what << "the steady-state formula " << *rep << " needs runs without an end time, and --sim-stop="
+           << endTime << " ends them: leave --sim-stop out";
+      throw vesk::exc::Exc(VESK_HERE, what.str());
     }
-    formulasToCheck.swap(runnable);
+    // Without sim-stop every formula runs as far as it needs, as if it were
+    // alone: a time-bounded one never waits for the long run of another.
+    formulasToCheck.push_back({slot, rep, given ? endTime : own});
+    ++slot;
   }
   char line[64];
   std::snprintf(line, sizeof line, "end: %g\n", endTime);
@@ -209,9 +201,11 @@ void SimulativeCslModelChecker<M, A>::checkNormalized(const Entries& formulasToC
     runCount = 0;
     return;
   }
+  const double end = endTime;
   for (const Entry& e : formulasToCheck) {
     const size_t i = e.slot;
     const bool summary = steadyStateSummary(e.formula);
+    endTime = e.horizon;
     runCount = 0;
     double width = 1.0;
     if (runs <= 0) continue;
@@ -237,6 +231,7 @@ void SimulativeCslModelChecker<M, A>::checkNormalized(const Entries& formulasToC
       VESK_POLL_INTERRUPT();
     } while (width > target && runCount < runs);
   }
+  endTime = end;
 }
 
 template <class M, class A>
@@ -316,6 +311,21 @@ bool SimulativeCslModelChecker<M, A>::steadyStateSummary(const Rep* formula) {
     case Formula::FILTER: return steadyStateSummary(formula->getDown());
     default: return false;
   }
+}
+
+template <class M, class A>
+bool SimulativeCslModelChecker<M, A>::hasSteadyStateOperator(const Rep* formula) {
+  // A long conjunction is a deep tree: no recursion.
+  std::vector<const Rep*> pending{formula};
+  while (!pending.empty()) {
+    const Rep* r = pending.back();
+    pending.pop_back();
+    const auto kind = StateFormulas::token(r);
+    if (kind == Formula::STEADY_QUERY || kind == Formula::STEADY_REWARD || kind == Formula::STEADY_BOUND) return true;
+    if (r->getDown() != nullptr) pending.push_back(r->getDown());
+    if (r->getRight() != nullptr) pending.push_back(r->getRight());
+  }
+  return false;
 }
 
 template <class M, class A>
@@ -699,7 +709,9 @@ typename SimulativeCslModelChecker<M, A>::Accumulator SimulativeCslModelChecker<
     if (!withinHorizon()) return kind == Formula::CUMULATIVE ? sample(sum) : Accumulator();
     switch (kind) {
       case Formula::FINALLY:
-        if (evalStateFormula(rewardPath->getDown())) return sample(sum);
+        // The firing that enters a marking of the goal earns too; the stay
+        // there does not.
+        if (evalStateFormula(rewardPath->getDown())) return sample(sum + evalReward(rewards, tIn(), tIn(), true));
         if (converged) return step->ended ? sample(sum) : Accumulator();
         sum += evalReward(rewards, tIn(), tOut(), true);
         break;
@@ -727,23 +739,24 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
   for (const auto& entry : rewards) {
     if (entry->isTransitionReward()) {
       if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from) || firedIn_ == nullptr) continue;
-      // The firing that entered the marking and the immediate ones after it,
-      // each judged in the marking it fired in: the one before the step,
-      // then the vanishing ones the immediate firings pass.
+      // Every firing of the step, each judged in the marking it fired in:
+      // the one before the step, then the markings the firings pass. A
+      // transition a leap fired k times earns k times.
       const std::string& name = entry->getTrName();
       const auto& records = simulator->getStepAlgorithm().getTransitions();
       if (replay_ == nullptr) replay_.reset(firedIn_->clone());
       for (unsigned p = 0; p <= firedIn_->getMaxVarId(); ++p) replay_->set(firedIn_->get(p), p);
-      auto earn = [&](uint32_t t) {
-        const bool counted = name == transitionNames[t] && (ratedFirings || !rated(t));
+      for (const kelvor::simulation::Firing& f : step->fired) {
+        const uint32_t t = f.transition;
+        const bool counted = t < transitionNames.size() && name == transitionNames[t] && (ratedFirings || !rated(t));
         if (counted && stateFormulas.evalAtomic(entry->guard, *replay_))
-          sum += rewardValue(entry->reward, *replay_);
-        if (t >= records.size()) return;
-        for (const auto& e : records[t].firingEffects)
-          replay_->set((e.reset ? 0u : replay_->get(e.place)) + static_cast<unsigned>(e.change), e.place);
-      };
-      earn(static_cast<uint32_t>(lastTransition));
-      for (uint32_t t : step->immediate) earn(t);
+          sum += static_cast<double>(f.times) * rewardValue(entry->reward, *replay_);
+        if (t >= records.size()) continue;
+        for (const auto& e : records[t].firingEffects) {
+          const int64_t base = e.reset ? 0 : static_cast<int64_t>(replay_->get(e.place));
+          replay_->set(static_cast<unsigned>(base + static_cast<int64_t>(e.change) * f.times), e.place);
+        }
+      }
     } else {
       if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
       const double upper = clearlyBelow(to, endTime) ? to : endTime;

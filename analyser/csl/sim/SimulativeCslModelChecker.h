@@ -44,8 +44,8 @@ struct Node {
   // What the marking earns per time unit: its state rewards and the
   // rewards of the transitions with a rate at their rates.
   double value = 0;
-  // The rewards of firings of transitions without a rate (immediate ones)
-  // earned on entering it, over the whole run.
+  // The rewards of firings of transitions without a rate (immediate,
+  // deterministic and scheduled ones) earned on entering it, over the run.
   double impulse = 0;
 };
 
@@ -60,10 +60,12 @@ class SimulativeCslModelChecker {
   using Gen = kelvor::options::SimulationGen<MarkovModel_>;
   using StateFormulas = CslStateFormulas<MarkovModel_, Atom>;
   using Accumulator = kelvor::stat::Accumulator;
-  // A formula to run, with its result slot: its position in the input.
+  // A formula to run, with its result slot (its position in the input)
+  // and the horizon of its runs.
   struct Entry {
     size_t slot;
     const Rep* formula;
+    double horizon;
   };
   using Entries = std::vector<Entry>;
 
@@ -127,6 +129,8 @@ class SimulativeCslModelChecker {
   void indexTransitions();
   // The formula's runs each give one long-run mean.
   static bool steadyStateSummary(const Rep* formula);
+  // Some operator of the formula asks for the long run.
+  static bool hasSteadyStateOperator(const Rep* formula);
   Accumulator filter(const Rep* formula, const RewardMap& rewardMap);
   // The dialogue after failed searches: true to go on.
   bool askToContinue();
@@ -160,8 +164,8 @@ class SimulativeCslModelChecker {
   std::istream* in_;
   std::unique_ptr<vesk::aux::ProgressTimer> progress_;
   std::vector<unsigned> tokens_;
-  // The marking the step's transition fired in, and a scratch copy in which
-  // its immediate firings are replayed: a firing earns where it happens.
+  // The marking the step's first firing happened in, and a scratch copy in
+  // which the step's firings are replayed: a firing earns where it happens.
   std::unique_ptr<vesk::functions::FunctionArgument> firedIn_;
   mutable std::unique_ptr<vesk::functions::FunctionArgument> replay_;
 };

@@ -4,8 +4,8 @@
 
 namespace kelvor::ctl_il_impl {
 
-std::string parseErrorText() {
-  return "CTL parse error in line " + std::to_string(reader.lineNr) + " at token " + reader.currentToken + "\n";
+std::string parseErrorText(const std::string& note) {
+  return "CTL parse error in line " + std::to_string(reader.lineNr) + " at token " + reader.currentToken + note + "\n";
 }
 
 }  // namespace kelvor::ctl_il_impl

@@ -37,8 +37,9 @@ extern State reader;
 // The scanner's and the grammar's functions for the entry points.
 extern const vesk::formula::GeneratedReader generated;
 
-// The text raised for a syntax error and for values the reader refuses.
-std::string parseErrorText();
+// The text raised for a syntax error and for values the reader refuses;
+// note goes before the line end.
+std::string parseErrorText(const std::string& note = "");
 
 }  // namespace kelvor::ctl_il_impl
 

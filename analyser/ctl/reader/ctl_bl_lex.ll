@@ -28,18 +28,21 @@ using namespace kelvor::ctl_bl_impl;
 #define TOKEN(t)                \
   do {                          \
     reader.currentToken = yytext;      \
+    reader.noteToken(reader.currentToken, State::TokenKind::keyword); \
     return CTL_BL_##t;          \
   } while (0)
 
 #define CHAR_TOKEN()            \
   do {                          \
     reader.currentToken = yytext;      \
+    reader.noteToken(reader.currentToken, State::TokenKind::other); \
     return yytext[0];           \
   } while (0)
 
 #define CODE_TOKEN(t, c)        \
   do {                          \
     reader.currentToken = yytext;      \
+    reader.noteToken(reader.currentToken, State::TokenKind::keyword); \
     ctl_bl_lval.code = (c);     \
     return CTL_BL_##t;          \
   } while (0)
@@ -82,6 +85,7 @@ using namespace kelvor::ctl_bl_impl;
                          BEGIN(INITIAL);
                          if (reader.strBuf.empty()) LEX_ERROR("empty string");
                          reader.currentToken = reader.strBuf;
+                         reader.noteToken(reader.strBuf, State::TokenKind::other);
                          ctl_bl_lval.text = reader.keepText(reader.strBuf);
                          return CTL_BL_NAME;
                        }
@@ -110,7 +114,7 @@ using namespace kelvor::ctl_bl_impl;
 "<->"|"<=>"            { TOKEN(EQV); }
 "["                    { TOKEN(LBRACK); }
 "]"|"("|")"|";"        { CHAR_TOKEN(); }
-[A-Za-z0-9_]+          { reader.currentToken = yytext; ctl_bl_lval.text = reader.keepText(reader.currentToken); return CTL_BL_NAME; }
+[A-Za-z0-9_]+          { reader.currentToken = yytext; reader.noteToken(reader.currentToken, State::TokenKind::other); ctl_bl_lval.text = reader.keepText(reader.currentToken); return CTL_BL_NAME; }
 \0                     { const std::string where = "\\0 chars in " + std::string(reader.inputName); LEX_ERROR(where.c_str()); }
 .                      { std::fwrite(yytext, 1, yyleng, stdout); }
 

@@ -14,6 +14,7 @@
 
 using namespace kelvor::ctl_il_impl;
 using vesk::il::ILFormula;
+using TokenKind = State::TokenKind;
 
 // A read failure (a directory given as file, an I/O error) must not end the
 // process; the reader reports it as a failed parse.
@@ -32,12 +33,14 @@ using vesk::il::ILFormula;
 #define TOKEN(t)                \
   do {                          \
     reader.currentToken = yytext;      \
+    reader.noteToken(reader.currentToken, TokenKind::keyword); \
     return CTL_IL_##t;          \
   } while (0)
 
 #define TEXT_TOKEN(t)                          \
   do {                                         \
     reader.currentToken = yytext;                     \
+    reader.noteToken(reader.currentToken, TokenKind::other); \
     ctl_il_lval.text = reader.keepText(reader.currentToken); \
     return CTL_IL_##t;                         \
   } while (0)
@@ -45,6 +48,7 @@ using vesk::il::ILFormula;
 #define CODE_TOKEN(t, c)        \
   do {                          \
     reader.currentToken = yytext;      \
+    reader.noteToken(reader.currentToken, CTL_IL_##t == CTL_IL_CMP ? TokenKind::comparison : TokenKind::keyword); \
     ctl_il_lval.code = (c);     \
     return CTL_IL_##t;          \
   } while (0)
@@ -91,6 +95,7 @@ EXPR [A-Za-z0-9_\\#()*+,\-./]
                          BEGIN(INITIAL);
                          if (reader.strBuf.empty()) LEX_ERROR("empty string");
                          reader.currentToken = reader.strBuf;
+                         reader.noteToken(reader.strBuf, TokenKind::other);
                          ctl_il_lval.text = reader.keepText(reader.strBuf);
                          return CTL_IL_NAME;
                        }

@@ -107,6 +107,21 @@ void settleOnTangible(FiniteCTMCModel& chain, ProbVector& x) {
   }
 }
 
+void settleOnTangible(FiniteCTMCModel& chain, ProbVector& x, uint32_t copies) {
+  if (chain.getVanishingStates().getRoot() == Idd::EMPTY) return;
+  const unsigned long n = chain.getStateIndex().getStateNr();
+  ProbVector copy(n, true);
+  for (uint32_t level = 0; level < copies; ++level) {
+    const unsigned long offset = static_cast<unsigned long>(level) * n;
+    bool occupied = false;
+    for (unsigned long i = 0; i < n; ++i) occupied |= x[offset + i] != 0;
+    if (!occupied) continue;
+    for (unsigned long i = 0; i < n; ++i) copy[i] = x[offset + i];
+    settleOnTangible(chain, copy);
+    for (unsigned long i = 0; i < n; ++i) x[offset + i] = copy[i];
+  }
+}
+
 namespace {
 
 // acc gains what the vanishing states get back from step through one,

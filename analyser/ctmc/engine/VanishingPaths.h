@@ -13,6 +13,11 @@ namespace kelvor::ctmc {
 // transitions until it rests on tangible states.
 void settleOnTangible(FiniteCTMCModel& chain, ProbVector& x);
 
+// The same on every copy of a level-expanded vector of copies x the
+// chain's states: no time passes on a vanishing state, so no reward is
+// earned and the mass stays on its level.
+void settleOnTangible(FiniteCTMCModel& chain, ProbVector& x, uint32_t copies);
+
 // Every vanishing state gets the values v holds on the tangible states it
 // ends in, weighted by the probabilities of ending there.
 void pullFromTangible(FiniteCTMCModel& chain, ProbVector& v);

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/net/ptnet/Place.h"
 #include "analyser/net/ptnet/Trans.h"
 #include "analyser/options/BasicOption.h"
@@ -18,6 +19,36 @@ using vesk::idd::ALEl;
 
 void ANDLExport::doExport() {
   std::cout << "exporting to abstract  net  description language! no support for ACTION::ASSIGN!\n";
+  // The reward transitions before the file: the structure may be refused.
+  vesk::ulist::UList rewardTransitions;
+  if (rewardMode) {
+    const kelvor::options::Option* option = kelvor::options::oReg()->getOption("export-reward-andl");
+    const std::string name = option != nullptr && option->hasValue()
+                                 ? option->getValue<kelvor::options::BasicOption<std::string>>()
+                                 : std::string();
+    const auto found = model->rewardStructures.find(name);
+    if (found == model->rewardStructures.end()) ERROR("unkown reward structur: %s \n", name.c_str());
+    // As the reward levels take them: an immediate transition's rewards at
+    // the rates the tangible markings lead through its firings (a reward
+    // transition enabled only where immediate ones fire would never fire).
+    const auto level = levelRewards(*model, found->second);
+    if (!level.second.empty())
+      ERROR(
+          "The reward structure %s cannot be written as ANDL: the rewards per firing of %s have no form in the "
+          "reward place, which counts the reward earned over time\n",
+          name.c_str(), perFiring.empty() ? "its transitions" : perFiring.c_str());
+    for (const SubCTMCDescription& block : level.first) {
+      if (block.transitions.empty()) {
+        std::cout << "empty list\n";
+      } else {
+        for (auto it = block.transitions.begin(); !it.atEnd(); ++it) {
+          std::cout << *it << " ";
+          rewardTransitions.append(*it);
+        }
+        std::cout << "\n";
+      }
+    }
+  }
   const RemovedUnlessFinished guard(path);
   vesk::aux::OutputFile file(path);
   // The export is the run's only work: it cannot end as a success.
@@ -37,36 +68,19 @@ void ANDLExport::doExport() {
   const auto& plOrder = model->getPlOrder();
   const uint32_t vars = vesk::idd::Idd::getVarNr();
   for (uint32_t i = 0; i < vars; ++i) os << "\t" << plOrder[i]->getName() << " = " << plOrder[i]->getTokens() << ";\n";
-  os << "transitions: \n"
-     << "stochastic:  \n";
-  writeTransitionsANDL(model->getStochasticTransitions(), os, false);
-  if (gspn) {
-    os << "immediate: \n";
-    writeTransitionsANDL(model->getImmediateTransitions(), os, false);
-  }
+  os << "transitions: \n";
+  // A kind names the transitions after it: one without any is no section,
+  // and the reward transitions are stochastic ones among the others.
+  const vesk::ulist::UList& stochastic = model->getStochasticTransitions();
+  if (!stochastic.empty() || !rewardTransitions.empty()) os << "stochastic:  \n";
+  writeTransitionsANDL(stochastic, os, false);
   if (rewardMode) {
     os << "//the transitions increasing the accumulated reward \n";
-    const kelvor::options::Option* option = kelvor::options::oReg()->getOption("export-reward-andl");
-    const std::string name = option != nullptr && option->hasValue()
-                                 ? option->getValue<kelvor::options::BasicOption<std::string>>()
-                                 : std::string();
-    const auto found = model->rewardStructures.find(name);
-    if (found == model->rewardStructures.end()) {
-      file.close();
-      ERROR("unkown reward structur: %s \n", name.c_str());
-    }
-    // After an immediate section the reward transitions would be read as
-    // immediate ones.
-    if (gspn) os << "stochastic:  \n";
-    for (const SubCTMCDescription& block : found->second.first) {
-      if (block.transitions.empty()) {
-        std::cout << "empty list\n";
-      } else {
-        for (auto it = block.transitions.begin(); !it.atEnd(); ++it) std::cout << *it << " ";
-        std::cout << "\n";
-      }
-      writeTransitionsANDL(block.transitions, os, true);
-    }
+    writeTransitionsANDL(rewardTransitions, os, true);
+  }
+  if (gspn && !model->getImmediateTransitions().empty()) {
+    os << "immediate: \n";
+    writeTransitionsANDL(model->getImmediateTransitions(), os, false);
   }
   os << "}";
   file.close();

@@ -13,10 +13,14 @@ namespace kelvor::ctmc {
 
 class ANDLExport : public Export {
  public:
-  ANDLExport(std::string path, FiniteCTMCModel* model, bool rewardMode)
-      : Export(std::move(path), model), rewardMode(rewardMode) {}
+  // perFiring: the transitions whose rewards per firing the structure
+  // holds, named in the refusal of such a structure.
+  ANDLExport(std::string path, FiniteCTMCModel* model, bool rewardMode, std::string perFiring = std::string())
+      : Export(std::move(path), model), rewardMode(rewardMode), perFiring(std::move(perFiring)) {}
   // The reward structure is the value of export-reward-andl. A file that
-  // cannot be opened and an unknown structure end the run through ERROR.
+  // cannot be opened, an unknown structure and one with rewards per firing
+  // of a stochastic transition (the reward place only counts reward earned
+  // over time) end the run through ERROR, before the file is written.
   void doExport() override;
   // One transition line per listed record; rewardTransitions adds the
   // increment of p_y and divides the rate by delta_y.
@@ -24,6 +28,7 @@ class ANDLExport : public Export {
 
  private:
   bool rewardMode;
+  std::string perFiring;
 };
 
 }  // namespace kelvor::ctmc

@@ -58,7 +58,8 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   RateReach<NetDD> byRates(reachAlgo->getNetDD(), graph);
   kelvor::dd_alg::ReachAlgo<NetDD>* algo = graph.differs() ? &byRates : reachAlgo;
   const DD rs = model->getReachableStates();
-  const DD back = algo->limBwdReach(model->initialStates, rs);
+  // The reachable set is closed under firing.
+  const DD back = algo->limBwdReachClosed(model->initialStates, rs);
   // A state no rate leaves is absorbing, whatever the net's structure
   // says: where the rates of the transitions the net enables there are 0,
   // where they only lead back to it, or where the only state is dead, the
@@ -101,7 +102,11 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
     rest = vesk::idd::diff(rs, stopped);
   }
   decomposer.registerObserver(&observer);
-  decomposer.decompose(rest, *algo);
+  // No path passes through a dead state, but the net's arcs lead on from
+  // one whose rates are all 0 (the chain's edges, which the searches then
+  // follow, do not): without those the rest keeps every path between its
+  // states.
+  decomposer.decompose(rest, *algo, vesk::idd::empty(zero));
   observer.endMarks();
 }
 

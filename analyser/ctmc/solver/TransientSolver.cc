@@ -170,9 +170,13 @@ void TransientSolver<A, Detection>::solve(double T) {
   Vector& diag = vectors->diagVector();
   // Mass on a vanishing state leaves it before any time passes: the run
   // starts from the tangible states it ends in, whose term of index 0 and
-  // time before the first jump count, not the vanishing state's.
+  // time before the first jump count, not the vanishing state's; over
+  // reward levels on the level it starts on.
   if constexpr (std::is_same_v<typename A::Firing, BWDFiring>) {
-    if (copies < 2) settleOnTangible(*model, start);
+    if (copies < 2)
+      settleOnTangible(*model, start);
+    else
+      settleOnTangible(*model, start, copies);
   }
   const bool printVectors = boolOption("print-intermediate-vectors");
   if (printVectors) {

@@ -6,11 +6,13 @@
 
 #include "analyser/const/BasicConstant.h"
 #include "analyser/const/ConstantsRegistry.h"
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/ptnet/CountValue.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/exc/Exc.h"
 #include "common/functions/Function.h"
 #include "common/functions/FunctionArgument.h"
+#include "common/functions/FunctionExceptions.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/parser/FunctionParser.h"
 
@@ -48,7 +50,13 @@ net_builder::~net_builder() = default;
 void net_builder::setName(std::string name) { net_->setName(name); }
 
 double net_builder::evaluate(const std::string& text) {
-  std::unique_ptr<vesk::functions::Function> f(vesk::functions::parseFunctionString(*functionParser_, text));
+  std::unique_ptr<vesk::functions::Function> f;
+  try {
+    f.reset(vesk::functions::parseFunctionString(*functionParser_, text));
+  } catch (const vesk::functions::ParseException& e) {
+    // A ";" missing at the end of an entry lets the next one run into it.
+    valueError(text, "is no expression (" + plainMessage(e.getMsg()) + ")");
+  }
   f->substituteFunctions(functionBuilder_->registry());
   std::unique_ptr<vesk::functions::FunctionArgument> argument(f->createFunctionArgument());
   return f->compute(argument.get(), 0);
@@ -81,6 +89,7 @@ void net_builder::addFunction(std::shared_ptr<vesk::andl::Function> function) {
   vesk::functions::Function* body = vesk::functions::parseFunctionString(*functionParser_, function->body_);
   // The builder takes the body over; the head stays ours.
   functionBuilder_->registerFunctionTemplate(head.get(), body, true);
+  rates_.forget();
 }
 
 void net_builder::addConstant(std::shared_ptr<vesk::andl::Constant> constant) {
@@ -97,6 +106,11 @@ void net_builder::addConstant(std::shared_ptr<vesk::andl::Constant> constant) {
 template <class T>
 void net_builder::registerConstant(const std::string& name, const std::string& text) {
   element_ = "constant " + name;
+  // Function texts would read the name as the function's or the number's.
+  if (const char* role = vesk::functions::reservedWordRole(name)) {
+    throw vesk::exc::ParseExc(VESK_HERE, name + " is " + role + ": the " + element_ + (position_ ? position_() : "") +
+                                             " needs another name\n");
+  }
   const double x = evaluate(text);
   T v;
   if constexpr (std::is_same_v<T, int>) {
@@ -117,6 +131,7 @@ void net_builder::registerConstant(const std::string& name, const std::string& t
   std::unique_ptr<vesk::functions::Function> head(functionBuilder_->createVariable(name, false));
   functionBuilder_->registerFunctionTemplate(head.get(),
                                              functionBuilder_->createConstantFunction(static_cast<double>(v)), false);
+  rates_.forget();
 }
 
 template void net_builder::registerConstant<int>(const std::string&, const std::string&);
@@ -135,6 +150,7 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   const uint32_t tokens = unsignedValue(place->marking_);
   element_.clear();
   net_->add(new Place(place->name_, place->name_, tokens, place->fixed_, place->prefix_));
+  rates_.forget();
 }
 
 void net_builder::addConstantPlace(const std::shared_ptr<vesk::andl::Place>& place) {
@@ -258,6 +274,16 @@ void net_builder::addTransition(std::shared_ptr<vesk::andl::Transition> transiti
   if (transition->updates_)
     for (auto& u : *transition->updates_)
       if (u) processUpdate(u);
+  const auto where = [this] { return position_ ? position_() : std::string(); };
+  for (const auto& entry : touchedPlaces_) {
+    if (net_->findPlaceByName(entry.first) == nullptr)
+      throw vesk::exc::ParseExc(VESK_HERE, entry.first + ": place not found! (the " + element_ + where() + ")\n");
+  }
+  const std::string fault = rates_.fault(transition->function_, *net_, *functionParser_);
+  if (!fault.empty()) {
+    throw vesk::exc::ParseExc(
+        VESK_HERE, "the rate \"" + transition->function_ + "\" of the " + element_ + where() + " " + fault + "\n");
+  }
   element_.clear();
   unsigned arcNr = 0;
   for (const auto& entry : touchedPlaces_) makeArcs(name, entry.first, arcNr);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/ptnet/PTNetFwd.h"
 #include "common/andl/builder.h"
 
@@ -83,6 +84,7 @@ class net_builder : public vesk::andl::builder {
   std::function<std::string()> position_;
   // Where each place was declared, for a second declaration.
   std::map<std::string, std::string> placeWhere_;
+  RateChecker rates_;
 };
 
 extern template void net_builder::registerConstant<int>(const std::string&, const std::string&);

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/apnn_parser/apnn_globals.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/auxi/ScannerInput.h"
@@ -25,6 +27,16 @@ void ApnnParser::parse(const std::string& path) {
   } catch (const vesk::exc::Exc& e) {
     throw vesk::exc::ParseExc(
         VESK_HERE, "In file " + path + " in line " + std::to_string(apnn_LineNr) + " ! " + e.getMsg() + "\n");
+  }
+  // Transitions and places come in any order: the rates once all are read.
+  RateChecker rates;
+  for (const kelvor::ptnet::Trans* t : net_->getTrans()) {
+    const std::string fault = rates.fault(t->getFunction(), *net_, *parser_);
+    if (fault.empty()) continue;
+    throw vesk::exc::ParseExc(VESK_HERE, "In file " + path + " in line " +
+                                             std::to_string(apnn::transitionLine(t->getId())) + " ! the rate \"" +
+                                             t->getFunction() + "\" of the transition " +
+                                             (t->getName().empty() ? t->getId() : t->getName()) + " " + fault + "\n");
   }
 }
 

@@ -72,6 +72,9 @@ extern vesk::functions::AbstractFunctionBuilder* externBuilder;
 
 // A token that lives until the parse ends.
 Token* newToken(const char* text);
+// The line of the transition's id, 0 for none; until the reader state is
+// released.
+int transitionLine(const std::string& id);
 
 // Fresh reader state for a file that is open as apnn_in.
 void begin();

@@ -25,6 +25,7 @@
     andl_last_token = yytext;                \
     andl_lval.text = andl_new_text(yytext);  \
     andl_count();                            \
+    andl_note_token(t);                      \
     return (t);                              \
   } while (0)
 %}

@@ -29,6 +29,9 @@ int andl_lex();
 [[noreturn]] void andl_error(const char* ignored = nullptr);
 // Moves the column over the text just matched.
 void andl_count();
+// Notes the token just matched, while the tokens of an entry's expression are
+// noted: a ";" missing at its end lets the next entry run into it.
+void andl_note_token(int code);
 
 // A text that lives until the parse ends (semantic values are plain pointers
 // so that the parse stack can grow, and nothing leaks when a builder raises).

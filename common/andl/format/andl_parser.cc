@@ -1,8 +1,6 @@
 #include "common/andl/format/andl_parser.h"
 
 #include <cstdio>
-#include <exception>
-#include <iostream>
 
 #include "common/andl/format/andl_globals.h"
 #include "common/auxi/ScannerInput.h"
@@ -17,12 +15,7 @@ bool andl_parser::parse(std::string fileName) {
   if (!file) return false;
   vesk::aux::ScannerInput input(file, andl_end);
   andl_begin(file, fileName);
-  try {
-    return andl_parse() == 0;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
-    throw;
-  }
+  return andl_parse() == 0;
 }
 
 }  // namespace vesk::andl

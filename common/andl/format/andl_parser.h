@@ -15,7 +15,7 @@ class andl_parser {
 
   // False when the file cannot be opened (nothing printed) or the grammar
   // gives up without raising. A parse error (vesk::exc::ParseExc) or a
-  // builder failure is printed on the error stream and raised again; the
+  // builder failure passes on to the caller, who reports it (once); the
   // builder keeps what it received before. Parses must not overlap.
   bool parse(std::string fileName);
 

@@ -3,6 +3,8 @@
 // state is process-wide: one parse at a time.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <list>
@@ -23,6 +25,10 @@ class ReaderState {
   // Forgets what one parse kept; a reader with more state adds its own.
   virtual void clear() {
     currentToken.clear();
+    tokenLine = 0;
+    keyword_.clear();
+    sinceKeyword_ = 0;
+    compared_ = false;
     inputName.clear();
     parsedFormulas = nullptr;
     formulas.clear();
@@ -31,6 +37,37 @@ class ReaderState {
 
   const char* keepText(const std::string& text) { return texts.keep(text)->c_str(); }
   Formula* keep(Formula f) { return formulas.keep(std::move(f)); }
+
+  // What the scanner returns, for noteToken.
+  enum class TokenKind { keyword, comparison, other };
+  // Notes the token the scanner returns: its line and, for a keyword spelled
+  // like a name, the keyword itself. A name spelled like a keyword and
+  // written bare is read as the keyword: the syntax error then comes at it,
+  // or soon after when a comparison follows it.
+  void noteToken(const std::string& text, TokenKind kind) {
+    tokenLine = lineNr;
+    const bool word = kind == TokenKind::keyword && !text.empty() &&
+                      (std::isalpha(static_cast<unsigned char>(text[0])) != 0 || text[0] == '_') &&
+                      std::all_of(text.begin(), text.end(),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; });
+    if (word) {
+      keyword_ = text;
+      sinceKeyword_ = 0;
+      compared_ = false;
+      return;
+    }
+    if (keyword_.empty()) return;
+    if (++sinceKeyword_ == 1) compared_ = kind == TokenKind::comparison;
+    if (sinceKeyword_ > 3) keyword_.clear();
+  }
+  // What a syntax error adds for such a keyword: that a name spelled so is
+  // quoted. Empty unless the error is at the keyword where a name could
+  // stand (nameExpected), or within three tokens after a keyword followed by
+  // a comparison.
+  std::string quoteHint(bool nameExpected) const {
+    if (keyword_.empty() || (sinceKeyword_ == 0 ? !nameExpected : !compared_)) return "";
+    return " (" + keyword_ + " is a keyword: a name spelled so is written in double quotes, \"" + keyword_ + "\")";
+  }
 
   // Runs a grammar action; a failure is recorded, and false tells the
   // action to end the parse.
@@ -47,6 +84,8 @@ class ReaderState {
 
   // Text of the token read last; empty at the end of the input.
   std::string currentToken;
+  // The line of the token noted last (noteToken); 0 before the first.
+  int tokenLine = 0;
   // Content of the quoted string being scanned.
   std::string strBuf;
   ParseArena<std::string> texts;
@@ -59,6 +98,11 @@ class ReaderState {
   int lineNr = 1;
   // The list that receives the formulas of the current parse.
   std::list<Formula>* parsedFormulas = nullptr;
+
+ private:
+  std::string keyword_;
+  int sinceKeyword_ = 0;
+  bool compared_ = false;
 };
 
 // The generated functions and variables of one reader.

@@ -75,6 +75,27 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedBounds(
   return {ownedLo.release(), hi};
 }
 
+vesk::functions::Function* checkedProbability(vesk::functions::Function* f, SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> owned(checkedBound(f, false, text));
+  std::unique_ptr<vesk::functions::Function> g(owned->copy());
+  g->substituteFunctions(builder().registry());
+  if (isConstant(*g)) {
+    const double v = valueAtStart(*g);
+    if (!(v >= 0 && v <= 1))
+      throw SyntaxExc(VESK_HERE, text("the probability bound " + owned->toString() + " lies outside [0,1]\n"));
+  }
+  return owned.release();
+}
+
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabilities(vesk::functions::Function* lo,
+                                                                                       vesk::functions::Function* hi,
+                                                                                       SyntaxText text) {
+  std::unique_ptr<vesk::functions::Function> ownedHi(hi);
+  std::unique_ptr<vesk::functions::Function> ownedLo(checkedProbability(lo, text));
+  checkedProbability(ownedHi.release(), text);
+  return {ownedLo.release(), hi};
+}
+
 void registerConstant(ConstKind kind, const std::string& name, vesk::functions::Function* value,
                       const std::string* text) {
   std::unique_ptr<vesk::functions::Function> owned(value);

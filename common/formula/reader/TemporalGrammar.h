@@ -55,6 +55,14 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedBounds(
                                                                                 vesk::functions::Function* hi,
                                                                                 SyntaxText text);
 
+// A bound of a probability, f or both ends of [lo, hi]: checked as
+// checkedBound does, and a value outside [0, 1] is refused as well (no
+// probability could be compared with it). Deleted when refused.
+vesk::functions::Function* checkedProbability(vesk::functions::Function* f, SyntaxText text);
+std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabilities(vesk::functions::Function* lo,
+                                                                                       vesk::functions::Function* hi,
+                                                                                       SyntaxText text);
+
 enum class ConstKind { INT, DOUBLE, STRING };
 
 // Registers name as a constant: an integer (the value cut to 32 bits) or a

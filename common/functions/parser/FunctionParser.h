@@ -35,4 +35,12 @@ class FunctionParser {
 // Parses text with the parser; the caller owns the result.
 Function* parseFunctionString(FunctionParser& parser, const std::string& text);
 
+// What a name that function texts read as a word of their own stands for
+// there ("the name of a function", "a number in function texts"), or null
+// for a name that they read as a name. Not while a text is parsed.
+const char* reservedWordRole(const std::string& name);
+// Whether function texts read the name as a name wherever it stands (d, for
+// one, is also the derivative). Not while a text is parsed.
+bool readsAsName(const std::string& name);
+
 }  // namespace vesk::functions

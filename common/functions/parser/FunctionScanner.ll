@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "common/exc/Exc.h"
 #include "common/functions/parser/FunctionParseState.h"
 #include "common/functions/parser/FunctionGrammar.hh"
 
@@ -146,6 +148,37 @@ void finishStringParse() {
   if (currentBuffer == nullptr) return;
   function__delete_buffer(currentBuffer);
   currentBuffer = nullptr;
+}
+
+namespace {
+
+// The first two tokens the scanner reads in name.
+std::pair<int, int> firstTokens(const std::string& name) {
+  // Scanning would take the buffer of a parse under way.
+  if (currentBuffer != nullptr) throw vesk::exc::Exc(VESK_HERE, "a name may not be scanned while a text is parsed");
+  prepareStringParse(name.data(), name.size());
+  const int first = function_lex();
+  const int second = first == 0 || first == FN_FUNCTION_error ? first : function_lex();
+  finishStringParse();
+  parse_detail::tokenTexts.clear();
+  parse_detail::pendingError = nullptr;
+  return {first, second};
+}
+
+}  // namespace
+
+const char* reservedWordRole(const std::string& name) {
+  const auto [first, second] = firstTokens(name);
+  // One word of the text's own, and the end; d and d2 alone are names.
+  if (first == 0 || first == FN_FUNCTION_error || first == FN_ID_STRING || first == FN_ID_DERIVATIVE ||
+      first == FN_ID_DERIVATIVE_TWO || second != 0)
+    return nullptr;
+  return first == FN_ID_INTEGER || first == FN_ID_DOUBLE ? "a number in function texts" : "the name of a function";
+}
+
+bool readsAsName(const std::string& name) {
+  const auto [first, second] = firstTokens(name);
+  return first == FN_ID_STRING && second == 0;
 }
 
 }  // namespace vesk::functions

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -42,6 +43,24 @@ TEST(StreamWrapper, FileNameGetsCsvUnlessItEndsSo) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(tmp.path())) ++files;
   EXPECT_EQ(files, cases.size());
+}
+
+// A printer that is switched off never asks for the stream: its file is
+// neither made nor emptied.
+TEST(StreamWrapper, FileIsMadeOnlyWhenItsStreamIsAskedFor) {
+  TempDir tmp;
+  { FileStreamWrapper unused(tmp.file("none"), 8); }
+  EXPECT_FALSE(std::filesystem::exists(tmp.file("none.csv")));
+  {
+    std::ofstream(tmp.file("kept.csv")) << "earlier\n";
+    FileStreamWrapper unused(tmp.file("kept"), 8);
+  }
+  EXPECT_EQ(readFile(tmp.file("kept.csv")), "earlier\n");
+  {
+    FileStreamWrapper used(tmp.file("kept"), 8);
+    used.os();
+  }
+  EXPECT_EQ(readFile(tmp.file("kept.csv")), "");
 }
 
 TEST(StreamWrapper, UnopenableFileWarnsAndIgnoresWrites) {

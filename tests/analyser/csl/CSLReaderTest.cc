@@ -187,12 +187,32 @@ TEST(CSLReader, SyntaxErrors) {
 
 TEST(CSLReader, UnusableBoundsAreRefusedAndReleased) { expectUnusableBoundsRefused<Reader>("CSL"); }
 
+TEST(CSLReader, ProbabilitiesOutsideTheUnitIntervalAreRefused) {
+  expectProbabilitiesOutsideTheUnitIntervalRefused<Reader>("CSL");
+}
+
 TEST(CSLReader, MessagesNameLineAndToken) {
   EXPECT_EQ(syntaxError("true;\n\ntrue ) \n"), "syntax error, unexpected ')'CSL parse error on the line 3 near < ) > ");
   // Token texts are data, never formats.
   EXPECT_EQ(syntaxError("P \"%s%n%d\""),
             "syntax error, unexpected ID_STRING, expecting ID_QUESTION or ID_BEGIN_REWARD_NAME or ID_CMP or ID_OPEN_P"
             "CSL parse error on the line 1 near < %s%n%d > ");
+  // A name spelled like a keyword is a name when quoted, reward structure
+  // names too; written bare, the error says so.
+  const std::string hint = " (R is a keyword: a name spelled so is written in double quotes, \"R\")";
+  EXPECT_EQ(syntaxError("P=? [ F R > 0 ]"),
+            "syntax error, unexpected ID_CMP, expecting ID_BEGIN_REWARD_NAMECSL parse error on the line 1 near < > > " +
+                hint);
+  EXPECT_EQ(syntaxError("P=? [ F S > 0 ]"),
+            "syntax error, unexpected ID_CLOSING_P, expecting ID_OPEN_PCSL parse error on the line 1 near < ] >  (S is "
+            "a keyword: a name spelled so is written in double quotes, \"S\")");
+  {
+    Reader r;
+    EXPECT_EQ(str(r.first("P=? [ F \"R\" > 0 ]")), "P =? [ F [R>0]]");
+    const F reward = r.first("R{\"I\"}=? [ S ]");
+    EXPECT_EQ(label(reward).getName(), "I");
+    EXPECT_EQ(label(r.first("R{\"S\"}<=2 [ C<=1 ]")).getName(), "S");
+  }
   EXPECT_EXIT(Reader().readMerged("true;\n\"\""), testing::ExitedWithCode(1),
               "^Error when parsing CSL File: .*f0\\.csl at line 2 reason:\nempty string \\(line: 2\\)$");
   EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),

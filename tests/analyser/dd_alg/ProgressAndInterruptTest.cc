@@ -96,7 +96,9 @@ TEST(Interrupt, ForwardSearchLeavesItsLastSet) {
     EXPECT_FALSE(vesk::idd::equal(last, m0)) << a;
     EXPECT_FALSE(vesk::idd::equal(last, rs)) << a;
     EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(last, rs))) << a;
-    if (std::string(a) == "bfs") EXPECT_EQ(vesk::idd::getStateNr(last).toString(false), "2") << a;
+    if (std::string(a) == "bfs") {
+      EXPECT_EQ(vesk::idd::getStateNr(last).toString(false), "2") << a;
+    }
   }
   PROG_WAS_INTERRUPTED = false;
 }

@@ -131,14 +131,18 @@ TEST(ReachAlgorithms, LimitedAndBackwardSearchesAgree) {
     for (size_t i = 1; i < limFwd.size(); ++i) {
       EXPECT_TRUE(vesk::idd::equal(limFwd[i], limFwd[0])) << c.name << " " << kAlgorithms[i];
       EXPECT_TRUE(vesk::idd::equal(limBwd[i], limBwd[0])) << c.name << " " << kAlgorithms[i];
-      if (c.conservative) EXPECT_TRUE(vesk::idd::equal(bwd[i], bwd[0])) << c.name << " " << kAlgorithms[i];
+      if (c.conservative) {
+        EXPECT_TRUE(vesk::idd::equal(bwd[i], bwd[0])) << c.name << " " << kAlgorithms[i];
+      }
     }
     // Inside the limit and holding the start.
     EXPECT_TRUE(vesk::idd::equal(vesk::idd::diff(limFwd[0], limit), Idd())) << c.name;
     EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(m0, limFwd[0]))) << c.name;
     EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(target, limBwd[0]))) << c.name;
     // The start reaches every marking of a strongly connected example.
-    if (c.conservative) EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(m0, limBwd[0]))) << c.name;
+    if (c.conservative) {
+      EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(m0, limBwd[0]))) << c.name;
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "Algorithms.h"
+#include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace kelvor::test;
 using vesk::idd::Idd;
@@ -123,4 +125,67 @@ TEST(Saturation, StepsBackToFirstDependentOnly) {
   // (change -> t1), t1, t2: 7 steps, 3 changes.
   const std::string satOut = statsOf(sat, n.m0());
   EXPECT_NE(satOut.find("\niterations count:7 (2), effective:3 (1)\n"), std::string::npos) << satOut;
+}
+
+namespace {
+
+// t0 takes the token of p4, t3 counts p3 up to 2: two transitions without a
+// common place, and (p3, p4) = (2, 0) the dead marking.
+TestNet takerAndCounter() {
+  TestNet n;
+  n.place("p3").place("p4", 1);
+  n.trans("t0").in("p4", "t0");
+  n.trans("t3").in("p3", "t3", 2, PTArc::inhibitorArc).out("t3", "p3");
+  n.setUp();
+  return n;
+}
+
+}  // namespace
+
+// Backward from the dead marking. Inside the reachable set (closed under
+// firing) the loop steps back to firstDep only: t0 (change), t0 (its
+// predecessor (2,2) is cut off), t3 three times. Inside p3 < 2 or the dead
+// marking, the left side of an until, t0's first firing is cut off and t3
+// then adds markings from which t0 leads inside: t0 gets another look, from
+// position 0, after the loop; without it (1,1) and (0,1) would be missing.
+TEST(Saturation, LimitsNotClosedUnderFiringGetAnotherLook) {
+  TestNet n = takerAndCounter();
+  const Idd rs = n.asDD(n.explicitStates());
+  const Idd dead = n.asDD({{2, 0}});
+  const Idd left = vesk::idd::unio(n.asDD({{0, 0}, {1, 0}, {0, 1}, {1, 1}}), dead);
+  enum Call { any, closed };
+  struct Case {
+    const char* name;
+    const Idd& limit;
+    Call call;
+    bool rsKnown;
+    bool single;
+    const char* stats;
+    const char* states;
+  };
+  const Case cases[] = {
+      {"reachable, closed", rs, closed, false, true, "\niterations count:5 (2), effective:3 (1)\n", "6"},
+      // The interface's reachable set is known to be closed.
+      {"reachable, known", rs, any, true, true, "\niterations count:5 (2), effective:3 (1)\n", "6"},
+      // Not known: the cut-off (2,2) costs one more look at t0.
+      {"reachable, unknown", rs, any, false, true, "\niterations count:6 (3), effective:3 (1)\n", "6"},
+      {"until, single", left, any, true, true, "\niterations count:7 (3), effective:3 (1)\n", "5"},
+      {"until, fixpoints", left, any, true, false, "\niterations count:6 (3), effective:2 (1)\n", "5"},
+  };
+  for (const Case& c : cases) {
+    IddNetDD netDD(*n.net, *n.plOrder, *n.trOrder, noBuilder(), true);
+    if (c.rsKnown) netDD.assignRS(rs);
+    testing::internal::CaptureStderr();
+    std::unique_ptr<kelvor::dd_alg::ReachAlgo<IddNetDD>> alg;
+    if (c.single)
+      alg = std::make_unique<kelvor::dd_alg::SingleFireSatReach<IddNetDD>>(netDD, 100000);
+    else
+      alg = std::make_unique<kelvor::dd_alg::SatReach<IddNetDD>>(netDD, 100000);
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    const Idd r = c.call == closed ? alg->limBwdReachClosed(dead, c.limit) : alg->limBwdReach(dead, c.limit);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.stats) << c.name;
+    EXPECT_EQ(vesk::idd::getStateNr(r).toString(false), c.states) << c.name;
+    EXPECT_TRUE(vesk::idd::empty(vesk::idd::diff(r, c.limit))) << c.name;
+  }
 }

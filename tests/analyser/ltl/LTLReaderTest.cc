@@ -155,12 +155,20 @@ TEST(LTLReader, SyntaxErrors) {
   // Token texts are data, never formats.
   EXPECT_TRUE(
       std::regex_search(syntaxError("P \"%s%n\""), std::regex("LTL parse error on the line 1 near < %s%n > $")));
-  // Single capitals are keywords; quoted they are names.
+  // Single capitals are keywords; quoted they are names, and bare the error
+  // says so.
+  EXPECT_TRUE(std::regex_search(syntaxError("P =? [ F R > 0 ]"),
+                                std::regex("near < R >  \\(R is a keyword: a name spelled so is written in double "
+                                           "quotes, \"R\"\\)$")));
   Reader r;
   EXPECT_EQ(str(r.first("\"X\" > 0")), "X > 0");
 }
 
 TEST(LTLReader, UnusableBoundsAreRefusedAndReleased) { expectUnusableBoundsRefused<Reader>("LTL"); }
+
+TEST(LTLReader, ProbabilitiesOutsideTheUnitIntervalAreRefused) {
+  expectProbabilitiesOutsideTheUnitIntervalRefused<Reader>("LTL");
+}
 
 TEST(LTLReader, FailuresWhileReading) {
   EXPECT_EXIT(Reader().readMerged("p1 > 0;\n\"unterminated\n"), testing::ExitedWithCode(1),

@@ -88,25 +88,30 @@ TEST(OptionsRegistryParse, ArgumentTable) {
 
   const std::vector<Case> cases = {
       // Unique prefixes, exact names, case.
-      {{"--trans"}, true, false, "", unset},
+      {{"--trans"}, true, false, "ambiguous option --trans: --trans-order, --transient\n", unset},
       {{"--trans-o=1"}, false, false, "", transOrderIs(1)},
       {{"--transi=0.5"}, false, false, "", [](ParseSetup& s) { EXPECT_EQ(s.transient.getValue(), 0.5); }},
       {{"--transient=0.25"}, false, false, "", [](ParseSetup& s) { EXPECT_EQ(s.transient.getValue(), 0.25); }},
       {{"--trans-order=3"}, false, false, "", transOrderIs(3)},
-      {{"--Net-file=x"}, true, false, "", unset},
+      {{"--Net-file=x"}, true, false, "unknown option --Net-file\n", unset},
       {{"--net-file=a=b"}, false, false, "", netFileIs("a=b")},
       {{"--n=x.andl"}, false, false, "", netFileIs("x.andl")},
-      {{"--transients=1"}, true, false, "", unset},
+      {{"--transients=1"}, true, false, "unknown option --transients\n", unset},
       // Not an option at all; the parse goes on after it.
-      {{"--"}, true, false, "", unset},
-      {{"--=x"}, true, false, "", unset},
-      {{"-sw"}, true, false, "", unset},
-      {{"sw"}, true, false, "", unset},
-      {{"--bogus", "--count=3"}, true, false, "", [](ParseSetup& s) { EXPECT_EQ(s.count.getValue(), 3); }},
+      {{"--"}, true, false, "no option name in --\n", unset},
+      {{"--=x"}, true, false, "no option name in --=x\n", unset},
+      {{"-sw"}, true, false, "unknown option -sw: options begin with --\n", unset},
+      {{"sw"}, true, false, "unknown option sw: options begin with --\n", unset},
+      {{"--bogus", "--count=3"},
+       true,
+       false,
+       "unknown option --bogus\n",
+       [](ParseSetup& s) { EXPECT_EQ(s.count.getValue(), 3); }},
       // Missing values; a switch needs none.
-      {{"--count"}, true, false, "", unset},
-      {{"--count="}, true, false, "", unset},
-      {{"--count", "--sw"}, true, false, "", swIs(true)},
+      {{"--count"}, true, false, "missing value for the option --count\n", unset},
+      {{"--count="}, true, false, "missing value for the option --count\n", unset},
+      {{"--co"}, true, false, "missing value for the option --count (given as --co)\n", unset},
+      {{"--count", "--sw"}, true, false, "missing value for the option --count\n", swIs(true)},
       {{"--sw"}, false, false, "", swIs(true)},
       {{"--sw="}, false, false, "", swIs(true)},
       {{"--sw=false"}, false, false, "", swIs(false)},
@@ -159,6 +164,8 @@ TEST(OptionsRegistryParse, ArgumentTable) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(setup.reg.errorDetected(), c.error);
     EXPECT_EQ(setup.reg.explainRequested(), c.explain);
+    // Repeated options are a fault of the command line, explanations are not.
+    EXPECT_EQ(setup.reg.repeatedDetected(), c.output.compare(0, kRepeated.size(), kRepeated) == 0);
     EXPECT_EQ(os.str(), c.output);
     if (c.check) c.check(setup);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -307,23 +309,69 @@ TEST(StochasticInit, ImplicitRewardStructures) {
   kelvor::test::TempDir dir;
   kelvor::test::writeFile(dir.file("n.andl"), kNet);
   const std::string net = "--net-file=" + dir.file("n.andl");
-  for (const auto& [args, expected, out] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
-           {{net}, "P1{true: P1;}P2{true: P2;}X{[X] true: 1;}time{true: 1;}", ""},
-           {{net, "--observe=P1:P1+P2:@{P.*}@:P1+:2*X"},
-            "2*X{true: (2 * X);}P1{true: P1;}P1+P2{true: (P1 + P2);}P2{true: P2;}X{[X] true: 1;}time{true: 1;}",
-            "P1+ is not a valid function!\n"},
-           {{net, "--observe=P1+P2", "--suppress-implicit-rewards"}, "", ""}}) {
+  for (const auto& [args, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{net}, "P1{true: P1;}P2{true: P2;}X{[X] true: 1;}time{true: 1;}"},
+           {{net, "--observe=P1:P1+P2:@{P.*}@:2*X"},
+            "2*X{true: (2 * X);}P1{true: P1;}P1+P2{true: (P1 + P2);}P2{true: P2;}X{[X] true: 1;}time{true: 1;}"},
+           {{net, "--suppress-implicit-rewards"}, ""}}) {
     IddRSBased analysis;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(prepare(analysis, args));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(structures(analysis), expected) << args.back();
-    EXPECT_EQ(printed.find("is not a valid function") == std::string::npos, out.empty()) << printed;
-    if (!out.empty()) {
-      EXPECT_NE(printed.find("\n" + out), std::string::npos) << printed;
+  }
+}
+
+// An item of --observe that selects nothing to observe is refused, naming
+// it and the list syntax: the table would have no column for it.
+// An item of --observe that selects nothing to observe ends the run, naming
+// it and the list syntax: the table would have no column for it.
+TEST(StochasticInitDeathTest, ObservedItemsThatNameNothingAreRefused) {
+  kelvor::test::TempDir dir;
+  kelvor::test::writeFile(dir.file("n.andl"), kNet);
+  const std::string net = "--net-file=" + dir.file("n.andl");
+  struct Case {
+    std::vector<std::string> args;
+    std::string refusal;  // what follows "--observe: "
+    bool invalid;         // after " is not a valid function!" on standard output
+  };
+  const std::string notObserved = " is no place, transition, reward structure or expression over places";
+  const std::vector<Case> cases = {
+      {{net, "--observe=P1:P1+"}, "P1+" + notObserved, true},
+      {{net, "--observe=P1,P2"}, "P1,P2" + notObserved, true},
+      {{net, "--observe=2*Q"}, "2*Q" + notObserved, false},
+      {{net, "--observe=@{Q.*}@"}, "@{Q.*}@ matches no place, transition, reward structure or expression over places",
+       false},
+      {{net, "--observe=:"}, "the list names nothing", false},
+      {{net, "--observe=P1+P2", "--suppress-implicit-rewards"},
+       "P1+P2 is no reward structure of the rewards file (places and transitions are left out with "
+       "--suppress-implicit-rewards)",
+       false},
+  };
+  // The text as a regular expression that matches it alone.
+  const auto literally = [](const std::string& text) {
+    std::string re;
+    for (char ch : text) {
+      if (std::string("\\.^$|()[]{}*+?").find(ch) != std::string::npos) re += '\\';
+      re += ch;
     }
+    return re;
+  };
+  const std::string syntax =
+      " (its items are separated by \":\", as in --observe=p1:p2:2*p3:@{p[0-9]+}@; an item in @{ }@ is a regular "
+      "expression over the names)\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const auto run = [&] {
+      dup2(STDERR_FILENO, STDOUT_FILENO);
+      IddRSBased analysis;
+      prepare(analysis, c.args);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+                std::string(c.invalid ? " is not a valid function!\n(.|\n)*" : "") +
+                    literally("\n--observe: " + c.refusal + syntax) + "$");
   }
 }
 
@@ -493,7 +541,7 @@ TEST(MrmcExport, WritesTheFormulasLabelsRewardsAndScript) {
             "P{>0}[ tt U[0,2 ][0,1 ] l4 ]\n$RESULT[1]\nquit\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.lab")),
             "#DECLARATION\ninit l1 l2 l3 l4 deadlock\n#END\n1 init l1\n2 l2\n3 l3 l4 deadlock\n");
-  EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3l2 : 1<=B<3label 3 : D>0label 4 : D>0");
+  EXPECT_EQ(kelvor::test::readFile(dir.file("m.txt")), "l1 : 1<=A<3\nl2 : 1<=B<3\nlabel 3 : D>0\nlabel 4 : D>0\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.rew")), "1 1\n2 1\n3 1\n");
   EXPECT_EQ(kelvor::test::readFile(dir.file("m.sh")), "#!/bin/sh\n'time' mrmc csrl m.tra m.lab m.rew  < $1 \n");
   EXPECT_EQ(o.out.find("checking: "), std::string::npos) << o.out;
@@ -554,12 +602,16 @@ TEST(MrmcExport, AScriptThatCannotBeWrittenIsSaid) {
   EXPECT_EQ(linesOf(dir.file("m.in")).back(), "quit");
 }
 
-TEST(MrmcExportDeathTest, AFileInTheWayEndsTheRunAfterTheTransitions) {
+// The export ends without a file that looks like one; what stood in the
+// way stays.
+TEST(MrmcExportDeathTest, AFileInTheWayEndsTheRunAndTakesTheExportWithIt) {
   kelvor::test::TempDir dir;
-  fs::create_directory(dir.file("m.in"));
+  fs::create_directory(dir.file("m.lab"));
   EXPECT_EXIT(run(dir, kChain, kChainFormulas, false), testing::ExitedWithCode(1),
-              "could not open .*m\\.in\ncould not export to MRMC");
-  EXPECT_NE(kelvor::test::readFile(dir.file("m.tra")).find("STATES 3\n"), std::string::npos);
+              "could not open .*m\\.lab\ncould not export to MRMC");
+  for (const char* ending : {".tra", ".in", ".txt", ".rew", ".sh"})
+    EXPECT_FALSE(fs::exists(dir.file(std::string("m") + ending))) << ending;
+  EXPECT_TRUE(fs::is_directory(dir.file("m.lab")));
 }
 
 TEST(MrmcExportDeathTest, UnknownNamesEndTheRunBeforeAnyFileIsOpened) {

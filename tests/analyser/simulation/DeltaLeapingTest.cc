@@ -155,6 +155,29 @@ TEST(DeltaLeaping, StepsAdvanceByDeltaAndADeadMarkingEndsTheRun) {
   EXPECT_TRUE(s.sim->next(false).ended);
 }
 
+// A leap lists each transition it fired with how often; one that fires
+// nothing enters its marking by no firing, whatever fired before it.
+TEST(DeltaLeaping, ALeapRecordsWhatItFired) {
+  Stepped<DeltaLeaping> s(
+      "spn [l] { places: A = 50; B = 0; C = 0; transitions: ab : [A >= 1] : [A - 1] & [B + 1] : 200 * A; "
+      "bc : [B >= 1] : [B - 1] & [C + 1] : 0.000000000001; }");
+  deltaOptions(0.25, false);
+  std::srand(9);
+  const auto& first = s.sim->next(true);
+  EXPECT_EQ(first.transition, -1);
+  EXPECT_TRUE(first.fired.empty());
+  const auto& r = s.sim->next(false);
+  ASSERT_EQ(r.fired.size(), 1u);
+  EXPECT_EQ(r.fired[0].transition, transIdx(s.kit, "ab"));
+  EXPECT_EQ(r.fired[0].times, 50u);
+  EXPECT_EQ(r.transition, static_cast<int32_t>(transIdx(s.kit, "ab")));
+  for (int i = 0; i < 5; ++i) {
+    s.sim->next(false);
+    EXPECT_EQ(r.transition, -1);
+    EXPECT_TRUE(r.fired.empty());
+  }
+}
+
 TEST(DeltaLeaping, AResetTakesEffectOnlyWhenTheTransitionFires) {
   // p = 1 - exp(-1e-12): drain all but never fires.
   Stepped<DeltaLeaping> s(

@@ -133,14 +133,7 @@ TEST(DiscreteEvent, OnlyStochasticTransitionsFire) {
   // t0 fires once per run; then only t4 leaves p1.
   EXPECT_EQ(fired[transIdx(kit, "t0")], 200.0);
   EXPECT_EQ(fired[transIdx(kit, "t4")], 200.0);
-
-  ChainKit timed(
-      "spn [timed] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);"
-      " s : : [b + 1] : ScheduledFiring(1, 0, 1); }");
-  auto timedModel = timed.model();
-  const SimulatedWith<DiscreteEvent> quiet(*timedModel, 20, 5, "5", 1, 7);
-  for (const auto& row : quiet.sim->getFiringSums())
-    for (double f : row) EXPECT_EQ(f, 0.0);
+  // Deterministic and scheduled transitions are refused (TimedTest).
 }
 
 // Loose checks: a grid step of width w under bound b holds b w >= 1000

@@ -1,5 +1,6 @@
 // Immediate transitions and the time events of deterministic and scheduled
-// transitions: the two containers, and what runs make of them.
+// transitions: the two containers, what runs and steps make of them, and
+// the algorithms that cannot hold a fixed delay refusing them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,12 @@
 #include <limits>
 #include <string>
 
+#include "analyser/simulation/DeltaLeaping.h"
+#include "analyser/simulation/DiscreteEvent.h"
+#include "analyser/simulation/ExplicitFAU.h"
 #include "analyser/simulation/ImmediateTransitionList.h"
 #include "analyser/simulation/SimKit.h"
+#include "analyser/simulation/TauLeaping.h"
 #include "analyser/simulation/TimeEventTimeline.h"
 
 namespace kelvor::test {
@@ -137,6 +142,75 @@ transitions:
   EXPECT_EQ(r.mean(1, "seen"), 0.0);
   const double b = r.mean(1, "b");
   EXPECT_NEAR(b, 0.5, kZ * 0.5 / std::sqrt(400.0));
+}
+
+// A step's record names the firing that entered its marking and lists
+// every firing of the step: e almost surely first, then at time 1 the
+// batch of d with the immediate i it enables, then nothing in the dead
+// marking. A stale transition would earn its reward a second time.
+TYPED_TEST(TimedRuns, AStepRecordsWhatItFired) {
+  const char* net = R"(gspn [steps] { places: a = 1; b = 0; c = 0; x = 0;
+transitions:
+  e : [a >= 1] : [a - 1] & [b + 1] : 1000;
+  d : [b >= 1] : [b - 1] & [c + 1] : DeterministicFiring(1);
+  i : [c >= 1] : [c - 1] & [x + 1] : ImmediateFiring(1);
+})";
+  Restarted<TypeParam> s(net, 3);
+  const auto& r = s.sim->getStepAlgorithm().getStep();
+  EXPECT_EQ(r.transition, -1);
+  EXPECT_TRUE(r.fired.empty());
+  auto names = [&] {
+    std::string text;
+    for (const auto& f : r.fired) text += std::to_string(f.transition) + "x" + std::to_string(f.times) + " ";
+    return text;
+  };
+  const std::string e = std::to_string(transIdx(s.kit, "e")), d = std::to_string(transIdx(s.kit, "d")),
+                    i = std::to_string(transIdx(s.kit, "i"));
+  s.sim->next(false);
+  EXPECT_EQ(r.transition, static_cast<int32_t>(transIdx(s.kit, "e")));
+  EXPECT_EQ(names(), e + "x1 ");
+  s.sim->next(false);
+  EXPECT_EQ(r.transition, static_cast<int32_t>(transIdx(s.kit, "d")));
+  EXPECT_EQ(names(), d + "x1 " + i + "x1 ");
+  EXPECT_EQ(r.marking->get(placeIdx(s.kit, "x")), 1u);
+  EXPECT_TRUE(r.ended);
+  s.sim->next(false);
+  EXPECT_TRUE(r.fired.empty());
+}
+
+// Algorithms without a timeline between their steps, or without a clock
+// at all, would leave a fixed delay out or take it for a rate: a net with
+// deterministic or scheduled transitions is refused, naming them.
+template <class Algorithm>
+std::string refusal(kelvor::ctmc::MarkovModel& model) {
+  try {
+    SimulatedWith<Algorithm> run(model, 2, 2, "", 1, 1);
+  } catch (const vesk::exc::Exc& e) {
+    return e.getMsg();
+  }
+  return "";
+}
+
+TEST(TimedTransitions, AlgorithmsThatCannotHoldAFixedDelayRefuseTheNet) {
+  ChainKit timed(
+      "spn [timed] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);"
+      " s : : [b + 1] : ScheduledFiring(1, 0, 1); t : [b >= 1] : [b - 1] : 1; }");
+  auto model = timed.model();
+  const std::pair<std::string, std::string> cases[] = {
+      {"tau leaping (--sim-algorithm=3)", refusal<kelvor::simulation::TauLeaping>(*model)},
+      {"delta leaping (--sim-algorithm=4)", refusal<kelvor::simulation::DeltaLeaping>(*model)},
+      {"the discrete event simulation (--sim-algorithm=97)", refusal<kelvor::simulation::DiscreteEvent>(*model)},
+      {"the fast adaptive uniformization (--approximative, --sim-algorithm=99)",
+       refusal<kelvor::simulation::ExplicitFAU>(*model)},
+  };
+  for (const auto& [what, message] : cases) {
+    EXPECT_EQ(message.find(what + " cannot hold the fixed delays of the deterministic or scheduled transitions d, s: "),
+              0u)
+        << message;
+    EXPECT_NE(message.find("--sim-algorithm=1, 2 or 5"), std::string::npos) << message;
+  }
+  // The exact methods hold them.
+  EXPECT_EQ(refusal<kelvor::simulation::Gillespie>(*model), "");
 }
 
 // Bursts of immediate firings: a ring of immediate transitions, or one

@@ -37,7 +37,7 @@ TEST(TerSCCDecomposer, TerminalComponentsMatchTheOracle) {
     TerSCCDecomposer<IddNetDD> dec;
     Recorder r;
     dec.registerObserver(&r);
-    dec.decompose(n->rs, *n->algo);
+    dec.decompose(n->rs, *n->algo, true);
     std::multiset<std::string> terminal, oracle;
     uint64_t covered = 0;
     for (auto& [kind, nr] : r.seen) {
@@ -56,7 +56,7 @@ TEST(TerSCCDecomposer, DeadStatesFirstThenTheirPredecessors) {
   TerSCCDecomposer<IddNetDD> dec;
   Recorder r;
   dec.registerObserver(&r);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   ASSERT_GE(r.seen.size(), 2u);
   EXPECT_EQ(r.seen[0], (std::pair<int, std::string>{3, "1"}));
   EXPECT_EQ(r.seen[1].first, 1);
@@ -65,14 +65,14 @@ TEST(TerSCCDecomposer, DeadStatesFirstThenTheirPredecessors) {
 TEST(TerSCCDecomposer, ObserversWithdrawAndStopTheDecomposition) {
   auto n = AnalysedNet::fromAndl(kTwoTerminals);
   TerSCCDecomposer<IddNetDD> dec;
-  dec.decompose(n->rs, *n->algo);  // no observer: nothing happens
+  dec.decompose(n->rs, *n->algo, true);  // no observer: nothing happens
   Recorder once;
   once.budget = 1;
   RevSCCObserver<IddNetDD> rev;
   dec.registerObserver(&once);
   dec.registerObserver(&rev);
   dec.registerObserver(&rev);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   EXPECT_EQ(once.seen.size(), 1u);
   EXPECT_FALSE(rev.reversible);
   dec.unRegisterObserver(&once);
@@ -81,7 +81,7 @@ TEST(TerSCCDecomposer, ObserversWithdrawAndStopTheDecomposition) {
   RevSCCObserver<IddNetDD> rev2;
   dec.unRegisterObserver(&rev);
   dec.registerObserver(&rev2);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   EXPECT_FALSE(rev2.reversible);
 }
 
@@ -94,7 +94,7 @@ TEST(TerSCCDecomposer, OneStronglyConnectedSetIsOneTerminalComponent) {
   LivenessSCCObserver<IddNetDD> live(*n->netDD, false);
   for (SCCObserver<IddNetDD>* o : std::initializer_list<SCCObserver<IddNetDD>*>{&print, &rev, &live})
     dec.registerObserver(o);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   EXPECT_TRUE(rev.reversible);
   EXPECT_EQ(rev.termSCCNr, 1u);
   EXPECT_TRUE(live.live);
@@ -110,7 +110,7 @@ TEST(TerSCCDecomposer, OneDeadStateIsATrivialTerminalComponent) {
   std::ostringstream out;
   BasicSCCObserver<IddNetDD> print(out);
   dec.registerObserver(&print);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   EXPECT_EQ(out.str(), "\n-> Found trivial terminal SCCs: #nodes 1 (1.0e+00) #states 1\n\n");
 }
 
@@ -123,14 +123,14 @@ TEST(LivenessSCCObserver, NeverEnabledAndWithdrawal) {
   EXPECT_EQ(first.notLiveNr, 1u);
   TerSCCDecomposer<IddNetDD> dec;
   dec.registerObserver(&first);
-  dec.decompose(n->rs, *n->algo);
+  dec.decompose(n->rs, *n->algo, true);
   // Withdrew at the first transition a terminal component does not enable.
   EXPECT_EQ(std::count(first.notLive.begin(), first.notLive.end(), true), 2);
 
   LivenessSCCObserver<IddNetDD> all(*n->netDD, true);
   TerSCCDecomposer<IddNetDD> dec2;
   dec2.registerObserver(&all);
-  dec2.decompose(n->rs, *n->algo);
+  dec2.decompose(n->rs, *n->algo, true);
   EXPECT_EQ(std::count(all.notLive.begin(), all.notLive.end(), true), 7);
 }
 
@@ -140,7 +140,7 @@ TEST(TerSCCDecomposer, InterruptBetweenPasses) {
   Recorder r;
   dec.registerObserver(&r);
   PROG_WAS_INTERRUPTED = true;
-  EXPECT_THROW(dec.decompose(n->rs, *n->algo), vesk::exc::InterruptExc);
+  EXPECT_THROW(dec.decompose(n->rs, *n->algo, true), vesk::exc::InterruptExc);
 }
 
 }  // namespace

@@ -172,9 +172,8 @@ TEST(AndlParser, ErrorPositions) {
   for (const auto& [text, message] : cases) {
     const Failure f = failureFor(text);
     EXPECT_EQ(f.message, message) << text;
-    // The error is also printed, as the exception's full text.
-    EXPECT_NE(f.printed.find(message), std::string::npos) << text;
-    EXPECT_NE(f.printed.find("Parse exception: ANDL"), std::string::npos) << text;
+    // The caller prints it.
+    EXPECT_EQ(f.printed, "") << text;
   }
 }
 
@@ -207,7 +206,8 @@ TEST(AndlParser, BuilderFailuresPassThroughAndKeepEarlierElements) {
   } catch (const vesk::exc::ParseExc& e) {
     EXPECT_EQ(e.getMsg(), "non unique identifier: p");
   }
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("non unique identifier: p\n"), std::string::npos);
+  // The caller reports it: printed here too, it would come twice.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(b.get()->places_.size(), 2u);
 }
 

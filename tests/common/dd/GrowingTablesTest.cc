@@ -220,7 +220,9 @@ TEST(GrowingZeroedTable, LargeTablesStartOnAHugePageBoundary) {
   for (std::size_t bytes : {std::size_t{3} << 20, (std::size_t{4} << 20) + 123, (std::size_t{9} << 20) + 4097}) {
     ZeroedTable t(bytes);
     auto* p = static_cast<unsigned char*>(t.data());
-    if (bytes >= 2 * huge) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % huge, 0u) << bytes;
+    if (bytes >= 2 * huge) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % huge, 0u) << bytes;
+    }
     for (std::size_t i : {std::size_t{0}, huge - 1, huge, bytes / 2, bytes - 1}) {
       EXPECT_EQ(p[i], 0) << bytes << " " << i;
       p[i] = 7;

@@ -8,7 +8,7 @@
 namespace {
 
 std::string runHelper(int layout) {
-  std::string command = std::string(FORMULA_PRINT_HELPER) + " " + std::to_string(layout);
+  std::string command = std::string(FORMULA_PRINT_HELPER).append(" ").append(std::to_string(layout));
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "(could not start " + command + ")";
   std::string out;

@@ -47,7 +47,7 @@ TEST(PlaceUnfolding, EveryColourGetsItsShareOfTheMarking) {
       {"C p = N`1 ++ 1`1 ++ all -- 1`3;", "p_1=((N)+(1))+(1)\np_2=1\np_3=0\n"},
   };
   for (const auto& c : cases) {
-    ColouredNet n(std::string(declarations) + "places: " + c.place);
+    ColouredNet n(std::string(declarations).append("places: ").append(c.place));
     (*n.unfold)(false, false);
     EXPECT_EQ(n.places(), c.places) << c.place;
     for (const auto& [name, p] : n.unfold->places) EXPECT_EQ(p.place->prefix_, 1U) << name;

@@ -91,11 +91,12 @@ TEST(SimulativeCsl, CumulativeTimeIsTheHorizon) {
 
 // An impulse of 3 per firing: earned only by the firing, never for the
 // initial marking nor at an instant; the time to absorption is a
-// reachability reward.
+// reachability reward, and so is the impulse of the firing that absorbs.
 TEST(SimulativeCsl, ImpulseAndReachabilityRewards) {
   CslSim sim(kAtoB2, "rewards [time] { true : 1 ; }\nrewards [moves] { [t] true : 3 ; }");
   const int R = 5000;
-  const CheckRun run = sim.check("R{\"moves\"}=? [ C<=1 ];\nR{\"moves\"}=? [ I=1 ];\nR{\"time\"}=? [ F B>0 ];", R);
+  const CheckRun run = sim.check(
+      "R{\"moves\"}=? [ C<=1 ];\nR{\"moves\"}=? [ I=1 ];\nR{\"time\"}=? [ F B>0 ];\nR{\"moves\"}=? [ F B>0 ];", R);
   const double p = 1 - std::exp(-2.0);
   EXPECT_NEAR(run.samples[0].mean(), 3 * p, 4 * 3 * std::sqrt(p * (1 - p) / R));
   EXPECT_EQ(run.samples[1].mean(), 0);
@@ -103,6 +104,9 @@ TEST(SimulativeCsl, ImpulseAndReachabilityRewards) {
   // Exponential with rate 2: mean and standard deviation 1/2.
   EXPECT_NEAR(run.samples[2].mean(), 0.5, 4 * 0.5 / std::sqrt(R));
   EXPECT_NEAR(run.samples[2].sampleVariance(), 0.25, 0.04);
+  // The firing that enters B earns, though B ends the path.
+  EXPECT_EQ(run.samples[3].mean(), 3);
+  EXPECT_EQ(run.samples[3].size(), static_cast<uint64_t>(R));
 }
 
 // Steady-state mode: each run until its visited markings' time shares
@@ -357,13 +361,47 @@ TEST(SimulativeCsl, AFilterNeverFoundAsksWhetherToGoOn) {
 
 TEST(SimulativeCsl, FormulasThatCannotRun) {
   CslSim sim(kAtoB2);
-  // A quantile is no top-level kind of this checker; a steady-state
-  // operator needs an unbounded horizon.
-  const CheckRun run = sim.check("Q{\"time\"}>=0.5 [ F [0,2][0,1] B>0 ];\nS=? [ A>0 ];", 3, 1, 7, 2);
+  // A quantile is no top-level kind of this checker.
+  const CheckRun run = sim.check("Q{\"time\"}>=0.5 [ F [0,2][0,1] B>0 ];", 3, 1, 7, 2);
   EXPECT_NE(run.out.find("token = 21\n"), std::string::npos) << run.out;
-  EXPECT_EQ(run.runs, (std::vector<uint32_t>{3, 0}));
+  EXPECT_EQ(run.runs, (std::vector<uint32_t>{3}));
   EXPECT_EQ(run.samples[0].size(), 0u);
-  EXPECT_NE(run.out.find("S =? [A>0]  is not processed.\n"), std::string::npos) << run.out;
+}
+
+// A steady-state operator needs runs until their shares settle: under a
+// finite sim-stop the whole check is refused before any run, never a mean
+// of the shares up to the stop (or none at all) printed as its value.
+TEST(SimulativeCsl, ASteadyStateOperatorUnderAFiniteStopIsRefused) {
+  for (const char* f :
+       {"S=? [ A>0 ];", "S>=0.5 [ A>0 ];", "R{\"time\"}=? [ S ];", "P=? [ F [0,1] B>0 ] {S>0.5 [A>0]};"}) {
+    CslSim sim(kAtoB2);
+    try {
+      sim.check(std::string("P=? [ F [0,1] B>0 ];\n") + f, 3, 1, 7, 2);
+      ADD_FAILURE() << "no error for " << f;
+    } catch (const vesk::exc::Exc& e) {
+      EXPECT_NE(e.getMsg().find("needs runs without an end time, and --sim-stop=2 ends them: leave --sim-stop out"),
+                std::string::npos)
+          << e.getMsg();
+    }
+  }
+}
+
+// Without sim-stop a time-bounded formula runs only up to its own bound,
+// also beside one that needs the long run: its runs, and so the random
+// numbers every later run of it draws, are those of the formula alone.
+TEST(SimulativeCsl, ATimeBoundedFormulaBesideALongRunOneRunsToItsOwnBound) {
+  for (const char* f : {"P=? [ F [0,1] OFF>0 ];", "P=? [ G [0,1] ON>0 ];", "R{\"ON\"}=? [ C<=2 ];",
+                        "R{\"ON\"}=? [ I=1 ];", "P{\"time\"}=? [ F [0,2][0,1] OFF>0 ];"}) {
+    CslSim alone(kOnOff);
+    const CheckRun a = alone.check(f, 300, 1, 5);
+    CslSim beside(kOnOff);
+    const CheckRun b = beside.check(std::string(f) + "\nS=? [ ON>0 ];\nP=? [ F OFF>0 ];", 300, 1, 5);
+    EXPECT_EQ(b.end, 4294967295.0);
+    EXPECT_EQ(a.samples[0].mean(), b.samples[0].mean()) << f;
+    EXPECT_EQ(a.samples[0].sampleVariance(), b.samples[0].sampleVariance()) << f;
+    EXPECT_NEAR(b.samples[1].mean(), 0.75, 0.05) << f;
+    EXPECT_EQ(b.samples[2].mean(), 1.0) << f;
+  }
 }
 
 // As on the numerical road, an unknown place ends the check before any run.

@@ -81,10 +81,22 @@ TEST(CTLBLReader, BuildsTreesWithTheirBinding) {
 TEST(CTLBLReader, SyntaxErrors) {
   const Case cases[] = {
       {"EF p1;", "syntax error (near `p1') on the line 1\n"},
-      {"q || r && EX (s);", "syntax error (near `EX') on the line 1\n"},
+      // A keyword where a name could stand: a name spelled so is quoted.
+      {"q || r && EX (s);",
+       "syntax error (near `EX') on the line 1 (EX is a keyword: a name spelled so is written in double quotes, "
+       "\"EX\")\n"},
+      {"EF (R);",
+       "syntax error (near `R') on the line 1 (R is a keyword: a name spelled so is written in double "
+       "quotes, \"R\")\n"},
       {"p U q;", "syntax error (near `U') on the line 1\n"},
       {"", "syntax error (near `') on the line 1\n"},
-      {"p", "syntax error (near `') on the line 1\n"},
+      // The end of the input where a ";" could come.
+      {"p",
+       "syntax error (near `') on the line 1 (the end of the input: a \";\" is missing after the formula that "
+       "ends on the line 1)\n"},
+      {"p;\nEF (q)\n",
+       "syntax error (near `') on the line 3 (the end of the input: a \";\" is missing after the "
+       "formula that ends on the line 2)\n"},
       {"p;\nq;\n) ;", "syntax error (near `)') on the line 3\n"},
       // the comma is not delivered, so FWD_U over two formulas cannot be written
       {"FWD_U (p, q);", "syntax error (near `q') on the line 1\n"},

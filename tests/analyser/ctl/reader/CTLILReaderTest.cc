@@ -150,7 +150,18 @@ TEST(CTLILReader, SyntaxErrorsAreThrownAsText) {
   const Case cases[] = {
       {"", "CTL parse error in line 1 at token \n"},
       {" /* only */ // a comment\n", "CTL parse error in line 2 at token \n"},
-      {"p > 0", "CTL parse error in line 1 at token \n"},
+      // The end of the input where a ";" could come: the last one is missing.
+      {"p > 0",
+       "CTL parse error in line 1 at token  (the end of the input: a \";\" is missing after the formula "
+       "that ends on the line 1)\n"},
+      {"p > 0;\nq > 0\n\n",
+       "CTL parse error in line 4 at token  (the end of the input: a \";\" is missing after "
+       "the formula that ends on the line 2)\n"},
+      {"EF [p > 0", "CTL parse error in line 1 at token \n"},
+      // A name spelled like a keyword is read as the keyword unless quoted.
+      {"EF R > 2;",
+       "CTL parse error in line 1 at token R (R is a keyword: a name spelled so is written in double "
+       "quotes, \"R\")\n"},
       {"p > 0; const int N := 1;", "CTL parse error in line 1 at token \n"},
       {"p > 0;\nq > 0;\n] ;", "CTL parse error in line 3 at token ]\n"},
       {"const int M := 0 - 3; p > M;", "CTL parse error in line 1 at token ;\n"},

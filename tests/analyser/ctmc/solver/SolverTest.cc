@@ -430,7 +430,9 @@ TEST_F(Solvers, JacobiSettlesALinearSystemThroughVanishingStates) {
   testing::internal::GetCapturedStdout();
   const std::vector<Marking> states = markingsByIndex(*chain);
   for (unsigned long i = 0; i < n; ++i)
-    if (states[i] == m0) EXPECT_NEAR(bundle.r[i], 2.0 / 3, 1e-6);
+    if (states[i] == m0) {
+      EXPECT_NEAR(bundle.r[i], 2.0 / 3, 1e-6);
+    }
 }
 
 }  // namespace

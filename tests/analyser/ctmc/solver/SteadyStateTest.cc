@@ -253,7 +253,9 @@ TEST_F(SteadyState, ADeadMarkingEnteredThroughAVanishingOneIsWeighted) {
       EXPECT_NEAR(run.pi.at(three), 11.0 / 26, 1e-6);
       EXPECT_NEAR(run.pi.at(twoThree), 15.0 / 26, 1e-6);
       for (const auto& [m, p] : run.pi) {
-        if (m != three && m != twoThree) EXPECT_EQ(p, 0.0);
+        if (m != three && m != twoThree) {
+          EXPECT_EQ(p, 0.0);
+        }
       }
       EXPECT_EQ(occurrences(run.out, "Probability to reach dead state : "), 2) << run.out;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -459,10 +460,7 @@ Performability performability(const char* andl, const char* reward, double T, do
       }
     }
     if (kit.vanishing(states[s])) continue;
-    Marking m = states[s];
-    // The folded net lacks p1 and p4.
-    if (m.size() == 5) m = {m[0], m[2], m[3]};
-    p.below[m] = v;
+    p.below[states[s]] = v;
     p.total += v;
   }
   MVE::diag = nullptr;
@@ -472,12 +470,130 @@ Performability performability(const char* andl, const char* reward, double T, do
 TEST(TransientMultiVanishing, AChoiceFoldedIntoRatesGivesTheSamePerformability) {
   const Performability fork = performability(kGspn, "p0 >= 1 : 1", 2, 1, 20);
   const Performability folded = performability(kFolded, "p0 >= 1 : 1", 2, 1, 20);
-  ASSERT_EQ(fork.below.size(), folded.below.size());
-  for (const auto& [m, v] : folded.below) EXPECT_NEAR(fork.below.at(m), v, 1e-6) << testing::PrintToString(m);
+  // The folded net lacks p1 and p4.
+  std::map<Marking, double> forkFolded;
+  for (const auto& [m, v] : fork.below) forkFolded[{m[0], m[2], m[3]}] = v;
+  ASSERT_EQ(forkFolded.size(), folded.below.size());
+  for (const auto& [m, v] : folded.below) EXPECT_NEAR(forkFolded.at(m), v, 1e-6) << testing::PrintToString(m);
   EXPECT_NEAR(fork.total, folded.total, 1e-6);
   EXPECT_GT(folded.total, 0.1);
   EXPECT_LT(folded.total, 1);
   ExtractionMULTI::getInstance().reset();
+}
+
+// From a vanishing start, the immediate firings resolve before the first
+// term: the start is the tangible markings it ends in, each on level 0,
+// and no vanishing marking keeps mass on any level. The oracle is the
+// tangible chain written out by hand, expanded to the levels below the
+// bound (level l to l + 1 at reward / width; leaving the last one is
+// reaching the bound) and taken through the dense exponential.
+struct HandChain {
+  const char* name;
+  const char* andl;
+  const char* reward;
+  // Per tangible marking: its start probability and its reward.
+  std::vector<Marking> markings;
+  std::vector<double> start, rewards;
+  // (from, to, rate) between tangible markings.
+  std::vector<std::tuple<size_t, size_t, double>> moves;
+  double t, y;
+  uint32_t steps;
+};
+
+std::map<Marking, double> levelOracle(const HandChain& c) {
+  const size_t S = c.markings.size();
+  const size_t n = S * c.steps;
+  const double width = c.y / c.steps;
+  Dense g(n, std::vector<double>(n, 0.0));
+  for (uint32_t l = 0; l < c.steps; ++l) {
+    for (const auto& [from, to, rate] : c.moves) {
+      g[l * S + from][l * S + to] += c.t * rate;
+      g[l * S + from][l * S + from] -= c.t * rate;
+    }
+    for (size_t s = 0; s < S; ++s) {
+      const double up = c.rewards[s] / width;
+      if (l + 1 < c.steps) g[l * S + s][(l + 1) * S + s] += c.t * up;
+      g[l * S + s][l * S + s] -= c.t * up;
+    }
+  }
+  const Dense e = exponential(g);
+  std::map<Marking, double> below;
+  for (const Marking& m : c.markings) below[m] = 0;
+  for (size_t from = 0; from < S; ++from)
+    for (size_t j = 0; j < n; ++j) below[c.markings[j % S]] += c.start[from] * e[from][j];
+  return below;
+}
+
+TEST(TransientMultiVanishing, AVanishingStartIsResolvedBeforeTheFirstTerm) {
+  const std::vector<HandChain> cases = {
+      // v -> w -> dd by immediate firings; dd earns 1 for ever: the level
+      // is a Poisson count at rate 2, below 4 by time 1.5 with 13 e^-3.
+      {"a chain of two vanishing markings",
+       R"(gspn [n25] {
+places: v = 1; w = 0; dd = 0;
+transitions:
+  vw : [v >= 1] : [v - 1] & [w + 1] : ImmediateFiring(1);
+  wd : [w >= 1] : [w - 1] & [dd + 1] : ImmediateFiring(2);
+})",
+       "dd >= 1 : dd",
+       {{0, 0, 1}},
+       {1},
+       {1},
+       {},
+       1.5,
+       2,
+       4},
+      // Three tangible successors with weights 1, 2, 3 and rewards q = 0, 1, 2.
+      {"three tangible successors",
+       R"(gspn [fan3] {
+places: s = 1; a = 0; b = 0; c = 0; q = 0;
+transitions:
+  ia : [s >= 1] : [s - 1] & [a + 1] : ImmediateFiring(1);
+  ib : [s >= 1] : [s - 1] & [b + 1] & [q + 1] : ImmediateFiring(2);
+  ic : [s >= 1] : [s - 1] & [c + 1] & [q + 2] : ImmediateFiring(3);
+  ab : [a >= 1] : [a - 1] & [b + 1] & [q + 1] : 2;
+  bc : [b >= 1] : [b - 1] & [c + 1] & [q + 1] : 1;
+  ca : [c >= 1] : [c - 1] & [a + 1] & [q - 2] : 3;
+})",
+       "true : q",
+       {{0, 1, 0, 0, 0}, {0, 0, 1, 0, 1}, {0, 0, 0, 1, 2}},
+       {1.0 / 6, 2.0 / 6, 3.0 / 6},
+       {0, 1, 2},
+       {{0, 1, 2.0}, {1, 2, 1.0}, {2, 0, 3.0}},
+       1,
+       2,
+       4},
+      // Two components entered with 1/4 and 3/4; rewards on a2 and b2.
+      {"two components",
+       R"(gspn [fork] {
+places: p = 1; a = 0; a2 = 0; b = 0; b2 = 0;
+transitions:
+  ia : [p >= 1] : [p - 1] & [a + 1] : ImmediateFiring(1);
+  ib : [p >= 1] : [p - 1] & [b + 1] : ImmediateFiring(3);
+  a1 : [a >= 1] : [a - 1] & [a2 + 1] : 1;
+  a2t : [a2 >= 1] : [a2 - 1] & [a + 1] : 3;
+  b1 : [b >= 1] : [b - 1] & [b2 + 1] : 2;
+  b2t : [b2 >= 1] : [b2 - 1] & [b + 1] : 2;
+})",
+       "a2 >= 1 : 1 ; b2 >= 1 : 2",
+       {{0, 1, 0, 0, 0}, {0, 0, 1, 0, 0}, {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}},
+       {0.25, 0, 0.75, 0},
+       {0, 1, 0, 2},
+       {{0, 1, 1.0}, {1, 0, 3.0}, {2, 3, 2.0}, {3, 2, 2.0}},
+       2,
+       1.5,
+       6},
+  };
+  for (const HandChain& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::map<Marking, double> oracle = levelOracle(c);
+    const Performability p = performability(c.andl, c.reward, c.t, c.y, c.steps);
+    ASSERT_EQ(p.below.size(), oracle.size());
+    for (const auto& [m, v] : oracle) EXPECT_NEAR(p.below.at(m), v, 1e-6) << testing::PrintToString(m);
+    ExtractionMULTI::getInstance().reset();
+  }
+  // The value the issue quotes for the first.
+  EXPECT_NEAR(levelOracle(cases[0]).at({0, 0, 1}), 13 * std::exp(-3.0), 1e-9);
 }
 
 // A single decay at rate 1 earning 1 while undecayed: with s steps of

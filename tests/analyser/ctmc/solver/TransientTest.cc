@@ -169,8 +169,12 @@ TEST_F(Transient, ErlangEndIsTheIncompleteGammaFunction) {
   const Solve bwd = transient<Backward>(*chain, indicator(states, [](const Marking& m) { return m[0] == 0; }), 400, false);
   const Solve fwd = transient<Forward>(*chain, indicator(states, [](const Marking& m) { return m[0] == 400; }), 400, false);
   for (size_t i = 0; i < states.size(); ++i) {
-    if (states[i][0] == 400) EXPECT_NEAR(bwd.result[i], expected, 1e-6) << bwd.out.substr(0, 3000);
-    if (states[i][0] == 0) EXPECT_NEAR(fwd.result[i], expected, 1e-6);
+    if (states[i][0] == 400) {
+      EXPECT_NEAR(bwd.result[i], expected, 1e-6) << bwd.out.substr(0, 3000);
+    }
+    if (states[i][0] == 0) {
+      EXPECT_NEAR(fwd.result[i], expected, 1e-6);
+    }
   }
 }
 
@@ -201,7 +205,9 @@ TEST_F(Transient, EveryThreadCountGivesTheSameBitsAndTheChainIsLeftAsItWas) {
   for (uint32_t threads : {2u, 4u, 300u}) {
     const Solve many = transient<Backward>(*chain, start, 3, false, threads);
     EXPECT_EQ(many.result, one.result) << threads;
-    if (threads == 300) EXPECT_NE(many.out.find(", 256 Threads) ..."), std::string::npos) << many.out;
+    if (threads == 300) {
+      EXPECT_NE(many.out.find(", 256 Threads) ..."), std::string::npos) << many.out;
+    }
   }
   // A second solve on the same chain: rates and exit rates were put back.
   const Solve again = transient<Backward>(*chain, start, 3, false, 1);

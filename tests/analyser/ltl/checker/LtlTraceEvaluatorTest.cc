@@ -408,7 +408,9 @@ TEST(LtlTraceEvaluator, SteadyStateOfADeadRunIsItsDeadMarking) {
       ScriptedTrace trace(offAtLast, never);
       std::ostringstream out;
       Evaluator evaluator(trace, out);
-      if (walkFirst) EXPECT_TRUE(holds(evaluator.check(reader.read(walk)).domain));
+      if (walkFirst) {
+        EXPECT_TRUE(holds(evaluator.check(reader.read(walk)).domain));
+      }
       for (size_t k = 0; k < shares.size(); ++k) {
         const auto& [formula, share] = shares[reversed ? shares.size() - 1 - k : k];
         evaluator.check(reader.read(formula));

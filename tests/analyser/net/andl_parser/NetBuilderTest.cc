@@ -270,17 +270,88 @@ TEST(NetBuilder, MissingFileRaises) {
   }
 }
 
-TEST(NetBuilderDeathTest, UnknownPlacesAndRepeatedTransitionsEndTheRun) {
+// What the reader refuses while it reads, before any analysis could meet
+// it: the message names the file (here F), the line and the element.
+TEST(NetBuilder, RefusalsNameFileLineAndElement) {
+  struct Case {
+    std::string text;
+    std::string message;  // empty: read without a refusal
+  };
+  const std::string net = "spn [n] { functions: f(x) = x + 1; constants: double k = 2; places: p = 1; q = 0; ";
+  const auto rate = [&](const std::string& r) { return net + "transitions: t : [p >= 1] : [p - 1] : " + r + "; }"; };
+  const std::vector<Case> cases = {
+      // An arc to a place the net does not have: a test, or an update alone.
+      {"pn [n] { places: p = 0; transitions: t : : [r + 1]; }",
+       "r: place not found! (the transition t in the file F on the line 1)\n"},
+      {"pn [n] {\nplaces: p = 0;\ntransitions: t : [p >= 1] & [r >= 1] : ; }",
+       "r: place not found! (the transition t in the file F on the line 3)\n"},
+      // A ";" missing at the end of an entry: the next entry runs into it.
+      {"pn [n] {\nplaces:\n  door = 0\n  room = 1;\n}",
+       "ANDL: Parse error on the line 4 column 6 near \"room\" in the file F: a \";\" is missing after the marking "
+       "of the place door on the line 3\n"},
+      {"pn [n] { functions: f(x) = x + 1\n g(y) = y; }",
+       "ANDL: Parse error on the line 2 column 2 near \"g\" in the file F: a \";\" is missing after the body of the "
+       "function f on the line 1\n"},
+      {"pn [n] { places: p = (1) q = 1; }",
+       "ANDL: Parse error on the line 1 column 26 near \"q\" in the file F: a \";\" is missing after the marking of "
+       "the place p on the line 1\n"},
+      {"pn [n] { places: p = 2 +; }",
+       "the value \"2+\" of the place p in the file F on the line 1 is no expression (Error when parsing function: "
+       "'2+' at position 2)\n"},
+      // Rates are parsed and their names resolved as they are read.
+      {rate("k * p + f(q) + _SimStart"), ""},
+      {rate("2 * r"),
+       "the rate \"2*r\" of the transition t in the file F on the line 1 names r, which is no place, constant or "
+       "function\n"},
+      {rate("2 *"),
+       "the rate \"2*\" of the transition t in the file F on the line 1 is no function (Error when parsing function: "
+       "'2*' at position 2)\n"},
+      {rate("sum(@{x.*}@)"),
+       "the rate \"sum(@{x.*}@)\" of the transition t in the file F on the line 1 has a place pattern that matches "
+       "no place\n"},
+      {rate("sum(@{[pq]}@)"), ""},
+      // Rates that differ only in the places they name are parsed once:
+      // a name that is no place, or a word inside a number, still counts.
+      {net + "transitions: t1 : : [p + 1] : k * p; t2 : : [q + 1] : k * q; t3 : : [p + 1] : k * r; }",
+       "the rate \"k*r\" of the transition t3 in the file F on the line 1 names r, which is no place, constant or "
+       "function\n"},
+      {"spn [n] { places: p = 1; e5 = 1; p5 = 1; transitions: t1 : : [p + 1] : 2 * 1e5; t2 : : [p + 1] : 2 * 1p5; }",
+       "the rate \"2*1p5\" of the transition t2 in the file F on the line 1 is no function (Error when parsing "
+       "function: '2*1p5' at position 5)\n"},
+      // A constant that function texts would read as a function or a number.
+      {"spn [n] { constants: double prod = 2; places: p = 1; }",
+       "prod is the name of a function: the constant prod in the file F on the line 1 needs another name\n"},
+      {"spn [n] { constants: int oo = 2; }",
+       "oo is a number in function texts: the constant oo in the file F on the line 1 needs another name\n"},
+      {"spn [n] { constants: int d = 2; places: p = d; }", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    vesk::functions::fReg().clear();
+    kelvor::constants::getConstantRegistry().clear();
+    TempDir dir;
+    const std::string file = dir.file("net.andl");
+    kelvor::test::writeFile(file, c.text);
+    Functions f;
+    std::string message;
+    try {
+      std::unique_ptr<PTNet>(kelvor::ptnet::parseANDL(&f.parser, file));
+    } catch (const vesk::exc::ParseExc& e) {
+      message = e.getMsg();
+      for (std::size_t at; (at = message.find(file)) != std::string::npos;) message.replace(at, file.size(), "F");
+    }
+    EXPECT_EQ(message, c.message);
+  }
+  vesk::functions::fReg().clear();
+  kelvor::constants::getConstantRegistry().clear();
+}
+
+TEST(NetBuilderDeathTest, RepeatedTransitionsEndTheRun) {
   auto run = [](const std::string& text) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     Functions f;
     readAndl(f, text);
   };
-  // An update alone on an unknown place (a transition-to-place arc only).
-  EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : : [q + 1]; }"), testing::ExitedWithCode(1),
-              "qplace not found!");
-  EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : [q >= 1] : ; }"), testing::ExitedWithCode(1),
-              "qplace not found!");
   // The second t ends the run before any of its arcs is made.
   EXPECT_EXIT(run("pn [n] { places: p = 0; transitions: t : : [p + 1]; t : : [q + 1]; }"), testing::ExitedWithCode(1),
               "^ttransition exists!$");

@@ -45,7 +45,7 @@ std::string failure(const std::string& text) {
   kelvor::test::writeFile(file, text);
   Functions f;
   try {
-    kelvor::ptnet::parseAPNN(&f.parser, file);
+    std::unique_ptr<PTNet>(kelvor::ptnet::parseAPNN(&f.parser, file));
   } catch (const vesk::exc::ParseExc& e) {
     std::string msg = e.getMsg();
     const auto at = msg.find(file);
@@ -81,7 +81,7 @@ TEST(Apnn, ElementsAttributesAndArcs) {
       "\\beginnet{n}\n"
       "\\place{p}{\\name{P} \\init{2.9} \\capacity{3} \\partition{1/0}}\n"
       "\\place{q}{\\name{Q}}\n"
-      "\\transition{t}{\\function{k1 * p1} \\name{T}}\n"
+      "\\transition{t}{\\function{2 * P} \\name{T}}\n"
       "\\transition{u}{\\name{U} \\function{MassAction(0.1)}}\n"
       "\\arc{a}{\\from{p} \\to{t} \\weight{2} \\type{equalarc}}\n"
       "\\arc{b}{\\type{inhibitor} \\from{t} \\to{q} \\weight{1}}\n"
@@ -96,7 +96,7 @@ TEST(Apnn, ElementsAttributesAndArcs) {
   EXPECT_FALSE(p->isFixed());
   EXPECT_EQ(net->findPlaceById("q")->getTokens(), 0u);
   EXPECT_EQ(net->findTransById("t")->getName(), "T");
-  EXPECT_EQ(net->findTransById("t")->getFunction(), "k1 * p1");
+  EXPECT_EQ(net->findTransById("t")->getFunction(), "2 * P");
   EXPECT_EQ(net->findTransById("u")->getFunction(), "MassAction(0.1)");
 
   // The equal arc becomes a read arc and an inhibitor arc one above it.
@@ -218,8 +218,22 @@ TEST(Apnn, BadNumbersRaiseParseErrorsWithFileAndLine) {
        "In file F in line 4 ! the weight of the equal arc a must be below 4294967295\n"},
       {"\\const{\\type{integer} \\name{c} \\value{65536*65536}}\n",
        "In file F in line 4 ! the integer value \"65536*65536\" is 4294967296, not a 32-bit integer\n"},
+      // Names that function texts read as their own words.
+      {"\\const{\\type{double} \\name{prod} \\value{2}}\n",
+       "In file F in line 4 ! prod is the name of a function: the constant prod needs another name\n"},
+      // Rates, read when the whole net is: by the transition's line, with the
+      // place named after it.
+      {"\\transition{u}{\\name{U} \\function{2 * Q}}\n\\place{q}{\\name{Q}}\n", ""},
+      {"\n\\transition{u}{\\name{U} \\function{2 * R}}\n",
+       "In file F in line 5 ! the rate \"2 * R\" of the transition U names R, which is no place, constant or "
+       "function\n"},
+      {"\\transition{u}{\\name{U} \\function{2 *}}\n",
+       "In file F in line 4 ! the rate \"2 *\" of the transition U is no function (Error when parsing function: "
+       "'2 *' at position 2)\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(failure(head + c.body + "\\endnet\n"), c.message) << c.body;
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure(head + c.body + "\\endnet\n"), c.message.empty() ? "nothing raised" : c.message) << c.body;
+  }
   // A text the function language rejects is wrapped the same way.
   const std::string bad = failure(head + "\\place{q}{\\init{1 +}}\n\\endnet\n");
   EXPECT_EQ(bad.rfind("In file F in line 4 ! ", 0), 0u) << bad;

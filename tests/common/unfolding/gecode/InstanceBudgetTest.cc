@@ -1,9 +1,10 @@
 // Coloured transitions whose instances cannot fit into the machine's
 // memory end the run naming them, on a machine the tests pretend to be
 // small: the decision diagrams know the number of bindings before the
-// first instance is made, the constraint solver's instances are counted as
-// they come. Transitions that fit are not refused, also where bindings
-// outnumber instances.
+// first instance is made, and count them for the constraint solver where
+// its domains could hold too many; where bindings are no count of
+// instances, the instances are counted as they come. Transitions that fit
+// are not refused, also where bindings outnumber instances.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,21 +56,31 @@ struct Unfolding {
   }
 };
 
-TEST(InstanceBudget, TheDiagramsRefuseTooManyInstancesBeforeTheFirst) {
+template <class R>
+void refusedBeforeTheFirst() {
   const SmallMachine machine;
-  Unfolding<idd_guard_representation> run(net("t : [p >= {x}] : ;"));
+  Unfolding<R> run(net("t : [p >= {x}] : ;"));
   EXPECT_NE(run.error.find("transition t: its 1000 instances need at least "), std::string::npos) << run.error;
   EXPECT_NE(run.error.find(", more than the physical memory of 64 KB"), std::string::npos) << run.error;
   EXPECT_TRUE(run.unfold->transitions.empty());
 
   // A successor stays within a cyclic set: every binding makes an instance.
-  Unfolding<idd_guard_representation> next(net("t : [p >= {+x}] : ;"));
+  Unfolding<R> next(net("t : [p >= {+x}] : ;"));
   EXPECT_NE(next.error.find("transition t: its 1000 instances need at least "), std::string::npos) << next.error;
 
   // The instances made before count: 5 of u, then 1000 of t.
-  Unfolding<idd_guard_representation> after(net("u : [q >= {x}] : ; t : [p >= {x}] : ;"));
+  Unfolding<R> after(net("u : [q >= {x}] : ; t : [p >= {x}] : ;"));
   EXPECT_NE(after.error.find("its 1000 instances and the 5 made before need at least "), std::string::npos)
       << after.error;
+
+  // The guard's bindings, not the domains', are counted: 500 of 1000 fit.
+  Unfolding<R> guarded(net("t {x > 500} : [p >= {x}] : ;"));
+  EXPECT_NE(guarded.error.find("transition t: its 500 instances need at least "), std::string::npos) << guarded.error;
+}
+
+TEST(InstanceBudget, TooManyInstancesAreRefusedBeforeTheFirst) {
+  refusedBeforeTheFirst<idd_guard_representation>();
+  refusedBeforeTheFirst<gecode_guard_representation>();
 }
 
 // Refused at the first instance that does not fit, which is not kept.
@@ -87,11 +98,11 @@ void countedAsTheyCome(const std::string& transition) {
   EXPECT_NE(run.error.find(", more than the physical memory of 64 KB"), std::string::npos) << run.error;
 }
 
-TEST(InstanceBudget, TheSolversInstancesAreCountedAsTheyCome) {
-  countedAsTheyCome<gecode_guard_representation>("t : [p >= {x}] : ;");
+TEST(InstanceBudget, InstancesAreCountedAsTheyComeWhereBindingsAreNoCount) {
   // A successor past the end of an acyclic set is no binding: the diagrams'
   // count of bindings is no count of instances here.
   countedAsTheyCome<idd_guard_representation>("t : [r >= {+z}] : ;");
+  countedAsTheyCome<gecode_guard_representation>("t : [r >= {+z}] : ;");
 }
 
 // Instances take more than the bound counted per instance: the memory the

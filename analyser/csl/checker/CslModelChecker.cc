@@ -572,7 +572,8 @@ void CslModelChecker<Model, Atom>::evalTimedGlobally(const DD& phi, double t1, d
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalUntimedGlobally(const DD& phi, Vector& result, Vectors& cv) {
   Vector none(0, false);
-  const DD leaving = reach().limBwdReach(vesk::idd::diff(chain_.getTangibleStates(), phi), rs_);
+  // The reachable set is closed under firing.
+  const DD leaving = reach().limBwdReachClosed(vesk::idd::diff(chain_.getTangibleStates(), phi), rs_);
   evalUntil_0_oo_0_oo(phi, vesk::idd::diff(phi, leaving), result, none, cv);
 }
 

@@ -17,6 +17,9 @@ constexpr double kNoise = 1e-14;
 constexpr uint64_t kWindow = 10;
 constexpr uint64_t kFirst = 4;
 constexpr uint64_t kEvery = 8;
+// The steps a plain iteration may take towards the bound before the rule
+// keeps the changes to extrapolate.
+constexpr double kPlain = 4;
 // How closely the latest change must follow the one a step (or two) before
 // for one mode to dominate: the squared residual of the fit, relative.
 constexpr double kClean = 1e-6;
@@ -76,9 +79,14 @@ auto StopRule::after(Vector& x, uint64_t step, double largest, bool known, bool 
   if (distance_ <= kBound) return Verdict::settled;
   unsettled_ = true;
   if (extrapolate) {
+    // The change vectors cost memory: not for the few steps that a plain
+    // iteration needs to come within the bound.
+    const double plainSteps = rho_ < 1 ? std::log(kBound / distance_) / std::log(rho_) : kPlain + 1;
     if (changes_[0].empty()) {
-      for (auto& c : changes_) c.assign(n_, 0.0f);
-      kept_ = 0;
+      if (plainSteps > kPlain) {
+        for (auto& c : changes_) c.assign(n_, 0.0f);
+        kept_ = 0;
+      }
     } else if (kept_ == 3 && extrapolated(x)) {
       floor_ = rho_;
       history_.clear();

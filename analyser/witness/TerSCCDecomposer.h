@@ -19,7 +19,7 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
   // Reports x as a terminal component when nothing leaves it; states
   // without successors are trivial terminal components.
   void checkSCC(const DD& x) {
-    const DD succ = this->netDD->img(x);
+    const DD succ = successors(x);
     if (empty(succ))
       this->foundSCC(x, Base::TRIVIAL_TERM_SCCS);
     else if (empty(diff(succ, x)))
@@ -35,8 +35,7 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
       checkSCC(s);
       return;
     }
-    const DD dead = intsec(
-        this->netDD->isRSAssigned() ? this->netDD->getReachableDeadStates() : this->netDD->getPotDeadStates(), s);
+    const DD dead = deadStates(s);
     DD w = s;
     if (!empty(dead)) {
       this->foundSCC(dead, Base::TRIVIAL_TERM_SCCS);
@@ -63,6 +62,14 @@ class TerSCCDecomposer : public BaseSCCDecomposer<NetDD> {
       if (!equal(g, e)) this->foundSCC(diff(g, e), Base::TRIVIAL_SCCS);
       w = diff(w, g);
     }
+  }
+
+  // The successors of x and the states of s without any: the net's own,
+  // unless a decomposition over another relation brings its own.
+  virtual DD successors(const DD& x) const { return this->netDD->img(x); }
+  virtual DD deadStates(const DD& s) const {
+    return intsec(
+        this->netDD->isRSAssigned() ? this->netDD->getReachableDeadStates() : this->netDD->getPotDeadStates(), s);
   }
 
  private:

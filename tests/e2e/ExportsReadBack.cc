@@ -599,6 +599,10 @@ TEST(Prism, TheExportOfEveryNetWithRatesIsPrismsLanguageWithTheProgramsChain) {
     static const std::regex entry(R"(\[(\d+)\]\[(\d+)\] = ([-+0-9.eE]+))");
     for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), entry); it != std::sregex_iterator(); ++it)
       rates[{std::stoul((*it)[1]), std::stoul((*it)[2])}] += std::stod((*it)[3]);
+    // The chain's edges are the positive rates between different markings:
+    // a self-loop leaves nothing, a rate-0 arc leads nowhere.
+    for (auto it = rates.begin(); it != rates.end();)
+      it = it->first.first == it->first.second || !(it->second > 0) ? rates.erase(it) : std::next(it);
     const std::map<std::string, std::string> back = renamedPlaces(text);
     const auto marking = [&](const std::vector<long>& s) {
       Marking m;
@@ -642,9 +646,19 @@ TEST(Prism, TheExportOfEveryNetWithRatesIsPrismsLanguageWithTheProgramsChain) {
     } catch (const std::exception& e) {
       FAIL() << e.what() << "\n" << text;
     }
-    EXPECT_EQ(seen.size(), index.size());
-    for (const auto& [at, v] : rates)
+    // The program's states include the markings its net's arcs reach along
+    // rate-0 ones; the chain reaches the others.
+    std::set<unsigned long> reached{index.at(marking(init))};
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const auto& [at, v] : rates)
+        if (reached.count(at.first) != 0 && reached.insert(at.second).second) grown = true;
+    }
+    EXPECT_EQ(seen.size(), reached.size());
+    for (const auto& [at, v] : rates) {
+      if (reached.count(at.first) == 0) continue;
       EXPECT_NEAR(prismRates[at], v, 1e-6 * std::max(1.0, std::fabs(v))) << at.first << " -> " << at.second;
+    }
     for (const auto& [at, v] : prismRates)
       EXPECT_NEAR(rates[at], v, 1e-6 * std::max(1.0, std::fabs(v))) << at.first << " -> " << at.second;
   }

@@ -100,6 +100,15 @@ template <class Model, class Atom>
 CslModelChecker<Model, Atom>::~CslModelChecker() = default;
 
 template <class Model, class Atom>
+auto CslModelChecker<Model, Atom>::reach() -> Algorithm& {
+  if (graph_ == nullptr) {
+    graph_ = std::make_unique<kelvor::ctmc::RateGraph>(chain_);
+    if (graph_->differs()) byRates_ = std::make_unique<kelvor::ctmc::RateReach<Model>>(*model_, *graph_);
+  }
+  return byRates_ != nullptr ? *byRates_ : alg_;
+}
+
+template <class Model, class Atom>
 const vesk::functions::FunctionRegistry& CslModelChecker<Model, Atom>::registry() const {
   return model_->getBuilder().registry();
 }
@@ -506,10 +515,10 @@ void CslModelChecker<Model, Atom>::evalUntil_0_oo_0_oo(const DD& phi1, const DD&
   // A path of the chain passes a vanishing marking without spending time
   // there: phi1 need not hold in it, as in the timed until.
   const DD vanishing = chain_.getVanishingStates();
-  const DD a = alg_.limBwdReach(phi2, unio(unio(phi1, phi2), vanishing));
+  const DD a = reach().limBwdReach(phi2, unio(unio(phi1, phi2), vanishing));
   const DD maybe = diff(a, phi2);
   const DD no = diff(rs_, a);
-  const DD e = alg_.limBwdReach(no, unio(diff(unio(phi1, vanishing), phi2), no));
+  const DD e = reach().limBwdReach(no, unio(diff(unio(phi1, vanishing), phi2), no));
   const DD yes = diff(rs_, e);
   result = 0.0;
   if (vesk::idd::equal(no, rs_)) return;
@@ -557,11 +566,15 @@ void CslModelChecker<Model, Atom>::evalTimedGlobally(const DD& phi, double t1, d
   result.substractFromOne();
 }
 
+// The paths that stay in phi for ever are those that reach, inside phi,
+// the states that cannot leave it: an until of its own, whose small values
+// keep their digits, which 1 - P(F !phi) loses.
 template <class Model, class Atom>
 void CslModelChecker<Model, Atom>::evalUntimedGlobally(const DD& phi, Vector& result, Vectors& cv) {
   Vector none(0, false);
-  evalUntil_0_oo_0_oo(rs_, vesk::idd::diff(rs_, phi), result, none, cv);
-  result.substractFromOne();
+  // The reachable set is closed under firing.
+  const DD leaving = reach().limBwdReachClosed(vesk::idd::diff(chain_.getTangibleStates(), phi), rs_);
+  evalUntil_0_oo_0_oo(phi, vesk::idd::diff(phi, leaving), result, none, cv);
 }
 
 template <class Model, class Atom>

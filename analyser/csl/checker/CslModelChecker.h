@@ -25,7 +25,9 @@
 #include "analyser/csl/checker/CslNamesCheck.h"
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/ctmc/chain/FiniteMarkovRewardModel.h"
+#include "analyser/ctmc/engine/RateGraph.h"
 #include "analyser/ctmc/solver/ComputationVectors.h"
+#include "analyser/ctmc/solver/RateReach.h"
 #include "analyser/ctmc/solver/SteadyStateAnalysis.h"
 #include "analyser/dd_alg/ReachAlgo.h"
 #include "analyser/mult/VectorPrinter.h"
@@ -219,6 +221,11 @@ class CslModelChecker {
   void requireValue(Function* bound);
   const vesk::functions::FunctionRegistry& registry() const;
 
+  // The searches of the untimed operators: over the chain's own graph
+  // where its rates draw another one than the net's, else the algorithm's.
+  // The graph is made on first use.
+  Algorithm& reach();
+
   Chain& chain_;
   DD init_;
   DD rs_;
@@ -228,6 +235,8 @@ class CslModelChecker {
   std::unique_ptr<kelvor::ctmc::SteadyStateAnalysis<Model>> steady_;
   kelvor::options::LINSolverGen& solverGen_;
   Algorithm& alg_;
+  std::unique_ptr<kelvor::ctmc::RateGraph> graph_;
+  std::unique_ptr<kelvor::ctmc::RateReach<Model>> byRates_;
   Model* model_;
   kelvor::net_functions::NetFunctionInterface<Model, Function> binding_;
   std::vector<uint32_t> maxVals_;

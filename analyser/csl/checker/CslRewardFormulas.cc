@@ -51,9 +51,9 @@ void CslModelChecker<Model, Atom>::evalRewardFormula(const Formula& f, Vector& r
   switch (f.getToken()) {
     case Formula::FINALLY: {
       const DD goal = check(Formula(f.getRep()->getDown()), DD(DD::ALL));
-      const DD reaching = alg_.limBwdReach(goal, unio(rs_, goal));
+      const DD reaching = reach().limBwdReach(goal, unio(rs_, goal));
       const DD inf = diff(rs_, reaching);
-      const DD lost = alg_.limBwdReach(inf, unio(diff(rs_, goal), inf));
+      const DD lost = reach().limBwdReach(inf, unio(diff(rs_, goal), inf));
       const DD maybe = diff(diff(rs_, lost), goal);
       out_ << "goal " << vesk::idd::getStateNr(goal) << " inf " << vesk::idd::getStateNr(inf) << " maybe "
            << vesk::idd::getStateNr(maybe) << "\n";

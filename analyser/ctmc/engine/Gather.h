@@ -50,6 +50,59 @@ void uniformisationStep(A& a, double eps, D diagonalOf) {
   });
 }
 
+// The largest relative change |now - old| / |now| so far, with one entry
+// more: 0/0 and NaN tell nothing, a change to 0 is infinite. Divides only
+// for a new largest one.
+inline double widened(double largest, double now, double old) {
+  const double d = std::fabs(now - old);
+  if (!(d > largest * std::fabs(now))) return largest;
+  return now == 0 ? HUGE_VAL : d / std::fabs(now);
+}
+
+// iterate for the steps that solve a system: they also give the stop rule
+// the largest relative change of the range, over every entry when Measure
+// is set. Without it a range the change test accepts has it all the same:
+// the test divides every entry of such a range.
+template <bool Measure, bool Write, class A, class F>
+void iterateMeasured_(A& a, double eps, F next) {
+  auto& x = *a.x;
+  auto& y = *a.y;
+  bool ok = true;
+  double largest = 0;
+  float* changes = a.changes;
+  for (uint64_t i = a.first; i < a.end; ++i) {
+    const double old = x[i];
+    const double now = next(i, old);
+    x[i] = now;
+    y[i] = 0;
+    if constexpr (Write) changes[i] = static_cast<float>(now - old);
+    if constexpr (Measure) largest = widened(largest, now, old);
+    if (ok) {
+      // The quotient of changed().
+      const double r = std::fabs(now - old) / std::fabs(now);
+      if (r > eps) {
+        ok = false;
+      } else if constexpr (!Measure) {
+        if (r > largest) largest = r;
+      }
+    }
+  }
+  ++a.step;
+  a.converged = ok;
+  a.largest = largest;
+  a.measured = Measure || ok;
+}
+
+template <class A, class F>
+void iterateMeasured(A& a, double eps, F next) {
+  if (a.changes != nullptr)
+    iterateMeasured_<true, true>(a, eps, next);
+  else if (a.measure)
+    iterateMeasured_<true, false>(a, eps, next);
+  else
+    iterateMeasured_<false, false>(a, eps, next);
+}
+
 }  // namespace gather_detail
 
 // The caller's vectors a gathering reads besides x and the product, so that
@@ -96,7 +149,7 @@ struct GatherJacobiHOM_ {
     const double w = a.relaxation;
     // Without inflow a state holds no mass, also where nothing leaves it
     // (vanishing and absorbing states): 0, not 0/0.
-    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double old) {
+    gather_detail::iterateMeasured(a, 1e-6, [&](uint64_t i, double old) {
       const double now = y[i] == 0 ? 0.0 : y[i] / d[i];
       return w == 1 ? now : (1 - w) * old + w * now;
     });
@@ -110,7 +163,7 @@ struct GatherJacobiLIN_ {
   static void gather(A& a) {
     auto& y = *a.y;
     const auto& b = *a.b;
-    gather_detail::iterate(a, 1e-6, [&](uint64_t i, double) { return y[i] + b[i]; });
+    gather_detail::iterateMeasured(a, 1e-6, [&](uint64_t i, double) { return y[i] + b[i]; });
   }
 };
 

@@ -44,6 +44,7 @@ void GenericSolver::cleanUp() {
   // Jobs first: they borrow the operations, which borrow the arguments.
   phases_.clear();
   gatheringJobs_.clear();
+  gatheringArgs_.clear();
   vanishingPhases_.clear();
   vanishingGatheringJobs_.clear();
   vanishingGatheringArgs_.clear();

@@ -19,6 +19,7 @@
 #include "analyser/ctmc/engine/ResultGathering.h"
 #include "analyser/ctmc/engine/SolverArgs.h"
 #include "analyser/ctmc/engine/SparseMultiplication.h"
+#include "analyser/ctmc/engine/StopRule.h"
 #include "analyser/ctmc/engine/ThreadPool.h"
 #include "analyser/mult/MData.h"
 #include "analyser/mult/ProbVector.h"
@@ -67,6 +68,20 @@ constexpr Elimination eliminationOf() {
   return Elimination::afterProduct;
 }
 
+// The iterations before the stop rule foretells whether a run settles in
+// time.
+constexpr uint64_t kForesight = 100;
+
+// The configurations that solve a linear system or a steady state to its
+// limit: their accepted iterates must also pass the stop rule.
+template <class A>
+constexpr bool solvesToLimit() {
+  using G = typename A::Gather;
+  return std::is_same_v<G, GatherJacobiHOM_<gather_arg_t>> || std::is_same_v<G, GatherJacobiLIN_<gather_arg_t>> ||
+         std::is_same_v<G, GatherGaussSeidelHOM_<gather_arg_t>> ||
+         std::is_same_v<G, GatherGaussSeidelLIN_<gather_arg_t>>;
+}
+
 class GenericSolver {
  public:
   using Vector = kelvor::mult::ProbVector<double, unsigned long>;
@@ -79,6 +94,14 @@ class GenericSolver {
   // ω of the Jacobi steady-state step, for this and every later run.
   void setRelaxation(double omega) { relaxation_ = omega; }
   double relaxation() const { return relaxation_; }
+  // For the runs of a linear system: end at the first accepted iterate the
+  // stop rule does not settle, for a caller that can solve the system
+  // another way, instead of going on and extrapolating.
+  void handOver(bool h) { handsOver_ = h; }
+  // Whether the last run ended on an iterate within the stop rule's bound
+  // (always for the runs the rule does not judge).
+  bool settled() const { return settled_; }
+  const StopRule& stopRule() const { return stopRule_; }
 
   // Returns the number of iterations; bound 0 means max-iterations. The
   // job factory makes the multiplication operation of one block.
@@ -159,6 +182,7 @@ class GenericSolver {
   uint32_t passes_ = 0;
   uint32_t passLimit_ = 0;
   std::vector<OperationBase*> gatherings_;
+  std::vector<gather_arg_t*> gatheringArgs_;
   std::vector<AbstractJob*> gatheringJobs_;
   std::vector<std::vector<AbstractJob*>> phases_;
   Vector* x_ = nullptr;
@@ -177,6 +201,9 @@ class GenericSolver {
   Partition partition_;
   std::vector<std::pair<uint64_t, uint64_t>> ranges_;
   double relaxation_ = 1;
+  StopRule stopRule_;
+  bool handsOver_ = false;
+  bool settled_ = true;
 };
 
 namespace solver_detail {
@@ -408,6 +435,7 @@ void GenericSolver::setUp(Model* model, kelvor::mult::MData& data, Check& /*chec
       gather_arg_t* arg = makeGathering(&data.sum);
       OperationBase* op = new ResultGathering<Gather, Check, gather_arg_t>(arg);
       gatherings_.push_back(op);
+      gatheringArgs_.push_back(arg);
       auto job = std::make_shared<ConcreteJob<OperationBase*>>(op);
       gatheringJobs_.push_back(job.get());
       jobOwners_.push_back(std::move(job));
@@ -476,6 +504,9 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
       solver_detail::forStates(*model, dead, solver_detail::CopyEntries{&x, &b});
     }
   }
+  constexpr bool judgedByRule = Check::detects && solvesToLimit<A>();
+  if constexpr (judgedByRule) stopRule_.start(len_);
+  settled_ = !judgedByRule;
   bool converged = false;
   for (;;) {
     // Asked after convergence too: an interrupt raised meanwhile still ends the run.
@@ -483,8 +514,41 @@ uint64_t GenericSolver::run_(Vector& x, Vector& y, Model* model, Vector& diagona
     if (converged || done) break;
     ++check.iterations;
     check.progress(std::cout);
+    float* changes = nullptr;
+    if constexpr (judgedByRule) {
+      changes = stopRule_.changes();
+      // The gatherings measure the change; the sweeps in place do not.
+      if constexpr (A::Gather::exists) {
+        const bool measure = stopRule_.measures(check.iterations);
+        for (gather_arg_t* a : gatheringArgs_) {
+          a->changes = changes;
+          a->measure = measure;
+        }
+      } else {
+        stopRule_.before(x);
+      }
+    }
     runIteration_<eliminationOf<A>(), std::is_same_v<typename A::Gather, GatherJacobiLIN_<gather_arg_t>>>(*model);
     if constexpr (Check::detects) converged = nothingChanged(judged);
+    if constexpr (judgedByRule) {
+      double largest = 0;
+      bool known = true;
+      if constexpr (A::Gather::exists) {
+        for (const gather_arg_t* a : gatheringArgs_) {
+          largest = std::max(largest, a->largest);
+          known = known && a->measured;
+        }
+      } else {
+        largest = stopRule_.measure(x, changes);
+      }
+      const StopRule::Verdict verdict = stopRule_.after(x, check.iterations, largest, known, converged, !handsOver_);
+      settled_ = verdict == StopRule::Verdict::settled;
+      // A caller that solves otherwise takes over as soon as the rule
+      // will not settle the run in time.
+      const bool late = verdict == StopRule::Verdict::goOn && known && check.iterations >= kForesight &&
+                        stopRule_.beyond(check.bound - check.iterations);
+      converged = settled_ || (handsOver_ && (verdict == StopRule::Verdict::unsettled || late));
+    }
   }
   const uint64_t count = check.iterations;
   iterations_ += count;
@@ -545,8 +609,7 @@ void GenericSolver::runVanishingPhases_(Model& model) {
   }
   // mask_ holds x on the phase's own regions only, 0 elsewhere.
   for (uint32_t p = 0; p < vanishingPhases_.size(); ++p) {
-    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_,
-                                        solver_detail::CopyEntries{mask_.get(), x_});
+    solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::CopyEntries{mask_.get(), x_});
     runPhases_(vanishingPhases_[p]);
     solver_detail::forStatesInEveryCopy(model, vanishingSources_[p], len_, solver_detail::SetEntries{mask_.get(), 0.0});
   }

@@ -4,11 +4,7 @@
 
 #include "analyser/ctmc/engine/ChainJob.h"
 #include "analyser/ctmc/engine/Configurations.h"
-#include "analyser/sidd/Compare.h"
 #include "common/exc/Messages.h"
-#include "common/functions/Function.h"
-#include "common/functions/eval/Comparison.h"
-#include "common/idd/Diff.h"
 #include "common/idd/StateNr.h"
 
 namespace kelvor::ctmc {
@@ -69,21 +65,6 @@ void printExitRates(FiniteCTMCModel& chain) {
   runChainJob<C05>(chain, stochasticBlock(chain), ones, exits);
   std::cout << "E: \n";
   exits.print();
-}
-
-vesk::idd::Idd zeroExitRates(FiniteCTMCModel& chain, const vesk::idd::Idd& s) {
-  bool positiveConstants = true;
-  for (uint32_t t : chain.getStochasticTransitions()) {
-    const vesk::functions::Function& f = *chain.getRateFunctions()[t];
-    if (!f.isValue() || !(f.getValue() > 0)) positiveConstants = false;
-  }
-  if (positiveConstants || vesk::idd::empty(s)) return vesk::idd::Idd();
-  const unsigned long n = chain.getStateIndex().getStateNr();
-  ProbVector exits(n, true);
-  exits = 0.0;
-  runChainJob<C02>(chain, SubCTMCDescription(s, vesk::idd::Idd(), chain.getStochasticTransitions()), exits, exits);
-  kelvor::sidd::Compare<ProbVector, vesk::functions::G<double>> leaving(exits, 0.0);
-  return vesk::idd::diff(s, chain.getStateIndex().abstract(s, leaving));
 }
 
 }  // namespace kelvor::ctmc

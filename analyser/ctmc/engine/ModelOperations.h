@@ -24,9 +24,4 @@ void printCTMCSize(FiniteCTMCModel& chain, const SubCTMCDescription& block);
 // The exit rates of the tangible states under the stochastic transitions.
 void printExitRates(FiniteCTMCModel& chain);
 
-// The states of s whose exit rate under the stochastic transitions is 0
-// (or not a number), though the net enables some there: rates that depend
-// on the marking may vanish. Without such rates no state is computed.
-vesk::idd::Idd zeroExitRates(FiniteCTMCModel& chain, const vesk::idd::Idd& s);
-
 }  // namespace kelvor::ctmc

@@ -32,6 +32,14 @@ struct gather_arg : basic_arg<V, Model> {
   // last step moved and the accumulated total, both as absolute sums.
   double moved = 0;
   double mass = 0;
+  // For the stop rule, by the steps that solve a system: the largest
+  // relative change of the range's entries (over all of them when measure
+  // is set; measured tells whether it is), and, when changes is given,
+  // each entry's change written there.
+  bool measure = false;
+  bool measured = false;
+  double largest = 0;
+  float* changes = nullptr;
 };
 
 }  // namespace kelvor::ctmc

@@ -37,8 +37,8 @@ void fill(FiniteCTMCModel& model, const SubCTMCDescription& block) {
 
 }  // namespace
 
-void createSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription& block, SparseBlockMatrix& matrix,
-                                bool backward) {
+void buildSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription& block, SparseBlockMatrix& matrix,
+                               bool backward, std::ostream* report) {
   // Blocks of several threads' partitions and of the multi-copy analyses
   // are not index ranges from their first state: the rows span the states
   // the block has.
@@ -57,7 +57,7 @@ void createSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription
   const unsigned long first = range.any ? range.smallest : block.firstStateIndex;
   const unsigned long rows = range.any ? range.largest - range.smallest + 1 : 0;
   const unsigned long capacity = low64(getNrStateTransitions(model, block, backward));
-  std::cout << "\n" << rows << " : " << capacity << " offset " << first << "\n";
+  if (report != nullptr) *report << "\n" << rows << " : " << capacity << " offset " << first << "\n";
 
   SparseBlockMatrix& built = SparseBlockMatrix::instance();
   built.init(first, rows, capacity);
@@ -72,6 +72,11 @@ void createSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription
   }
   built.finish();
   matrix = built;
+}
+
+void createSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription& block, SparseBlockMatrix& matrix,
+                                bool backward) {
+  buildSparseRepresentation(model, block, matrix, backward, &std::cout);
   matrix.print(std::cout);
   std::cout << "\n\n Sparse matrix creation finished!\n\n ";
 }

@@ -3,6 +3,8 @@
 // symbolic index.
 #pragma once
 
+#include <iosfwd>
+
 #include "analyser/ctmc/chain/FiniteCTMCModel.h"
 #include "analyser/ctmc/chain/SubCTMCDescription.h"
 #include "analyser/sparse/SparseMatrix.h"
@@ -18,5 +20,9 @@ using SparseBlockMatrix = kelvor::sparse::SparseMatrix<unsigned long, double>;
 // of the block; rows of states in between that the block lacks stay empty.
 void createSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription& block, SparseBlockMatrix& matrix,
                                 bool backward);
+// The same without the printout; report, when given, gets the line of the
+// rows, the capacity and the offset.
+void buildSparseRepresentation(FiniteCTMCModel& model, const SubCTMCDescription& block, SparseBlockMatrix& matrix,
+                               bool backward, std::ostream* report = nullptr);
 
 }  // namespace kelvor::ctmc

@@ -2,6 +2,7 @@
 
 #include "analyser/ctmc/chain/ChainOptions.h"
 #include "analyser/ctmc/engine/Multiplication.h"
+#include "analyser/ctmc/solver/DirectSolve.h"
 #include "analyser/sidd/SumVector.h"
 #include "common/auxi/Timer.h"
 #include "common/exc/Messages.h"
@@ -22,9 +23,9 @@ double sumOver(FiniteCTMCModel& chain, const vesk::idd::Idd& states, Computation
 
 bool sparseEngine() { return boolOption("sparse"); }
 
-void requireConvergence(uint64_t count, uint32_t bound) {
+void requireConvergence(uint64_t count, uint32_t bound, bool settled) {
   // The bound of this run, not the option's raw value.
-  if (count >= (bound == 0 ? runBound() : bound))
+  if (!settled || count >= (bound == 0 ? runBound() : bound))
     ERROR("Solver reached no steady state but the specified maximum of iterations!\n");
 }
 
@@ -42,8 +43,7 @@ auto LinearEquationSystemSolver<A>::makeTmp(FiniteCTMCModel* model, ComputationV
 }
 
 template <class A>
-LinearEquationSystemSolver<A>::LinearEquationSystemSolver(FiniteCTMCModel* m, uint32_t threads,
-                                                          ComputationVectors& v)
+LinearEquationSystemSolver<A>::LinearEquationSystemSolver(FiniteCTMCModel* m, uint32_t threads, ComputationVectors& v)
     : SolverB(m, workersFor(threads, Traits::workerCap), v),
       tmpVector(makeTmp(m, v)),
       bVector(Traits::homogeneous ? 0 : m->getStateIndex().getStateNr(), true) {
@@ -90,9 +90,21 @@ void LinearEquationSystemSolver<A>::solve(double) {
   Vector& diag = vectors->diagVector();
   if constexpr (Traits::inverts) invertNonZero(diag);
   const uint32_t bound = iterations(0.0);
-  const uint64_t count = engine.solve<A, SteadyStateCheck>(*initialDistribution(), *tmp(), model, diag, *sum(), *b(),
-                                                           bound, 1, false, sparseEngine(), nullptr, true, true);
-  requireConvergence(count, bound);
+  Vector& x = *initialDistribution();
+  // A system of few unknowns that the iteration does not bring to its
+  // digits is solved by elimination instead.
+  const uint64_t unknowns = Traits::homogeneous ? steadyStateUnknowns(*model, x) : linearSystemUnknowns(*model, diag);
+  const bool eliminates = unknowns > 0 && unknowns <= kDirectUnknowns;
+  engine.handOver(eliminates);
+  const uint64_t count = engine.solve<A, SteadyStateCheck>(x, *tmp(), model, diag, *sum(), *b(), bound, 1, false,
+                                                           sparseEngine(), nullptr, true, true);
+  bool settled = engine.settled();
+  if (!settled && eliminates && count < (bound == 0 ? runBound() : bound)) {
+    settled =
+        Traits::homogeneous ? solveSteadyStateDirectly(*model, x) : solveLinearSystemDirectly(*model, diag, *b(), x);
+    if (settled) MESSAGE("solved by elimination over %lu states\n", static_cast<unsigned long>(unknowns));
+  }
+  requireConvergence(count, bound, settled);
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

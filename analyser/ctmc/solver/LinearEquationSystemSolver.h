@@ -72,7 +72,8 @@ double sumOver(FiniteCTMCModel& chain, const vesk::idd::Idd& states, Computation
 // Whether the option sparse is set.
 bool sparseEngine();
 // Ends the run when a solve with the given bound (0: the option
-// max-iterations) used all of it: converged or not, nothing tells.
-void requireConvergence(uint64_t count, uint32_t bound);
+// max-iterations) used all of it, converged or not, or when its result is
+// not settled.
+void requireConvergence(uint64_t count, uint32_t bound, bool settled);
 
 }  // namespace kelvor::ctmc

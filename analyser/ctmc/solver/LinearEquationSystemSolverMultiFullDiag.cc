@@ -81,7 +81,7 @@ void LinearEquationSystemSolverMultiFullDiag<A, RS>::solve(double) {
   const uint32_t bound = iterations(0.0);
   const uint64_t count = engine.solve<A, SteadyStateCheck>(*initialDistribution(), *tmp(), model, diag, *sum(), *b(),
                                                            bound, 1, false, false, nullptr, true, true);
-  requireConvergence(count, bound);
+  requireConvergence(count, bound, engine.settled());
   MESSAGE("finished (%f secs)\n\n", timer.elapsedSeconds());
 }
 

@@ -3,10 +3,11 @@
 #include <iostream>
 #include <memory>
 
-#include "analyser/ctmc/engine/ModelOperations.h"
+#include "analyser/ctmc/engine/RateGraph.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/ctmc/engine/VanishingPaths.h"
 #include "analyser/ctmc/solver/LinearEquationSystemSolver.h"
+#include "analyser/ctmc/solver/RateReach.h"
 #include "analyser/sidd/Compare.h"
 #include "analyser/witness/TerSCCDecomposer.h"
 #include "common/auxi/Conversions.h"
@@ -51,19 +52,27 @@ SteadyStateAnalysis<NetDD>::SteadyStateAnalysis(FiniteCTMCModel* m, kelvor::opti
 
 template <class NetDD>
 void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD& states) {
+  // Where the chain's rates draw another graph than the net's, the
+  // searches and the decomposition follow the rates.
+  const RateGraph graph(*model);
+  RateReach<NetDD> byRates(reachAlgo->getNetDD(), graph);
+  kelvor::dd_alg::ReachAlgo<NetDD>* algo = graph.differs() ? &byRates : reachAlgo;
   const DD rs = model->getReachableStates();
   // The reachable set is closed under firing.
-  const DD back = reachAlgo->limBwdReachClosed(model->initialStates, rs);
+  const DD back = algo->limBwdReachClosed(model->initialStates, rs);
   // A state no rate leaves is absorbing, whatever the net's structure
   // says: where the rates of the transitions the net enables there are 0,
-  // or where the only state is dead, the structure's components are not
-  // the chain's.
+  // where they only lead back to it, or where the only state is dead, the
+  // structure's components are not the chain's.
   const DD tangible = model->getTangibleStates();
   const DD dead = vesk::idd::diff(tangible, model->firableStates(rs, tangible, model->getStochasticTransitions()));
-  const DD zero = zeroExitRates(*model, vesk::idd::diff(tangible, dead));
-  const DD stopped = vesk::idd::unio(dead, zero);
+  const DD stopped = graph.stopped();
+  const DD zero = vesk::idd::diff(stopped, dead);
   const bool stops = !vesk::idd::empty(zero) || (vesk::idd::equal(back, rs) && !vesk::idd::empty(dead));
-  allReachInitial_ = vesk::idd::equal(back, rs) && !stops;
+  // The net reaches every state from the initial ones; the rates may not.
+  const bool oneClass = vesk::idd::equal(back, rs) &&
+                        (!graph.differs() || vesk::idd::equal(graph.forward(model->initialStates, &rs), rs));
+  allReachInitial_ = oneClass && !stops;
   DD relevant = states;
   if (rewards != nullptr) {
     rewardVector_ = 0.0;
@@ -75,10 +84,12 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   }
   ComputationVectors vectors;
   vectors.diag = &diag;
-  SteadyStateSCCObserver<NetDD> observer(out, model, diag, result, &vectors, solverGen, reachAlgo, threads, complete,
+  SteadyStateSCCObserver<NetDD> observer(out, model, diag, result, &vectors, solverGen, algo, threads, complete,
                                          &relevant, rewards, &rewardVector_, allReachInitial_, stopped);
   result = 0.0;
-  kelvor::witness::TerSCCDecomposer<NetDD> decomposer;
+  kelvor::witness::TerSCCDecomposer<NetDD> byNet;
+  RateSCCDecomposer<NetDD> byChain(graph);
+  kelvor::witness::TerSCCDecomposer<NetDD>& decomposer = graph.differs() ? byChain : byNet;
   if (allReachInitial_) {
     observer.onTermSCCFound(rs, decomposer);
     return;
@@ -92,9 +103,10 @@ void SteadyStateAnalysis<NetDD>::compute(Vector& diag, Vector& result, const DD&
   }
   decomposer.registerObserver(&observer);
   // No path passes through a dead state, but the net's arcs lead on from
-  // one whose rates are all 0: without those the rest keeps every path
-  // between its states.
-  decomposer.decompose(rest, *reachAlgo, vesk::idd::empty(zero));
+  // one whose rates are all 0 (the chain's edges, which the searches then
+  // follow, do not): without those the rest keeps every path between its
+  // states.
+  decomposer.decompose(rest, *algo, vesk::idd::empty(zero));
   observer.endMarks();
 }
 
@@ -122,8 +134,7 @@ SteadyStateSCCObserver<NetDD>::SteadyStateSCCObserver(std::ostream& o, FiniteCTM
 template <class NetDD>
 void SteadyStateSCCObserver<NetDD>::outputSizes(const DD& set) {
   const uint32_t nodes = vesk::idd::getNodeNr(set);
-  out << "#nodes " << nodes << " (" << vesk::aux::Sci(nodes, 1) << ") #states " << vesk::idd::getStateNr(set)
-      << "\n\n";
+  out << "#nodes " << nodes << " (" << vesk::aux::Sci(nodes, 1) << ") #states " << vesk::idd::getStateNr(set) << "\n\n";
 }
 
 template <class NetDD>

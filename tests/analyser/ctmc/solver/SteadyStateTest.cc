@@ -321,9 +321,10 @@ void checkKanban(const std::string& file, const std::vector<std::string>& places
   }
 }
 
+// To 1e-7: the change test alone stops kanban.andl's iteration 1.7e-7 off.
 TEST_F(SteadyState, KanbanMeetsTheReferenceValues) {
-  checkKanban("kanban_benchmark.andl", {"Pm1", "Pback1", "Pout1"}, 2.722114476696833, 1e-6);
-  checkKanban("kanban.andl", {"Pkan1"}, 0.275195638491982, 1e-6);
+  checkKanban("kanban_benchmark.andl", {"Pm1", "Pback1", "Pout1"}, 2.722114476696833, 1e-7);
+  checkKanban("kanban.andl", {"Pkan1"}, 0.275195638491982, 1e-7);
 }
 
 }  // namespace

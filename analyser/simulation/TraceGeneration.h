@@ -3,6 +3,7 @@
 // and written as CSV.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "analyser/options/SimulationGen.h"
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/rewards/RewardMap.h"
+#include "analyser/simulation/FiringReplay.h"
 #include "analyser/simulation/RewardBinding.h"
 #include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/SimulationOptions.h"
@@ -73,11 +75,14 @@ class TraceGeneration {
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();
     names_ = names;
+    withFirings_ = false;
     for (const std::string& name : names) {
       const kelvor::rewards::RewardEntries* entries = rewards_.at(name).get();
       bindRewardEntries(model_, *entries);
       entries_.push_back(evaluator_.resolve(entries));
+      withFirings_ = withFirings_ || evaluator_.hasTransitionRewards(entries_.back());
     }
+    impulses_.assign(names.size(), 0.0);
   }
 
   const std::vector<std::vector<double>>& getSums() const { return sums_; }
@@ -91,26 +96,45 @@ class TraceGeneration {
     nextRow_ = 0;
     simulator_->setTempInitialTime(begin_);
     const StepRecord* r = &simulator_->next(true);
-    int32_t last = -1;
+    // The start marking is entered by no firing.
+    std::fill(impulses_.begin(), impulses_.end(), 0.0);
     for (;;) {
       const bool holdsOn = r->ended || pastTime(r->time, end_);
       while (nextRow_ < times_.size() &&
              (holdsOn || (times_[nextRow_] < r->time && !closeTo(times_[nextRow_], r->time))))
-        record(*r, last);
+        record(*r);
       if (holdsOn) return;
+      const double at = r->time;
+      if (withFirings_) firings_.keep(*r->marking);
       r = &simulator_->next(false);
-      last = r->transition;
+      if (withFirings_) earnFirings(*r, at);
     }
   }
 
-  void record(const StepRecord& r, int32_t last) {
-    const unsigned fired = last < 0 ? 4294967295u : static_cast<unsigned>(last);
+  // The impulses of every firing of the step that entered r's marking, each
+  // where it fired, at time at.
+  void earnFirings(const StepRecord& r, double at) {
+    std::fill(impulses_.begin(), impulses_.end(), 0.0);
+    firings_.replay(simulator_->getStepAlgorithm().getTransitions(), r.fired,
+                    [&](const Firing& f, const vesk::functions::FunctionArgument& m) {
+                      for (size_t k = 0; k < entries_.size(); ++k)
+                        impulses_[k] += static_cast<double>(f.times) * checkedReward(model_, names_[k], m, at, [&] {
+                                          return evaluator_.evalFiring(entries_[k], m, f.transition);
+                                        });
+                    });
+  }
+
+  // The marking's state rewards, and the impulses of the step that entered
+  // it, at every grid point of its stay.
+  void record(const StepRecord& r) {
     for (size_t k = 0; k < entries_.size(); ++k)
       sums_[nextRow_][k] += checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
-        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, fired);
-      });
+        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, kNoFiring);
+      }) + impulses_[k];
     ++nextRow_;
   }
+
+  static constexpr unsigned kNoFiring = 4294967295u;
 
   void writeResults(const std::vector<std::string>& names) const {
     if (!options_.exportResults.hasValue() || options_.exportResults.getValue().empty()) return;
@@ -139,6 +163,11 @@ class TraceGeneration {
   std::vector<double> times_;
   std::vector<std::vector<double>> sums_;
   size_t nextRow_ = 0;
+  // Whether some structure rewards firings, the marking the next step fires
+  // in, and per structure what the firings of the last step earned.
+  bool withFirings_ = false;
+  FiringReplay firings_;
+  std::vector<double> impulses_;
 };
 
 }  // namespace kelvor::simulation

@@ -16,7 +16,6 @@
 #include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/WorkerThreads.h"
 #include "common/auxi/AutoTimer.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/formula/ILFormula.h"
@@ -158,16 +157,12 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
       throw;
     }
     buffer << "normalized: " << *rep << "\n";
-    // A steady-state operator needs runs that go on until the shares of
-    // their markings settle; a finite sim-stop ends them before, and the
-    // mean of the shares so far is no long-run value.
     if (given && endTime < kNever && hasSteadyStateOperator(rep)) {
       out << buffer.str();
       out.flush();
-      std::ostringstream what;
-      what << "the steady-state formula " << *rep << " needs runs without an end time, and --sim-stop="
-           << endTime << " ends them: leave --sim-stop out";
-      throw vesk::exc::Exc(VESK_HERE, what.str());
+      std::ostringstream text;
+      text << *rep;
+      kelvor::simulation::refuseSteadyStateUnderStop(text.str(), endTime);
     }
     // Without sim-stop every formula runs as far as it needs, as if it were
     // alone: a time-bounded one never waits for the long run of another.

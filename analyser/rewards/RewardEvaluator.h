@@ -55,6 +55,9 @@ class RewardEvaluator {
   };
   using Resolved = std::vector<ResolvedEntry>;
 
+  // The transition of an evaluation in which no firing counts.
+  static constexpr unsigned kNoFiring = 4294967295u;
+
   Resolved resolve(const RewardEntries* entries) const {
     Resolved resolved;
     if (entries == nullptr) return resolved;
@@ -115,6 +118,18 @@ class RewardEvaluator {
       if (entry.transitionReward && entry.transition == transition && holdsIn(entry, marking))
         sum += value(*entry.entry, marking);
     return sum;
+  }
+
+  // Some transition reward reads the marking its firing fired in: its guard
+  // may fail or its value is no constant.
+  bool firingsReadMarkings(const Resolved& entries) const {
+    for (const ResolvedEntry& entry : entries) {
+      if (!entry.transitionReward) continue;
+      const bool alwaysHolds =
+          entry.guard.empty() || (entry.guard.size() == 1 && entry.guard.front().token == vesk::il::ILFormula::TRUE_);
+      if (!alwaysHolds || entry.entry->reward == nullptr || !entry.entry->reward->isValue()) return true;
+    }
+    return false;
   }
 
   // Some entry rewards firings.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "analyser/simulation/SimAlgorithm.h"
@@ -20,20 +21,31 @@ class FiringReplay {
  public:
   using Marking = vesk::functions::FunctionArgument;
 
+  // Rewards that read no marking (a guard that always holds, a constant
+  // value) need none kept: each firing is handed the marking after the
+  // step, and a step costs no copy.
+  void readMarkings(bool reads) { reads_ = reads; }
+
   // m is the marking before the step to come.
   void keep(const Marking& m) {
-    if (before_ == nullptr)
+    if (!reads_) return;
+    if (before_ == nullptr) {
       before_.reset(m.clone());
-    else
+      plain_ = typeid(m) == typeid(Plain);
+    } else {
       copy(m, *before_);
+    }
   }
-  // No marking kept yet: nothing to replay from.
-  bool empty() const { return before_ == nullptr; }
-
   // earn(firing, marking it fired in) for every firing in fired, in order;
-  // a firing of k times changes the marking k times.
+  // a firing of k times changes the marking k times. after is the marking
+  // after the step. Nothing before the first keep.
   template <class Earn>
-  void replay(const std::vector<SimTrans>& records, const std::vector<Firing>& fired, Earn&& earn) const {
+  void replay(const std::vector<SimTrans>& records, const std::vector<Firing>& fired, const Marking& after,
+              Earn&& earn) const {
+    if (!reads_) {
+      for (const Firing& f : fired) earn(f, after);
+      return;
+    }
     if (before_ == nullptr) return;
     const Marking* at = before_.get();
     for (size_t k = 0; k < fired.size(); ++k) {
@@ -54,10 +66,22 @@ class FiringReplay {
   }
 
  private:
-  static void copy(const Marking& from, Marking& to) {
+  using Plain = vesk::functions::ExtendedFunctionArgument;
+
+  // Once per step: a plain marking is copied without a virtual call.
+  void copy(const Marking& from, Marking& to) const {
+    if (plain_) {
+      const std::vector<unsigned>& values = static_cast<const Plain&>(from).getValues();
+      auto& target = static_cast<Plain&>(to);
+      for (unsigned p = 0; p < values.size(); ++p) target.Plain::setImpl(values[p], p);
+      return;
+    }
     for (unsigned p = 0; p <= from.getMaxVarId(); ++p) to.set(from.get(p), p);
   }
 
+  bool reads_ = true;
+  // The markings are plain ExtendedFunctionArguments.
+  bool plain_ = false;
   std::unique_ptr<Marking> before_;
   mutable std::unique_ptr<Marking> scratch_;
 };

@@ -29,23 +29,29 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
                            "(split-interval)");
     resolved_ = this->evaluator_.resolve(reward_);
     withFirings_ = this->evaluator_.hasTransitionRewards(resolved_);
+    firings_.readMarkings(this->evaluator_.firingsReadMarkings(resolved_));
     this->intervalAnalysis({"simulation/performability_sim", 119});
   }
 
  private:
   static int kind() { return 0; }
-  void beginRun() { accumulated_ = 0; }
+  void beginRun() {
+    accumulated_ = 0;
+    if (withFirings_) records_ = &this->simulator_->getStepAlgorithm().getTransitions();
+  }
   // State rewards for the time spent up to tau, and the impulses of every
   // firing of the step that produced the marking (none for the start),
   // each where it fired.
   void onRecord(const StepRecord& r, int32_t transition, double entered, double tau, double) {
     const double left = std::min(r.time, tau);
-    accumulated_ += this->evaluator_.evalReward(resolved_, *r.marking, entered, std::max(left, entered), kNoFiring);
+    accumulated_ += this->evaluator_.evalReward(resolved_, *r.marking, entered, std::max(left, entered),
+                                                kelvor::rewards::RewardEvaluator<Model, Formula>::kNoFiring);
     if (!withFirings_) return;
     if (transition >= 0)
-      firings_.replay(this->simulator_->getStepAlgorithm().getTransitions(), r.fired,
+      firings_.replay(*records_, r.fired, *r.marking,
                       [&](const Firing& f, const vesk::functions::FunctionArgument& at) {
-                        accumulated_ += static_cast<double>(f.times) * this->evaluator_.evalFiring(resolved_, at, f.transition);
+                        accumulated_ +=
+                            static_cast<double>(f.times) * this->evaluator_.evalFiring(resolved_, at, f.transition);
                       });
     // The marking the next step fires in.
     firings_.keep(*r.marking);
@@ -57,8 +63,6 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
   }
   static void closeInterval(analysis::Node& n) { n.value = n.valueNext; }
 
-  static constexpr unsigned kNoFiring = 4294967295u;
-
   const kelvor::rewards::RewardEntries* reward_;
   // The structure's names looked up once, before the runs.
   typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved resolved_;
@@ -66,6 +70,7 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
   double accumulated_ = 0;
   bool withFirings_ = false;
   FiringReplay firings_;
+  const std::vector<SimTrans>* records_ = nullptr;
 };
 
 }  // namespace kelvor::simulation

@@ -32,6 +32,7 @@ template <class Model, class Formula>
 class TraceGeneration {
  public:
   using Element = kelvor::options::SimulationGen<Model>;
+  using Evaluator = kelvor::rewards::RewardEvaluator<Model, Formula>;
 
   TraceGeneration(Model& model, SimulationOptions& options, Element& element, std::ostream& os, int workerId,
                   const kelvor::rewards::RewardMap& rewards)
@@ -76,12 +77,15 @@ class TraceGeneration {
     entries_.clear();
     names_ = names;
     withFirings_ = false;
+    bool readsMarkings = false;
     for (const std::string& name : names) {
       const kelvor::rewards::RewardEntries* entries = rewards_.at(name).get();
       bindRewardEntries(model_, *entries);
       entries_.push_back(evaluator_.resolve(entries));
       withFirings_ = withFirings_ || evaluator_.hasTransitionRewards(entries_.back());
+      readsMarkings = readsMarkings || evaluator_.firingsReadMarkings(entries_.back());
     }
+    firings_.readMarkings(readsMarkings);
     impulses_.assign(names.size(), 0.0);
   }
 
@@ -98,43 +102,49 @@ class TraceGeneration {
     const StepRecord* r = &simulator_->next(true);
     // The start marking is entered by no firing.
     std::fill(impulses_.begin(), impulses_.end(), 0.0);
+    impulsesDue_ = false;
     for (;;) {
       const bool holdsOn = r->ended || pastTime(r->time, end_);
       while (nextRow_ < times_.size() &&
              (holdsOn || (times_[nextRow_] < r->time && !closeTo(times_[nextRow_], r->time))))
         record(*r);
       if (holdsOn) return;
-      const double at = r->time;
+      firedAt_ = r->time;
       if (withFirings_) firings_.keep(*r->marking);
       r = &simulator_->next(false);
-      if (withFirings_) earnFirings(*r, at);
+      // Earned only once a grid point records the marking.
+      impulsesDue_ = withFirings_;
     }
   }
 
   // The impulses of every firing of the step that entered r's marking, each
-  // where it fired, at time at.
-  void earnFirings(const StepRecord& r, double at) {
+  // where it fired.
+  void earnFirings(const StepRecord& r) {
     std::fill(impulses_.begin(), impulses_.end(), 0.0);
-    firings_.replay(simulator_->getStepAlgorithm().getTransitions(), r.fired,
+    firings_.replay(simulator_->getStepAlgorithm().getTransitions(), r.fired, *r.marking,
                     [&](const Firing& f, const vesk::functions::FunctionArgument& m) {
-                      for (size_t k = 0; k < entries_.size(); ++k)
-                        impulses_[k] += static_cast<double>(f.times) * checkedReward(model_, names_[k], m, at, [&] {
-                                          return evaluator_.evalFiring(entries_[k], m, f.transition);
-                                        });
+                      for (size_t k = 0; k < entries_.size(); ++k) {
+                        const double earned = checkedReward(model_, names_[k], m, firedAt_, [&] {
+                          return evaluator_.evalFiring(entries_[k], m, f.transition);
+                        });
+                        impulses_[k] += static_cast<double>(f.times) * earned;
+                      }
                     });
+    impulsesDue_ = false;
   }
 
   // The marking's state rewards, and the impulses of the step that entered
   // it, at every grid point of its stay.
   void record(const StepRecord& r) {
-    for (size_t k = 0; k < entries_.size(); ++k)
-      sums_[nextRow_][k] += checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
-        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, kNoFiring);
-      }) + impulses_[k];
+    if (impulsesDue_) earnFirings(r);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      const double state = checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
+        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, Evaluator::kNoFiring);
+      });
+      sums_[nextRow_][k] += state + impulses_[k];
+    }
     ++nextRow_;
   }
-
-  static constexpr unsigned kNoFiring = 4294967295u;
 
   void writeResults(const std::vector<std::string>& names) const {
     if (!options_.exportResults.hasValue() || options_.exportResults.getValue().empty()) return;
@@ -152,22 +162,25 @@ class TraceGeneration {
   Element& element_;
   std::ostream& os_;
   int workerId_;
-  kelvor::rewards::RewardEvaluator<Model, Formula> evaluator_;
+  Evaluator evaluator_;
   const kelvor::rewards::RewardMap& rewards_;
   std::shared_ptr<Simulation_Base> simulator_;
   double begin_ = 0;
   double end_ = 0;
   uint64_t runs_ = 0;
   std::vector<std::string> names_;
-  std::vector<typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved> entries_;
+  std::vector<typename Evaluator::Resolved> entries_;
   std::vector<double> times_;
   std::vector<std::vector<double>> sums_;
   size_t nextRow_ = 0;
   // Whether some structure rewards firings, the marking the next step fires
-  // in, and per structure what the firings of the last step earned.
+  // in, per structure what the firings of the last step earned, whether
+  // that is still to be worked out, and the time they fired at.
   bool withFirings_ = false;
   FiringReplay firings_;
   std::vector<double> impulses_;
+  bool impulsesDue_ = false;
+  double firedAt_ = 0;
 };
 
 }  // namespace kelvor::simulation

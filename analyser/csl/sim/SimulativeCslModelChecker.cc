@@ -733,7 +733,7 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
       // Every firing of the step, each judged in the marking it fired in. A
       // transition a leap fired k times earns k times.
       const std::string& name = entry->getTrName();
-      firings_.replay(simulator->getStepAlgorithm().getTransitions(), step->fired,
+      firings_.replay(simulator->getStepAlgorithm().getTransitions(), step->fired, m,
                       [&](const kelvor::simulation::Firing& f, const vesk::functions::FunctionArgument& at) {
                         const uint32_t t = f.transition;
                         const bool counted =

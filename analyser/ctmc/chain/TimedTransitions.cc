@@ -43,7 +43,8 @@ void refuseTimedTransitions(const MarkovModel& model, const std::string& what, c
 void refuseImmediateTransitions(const MarkovModel& model, const std::string& what, const std::string& instead) {
   const std::string names = immediateTransitionNames(model);
   if (names.empty()) return;
-  throw vesk::exc::Exc(VESK_HERE, what + " cannot fire the immediate transitions " + names + " without delay: " + instead);
+  throw vesk::exc::Exc(VESK_HERE,
+                       what + " cannot fire the immediate transitions " + names + " without delay: " + instead);
 }
 
 }  // namespace kelvor::ctmc

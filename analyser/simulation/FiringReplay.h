@@ -29,12 +29,10 @@ class FiringReplay {
   // m is the marking before the step to come.
   void keep(const Marking& m) {
     if (!reads_) return;
-    if (before_ == nullptr) {
+    if (before_ == nullptr)
       before_.reset(m.clone());
-      plain_ = typeid(m) == typeid(Plain);
-    } else {
+    else
       copy(m, *before_);
-    }
   }
   // earn(firing, marking it fired in) for every firing in fired, in order;
   // a firing of k times changes the marking k times. after is the marking
@@ -68,20 +66,17 @@ class FiringReplay {
  private:
   using Plain = vesk::functions::ExtendedFunctionArgument;
 
-  // Once per step: a plain marking is copied without a virtual call.
-  void copy(const Marking& from, Marking& to) const {
-    if (plain_) {
-      const std::vector<unsigned>& values = static_cast<const Plain&>(from).getValues();
-      auto& target = static_cast<Plain&>(to);
-      for (unsigned p = 0; p < values.size(); ++p) target.Plain::setImpl(values[p], p);
+  // Once per step: a plain marking is copied as a whole, without a virtual
+  // call per place.
+  static void copy(const Marking& from, Marking& to) {
+    if (typeid(from) == typeid(Plain) && typeid(to) == typeid(Plain)) {
+      static_cast<Plain&>(to) = static_cast<const Plain&>(from);
       return;
     }
     for (unsigned p = 0; p <= from.getMaxVarId(); ++p) to.set(from.get(p), p);
   }
 
   bool reads_ = true;
-  // The markings are plain ExtendedFunctionArguments.
-  bool plain_ = false;
   std::unique_ptr<Marking> before_;
   mutable std::unique_ptr<Marking> scratch_;
 };

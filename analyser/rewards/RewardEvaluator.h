@@ -1,6 +1,6 @@
 // The rewards one structure earns in one marking: the state rewards whose
 // guards hold, over a span of time, plus the impulse rewards of the
-// transition that just fired. Used by the simulators, each worker with an
+// transition that just fired; or the impulse rewards of one firing. Used by the simulators, each worker with an
 // evaluator of its own or one shared: an evaluation changes nothing.
 #pragma once
 
@@ -55,6 +55,9 @@ class RewardEvaluator {
   };
   using Resolved = std::vector<ResolvedEntry>;
 
+  // The transition of an evaluation in which no firing counts.
+  static constexpr unsigned kNoFiring = 4294967295u;
+
   Resolved resolve(const RewardEntries* entries) const {
     Resolved resolved;
     if (entries == nullptr) return resolved;
@@ -93,10 +96,7 @@ class RewardEvaluator {
     const double d = t1 - t0;
     double sum = 0;
     for (const ResolvedEntry& entry : entries) {
-      const bool holds = entry.guard.empty() || holdsIn(OpNode{&entry.guard, 0}, [&](const OpNode& n) {
-                           if (n.op().place == kUnresolved) unordered();
-                           return marking.get(n.op().place);
-                         });
+      const bool holds = holdsIn(entry, marking);
       if (entry.transitionReward) {
         if (!countTransitionRewards || !holds) continue;
         if (entry.transition == kUnresolved) unordered();
@@ -106,6 +106,38 @@ class RewardEvaluator {
       }
     }
     return sum;
+  }
+
+  // The transition rewards one firing of transition earns in marking, the
+  // marking it fired in.
+  double evalFiring(const Resolved& entries, const vesk::functions::FunctionArgument& marking,
+                    unsigned transition) const {
+    if (!countTransitionRewards) return 0;
+    double sum = 0;
+    for (const ResolvedEntry& entry : entries)
+      if (entry.transitionReward && entry.transition == transition && holdsIn(entry, marking))
+        sum += value(*entry.entry, marking);
+    return sum;
+  }
+
+  // Some transition reward reads the marking its firing fired in: its guard
+  // may fail or its value is no constant.
+  bool firingsReadMarkings(const Resolved& entries) const {
+    for (const ResolvedEntry& entry : entries) {
+      if (!entry.transitionReward) continue;
+      const bool alwaysHolds =
+          entry.guard.empty() || (entry.guard.size() == 1 && entry.guard.front().token == vesk::il::ILFormula::TRUE_);
+      if (!alwaysHolds || entry.entry->reward == nullptr || !entry.entry->reward->isValue()) return true;
+    }
+    return false;
+  }
+
+  // Some entry rewards firings.
+  bool hasTransitionRewards(const Resolved& entries) const {
+    if (!countTransitionRewards) return false;
+    for (const ResolvedEntry& entry : entries)
+      if (entry.transitionReward) return true;
+    return false;
   }
 
   bool evalAtomic(const Guard& guard, const vesk::functions::FunctionArgument& marking) const {
@@ -195,6 +227,13 @@ class RewardEvaluator {
       default: break;
     }
     return index;
+  }
+
+  static bool holdsIn(const ResolvedEntry& entry, const vesk::functions::FunctionArgument& marking) {
+    return entry.guard.empty() || holdsIn(OpNode{&entry.guard, 0}, [&](const OpNode& n) {
+             if (n.op().place == kUnresolved) unordered();
+             return marking.get(n.op().place);
+           });
   }
 
   // The guard semantics, once for both forms of a guard.

@@ -45,8 +45,10 @@ DeltaLeaping::DeltaLeaping(const kelvor::ctmc::MarkovModel& model, unsigned work
       factors(transitions.size(), 1.0) {
   immediateList = std::make_unique<ImmediateTransitionList>();
   timeline = std::make_unique<TimeEventTimeline>();
-  // A leap would take a delay or a firing time for a rate.
-  kelvor::ctmc::refuseTimedTransitions(model, "delta leaping (--sim-algorithm=4)", kTimedTransitionAlgorithms);
+  // A leap would take a delay, a firing time or a weight for a rate.
+  const char* const what = "delta leaping (--sim-algorithm=4)";
+  kelvor::ctmc::refuseTimedTransitions(model, what, kTimedTransitionAlgorithms);
+  kelvor::ctmc::refuseImmediateTransitions(model, what, kTimedTransitionAlgorithms);
   readRegistryOption("sim-delta", delta);
   if (!(delta > 0) || !std::isfinite(delta))
     throw vesk::exc::Exc(VESK_HERE, "delta leaping needs a positive step length: --sim-delta=" + number(delta));

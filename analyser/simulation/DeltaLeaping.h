@@ -2,9 +2,9 @@
 // delta, and in each step every enabled transition, visited in an order
 // biased towards high rates, fires a binomial number of times bounded by
 // its enabling degree. Optionally adapts one scaling factor per transition,
-// kept in the constants "sf_<name>". An immediate transition leaps like a
-// stochastic one, its weight taken for a rate; deterministic and scheduled
-// transitions are refused.
+// kept in the constants "sf_<name>". Immediate, deterministic and
+// scheduled transitions are refused: a leap would take their weights,
+// delays and firing times for rates.
 #pragma once
 
 #include <cstdint>

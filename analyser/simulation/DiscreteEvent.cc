@@ -18,8 +18,9 @@ DiscreteEvent::DiscreteEvent(const kelvor::ctmc::MarkovModel& model, unsigned wo
                 markingSums, markingSquares, firingSums, spResults),
       rateBounds(intervalSplit.getPoints().size(), 0.0) {
   // Its uniformised steps fire stochastic transitions only.
-  kelvor::ctmc::refuseTimedTransitions(model, "the discrete event simulation (--sim-algorithm=97)",
-                                       kTimedTransitionAlgorithms);
+  const char* const what = "the discrete event simulation (--sim-algorithm=97)";
+  kelvor::ctmc::refuseTimedTransitions(model, what, kTimedTransitionAlgorithms);
+  kelvor::ctmc::refuseImmediateTransitions(model, what, kTimedTransitionAlgorithms);
 }
 
 DiscreteEvent::~DiscreteEvent() = default;

@@ -2,8 +2,9 @@
 // grid step holds floor(bound x width) uniformisation steps, the null steps
 // between real ones are skipped by one negative binomial draw, and a real
 // step fires a transition chosen by rate as the direct method chooses. Only
-// stochastic transitions fire. An approximation: the time advances by whole
-// grid steps. Stepped through next, it runs like the direct method.
+// stochastic transitions fire: nets with other kinds are refused. An
+// approximation: the time advances by whole grid steps. Stepped through
+// next, it runs like the direct method.
 #pragma once
 
 #include <cstdint>

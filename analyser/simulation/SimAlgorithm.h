@@ -53,8 +53,9 @@ struct StepRecord {
   std::vector<Firing> fired;
 };
 
-// What an algorithm that refuses deterministic and scheduled transitions
-// points to: the exact methods, which keep their time events.
+// What an algorithm that refuses deterministic, scheduled or immediate
+// transitions points to: the exact methods, which keep their time events
+// and fire immediate transitions before any timed one.
 inline constexpr const char* kTimedTransitionAlgorithms = "choose --sim-algorithm=1, 2 or 5";
 
 // Aligned to a cache line: workers' objects built one after the other must

@@ -1,5 +1,6 @@
 #include "analyser/simulation/SimulationOptions.h"
 
+#include <sstream>
 #include <string>
 
 #include "analyser/auxi/ConfidenceIntervals.h"
@@ -47,6 +48,13 @@ uint64_t SimulationOptions::runCount() const {
                          "--sim-error give " +
                              std::to_string(runs));
   return static_cast<uint64_t>(runs);
+}
+
+void refuseSteadyStateUnderStop(const std::string& formula, double stop) {
+  std::ostringstream what;
+  what << "the steady-state formula " << formula << " needs runs without an end time, and --sim-stop=" << stop
+       << " ends them: leave --sim-stop out";
+  throw vesk::exc::Exc(VESK_HERE, what.str());
 }
 
 }  // namespace kelvor::simulation

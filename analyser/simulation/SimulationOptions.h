@@ -67,4 +67,10 @@ struct SimulationOptions {
   uint64_t runCount() const;
 };
 
+// A steady-state formula needs runs that go on until the shares of their
+// markings settle; a finite sim-stop ends them before, and the mean of the
+// shares so far is no long-run value. Raises vesk::exc::Exc naming the
+// formula (its text) and the stop time.
+[[noreturn]] void refuseSteadyStateUnderStop(const std::string& formula, double stop);
+
 }  // namespace kelvor::simulation

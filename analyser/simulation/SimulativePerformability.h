@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analyser/simulation/FiringReplay.h"
 #include "analyser/simulation/SimulativeAnalysis.h"
 
 namespace kelvor::simulation {
@@ -27,18 +28,33 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
                            "the simulative performability analysis needs a single interval: do not split it "
                            "(split-interval)");
     resolved_ = this->evaluator_.resolve(reward_);
+    withFirings_ = this->evaluator_.hasTransitionRewards(resolved_);
+    firings_.readMarkings(this->evaluator_.firingsReadMarkings(resolved_));
     this->intervalAnalysis({"simulation/performability_sim", 119});
   }
 
  private:
   static int kind() { return 0; }
-  void beginRun() { accumulated_ = 0; }
-  // State rewards for the time spent up to tau, the impulse of the
-  // transition that produced the marking once.
+  void beginRun() {
+    accumulated_ = 0;
+    if (withFirings_) records_ = &this->simulator_->getStepAlgorithm().getTransitions();
+  }
+  // State rewards for the time spent up to tau, and the impulses of every
+  // firing of the step that produced the marking (none for the start),
+  // each where it fired.
   void onRecord(const StepRecord& r, int32_t transition, double entered, double tau, double) {
     const double left = std::min(r.time, tau);
     accumulated_ += this->evaluator_.evalReward(resolved_, *r.marking, entered, std::max(left, entered),
-                                                transition < 0 ? 4294967295u : static_cast<unsigned>(transition));
+                                                kelvor::rewards::RewardEvaluator<Model, Formula>::kNoFiring);
+    if (!withFirings_) return;
+    if (transition >= 0)
+      firings_.replay(*records_, r.fired, *r.marking,
+                      [&](const Firing& f, const vesk::functions::FunctionArgument& at) {
+                        accumulated_ +=
+                            static_cast<double>(f.times) * this->evaluator_.evalFiring(resolved_, at, f.transition);
+                      });
+    // The marking the next step fires in.
+    firings_.keep(*r.marking);
   }
   void atEnd(typename Base::Index end, typename Base::Index source, double share, uint64_t K) {
     analysis::Node& n = this->store_.node(end);
@@ -52,6 +68,9 @@ class SimulativePerformability : public SimulativeAnalysis<SimulativePerformabil
   typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved resolved_;
   double bound_;
   double accumulated_ = 0;
+  bool withFirings_ = false;
+  FiringReplay firings_;
+  const std::vector<SimTrans>* records_ = nullptr;
 };
 
 }  // namespace kelvor::simulation

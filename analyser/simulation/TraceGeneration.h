@@ -3,6 +3,7 @@
 // and written as CSV.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "analyser/options/SimulationGen.h"
 #include "analyser/rewards/RewardEvaluator.h"
 #include "analyser/rewards/RewardMap.h"
+#include "analyser/simulation/FiringReplay.h"
 #include "analyser/simulation/RewardBinding.h"
 #include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/SimulationOptions.h"
@@ -30,6 +32,7 @@ template <class Model, class Formula>
 class TraceGeneration {
  public:
   using Element = kelvor::options::SimulationGen<Model>;
+  using Evaluator = kelvor::rewards::RewardEvaluator<Model, Formula>;
 
   TraceGeneration(Model& model, SimulationOptions& options, Element& element, std::ostream& os, int workerId,
                   const kelvor::rewards::RewardMap& rewards)
@@ -76,11 +79,17 @@ class TraceGeneration {
     sums_.assign(times_.size(), std::vector<double>(names.size(), 0.0));
     entries_.clear();
     names_ = names;
+    withFirings_ = false;
+    bool readsMarkings = false;
     for (const std::string& name : names) {
       const kelvor::rewards::RewardEntries* entries = rewards_.at(name).get();
       bindRewardEntries(model_, *entries);
       entries_.push_back(evaluator_.resolve(entries));
+      withFirings_ = withFirings_ || evaluator_.hasTransitionRewards(entries_.back());
+      readsMarkings = readsMarkings || evaluator_.firingsReadMarkings(entries_.back());
     }
+    firings_.readMarkings(readsMarkings);
+    impulses_.assign(names.size(), 0.0);
   }
 
   const std::vector<std::vector<double>>& getSums() const { return sums_; }
@@ -94,24 +103,49 @@ class TraceGeneration {
     nextRow_ = 0;
     simulator_->setTempInitialTime(begin_);
     const StepRecord* r = &simulator_->next(true);
-    int32_t last = -1;
+    // The start marking is entered by no firing.
+    std::fill(impulses_.begin(), impulses_.end(), 0.0);
+    impulsesDue_ = false;
     for (;;) {
       const bool holdsOn = r->ended || pastTime(r->time, end_);
       while (nextRow_ < times_.size() &&
              (holdsOn || (times_[nextRow_] < r->time && !closeTo(times_[nextRow_], r->time))))
-        record(*r, last);
+        record(*r);
       if (holdsOn) return;
+      firedAt_ = r->time;
+      if (withFirings_) firings_.keep(*r->marking);
       r = &simulator_->next(false);
-      last = r->transition;
+      // Earned only once a grid point records the marking.
+      impulsesDue_ = withFirings_;
     }
   }
 
-  void record(const StepRecord& r, int32_t last) {
-    const unsigned fired = last < 0 ? 4294967295u : static_cast<unsigned>(last);
-    for (size_t k = 0; k < entries_.size(); ++k)
-      sums_[nextRow_][k] += checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
-        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, fired);
+  // The impulses of every firing of the step that entered r's marking, each
+  // where it fired.
+  void earnFirings(const StepRecord& r) {
+    std::fill(impulses_.begin(), impulses_.end(), 0.0);
+    firings_.replay(simulator_->getStepAlgorithm().getTransitions(), r.fired, *r.marking,
+                    [&](const Firing& f, const vesk::functions::FunctionArgument& m) {
+                      for (size_t k = 0; k < entries_.size(); ++k) {
+                        const double earned = checkedReward(model_, names_[k], m, firedAt_, [&] {
+                          return evaluator_.evalFiring(entries_[k], m, f.transition);
+                        });
+                        impulses_[k] += static_cast<double>(f.times) * earned;
+                      }
+                    });
+    impulsesDue_ = false;
+  }
+
+  // The marking's state rewards, and the impulses of the step that entered
+  // it, at every grid point of its stay.
+  void record(const StepRecord& r) {
+    if (impulsesDue_) earnFirings(r);
+    for (size_t k = 0; k < entries_.size(); ++k) {
+      const double state = checkedReward(model_, names_[k], *r.marking, times_[nextRow_], [&] {
+        return evaluator_.evalReward(entries_[k], *r.marking, 0, 1, Evaluator::kNoFiring);
       });
+      sums_[nextRow_][k] += state + impulses_[k];
+    }
     ++nextRow_;
   }
 
@@ -131,17 +165,25 @@ class TraceGeneration {
   Element& element_;
   std::ostream& os_;
   int workerId_;
-  kelvor::rewards::RewardEvaluator<Model, Formula> evaluator_;
+  Evaluator evaluator_;
   const kelvor::rewards::RewardMap& rewards_;
   std::shared_ptr<Simulation_Base> simulator_;
   double begin_ = 0;
   double end_ = 0;
   uint64_t runs_ = 0;
   std::vector<std::string> names_;
-  std::vector<typename kelvor::rewards::RewardEvaluator<Model, Formula>::Resolved> entries_;
+  std::vector<typename Evaluator::Resolved> entries_;
   std::vector<double> times_;
   std::vector<std::vector<double>> sums_;
   size_t nextRow_ = 0;
+  // Whether some structure rewards firings, the marking the next step fires
+  // in, per structure what the firings of the last step earned, whether
+  // that is still to be worked out, and the time they fired at.
+  bool withFirings_ = false;
+  FiringReplay firings_;
+  std::vector<double> impulses_;
+  bool impulsesDue_ = false;
+  double firedAt_ = 0;
 };
 
 }  // namespace kelvor::simulation

@@ -16,7 +16,6 @@
 #include "analyser/simulation/RewardFaults.h"
 #include "analyser/simulation/WorkerThreads.h"
 #include "common/auxi/AutoTimer.h"
-#include "common/exc/Exc.h"
 #include "common/exc/Interrupt.h"
 #include "common/exc/Messages.h"
 #include "common/formula/ILFormula.h"
@@ -160,16 +159,12 @@ void SimulativeCslModelChecker<M, A>::initData(Entries& formulasToCheck, const F
       throw;
     }
     buffer << "normalized: " << *rep << "\n";
-    // A steady-state operator needs runs that go on until the shares of
-    // their markings settle; a finite sim-stop ends them before, and the
-    // mean of the shares so far is no long-run value.
     if (given && endTime < kNever && hasSteadyStateOperator(rep)) {
       out << buffer.str();
       out.flush();
-      std::ostringstream what;
-      what << "the steady-state formula " << *rep << " needs runs without an end time, and --sim-stop="
-           << endTime << " ends them: leave --sim-stop out";
-      throw vesk::exc::Exc(VESK_HERE, what.str());
+      std::ostringstream text;
+      text << *rep;
+      kelvor::simulation::refuseSteadyStateUnderStop(text.str(), endTime);
     }
     // Without sim-stop every formula runs as far as it needs, as if it were
     // alone: a time-bounded one never waits for the long run of another.
@@ -447,11 +442,7 @@ void SimulativeCslModelChecker<M, A>::nextState(bool first, const Rewards* rewar
     lastTransition = -1;
   } else {
     entryTime = step->time;
-    if (rewards != nullptr) {
-      const vesk::functions::FunctionArgument& m = *step->marking;
-      if (firedIn_ == nullptr) firedIn_.reset(m.clone());
-      for (unsigned p = 0; p <= m.getMaxVarId(); ++p) firedIn_->set(m.get(p), p);
-    }
+    if (rewards != nullptr) firings_.keep(*step->marking);
     step = &simulator->next(false);
     ++stepCount;
     lastTransition = step->transition;
@@ -741,25 +732,18 @@ double SimulativeCslModelChecker<M, A>::evalReward(const Rewards& rewards, doubl
   const vesk::functions::FunctionArgument& m = *step->marking;
   for (const auto& entry : rewards) {
     if (entry->isTransitionReward()) {
-      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from) || firedIn_ == nullptr) continue;
-      // Every firing of the step, each judged in the marking it fired in:
-      // the one before the step, then the markings the firings pass. A
+      if (!withTransitionRewards || lastTransition < 0 || !withinHorizonAt(from)) continue;
+      // Every firing of the step, each judged in the marking it fired in. A
       // transition a leap fired k times earns k times.
       const std::string& name = entry->getTrName();
-      const auto& records = simulator->getStepAlgorithm().getTransitions();
-      if (replay_ == nullptr) replay_.reset(firedIn_->clone());
-      for (unsigned p = 0; p <= firedIn_->getMaxVarId(); ++p) replay_->set(firedIn_->get(p), p);
-      for (const kelvor::simulation::Firing& f : step->fired) {
-        const uint32_t t = f.transition;
-        const bool counted = t < transitionNames.size() && name == transitionNames[t] && (ratedFirings || !rated(t));
-        if (counted && stateFormulas.evalAtomic(entry->guard, *replay_))
-          sum += static_cast<double>(f.times) * rewardValue(entry->reward, *replay_);
-        if (t >= records.size()) continue;
-        for (const auto& e : records[t].firingEffects) {
-          const int64_t base = e.reset ? 0 : static_cast<int64_t>(replay_->get(e.place));
-          replay_->set(static_cast<unsigned>(base + static_cast<int64_t>(e.change) * f.times), e.place);
-        }
-      }
+      firings_.replay(simulator->getStepAlgorithm().getTransitions(), step->fired, m,
+                      [&](const kelvor::simulation::Firing& f, const vesk::functions::FunctionArgument& at) {
+                        const uint32_t t = f.transition;
+                        const bool counted =
+                            t < transitionNames.size() && name == transitionNames[t] && (ratedFirings || !rated(t));
+                        if (counted && stateFormulas.evalAtomic(entry->guard, at))
+                          sum += static_cast<double>(f.times) * rewardValue(entry->reward, at);
+                      });
     } else {
       if (!stateFormulas.evalAtomic(entry->guard, m)) continue;
       const double upper = clearlyBelow(to, endTime) ? to : endTime;

@@ -26,6 +26,7 @@
 #include "analyser/csl/sim/CslStateFormulas.h"
 #include "analyser/options/SimulationGen.h"
 #include "analyser/rewards/RewardMap.h"
+#include "analyser/simulation/FiringReplay.h"
 #include "analyser/simulation/SimulationOptions.h"
 #include "analyser/simulation/Simulation_Base.h"
 #include "analyser/simulation/StateSpace.h"
@@ -164,10 +165,9 @@ class SimulativeCslModelChecker {
   std::istream* in_;
   std::unique_ptr<vesk::aux::ProgressTimer> progress_;
   std::vector<unsigned> tokens_;
-  // The marking the step's first firing happened in, and a scratch copy in
-  // which the step's firings are replayed: a firing earns where it happens.
-  std::unique_ptr<vesk::functions::FunctionArgument> firedIn_;
-  mutable std::unique_ptr<vesk::functions::FunctionArgument> replay_;
+  // The marking before the step, from which its firings are replayed: a
+  // firing earns where it happens.
+  kelvor::simulation::FiringReplay firings_;
 };
 
 }  // namespace kelvor::csl

@@ -24,8 +24,9 @@ class LtlTrace {
   // Simulates one step; true when it appended an element, false when it only
   // moved the last element's time on.
   virtual bool nextState() = 0;
-  // -1 when no formula needs more than its first element and no stop time
-  // was given.
+  // The end time of the formula being evaluated: the stop time when one was
+  // given, else the time up to which the formula needs the trace; -1 when it
+  // needs no element beyond its first.
   virtual double endTime() const = 0;
   virtual bool steadyState() const = 0;
   // The last element is a dead marking: the trace ends there.

@@ -101,7 +101,9 @@ bool LtlTraceEvaluator<Atom>::advance(size_t& i) {
     ++i;
     return true;
   }
-  if (trace_.steadyState() || trace_.deadlock()) return false;
+  // The detector ends only the walks of the long run: a formula with an end
+  // time of its own runs to it.
+  if ((trace_.steadyState() && end() >= never) || trace_.deadlock()) return false;
   if (above(trace_.time(i), end())) return false;
   if (trace_.nextState()) ++i;
   return true;

@@ -60,6 +60,17 @@ void atomPlaces(const vesk::il::ILFormula& atom, std::set<std::string>& names) {
   if (atom.getRep()->getRight() != nullptr) atomPlaces(vesk::il::ILFormula(atom.getRep()->getRight()), names);
 }
 
+// A steady-state operator anywhere in f.
+template <class Atom>
+bool hasSteadyStateOperator(const LTLFormula<Atom>& f) {
+  if (f.getRep() == nullptr) return false;
+  using F = LTLFormula<Atom>;
+  if (f.getToken() == F::STEADY_QUERY || f.getToken() == F::STEADY_BOUND) return true;
+  bool found = false;
+  forChildren(f, [&](const F& g) { found = found || hasSteadyStateOperator(g); });
+  return found;
+}
+
 bool strictlyInside(double m) {
   using vesk::functions::close;
   return m > 0 && m < 1 && !close(m, 0.0) && !close(m, 1.0);
@@ -119,12 +130,18 @@ void SimulativeLtlModelChecker<Model, Atom>::initData(std::vector<Formula>& norm
   runs_.assign(formulas.size(), 0);
   results_.assign(formulas.size(), {});
   finishingTimes_.assign(formulas.size(), {});
-  if (options_.simStop.hasValue()) {
+  const bool given = options_.simStop.hasValue();
+  if (given) {
     endTime_ = options_.simStop.getValue();
   } else {
     endTime_ = -1;
     for (const Formula& f : formulas) endTime_ = std::max(endTime_, LtlTraceEvaluator<Atom>::checkEndTime(f));
   }
+  // Without sim-stop every formula is judged up to its own end time, as if
+  // it were alone: the longest one only decides how far the runs may go.
+  horizons_.clear();
+  for (const Formula& f : formulas)
+    horizons_.push_back(given ? endTime_ : LtlTraceEvaluator<Atom>::checkEndTime(f));
   std::ostringstream buffer;
   buffer << "\n";
   for (const Formula& f : formulas) {
@@ -135,6 +152,12 @@ void SimulativeLtlModelChecker<Model, Atom>::initData(std::vector<Formula>& norm
   char end[64];
   std::snprintf(end, sizeof end, "end: %g\n", endTime_);
   out_ << end << buffer.str() << "\n";
+  if (given && endTime_ < never)
+    for (const Formula& f : formulas)
+      if (hasSteadyStateOperator(f)) {
+        out_.flush();
+        kelvor::simulation::refuseSteadyStateUnderStop(f.getRep()->toString(), endTime_);
+      }
   options_.simStop.setValue(endTime_);
   simulation_ = generator_->getSimulationAlgorithm(model_, options_);
   detector_ = std::make_shared<kelvor::simulation::Skart>(options_.simConfidence.getValue(),
@@ -264,6 +287,7 @@ void SimulativeLtlModelChecker<Model, Atom>::checkNormalized(const std::vector<F
   for (uint64_t run = 0; run < n; ++run) {
     nextState(true);
     for (size_t i = 0; i < formulas.size(); ++i) {
+      horizon_ = horizons_[i];
       evaluator_.setRunValue(1);
       const typename LtlTraceEvaluator<Atom>::Result r = evaluator_.check(formulas[i]);
       if (vesk::idd::empty(r.domain)) {
@@ -380,6 +404,7 @@ void SimulativeLtlModelChecker<Model, Atom>::writeResults(const FormulaList& for
          << "\n";
     const double mt = finishingTimes_[i].mean();
     const double vt = R >= 2 ? finishingTimes_[i].sampleVariance() : 0.0;
+    horizon_ = horizons_[i];
     const double b = std::min(finishingEnd(), mt + 3 * std::sqrt(vt));
     kelvor::aux::finiteResult(mt, "the mean finishing time");
     kelvor::aux::finiteResult(vt, "the variance of the finishing time");

@@ -89,16 +89,16 @@ class SimulativeLtlModelChecker : private LtlTrace {
   void writeResultDomain();
   void writeResults(const FormulaList& formulas);
 
-  // Without a stop time only the first element is looked at, as if the
-  // run ended at 0.
-  double finishingEnd() const { return endTime_ < 0 ? 0.0 : endTime_; }
+  // The end time of the formula being judged; without one only the first
+  // element is looked at, as if the run ended at 0.
+  double finishingEnd() const { return horizon_ < 0 ? 0.0 : horizon_; }
 
   // LtlTrace
   size_t size() const override { return trace_.size(); }
   double time(size_t i) const override { return trace_[i]->getTime(); }
   vesk::functions::FunctionArgument& marking(size_t i) override { return *trace_[i]; }
   bool nextState() override { return nextState(false); }
-  double endTime() const override { return endTime_; }
+  double endTime() const override { return horizon_; }
   bool steadyState() const override { return steadyState_; }
   bool deadlock() const override { return deadlock_; }
   uint32_t warmUp() const override { return detector_ ? detector_->warmUp() : 0; }
@@ -115,7 +115,11 @@ class SimulativeLtlModelChecker : private LtlTrace {
   std::vector<uint64_t> runs_;
   std::vector<kelvor::stat::Accumulator> results_;
   std::vector<kelvor::stat::Accumulator> finishingTimes_;
+  // How far the runs go: sim-stop, or the largest end time of the formulas.
   double endTime_ = -1;
+  // Per formula its own end time, and that of the formula being judged.
+  std::vector<double> horizons_;
+  double horizon_ = -1;
   uint64_t runCounter_ = 0;
   // The considered places in the checker's order: the place, its position
   // in the model's ordering, and its name for the trace elements.

@@ -121,21 +121,6 @@ TEST(DiscreteEvent, WidthsSummingPastTheEndWriteTheLastRowOnce) {
   for (size_t r = 0; r < 11; ++r) EXPECT_EQ(sums[r][0], 14.0) << "row " << r;
 }
 
-TEST(DiscreteEvent, OnlyStochasticTransitionsFire) {
-  ChainKit kit(sourceFile("tests/e2e/fixtures/gspn.andl"));
-  auto model = kit.model();
-  const SimulatedWith<DiscreteEvent> run(*model, 200, 20, "4", 2, 6);
-  double fired[6] = {};
-  for (const auto& row : run.sim->getFiringSums())
-    for (size_t t = 0; t < row.size(); ++t) fired[t] += row[t];
-  EXPECT_EQ(fired[transIdx(kit, "i1")], 0.0);
-  EXPECT_EQ(fired[transIdx(kit, "i2")], 0.0);
-  // t0 fires once per run; then only t4 leaves p1.
-  EXPECT_EQ(fired[transIdx(kit, "t0")], 200.0);
-  EXPECT_EQ(fired[transIdx(kit, "t4")], 200.0);
-  // Deterministic and scheduled transitions are refused (TimedTest).
-}
-
 // Loose checks: a grid step of width w under bound b holds b w >= 1000
 // uniformisation steps, so the fixed count stands in for the Poisson one.
 TEST(DiscreteEvent, ManyStepsPerGridStepMeetTheClosedFormsLoosely) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "analyser/simulation/DeltaLeaping.h"
 #include "analyser/simulation/DiscreteEvent.h"
@@ -180,7 +181,10 @@ transitions:
 
 // Algorithms without a timeline between their steps, or without a clock
 // at all, would leave a fixed delay out or take it for a rate: a net with
-// deterministic or scheduled transitions is refused, naming them.
+// deterministic or scheduled transitions is refused, naming them. Delta
+// leaping would take a weight for a rate too, and the discrete event
+// simulation never fires an immediate transition (so t4 of gspn.andl would
+// fire in the vanishing marking): both refuse immediate transitions.
 template <class Algorithm>
 std::string refusal(kelvor::ctmc::MarkovModel& model) {
   try {
@@ -191,26 +195,44 @@ std::string refusal(kelvor::ctmc::MarkovModel& model) {
   return "";
 }
 
-TEST(TimedTransitions, AlgorithmsThatCannotHoldAFixedDelayRefuseTheNet) {
-  ChainKit timed(
-      "spn [timed] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);"
-      " s : : [b + 1] : ScheduledFiring(1, 0, 1); t : [b >= 1] : [b - 1] : 1; }");
-  auto model = timed.model();
-  const std::pair<std::string, std::string> cases[] = {
-      {"tau leaping (--sim-algorithm=3)", refusal<kelvor::simulation::TauLeaping>(*model)},
-      {"delta leaping (--sim-algorithm=4)", refusal<kelvor::simulation::DeltaLeaping>(*model)},
-      {"the discrete event simulation (--sim-algorithm=97)", refusal<kelvor::simulation::DiscreteEvent>(*model)},
-      {"the fast adaptive uniformization (--approximative, --sim-algorithm=99)",
-       refusal<kelvor::simulation::ExplicitFAU>(*model)},
+TEST(TimedTransitions, AlgorithmsThatCannotHoldTheDelaysRefuseTheNet) {
+  struct Case {
+    std::string what;
+    std::string refused;
+    std::string message;
   };
-  for (const auto& [what, message] : cases) {
-    EXPECT_EQ(message.find(what + " cannot hold the fixed delays of the deterministic or scheduled transitions d, s: "),
-              0u)
-        << message;
-    EXPECT_NE(message.find("--sim-algorithm=1, 2 or 5"), std::string::npos) << message;
+  std::vector<Case> cases;
+  {
+    ChainKit kit(
+        "spn [timed] { places: a = 1; b = 0; transitions: d : [a >= 1] : [a - 1] & [b + 1] : DeterministicFiring(1);"
+        " s : : [b + 1] : ScheduledFiring(1, 0, 1); t : [b >= 1] : [b - 1] : 1; }");
+    auto model = kit.model();
+    const std::string fixed = " cannot hold the fixed delays of the deterministic or scheduled transitions d, s: ";
+    cases.push_back({"tau leaping (--sim-algorithm=3)", fixed, refusal<kelvor::simulation::TauLeaping>(*model)});
+    cases.push_back({"delta leaping (--sim-algorithm=4)", fixed, refusal<kelvor::simulation::DeltaLeaping>(*model)});
+    cases.push_back({"the discrete event simulation (--sim-algorithm=97)", fixed,
+                     refusal<kelvor::simulation::DiscreteEvent>(*model)});
+    cases.push_back({"the fast adaptive uniformization (--approximative, --sim-algorithm=99)", fixed,
+                     refusal<kelvor::simulation::ExplicitFAU>(*model)});
+    // The exact methods hold them.
+    EXPECT_EQ(refusal<kelvor::simulation::Gillespie>(*model), "");
   }
-  // The exact methods hold them.
-  EXPECT_EQ(refusal<kelvor::simulation::Gillespie>(*model), "");
+  {
+    ChainKit kit(sourceFile("tests/e2e/fixtures/gspn.andl"));
+    auto model = kit.model();
+    const std::string zero = " cannot fire the immediate transitions i1, i2 without delay: ";
+    cases.push_back({"delta leaping (--sim-algorithm=4)", zero, refusal<kelvor::simulation::DeltaLeaping>(*model)});
+    cases.push_back({"the discrete event simulation (--sim-algorithm=97)", zero,
+                     refusal<kelvor::simulation::DiscreteEvent>(*model)});
+    // The exact methods fire them at once, tau leaping after every leap and
+    // every single step.
+    EXPECT_EQ(refusal<kelvor::simulation::Gillespie>(*model), "");
+    EXPECT_EQ(refusal<kelvor::simulation::TauLeaping>(*model), "");
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.message.find(c.what + c.refused), 0u) << c.message;
+    EXPECT_NE(c.message.find("--sim-algorithm=1, 2 or 5"), std::string::npos) << c.message;
+  }
 }
 
 // Bursts of immediate firings: a ring of immediate transitions, or one

@@ -248,7 +248,9 @@ TEST(LtlTraceEvaluator, DeadlockHoldsOnTheDeadElementOnly) {
 }
 
 // A formula that never holds extends the trace until the element that
-// starts after the end time, the steady state or a deadlock.
+// starts after the end time, the steady state or a deadlock. The steady
+// state ends only a walk of the long run: a formula with an end time of
+// its own is judged up to it, whatever another formula of the run needs.
 TEST(LtlTraceEvaluator, AnUndecidedFormulaGrowsTheTraceToWhereTheRunStops) {
   std::vector<Step> steadyAtFour(onOff.begin(), onOff.end() - 1);
   steadyAtFour[3].steady = true;
@@ -263,6 +265,7 @@ TEST(LtlTraceEvaluator, AnUndecidedFormulaGrowsTheTraceToWhereTheRunStops) {
       {"end time", onOff, 5, 4},
       // The detector answers at the step to time 4, inside e1.
       {"steady state", steadyAtFour, never, 2},
+      {"steady state before the end time", steadyAtFour, 5, 4},
       {"deadlock", onOff, never, 5},
   };
   Reader reader({{"ON", 0}, {"OFF", 1}});

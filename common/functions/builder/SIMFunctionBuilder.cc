@@ -234,6 +234,10 @@ void SIMFunctionBuilder::createOperation(Symbol::TType code) {
       }
       throw ForbiddenOperationException(VESK_HERE, code, "<under build>");
   }
+  // The grid functions read their arguments by position: a list of another
+  // length has no meaning and would be read past its end.
+  if ((code == MOVE2DGRID && n != 5) || (code == COUNTXY && n != 6))
+    throw InvalidArgumentNumberException(VESK_HERE, code, static_cast<int>(n), code == MOVE2DGRID ? 5 : 6);
   createNaryOperation(code, n);
 }
 

@@ -284,3 +284,17 @@ TEST(FunctionParser, StackModeIsRestored) {
 }
 
 }  // namespace
+
+// The grid functions take their arguments by position; another number of
+// them is refused when the text is read, not met when it is printed or
+// evaluated.
+TEST(FunctionParser, GridFunctionsTakeTheirNumberOfArguments) {
+  FunctionKit kit;
+  for (const char* text : {"Move2DGrid(x)", "Move2DGrid(x, y, a, b)", "Move2DGrid(x, y, a, b, 1, 2)", "CountXY(x, y)",
+                           "CountXY(x, y, a, b, c, d, e)"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(kit.parse(text), vesk::exc::Exc);
+  }
+  EXPECT_NO_THROW(kit.parse("Move2DGrid(x, y, cell_0_0, cell_4_9, 2)"));
+  EXPECT_NO_THROW(kit.parse("CountXY(x, y, a_0_0, a_0_2, a_2_0, a_2_2)"));
+}

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <exception>
 #include <list>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "common/exc/Exc.h"
 #include "common/formula/reader/ExternParser.h"
 #include "common/formula/reader/ParseArena.h"
 #include "common/formula/reader/ReaderRun.h"
@@ -76,10 +78,16 @@ class ReaderState {
     try {
       action();
       return true;
+    } catch (const vesk::exc::Exc&) {
+      failure.record(std::current_exception());
+    } catch (const std::runtime_error& e) {
+      // A place pattern the regular-expression library refuses, say: a
+      // parse error of the text, which its reader reports with the line.
+      failure.record(std::make_exception_ptr(vesk::exc::ParseExc(VESK_HERE, e.what())));
     } catch (...) {
       failure.record(std::current_exception());
-      return false;
     }
+    return false;
   }
 
   // Text of the token read last; empty at the end of the input.

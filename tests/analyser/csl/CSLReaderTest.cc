@@ -218,6 +218,9 @@ TEST(CSLReader, MessagesNameLineAndToken) {
   EXPECT_EXIT(Reader().readMerged("3 <= p1 + 1 <= 5"), testing::ExitedWithCode(1),
               "^Error when parsing CSL File: .* at line 1 reason:\n");
   EXPECT_EXIT(Reader().readMerged("/* open"), testing::ExitedWithCode(1), "reason:\nEOF in comment \\(line: 1\\)$");
+  // A place pattern that is no regular expression is a fault of its line.
+  EXPECT_EXIT(Reader().readMerged("true;\nP=? [ F [0, sum(@{(}@)] true ]"), testing::ExitedWithCode(1),
+              "^Error when parsing CSL File: .* at line 2 reason:\nUnmatched marking parenthesis");
   Reader r;
   std::list<F> none;
   kelvor::csl::CSLParser reader(&r.parser);

@@ -145,6 +145,12 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
     throw vesk::exc::ParseExc(
         VESK_HERE, "the place " + place->name_ + placeWhere_[place->name_] + " is declared again" + here + "\n");
   }
+  // Every rate, formula and implicit reward structure reads the place's
+  // name as a function text, where such a word is the function's.
+  if (const char* role = vesk::functions::reservedWordRole(place->name_)) {
+    throw vesk::exc::ParseExc(VESK_HERE, place->name_ + " is " + role + ": the place " + place->name_ + here +
+                                             " needs another name\n");
+  }
   placeWhere_[place->name_] = here;
   element_ = "place " + place->name_;
   const uint32_t tokens = unsignedValue(place->marking_);

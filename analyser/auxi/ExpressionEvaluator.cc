@@ -33,6 +33,20 @@ bool isRegularExpression(const std::string& item) {
 
 }  // namespace
 
+std::string patternFault(const std::string& list) {
+  std::vector<std::string> items;
+  vesk::aux::tokenize(list, items, separator);
+  for (const auto& item : items) {
+    if (!isRegularExpression(item)) continue;
+    try {
+      const boost::regex re(item.substr(regOPEN.size(), item.size() - regOPEN.size() - regCLOSE.size()));
+    } catch (const boost::regex_error& e) {
+      return "the pattern " + item + " is no regular expression (" + e.what() + ")";
+    }
+  }
+  return "";
+}
+
 ExpressionEvaluator::ExpressionEvaluator(const std::map<std::string, std::string>& table, const std::string& list)
     : table_(table) {
   std::vector<std::string> items;

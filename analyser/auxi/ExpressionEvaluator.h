@@ -19,6 +19,10 @@ extern const std::string separator;  // ":"
 std::map<uint64_t, std::string> extractNames(const std::map<std::string, std::string>& table,
                                              const std::string& expression);
 
+// Why the list cannot select names, or empty: its first item in @{ }@
+// whose expression is no regular expression, with the library's reason.
+std::string patternFault(const std::string& list);
+
 class ExpressionEvaluator {
  public:
   // The table is kept by reference and must outlive the evaluator. The list

@@ -10,16 +10,21 @@
 namespace vesk::functions {
 class FunctionParser;
 }
+namespace vesk::formula {
+class NetNames;
+}
 
 namespace kelvor::ltl_il {
 
 // Function texts go through the function parser. The reader keeps
 // process-wide state: one parse at a time. Syntax and scanner errors raise
 // vesk::exc::ParseExc; any other failure while reading ends the run
-// (status 1).
+// (status 1), among them names that are no places of the net names given.
 class LTLParser {
  public:
-  explicit LTLParser(vesk::functions::FunctionParser& parser) : parser_(parser) {}
+  // names: what the formulas may name; nullptr takes any name.
+  explicit LTLParser(vesk::functions::FunctionParser& parser, const vesk::formula::NetNames* names = nullptr)
+      : parser_(parser), names_(names) {}
 
   // The formulas of the file in file order; 0 after success. A file that
   // cannot be opened raises.
@@ -29,6 +34,7 @@ class LTLParser {
 
  private:
   vesk::functions::FunctionParser& parser_;
+  const vesk::formula::NetNames* names_;
 };
 
 }  // namespace kelvor::ltl_il

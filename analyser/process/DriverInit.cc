@@ -1,11 +1,13 @@
 #include "analyser/process/DriverInit.h"
 
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "analyser/const/ConstantsRegistry.h"
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/net/ptnet/PTNet.h"
 #include "analyser/process/UnfolderGen.h"
 #include "common/andl/Net.h"
@@ -14,6 +16,7 @@
 #include "common/auxi/Timer.h"
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/functions/FunctionRegistry.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/parser/FunctionParser.h"
@@ -45,8 +48,26 @@ void assignConstantValues(std::string text, vesk::functions::FunctionParser& par
     if (pieces.size() != 2) ERROR("wrong constant definition %s", definition.c_str());
     const std::string& name = pieces[0];
     const std::string& value = pieces[1];
+    // Function texts would read the name as the function's or the number's.
+    if (const char* role = vesk::functions::reservedWordRole(name))
+      ERROR("%s is %s: the constant %s of --const needs another name\n", name.c_str(), role, name.c_str());
     MESSAGE("constant name  %s value %s;\n", name.c_str(), value.c_str());
-    vesk::functions::fReg().registerFunction(name, vesk::functions::parseFunctionString(parser, value));
+    vesk::functions::Function* f = nullptr;
+    std::string fault;
+    try {
+      f = vesk::functions::parseFunctionString(parser, value);
+    } catch (const vesk::exc::InterruptExc&) {
+      throw;
+    } catch (const vesk::exc::Exc& e) {
+      fault = e.getMsg();
+    } catch (const std::exception& e) {
+      // A place pattern that is no regular expression, say.
+      fault = e.what();
+    }
+    if (f == nullptr)
+      ERROR("--const: the value \"%s\" of the constant %s is no function (%s)\n", value.c_str(), name.c_str(),
+            kelvor::net::plainMessage(fault).c_str());
+    vesk::functions::fReg().registerFunction(name, f);
     if (values.find(name) == values.end()) values[name] = value;
   }
 }
@@ -107,6 +128,10 @@ std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const
 std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine) {
   const vesk::aux::Timer timer;
   return unfold(readInterchangeNet(fileName), engine, timer);
+}
+
+vesk::formula::NetNames netNames(const kelvor::ptnet::PTNet& net) {
+  return vesk::formula::NetNames::of(net.getPlaces(), net.getTrans());
 }
 
 void printNetSummary(const kelvor::ptnet::PTNet& net) {

@@ -12,6 +12,10 @@ namespace vesk::andl {
 struct Net;
 }
 
+namespace vesk::formula {
+class NetNames;
+}
+
 namespace vesk::functions {
 class AbstractFunctionBuilder;
 class FunctionParser;
@@ -41,6 +45,9 @@ std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const
 // Reads a coloured ANDL file and unfolds it with the engine; reports the
 // numbers of the plain net and the time taken, reading included.
 std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine);
+
+// The names of the net's places and transitions, for the formula readers.
+vesk::formula::NetNames netNames(const kelvor::ptnet::PTNet& net);
 
 // "\nNet: <name>\n(NrP: <p>  NrTr: <t> NrArc: <a>)\n\n" on standard output.
 void printNetSummary(const kelvor::ptnet::PTNet& net);

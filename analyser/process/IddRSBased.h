@@ -82,6 +82,11 @@ class IddRSBased : public RSBasedAnalysis<RSBasedPTNetIddCfg> {
   // An observed expression of one value that no analysis can use ends the
   // run naming it.
   void refuseUnusableValue(const vesk::functions::Function& f, const std::string& item) const;
+  // The texts of --eval-measure, --observe, --list-rewards and
+  // --print-Reward-vector: a function that does not parse or reads what is
+  // no place, a pattern that is no regular expression, end the run (status
+  // 1) naming the option and the text, before any analysis.
+  void refuseUnusableOptionTexts() const;
   // Every item of --observe must select something to observe; one that
   // selects nothing ends the run (status 1), naming it.
   void refuseUnobservedItems() const;

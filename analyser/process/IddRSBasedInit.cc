@@ -11,6 +11,7 @@
 #include "analyser/auxi/ExpressionEvaluator.h"
 #include "analyser/auxi/ResultValues.h"
 #include "analyser/csl/CSLParser.h"
+#include "analyser/net/andl_parser/RateCheck.h"
 #include "analyser/ltl/LTLParser.h"
 #include "analyser/process/DriverInit.h"
 #include "analyser/process/FormulaFileRead.h"
@@ -23,6 +24,7 @@
 #include "common/exc/Exc.h"
 #include "common/exc/Messages.h"
 #include "common/formula/reader/FormulaFunctions.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/functions/Function.h"
 #include "common/functions/builder/AbstractFunctionBuilder.h"
 #include "common/functions/parser/FunctionParser.h"
@@ -52,6 +54,7 @@ bool IddRSBased::doInit() {
     throw vesk::exc::Exc(VESK_HERE,
                          netFile_.getValue() + ": PNML nets carry no rates: stochastic analyses need rates from ANDL");
   }
+  refuseUnusableOptionTexts();
   seedRandomNumbers(seed_.getValue());
   if (cslFile_.explicitlySet()) {
     cslRequested_ = true;
@@ -67,7 +70,8 @@ bool IddRSBased::doInit() {
 }
 
 void IddRSBased::readLTL(const std::string& file, LTLFormulaList& formulas) const {
-  kelvor::ltl_il::LTLParser(*parser_).parseLTLFile(file, formulas);
+  const vesk::formula::NetNames names = netNames(*net_);
+  kelvor::ltl_il::LTLParser(*parser_, &names).parseLTLFile(file, formulas);
 }
 
 void IddRSBased::readCSL(const std::string& file, CSLFormulaList& formulas) const {
@@ -126,6 +130,20 @@ void IddRSBased::addImplicitRewardStructures() {
     refuseUnusableValue(*f, item);
     add(item, std::make_shared<RewardStructureEntry>(always, f));
   }
+}
+
+void IddRSBased::refuseUnusableOptionTexts() const {
+  for (const kelvor::options::BasicOption<std::string>* option : {&observe_, &listRewards_, &printRewardVector_}) {
+    if (!option->hasValue()) continue;
+    const std::string fault = kelvor::aux::patternFault(option->getValue());
+    if (!fault.empty()) ERROR("\n--%s: %s\n", option->getShortcut().c_str(), fault.c_str());
+  }
+  if (!evalMeasure_.hasValue()) return;
+  std::vector<std::string> placeNames;
+  for (const auto* place : net_->getPlaces()) placeNames.push_back(place->getName());
+  std::sort(placeNames.begin(), placeNames.end());
+  const std::string fault = kelvor::net::rateFault(evalMeasure_.getValue(), *net_, placeNames, *parser_);
+  if (!fault.empty()) ERROR("\n--eval-measure: the expression %s %s\n", evalMeasure_.getValue().c_str(), fault.c_str());
 }
 
 void IddRSBased::refuseUnobservedItems() const {

@@ -85,7 +85,7 @@ void RSBasedAnalysis<Cfg>::addDDAnalysisOpts(AnalysisOptions& options) const {
 
 template <class Cfg>
 void RSBasedAnalysis<Cfg>::readCTL(const std::string& fileName, CTLFormulaList& formulas) const {
-  Cfg::readCTL(*parser_, fileName, formulas);
+  Cfg::readCTL(*parser_, fileName, formulas, netNames(*net_));
 }
 
 template <class Cfg>

@@ -18,6 +18,7 @@
 #include "analyser/options/OneOfOption.h"
 #include "common/formula/BLFormula.h"
 #include "common/formula/ILFormula.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/idd/Idd.h"
 #include "common/zbdd/Zbdd.h"
 
@@ -41,7 +42,9 @@ struct RSBasedPTNetCfg : kelvor::net_dd::NetDDTraits<DDType, NetConfig> {
   static constexpr bool oneBounded = oneBoundedNets;
 
   static void addMemoryPresets(MemoryOption& option);
-  static void readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName, CTLFormulaList& formulas);
+  // names: what the formulas may name.
+  static void readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName, CTLFormulaList& formulas,
+                      const vesk::formula::NetNames& names);
   static void readMCC(vesk::functions::FunctionParser& parser, const kelvor::ptnet::PTNet* net,
                       const std::string& fileName, CTLFormulaList& formulas, std::list<std::string>& ids);
   static Atom readFormula(vesk::functions::FunctionParser& parser, const std::string& fileName);

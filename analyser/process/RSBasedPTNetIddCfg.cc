@@ -3,6 +3,7 @@
 #include "analyser/ctl/reader/CTLParser.h"
 #include "analyser/dd_memory/IddMemoryPresets.h"
 #include "analyser/mcc/IddMCCParser.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/formula/reader/ILParser.h"
 
 namespace kelvor::process {
@@ -14,9 +15,9 @@ void RSBasedPTNetIddCfg::addMemoryPresets(MemoryOption& option) {
 
 template <>
 void RSBasedPTNetIddCfg::readCTL(vesk::functions::FunctionParser& parser, const std::string& fileName,
-                                 CTLFormulaList& formulas) {
+                                 CTLFormulaList& formulas, const vesk::formula::NetNames& names) {
   kelvor::ctl_il::CTLParser reader(&parser);
-  reader.parseCTLFile(fileName.c_str(), formulas);
+  reader.parseCTLFile(fileName.c_str(), formulas, &names);
 }
 
 template <>

@@ -4,6 +4,7 @@
 #include "analyser/dd_memory/ZbddMemoryPresets.h"
 #include "analyser/mcc/ZbddMCCParser.h"
 #include "common/formula/reader/BLParser.h"
+#include "common/formula/reader/FormulaNames.h"
 
 namespace kelvor::process {
 
@@ -15,8 +16,8 @@ void RSBasedPTNetZbddCfg::addMemoryPresets(MemoryOption& option) {
 // Boolean formulas name places only, so the function parser is not needed.
 template <>
 void RSBasedPTNetZbddCfg::readCTL(vesk::functions::FunctionParser&, const std::string& fileName,
-                                  CTLFormulaList& formulas) {
-  kelvor::ctl_bl::parseCTLFile(fileName.c_str(), formulas);
+                                  CTLFormulaList& formulas, const vesk::formula::NetNames& names) {
+  kelvor::ctl_bl::parseCTLFile(fileName.c_str(), formulas, &names);
 }
 
 template <>

@@ -7,6 +7,7 @@
 #include "analyser/rewards/RewardsReaderState.h"
 #include "analyser/rewards/rewards.hh"
 #include "common/exc/Exc.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/formula/reader/ReaderRun.h"
 
 extern FILE* rewards_in;
@@ -20,6 +21,7 @@ vesk::formula::ParseArena<std::string> texts;
 vesk::formula::ParseFailure failure;
 std::string inputName;
 const kelvor::ptnet::PTNet* parseNet = nullptr;
+const vesk::formula::NetNames* netNames = nullptr;
 vesk::functions::FunctionParser* functionParser = nullptr;
 kelvor::rewards::RewardMap* rewardMap = nullptr;
 std::shared_ptr<kelvor::rewards::RewardEntries> currentList;
@@ -40,9 +42,10 @@ class Session {
  public:
   Session(const kelvor::ptnet::PTNet& n, vesk::functions::FunctionParser& parser, RewardMap& map, FILE* file,
           const char* path)
-      : run_(resetScanner, failure, file) {
+      : run_(resetScanner, failure, file), names_(vesk::formula::NetNames::of(n.getPlaces(), n.getTrans())) {
     inputName = path;
     parseNet = &n;
+    netNames = &names_;
     functionParser = &parser;
     rewardMap = &map;
     currentList = std::make_shared<RewardEntries>();
@@ -51,6 +54,7 @@ class Session {
   }
   ~Session() {
     parseNet = nullptr;
+    netNames = nullptr;
     functionParser = nullptr;
     rewardMap = nullptr;
     currentList.reset();
@@ -64,6 +68,7 @@ class Session {
 
  private:
   vesk::formula::ReaderRun run_;
+  vesk::formula::NetNames names_;
 };
 
 }  // namespace

@@ -12,6 +12,9 @@
 namespace vesk::functions {
 class FunctionParser;
 }
+namespace vesk::formula {
+class NetNames;
+}
 
 extern int rewards_LineNr;
 
@@ -24,6 +27,9 @@ extern vesk::formula::ParseFailure failure;
 // The file being read; empty for a text given as string.
 extern std::string inputName;
 extern const kelvor::ptnet::PTNet* parseNet;
+// The names of the net's places and transitions, which guards and rewards
+// may read.
+extern const vesk::formula::NetNames* netNames;
 extern vesk::functions::FunctionParser* functionParser;
 extern kelvor::rewards::RewardMap* rewardMap;
 // The entries of the structure being read.

@@ -17,7 +17,8 @@ void refuseFailed(int rc) {
 }  // namespace
 
 // Boolean atoms hold no function texts: the function parser stays as it is.
-int parseCTLFile(const char* path, std::list<Formula>& formulas) {
+int parseCTLFile(const char* path, std::list<Formula>& formulas, const vesk::formula::NetNames* names) {
+  const vesk::formula::NetNamesScope<Formula> scope(reader, names);
   return vesk::formula::readFile(reader, generated, nullptr, path, formulas, vesk::exc::Exc::FileLine{"ctl_bl", 377},
                                  "Could not open the fble ", refuseFailed);
 }

@@ -23,7 +23,8 @@ void refuseFailed(int rc) {
 
 }  // namespace
 
-int CTLParser::parseCTLFile(const char* path, std::list<Formula>& formulas) {
+int CTLParser::parseCTLFile(const char* path, std::list<Formula>& formulas, const vesk::formula::NetNames* names) {
+  const vesk::formula::NetNamesScope<Formula> scope(reader, names);
   return vesk::formula::readFile(reader, generated, parser_, path, formulas, vesk::exc::Exc::FileLine{"ctl_il", 635},
                                  "Could not open the file ", refuseFailed);
 }

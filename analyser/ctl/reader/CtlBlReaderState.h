@@ -13,6 +13,8 @@ using Formula = kelvor::ctl::CTLFormula<vesk::bl::BLFormula>;
 // The boolean atoms of the formula being read beside the formulas.
 class State : public vesk::formula::ReaderState<Formula> {
  public:
+  // The driver names the file, not the line.
+  State() : ReaderState(true) {}
   void clear() override {
     ReaderState::clear();
     atoms.clear();

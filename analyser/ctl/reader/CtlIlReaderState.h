@@ -24,6 +24,8 @@ struct ConstValue {
 
 class State : public vesk::formula::ReaderState<Formula> {
  public:
+  // The driver names the file, not the line.
+  State() : ReaderState(true) {}
   void clear() override {
     ReaderState::clear();
     constValue = ConstValue();

@@ -47,6 +47,8 @@ std::unique_ptr<vesk::functions::Function> parseSubstituted(const std::string& t
   return f;
 }
 
+const vesk::functions::FunctionRegistry& currentRegistry() { return currentParser().getBuilder().registry(); }
+
 double valueAtStart(const vesk::functions::Function& f) {
   std::unique_ptr<vesk::functions::FunctionArgument> argument(f.createFunctionArgument());
   return f.compute(argument.get(), 0);
@@ -55,7 +57,8 @@ double valueAtStart(const vesk::functions::Function& f) {
 bool isConstant(const vesk::functions::Function& f) {
   std::set<std::string> names;
   f.getVariables(names);
-  return names.empty();
+  // A place pattern names its places only once it is matched against them.
+  return names.empty() && f.toString().find("@{") == std::string::npos;
 }
 
 }  // namespace vesk::formula

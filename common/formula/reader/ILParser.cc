@@ -15,4 +15,12 @@ ILFormula ILParser::parseILStr(const char* text) {
   return vesk::formula::readOneString(reader, generated, &parser_, text, "interval formula");
 }
 
+ILFormula ILParser::parseILPart(const char* text) {
+  struct Embedded {
+    Embedded() { reader.embedded = true; }
+    ~Embedded() { reader.embedded = false; }
+  } embedded;
+  return vesk::formula::readOneString(reader, generated, &parser_, text, "interval formula");
+}
+
 }  // namespace vesk::il

@@ -7,7 +7,18 @@
 
 namespace vesk::il_parse_impl {
 
-extern vesk::formula::ReaderState<vesk::il::ILFormula> reader;
+class State : public vesk::formula::ReaderState<vesk::il::ILFormula> {
+ public:
+  State() : ReaderState(true) {}
+  // The text is part of another file, whose reader names the line: every
+  // failure raises, without a line of its own.
+  bool embedded = false;
+
+ protected:
+  bool placesActionFailures() const override { return !embedded; }
+};
+
+extern State reader;
 
 // The scanner's and the grammar's functions for the entry points.
 extern const vesk::formula::GeneratedReader generated;

@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <exception>
 #include <list>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "common/exc/Exc.h"
 #include "common/formula/reader/ExternParser.h"
+#include "common/formula/reader/FormulaFunctions.h"
+#include "common/formula/reader/FormulaNames.h"
 #include "common/formula/reader/ParseArena.h"
 #include "common/formula/reader/ReaderRun.h"
 
@@ -22,6 +25,9 @@ namespace vesk::formula {
 template <class Formula>
 class ReaderState {
  public:
+  // placesActionFailures: a failure inside a grammar action gets the line,
+  // for readers whose callers report their failures without one.
+  explicit ReaderState(bool placesActionFailures = false) : placesActionFailures_(placesActionFailures) {}
   virtual ~ReaderState() = default;
 
   // Forgets what one parse kept; a reader with more state adds its own.
@@ -78,16 +84,42 @@ class ReaderState {
     try {
       action();
       return true;
-    } catch (const vesk::exc::Exc&) {
+    } catch (const vesk::exc::InterruptExc&) {
       failure.record(std::current_exception());
-    } catch (const std::runtime_error& e) {
+    } catch (const vesk::exc::TimeoutExc&) {
+      failure.record(std::current_exception());
+    } catch (const vesk::exc::Exc& e) {
+      failure.record(placesActionFailures() ? std::make_exception_ptr(placed(e.getMsg())) : std::current_exception());
+    } catch (const std::bad_alloc&) {
+      failure.record(std::current_exception());
+    } catch (const std::exception& e) {
       // A place pattern the regular-expression library refuses, say: a
       // parse error of the text, which its reader reports with the line.
-      failure.record(std::make_exception_ptr(vesk::exc::ParseExc(VESK_HERE, e.what())));
+      failure.record(std::make_exception_ptr(placesActionFailures() ? placed(e.what())
+                                                                   : vesk::exc::ParseExc(VESK_HERE, e.what())));
     } catch (...) {
       failure.record(std::current_exception());
     }
     return false;
+  }
+
+  // The names of the net the formulas are read for; nullptr: any name is
+  // taken. Kept from one parse to the next (see NetNamesScope).
+  const NetNames* netNames = nullptr;
+  // Each raises ParseExc naming the unknown names, if there are any: the
+  // places f reads (a function of the text) and the places and transitions
+  // an atom names.
+  void checkPlacesRead(const vesk::functions::Function& f) const {
+    if (netNames != nullptr) refuseUnknownNames(unknownPlacesRead(f, *netNames, currentRegistry()));
+  }
+  void checkPlace(const std::string& name) const {
+    if (netNames != nullptr && !netNames->isPlace(name)) refuseUnknownNames({name});
+  }
+  void checkPlaces(const vesk::il::ILFormula& f) const {
+    if (netNames != nullptr) refuseUnknownNames(unknownPlacesOf(f, *netNames));
+  }
+  void checkTransition(const std::string& name) const {
+    if (netNames != nullptr && !netNames->isTransition(name)) refuseUnknownNames({name});
   }
 
   // Text of the token read last; empty at the end of the input.
@@ -107,10 +139,34 @@ class ReaderState {
   // The list that receives the formulas of the current parse.
   std::list<Formula>* parsedFormulas = nullptr;
 
+ protected:
+  virtual bool placesActionFailures() const { return placesActionFailures_; }
+
  private:
+  // The message with the line it stopped at.
+  vesk::exc::ParseExc placed(std::string message) const {
+    message.erase(message.find_last_not_of(" \n\t") + 1);
+    message.erase(0, message.find_first_not_of(" \n\t"));
+    return vesk::exc::ParseExc(VESK_HERE, message + " (line: " + std::to_string(lineNr) + ")");
+  }
+
+  bool placesActionFailures_;
   std::string keyword_;
   int sinceKeyword_ = 0;
   bool compared_ = false;
+};
+
+// Makes names the reader's net names for one parse and forgets them after.
+template <class Formula>
+class NetNamesScope {
+ public:
+  NetNamesScope(ReaderState<Formula>& state, const NetNames* names) : state_(state) { state_.netNames = names; }
+  ~NetNamesScope() { state_.netNames = nullptr; }
+  NetNamesScope(const NetNamesScope&) = delete;
+  NetNamesScope& operator=(const NetNamesScope&) = delete;
+
+ private:
+  ReaderState<Formula>& state_;
 };
 
 // The generated functions and variables of one reader.

@@ -98,25 +98,28 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
   return {ownedLo.release(), hi};
 }
 
+std::string comparandFault(const vesk::functions::Function& side) {
+  // Most sides are a number or read a place (a name nothing registered):
+  // only the others are worth copying and evaluating.
+  if (side.isValue() && !std::isnan(side.getValue())) return "";
+  const auto& registry = builder().registry();
+  std::set<std::string> names;
+  side.getVariables(names);
+  for (const std::string& name : names)
+    if (registry.lookUpFunction(name) == nullptr) return "";
+  std::string fault = boundFault(side, true);
+  if (fault == "is infinite") fault.clear();
+  return fault.empty() ? fault : "the compared value " + side.toString() + " " + fault;
+}
+
 std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedComparands(vesk::functions::Function* f,
                                                                                     vesk::functions::Function* g,
                                                                                     SyntaxText text) {
   std::unique_ptr<vesk::functions::Function> ownedF(f), ownedG(g);
-  const auto& registry = builder().registry();
   for (const vesk::functions::Function* side : {f, g}) {
     if (side == nullptr) continue;
-    // Most sides are a number or read a place (a name nothing registered):
-    // only the others are worth copying and evaluating.
-    if (side->isValue() && !std::isnan(side->getValue())) continue;
-    std::set<std::string> names;
-    side->getVariables(names);
-    bool constant = true;
-    for (const std::string& name : names)
-      if (registry.lookUpFunction(name) == nullptr) constant = false;
-    if (!constant) continue;
-    std::string fault = boundFault(*side, true);
-    if (fault == "is infinite") fault.clear();
-    if (!fault.empty()) throw SyntaxExc(VESK_HERE, text("the compared value " + side->toString() + " " + fault + "\n"));
+    const std::string fault = comparandFault(*side);
+    if (!fault.empty()) throw SyntaxExc(VESK_HERE, text(fault + "\n"));
   }
   return {ownedF.release(), ownedG.release()};
 }

@@ -63,6 +63,12 @@ std::pair<vesk::functions::Function*, vesk::functions::Function*> checkedProbabi
                                                                                        vesk::functions::Function* hi,
                                                                                        SyntaxText text);
 
+// Why a side of a comparison of functions cannot be compared with, or
+// empty: a constant that is not a number, or one that cannot be computed
+// ("the compared value (0/0) is not a number"). No comparison with it holds
+// or fails for a reason; either infinity still compares.
+std::string comparandFault(const vesk::functions::Function& side);
+
 // The two sides of a comparison of functions, f and g, unless a side is a
 // constant that is not a number: no comparison with it holds or fails for a
 // reason, so both are deleted and SyntaxExc raised with the grammar's text.

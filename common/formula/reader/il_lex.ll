@@ -127,7 +127,7 @@ void il_lexerr(const char* format, ...) {
 
 namespace vesk::il_parse_impl {
 
-vesk::formula::ReaderState<vesk::il::ILFormula> reader;
+State reader;
 
 namespace {
 

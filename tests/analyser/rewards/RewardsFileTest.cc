@@ -24,11 +24,11 @@ using kelvor::ptnet::PTNet;
 using kelvor::ptnet::Trans;
 using kelvor::rewards::RewardMap;
 
-// Places p1, p2, p; transitions t1, t2, u, and the unfolded instances a_1,
-// a_2 of a, beside ab, whose name only begins with a.
+// Places p1, p2, p and rewardsx; transitions t1, t2, u, and the unfolded
+// instances a_1, a_2 of a, beside ab, whose name only begins with a.
 struct Reader {
   Reader() : net(std::make_unique<PTNet>("n")) {
-    for (const char* p : {"p1", "p2", "p"}) net->add(new Place(p, p, 0, false, 0));
+    for (const char* p : {"p1", "p2", "p", "rewardsx"}) net->add(new Place(p, p, 0, false, 0));
     for (const char* t : {"t1", "t2", "u", "ab"}) net->add(new Trans(t, t, "1", 0));
     for (const char* t : {"a_2", "a_1"}) net->add(new Trans(t, t, "1", 1));
   }

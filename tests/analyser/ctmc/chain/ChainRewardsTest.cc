@@ -14,7 +14,9 @@
 #include "analyser/ctmc/ChainNets.h"
 #include "analyser/ctmc/engine/RewardVectors.h"
 #include "analyser/rewards/RewardEvaluator.h"
+#include "analyser/rewards/RewardFunctions.h"
 #include "analyser/rewards/RewardsFile.h"
+#include "analyser/rewards/TransitionRewardStructureEntry.h"
 #include "common/functions/FunctionExceptions.h"
 #include "common/idd/ILMakeDD.h"
 #include "common/idd/Intsec.h"
@@ -263,15 +265,23 @@ TEST(ChainRewards, ANewChainReadsTheMapAgainAndAKnownNameStays) {
 // Every entry is bound with the one set of place ids: a name that is no
 // place is reported by name, for state and transition entries, and the
 // structures before it keep their blocks.
+// The rewards file refuses such names where they are written; a map made
+// otherwise still meets the chain's own check.
 TEST(ChainRewards, ANameThatIsNoPlaceIsReportedByName) {
-  for (const char* entry : {"q > 0 : p + c", "[t2] true : 2 * c"}) {
-    SCOPED_TRACE(entry);
+  for (const bool perFiring : {false, true}) {
+    SCOPED_TRACE(perFiring);
     ChainKit kit(kNet);
     testing::internal::CaptureStdout();
     auto chain = kit.chain();
-    const std::string text = std::string("rewards [a] { true : p ; }\nrewards [b] { ") + entry + " ; }\n";
+    kelvor::rewards::RewardMap map = readRewards(kit, "rewards [a] { true : p ; }\n");
+    const ILFormula always = ILFormula::createConst(ILFormula::TRUE_);
+    vesk::functions::Function* reward =
+        kelvor::rewards::keepRewardFunction(vesk::functions::parseFunctionString(kit.parser, "2 * c"));
+    map["b"] = std::make_shared<kelvor::rewards::RewardEntries>(kelvor::rewards::RewardEntries{
+        perFiring ? std::make_shared<kelvor::rewards::TransitionRewardStructureEntry>(always, reward, "t2")
+                  : std::make_shared<kelvor::rewards::RewardStructureEntry>(always, reward)});
     try {
-      chain->addRewards(readRewards(kit, text));
+      chain->addRewards(map);
       ADD_FAILURE() << "no error";
     } catch (const vesk::functions::UnresolvedVariableException& e) {
       EXPECT_EQ(e.name(), "c");

@@ -127,7 +127,14 @@ std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const
 
 std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine) {
   const vesk::aux::Timer timer;
-  return unfold(readInterchangeNet(fileName), engine, timer);
+  std::shared_ptr<vesk::andl::Net> coloured;
+  try {
+    coloured = readInterchangeNet(fileName);
+  } catch (const vesk::exc::ParseExc& e) {
+    // Once, with the file: the reader's message names the line and token.
+    ERROR("%s in the file %s\n", kelvor::net::plainMessage(e.getMsg()).c_str(), fileName.c_str());
+  }
+  return unfold(std::move(coloured), engine, timer);
 }
 
 vesk::formula::NetNames netNames(const kelvor::ptnet::PTNet& net) {

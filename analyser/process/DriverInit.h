@@ -43,7 +43,9 @@ NetFileKind netFileKind(const std::string& fileName);
 // the engine. A file that could not be read completely raises.
 std::shared_ptr<vesk::andl::Net> readPnmlFile(const std::string& fileName, const UnfolderGen& engine);
 // Reads a coloured ANDL file and unfolds it with the engine; reports the
-// numbers of the plain net and the time taken, reading included.
+// numbers of the plain net and the time taken, reading included. A file
+// that does not parse ends the run (status 1) with the reader's message and
+// the file.
 std::shared_ptr<vesk::andl::Net> readCandlFile(const std::string& fileName, const UnfolderGen& engine);
 
 // The names of the net's places and transitions, for the formula readers.

@@ -1,8 +1,6 @@
 #include "common/candl/candl_parser.h"
 
 #include <cstdio>
-#include <exception>
-#include <iostream>
 
 #include "common/auxi/ScannerInput.h"
 #include "common/candl/candl_globals.h"
@@ -17,14 +15,10 @@ bool candl_parser::parse(std::string fileName) {
   if (!file) return false;
   vesk::aux::ScannerInput input(file, candl_end);
   candl_begin(file, fileName);
-  try {
-    const int rc = candl_parse();
-    candl_raise_failure();
-    return rc == 0;
-  } catch (const std::exception& e) {
-    std::cerr << e.what() << std::endl;
-    throw;
-  }
+  // Failures pass on unprinted: the caller reports them once.
+  const int rc = candl_parse();
+  candl_raise_failure();
+  return rc == 0;
 }
 
 }  // namespace vesk::candl

@@ -381,8 +381,8 @@ TEST(CandlReader, ParseErrors) {
   for (const auto& [text, message] : cases) {
     const Reading r = readText(text);
     EXPECT_EQ(r.message, message) << text;
-    // Also printed by the reader, as the exception's whole text.
-    EXPECT_NE(r.printed.find("Parse exception: " + message), std::string::npos) << text;
+    // Printed once, by the caller.
+    EXPECT_EQ(r.printed, "") << text;
   }
 }
 
@@ -409,11 +409,9 @@ TEST(CandlReader, ColourExpressionsThatDoNotParse) {
     EXPECT_NE(r.message.find(" Parse exception: colexpr: Parse error  near \""), std::string::npos) << c.text;
     ASSERT_GE(r.message.size(), tail.size()) << c.text;
     EXPECT_EQ(r.message.substr(r.message.size() - tail.size()), tail) << c.text;
-    const std::string note = "in line : " + std::to_string(c.line) + " at color expression: " + c.expression + "\n";
-    EXPECT_EQ(r.printed.substr(0, note.size()), note) << c.text;
-    const std::string last = " Parse exception: " + r.message + "\n";
-    ASSERT_GE(r.printed.size(), last.size()) << c.text;
-    EXPECT_EQ(r.printed.substr(r.printed.size() - last.size()), last) << c.text;
+    // The note alone: the exception is the caller's to print.
+    EXPECT_EQ(r.printed, "in line : " + std::to_string(c.line) + " at color expression: " + c.expression + "\n")
+        << c.text;
   }
   const std::string first = readText(cases[0].text).message;
   const std::string expected = "colexpr: Parse error  near \"\"\n when parsing color expression <x==>\n";
@@ -450,7 +448,7 @@ TEST(CandlReader, BuilderFailuresPassThroughAndKeepEarlierElements) {
   simple_net_builder b;
   const Reading r = readText("colpn [n] { places: Dot p = 1; Dot q = 2; Dot p = 3; }", &b);
   EXPECT_EQ(r.message, "non unique identifier: p");
-  EXPECT_NE(r.printed.find("non unique identifier: p\n"), std::string::npos);
+  EXPECT_EQ(r.printed, "");
   EXPECT_EQ(b.get()->places_.size(), 2u);
 }
 

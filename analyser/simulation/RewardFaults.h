@@ -4,6 +4,8 @@
 // builder uses for the same reward.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -52,6 +54,11 @@ double checkedReward(const Model& model, const std::string& structure, const ves
     throw;
   } catch (const vesk::exc::Exc& e) {
     refuseReward(model, structure, "cannot be computed (" + e.getMsg() + ")", m, time);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // The standard library's own, from inside the function library.
+    refuseReward(model, structure, "cannot be computed (" + std::string(e.what()) + ")", m, time);
   }
   if (!std::isfinite(v)) refuseReward(model, structure, kelvor::aux::valueFault(v), m, time);
   return v;

@@ -2,6 +2,8 @@
 // one per transition, built once on the driver's thread.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -74,6 +76,11 @@ class RateEvaluator {
       throw;
     } catch (const vesk::exc::Exc& e) {
       refuse("cannot be computed (" + e.getMsg() + ")", *a);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // The standard library's own, from inside the function library.
+      refuse("cannot be computed (" + std::string(e.what()) + ")", *a);
     }
     if (usable(v)) return v;
     refuse(v, *a);

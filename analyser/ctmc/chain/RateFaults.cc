@@ -1,5 +1,7 @@
 #include "analyser/ctmc/chain/RateFaults.h"
 
+#include <exception>
+#include <new>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +129,11 @@ class FaultSearch {
       throw;
     } catch (const vesk::exc::Exc& e) {
       fault_ = "cannot be computed (" + e.getMsg() + ")";
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // The standard library's own, from inside the function library.
+      fault_ = "cannot be computed (" + std::string(e.what()) + ")";
     }
     if (fault_.empty()) return false;
     complete(a, depth);

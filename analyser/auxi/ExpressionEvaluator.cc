@@ -3,6 +3,7 @@
 #include <boost/regex.hpp>
 
 #include "analyser/auxi/Values.h"
+#include "common/auxi/Pattern.h"
 #include "common/auxi/TextHelpers.h"
 
 namespace kelvor::aux {
@@ -13,7 +14,7 @@ const std::string separator = ":";
 
 std::map<uint64_t, std::string> extractNames(const std::map<std::string, std::string>& table,
                                              const std::string& expression) {
-  const boost::regex re(expression);
+  const boost::regex re = vesk::aux::compilePattern(expression);
   std::map<uint64_t, std::string> found;
   uint64_t pos = 0;
   for (const auto& entry : table) {
@@ -39,7 +40,8 @@ std::string patternFault(const std::string& list) {
   for (const auto& item : items) {
     if (!isRegularExpression(item)) continue;
     try {
-      const boost::regex re(item.substr(regOPEN.size(), item.size() - regOPEN.size() - regCLOSE.size()));
+      const boost::regex re =
+          vesk::aux::compilePattern(item.substr(regOPEN.size(), item.size() - regOPEN.size() - regCLOSE.size()));
     } catch (const boost::regex_error& e) {
       return "the pattern " + item + " is no regular expression (" + e.what() + ")";
     }

@@ -5,6 +5,7 @@
 
 #include <boost/regex.hpp>
 
+#include "common/auxi/Pattern.h"
 #include "common/exc/Exc.h"
 #include "common/functions/FunctionExceptions.h"
 #include "common/functions/repr/SimulatorFunction.h"
@@ -76,10 +77,7 @@ void SIMFunctionBuilder::processString(const std::string& s) {
   push(std::move(n));
 }
 
-void SIMFunctionBuilder::evaluateRegex(const std::string& pattern) const {
-  const boost::regex compiled(pattern);
-  (void)compiled;
-}
+void SIMFunctionBuilder::evaluateRegex(const std::string& pattern) const { (void)vesk::aux::compilePattern(pattern); }
 
 void SIMFunctionBuilder::processRegex(const std::string& pattern) {
   evaluateRegex(pattern);

@@ -2,6 +2,7 @@
 
 #include <boost/regex.hpp>
 
+#include "common/auxi/Pattern.h"
 #include "common/functions/FunctionExceptions.h"
 
 namespace vesk::functions {
@@ -22,7 +23,7 @@ void regexProcessor::operator()(RFDAGS& node) {
       rebuilt.push_back(std::move(c));
       continue;
     }
-    const boost::regex pattern(c.name);
+    const boost::regex pattern = vesk::aux::compilePattern(c.name);
     for (const auto& n : *names_) {
       if (!boost::regex_match(n, pattern)) continue;
       RFDAGS ident(Symbol::IDENT);

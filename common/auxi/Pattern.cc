@@ -1,5 +1,6 @@
 #include "common/auxi/Pattern.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 
@@ -72,7 +73,7 @@ std::size_t parserLoop(const std::string& s) {
       i = classEnd(s, i);
       continue;
     }
-    if (s[i] == '{') end = braceRepeatEnd(s, i);
+    if (s[i] == '{') end = std::max(braceRepeatEnd(s, i), end);
     const bool repeat = s[i] == '*' || s[i] == '+' || s[i] == '?' || end > i + 1;
     if (repeat && end < s.size() && s[end] == '+') {
       const std::size_t loop = loopAfterRepeat(s, end + 1);

@@ -17,12 +17,9 @@ TEST(Pattern, ACommentAfterAPossessiveRepeatIsRefusedBeforeTheParserLoops) {
     const char* text;
     const char* at;
   } cases[] = {
-      {"a*+(?#c)b", "'b' at position 8"},
-      {"a++(?#c)(?#d)b", "'b' at position 13"},
-      {"a{2}+(?#c)b", "'b' at position 10"},
-      {"a?+(?#c) b", "'b' at position 9"},
-      {"(?x:a*+ (?#c) b)", "'b' at position 14"},
-      {"p[0-9]{1,}+(?#x)q", "'q' at position 16"},
+      {"a*+(?#c)b", "'b' at position 8"},         {"a++(?#c)(?#d)b", "'b' at position 13"},
+      {"a{2}+(?#c)b", "'b' at position 10"},      {"a?+(?#c) b", "'b' at position 9"},
+      {"(?x:a*+ (?#c) b)", "'b' at position 14"}, {"p[0-9]{1,}+(?#x)q", "'q' at position 16"},
   };
   for (const auto& c : cases) {
     try {
@@ -37,8 +34,9 @@ TEST(Pattern, ACommentAfterAPossessiveRepeatIsRefusedBeforeTheParserLoops) {
 
 // Near misses compile as boost compiles them: nothing else is refused.
 TEST(Pattern, OtherTextsAreTheLibrarysPatterns) {
-  for (const char* text : {"a*+(?#c)", "a*+(?#c)(b)", "a*(?#c)b", "\\*+(?#c)b", "[*+](?#c)b", "x}+(?#c)b",
-                           "\\Qa*+(?#c)b\\E", "a{2}+b", "cell_\\d+_\\d+", "p.*"}) {
+  for (const char* text :
+       {"a*+(?#c)", "a*+(?#c)(b)", "a*(?#c)b", "\\*+(?#c)b", "[*+](?#c)b", "x}+(?#c)b", "\\Qa*+(?#c)b\\E", "a{2}+b",
+        "cell_\\d+_\\d+", "p.*", "a{", "{0,", "x{y}+(?#c)", "\\b{\\z"}) {
     EXPECT_NO_THROW((void)compilePattern(text)) << text;
   }
   EXPECT_TRUE(boost::regex_match("p12", compilePattern("p[0-9]+")));

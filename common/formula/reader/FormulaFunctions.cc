@@ -55,6 +55,8 @@ double valueAtStart(const vesk::functions::Function& f) {
 }
 
 bool isConstant(const vesk::functions::Function& f) {
+  // Most texts read are numbers: they need no walk and no printing.
+  if (f.isValue()) return true;
   std::set<std::string> names;
   f.getVariables(names);
   // A place pattern names its places only once it is matched against them.

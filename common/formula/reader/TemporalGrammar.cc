@@ -103,6 +103,7 @@ std::string comparandFault(const vesk::functions::Function& side) {
   // only the others are worth copying and evaluating.
   if (side.isValue() && !std::isnan(side.getValue())) return "";
   const auto& registry = builder().registry();
+  if (side.isVariable() && registry.lookUpFunction(side.getVarName()) == nullptr) return "";
   std::set<std::string> names;
   side.getVariables(names);
   for (const std::string& name : names)

@@ -34,11 +34,16 @@ std::size_t classEnd(const std::string& s, std::size_t i) {
 
 // After a possessive repeat ending before i: the position of a character
 // that follows one or more comments, where the parser would loop, or npos.
-// Blanks are skipped as under the x modifier, which may be on.
+// Blanks before the first comment are skipped as under the x modifier,
+// which may be on; a blank after a comment is where the parser loops
+// without it.
 std::size_t loopAfterRepeat(const std::string& s, std::size_t i) {
   bool comment = false;
   for (;;) {
-    while (i < s.size() && isSpace(s[i])) ++i;
+    std::size_t j = i;
+    while (j < s.size() && isSpace(s[j])) ++j;
+    if (comment && j > i) return i;
+    i = j;
     if (s.compare(i, 3, "(?#") != 0) break;
     const std::size_t close = s.find(')', i + 3);
     if (close == std::string::npos) return std::string::npos;

@@ -17,9 +17,13 @@ TEST(Pattern, ACommentAfterAPossessiveRepeatIsRefusedBeforeTheParserLoops) {
     const char* text;
     const char* at;
   } cases[] = {
-      {"a*+(?#c)b", "'b' at position 8"},         {"a++(?#c)(?#d)b", "'b' at position 13"},
-      {"a{2}+(?#c)b", "'b' at position 10"},      {"a?+(?#c) b", "'b' at position 9"},
-      {"(?x:a*+ (?#c) b)", "'b' at position 14"}, {"p[0-9]{1,}+(?#x)q", "'q' at position 16"},
+      {"a*+(?#c)b", "'b' at position 8"},
+      {"a++(?#c)(?#d)b", "'b' at position 13"},
+      {"a{2}+(?#c)b", "'b' at position 10"},
+      {"a?+(?#c) b", "' ' at position 8"},
+      {"(?x:a*+ (?#c) b)", "' ' at position 13"},
+      {"p[0-9]{1,}+(?#x)q", "'q' at position 16"},
+      {"[+(M= ) {]++(?#1) {", "' ' at position 17"},
   };
   for (const auto& c : cases) {
     try {

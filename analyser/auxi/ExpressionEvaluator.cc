@@ -18,7 +18,7 @@ std::map<uint64_t, std::string> extractNames(const std::map<std::string, std::st
   std::map<uint64_t, std::string> found;
   uint64_t pos = 0;
   for (const auto& entry : table) {
-    if (boost::regex_match(entry.first, re)) found.emplace(pos, entry.first);
+    if (vesk::aux::matchesPattern(entry.first, re)) found.emplace(pos, entry.first);
     ++pos;
   }
   return found;

@@ -40,12 +40,17 @@ std::string shellWord(const std::string& s) {
 void IddRSBased::checkCSLNames(bool onDiagrams) {
   const vesk::functions::FunctionRegistry& registry = builder_->registry();
   const auto isPlace = [this](const std::string& name) { return net_->findPlaceByName(name) != nullptr; };
+  std::vector<std::string> places;
+  for (const auto* p : net_->getPlaces()) places.push_back(p->getName());
+  std::sort(places.begin(), places.end());
   for (const auto& f : cslFormulas_) {
     // A formula over unknown names cannot be checked or exported.
     const bool known =
         onDiagrams ? kelvor::csl::CslModelChecker<NetDD, vesk::il::ILFormula>::namesCheck_(f, std::cout, registry)
                    : kelvor::csl::atomsNameKnownPlaces(f, isPlace, registry);
     if (!known) ERROR("unknown names in the CSL formula %s\n", f.getRep()->toString().c_str());
+    const std::string pattern = kelvor::csl::unmatchablePattern(f, places, registry);
+    if (!pattern.empty()) ERROR("%s, in the CSL formula %s\n", pattern.c_str(), f.getRep()->toString().c_str());
     // Only the simulation reads bounds on the marking of a run.
     const std::string bound = onDiagrams ? kelvor::csl::boundWithoutValue(f, isPlace, registry) : std::string();
     if (!bound.empty()) ERROR("%s, in the CSL formula %s\n", bound.c_str(), f.getRep()->toString().c_str());

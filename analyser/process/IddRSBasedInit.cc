@@ -4,7 +4,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,8 +110,13 @@ void IddRSBased::addImplicitRewardStructures() {
   for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
   std::vector<std::string> placeNames;
   for (const auto* place : *plOrder_) placeNames.push_back(place->getName());
-  const kelvor::aux::ExpressionEvaluator selection(names, observe_.getValue());
-  for (const std::string& item : selection.getUnmatched()) {
+  std::optional<kelvor::aux::ExpressionEvaluator> selection;
+  try {
+    selection.emplace(names, observe_.getValue());
+  } catch (const std::runtime_error& e) {
+    ERROR("\n--observe: %s\n", e.what());
+  }
+  for (const std::string& item : selection->getUnmatched()) {
     vesk::functions::Function* f = nullptr;
     try {
       f = rewardFunction(item);
@@ -147,9 +154,18 @@ void IddRSBased::refuseUnusableOptionTexts() const {
 }
 
 void IddRSBased::refuseUnobservedItems() const {
-  if (!observe_.hasValue()) return;
   std::map<std::string, std::string> names;
   for (const auto& entry : rewards_) names.emplace(entry.first, entry.first);
+  // A pattern the library gives up matching, named with its option.
+  for (const kelvor::options::BasicOption<std::string>* option : {&observe_, &listRewards_, &printRewardVector_}) {
+    if (!option->hasValue()) continue;
+    try {
+      (void)kelvor::aux::ExpressionEvaluator(names, option->getValue());
+    } catch (const std::runtime_error& e) {
+      ERROR("\n--%s: %s\n", option->getShortcut().c_str(), e.what());
+    }
+  }
+  if (!observe_.hasValue()) return;
   std::vector<std::string> items;
   vesk::aux::tokenize(observe_.getValue(), items, kelvor::aux::separator);
   if (items.empty()) ERROR("\n--observe: the list names nothing%s\n", kListSyntax);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <stdexcept>
 
 namespace vesk::aux {
 
@@ -100,6 +101,18 @@ boost::regex compilePattern(const std::string& text) {
                                  "'",
                              boost::regex_constants::error_badrepeat, static_cast<std::ptrdiff_t>(at));
   return boost::regex(text);
+}
+
+bool matchesPattern(const std::string& name, const boost::regex& pattern) {
+  try {
+    return boost::regex_match(name, pattern);
+  } catch (const boost::regex_error&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    throw boost::regex_error("the pattern '" + pattern.str() + "' cannot be matched against the name " + name + " (" +
+                                 e.what() + ")",
+                             boost::regex_constants::error_complexity);
+  }
 }
 
 }  // namespace vesk::aux

@@ -13,4 +13,9 @@ namespace vesk::aux {
 // before it reaches the parser.
 boost::regex compilePattern(const std::string& text);
 
+// Whether the pattern matches the whole name. Where the library gives up
+// matching (too many states for the name), boost::regex_error naming the
+// pattern and the name, as for a text that is no pattern.
+bool matchesPattern(const std::string& name, const boost::regex& pattern);
+
 }  // namespace vesk::aux

@@ -3,11 +3,13 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analyser/csl/CSLLabel.h"
 #include "common/formula/NamesChecker.h"
+#include "common/functions/FunctionExceptions.h"
 
 namespace kelvor::csl {
 
@@ -109,6 +111,32 @@ bool atomsNameKnownPlaces(const Formula& f, const Known& known, const vesk::func
     return Walk::Stop;
   });
   return ok;
+}
+
+std::string unmatchablePattern(const Formula& f, const std::vector<std::string>& places,
+                                   const vesk::functions::FunctionRegistry& registry) {
+  std::string found;
+  walk(f, [&](const vesk::formula::FormulaRep& rep) {
+    const Formula node(&rep);
+    if (node.getToken() != Formula::COMPARISON || rep.getDown() == nullptr) return Walk::Enter;
+    const auto& label = static_cast<const CSLLabel<vesk::il::ILFormula>&>(*rep.getDown()->getLabel());
+    for (const vesk::functions::Function* side : {label.getLowerTimeBound(), label.getUpperTimeBound()}) {
+      if (side == nullptr) continue;
+      const std::unique_ptr<vesk::functions::Function> g(side->copy());
+      g->substituteFunctions(registry);
+      try {
+        g->processRegularExpressions(places);
+      } catch (const vesk::functions::InvalidParameterListException&) {
+        found = side->toString() + " has a place pattern that matches no place";
+        return Walk::Stop;
+      } catch (const std::runtime_error& e) {
+        found = side->toString() + " has a place pattern that cannot be matched (" + e.what() + ")";
+        return Walk::Stop;
+      }
+    }
+    return Walk::Skip;
+  });
+  return found;
 }
 
 }  // namespace kelvor::csl

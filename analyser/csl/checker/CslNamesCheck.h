@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analyser/csl/CSLFormula.h"
 #include "common/formula/ILFormula.h"
@@ -31,5 +32,12 @@ bool atomsNameKnownPlaces(const CSLFormula<vesk::il::ILFormula>& f,
 std::string boundWithoutValue(const CSLFormula<vesk::il::ILFormula>& f,
                               const std::function<bool(const std::string&)>& place,
                               const vesk::functions::FunctionRegistry& registry);
+
+// Why the first function of a comparison, in the order of the text, whose
+// place patterns do not each match some of places (the net's place names,
+// in byte order), cannot be used, as a sentence, or empty: the checkers
+// would meet it only when they bind the function, without naming it.
+std::string unmatchablePattern(const CSLFormula<vesk::il::ILFormula>& f, const std::vector<std::string>& places,
+                               const vesk::functions::FunctionRegistry& registry);
 
 }  // namespace kelvor::csl

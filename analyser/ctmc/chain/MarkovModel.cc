@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "analyser/ctmc/chain/ChainOptions.h"
@@ -88,6 +89,9 @@ void MarkovModel_<Cfg>::parseRate(uint32_t i, const std::map<std::string, unsign
   } catch (const vesk::functions::InvalidParameterListException&) {
     throw vesk::exc::Exc(VESK_HERE, "the rate \"" + t->getFunction() + "\" of the transition " + t->getName() +
                                         " has a place pattern that matches no place");
+  } catch (const std::runtime_error& e) {
+    throw vesk::exc::Exc(VESK_HERE, "the rate \"" + t->getFunction() + "\" of the transition " + t->getName() +
+                                        " has a place pattern that cannot be matched (" + e.what() + ")");
   }
   netFunctions.bindPlaceIds(*f, placeIds);
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "analyser/net/ptnet/PTNet.h"
 #include "common/exc/Exc.h"
@@ -43,6 +44,8 @@ std::string rateFault(const std::string& text, const kelvor::ptnet::PTNet& net,
       f->processRegularExpressions(placeNames);
     } catch (const vesk::functions::InvalidParameterListException&) {
       return "has a place pattern that matches no place";
+    } catch (const std::runtime_error& e) {
+      return "has a place pattern that cannot be matched (" + plainMessage(e.what()) + ")";
     }
   }
   std::set<std::string> names;
@@ -59,6 +62,12 @@ void RateChecker::forget() {
   placeNames_.clear();
   passed_.clear();
   markable_.clear();
+}
+
+void RateChecker::addPlace(const std::string& name, bool readsAsName,
+                           const vesk::functions::FunctionParser& parser) {
+  placeNames_.clear();
+  markable_[name] = readsAsName && parser.getBuilder().registry().lookUpFunction(name) == nullptr;
 }
 
 std::optional<std::string> RateChecker::shape(const std::string& text, const kelvor::ptnet::PTNet& net,

@@ -33,6 +33,10 @@ class RateChecker {
   std::string fault(const std::string& text, const kelvor::ptnet::PTNet& net, vesk::functions::FunctionParser& parser);
   // A place, constant or function was added: a text may read otherwise now.
   void forget();
+  // A place was added whose name function texts read as readsAsName says.
+  // Texts that passed still pass: only the new name and the patterns'
+  // names change.
+  void addPlace(const std::string& name, bool readsAsName, const vesk::functions::FunctionParser& parser);
 
  private:
   // The text with every name of a place that nothing else is called put as

@@ -147,7 +147,8 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   }
   // Every rate, formula and implicit reward structure reads the place's
   // name as a function text, where such a word is the function's.
-  if (const char* role = vesk::functions::reservedWordRole(place->name_)) {
+  const vesk::functions::NameReading reading = vesk::functions::nameReading(place->name_);
+  if (const char* role = reading.reservedRole) {
     throw vesk::exc::ParseExc(VESK_HERE, place->name_ + " is " + role + ": the place " + place->name_ + here +
                                              " needs another name\n");
   }
@@ -156,7 +157,7 @@ void net_builder::addPlace(std::shared_ptr<vesk::andl::Place> place) {
   const uint32_t tokens = unsignedValue(place->marking_);
   element_.clear();
   net_->add(new Place(place->name_, place->name_, tokens, place->fixed_, place->prefix_));
-  rates_.forget();
+  rates_.addPlace(place->name_, reading.readsAsName, *functionParser_);
 }
 
 void net_builder::addConstantPlace(const std::shared_ptr<vesk::andl::Place>& place) {

@@ -42,5 +42,11 @@ const char* reservedWordRole(const std::string& name);
 // Whether function texts read the name as a name wherever it stands (d, for
 // one, is also the derivative). Not while a text is parsed.
 bool readsAsName(const std::string& name);
+// Both of one scan of the name.
+struct NameReading {
+  const char* reservedRole;
+  bool readsAsName;
+};
+NameReading nameReading(const std::string& name);
 
 }  // namespace vesk::functions

@@ -9,6 +9,7 @@
 
 #include "common/exc/Exc.h"
 #include "common/functions/parser/FunctionParseState.h"
+#include "common/functions/parser/FunctionParser.h"
 #include "common/functions/parser/FunctionGrammar.hh"
 
 using vesk::functions::function_CharNr;
@@ -167,18 +168,20 @@ std::pair<int, int> firstTokens(const std::string& name) {
 
 }  // namespace
 
-const char* reservedWordRole(const std::string& name) {
+NameReading nameReading(const std::string& name) {
   const auto [first, second] = firstTokens(name);
+  NameReading reading{nullptr, first == FN_ID_STRING && second == 0};
   // One word of the text's own, and the end; d and d2 alone are names.
   if (first == 0 || first == FN_FUNCTION_error || first == FN_ID_STRING || first == FN_ID_DERIVATIVE ||
       first == FN_ID_DERIVATIVE_TWO || second != 0)
-    return nullptr;
-  return first == FN_ID_INTEGER || first == FN_ID_DOUBLE ? "a number in function texts" : "the name of a function";
+    return reading;
+  reading.reservedRole =
+      first == FN_ID_INTEGER || first == FN_ID_DOUBLE ? "a number in function texts" : "the name of a function";
+  return reading;
 }
 
-bool readsAsName(const std::string& name) {
-  const auto [first, second] = firstTokens(name);
-  return first == FN_ID_STRING && second == 0;
-}
+const char* reservedWordRole(const std::string& name) { return nameReading(name).reservedRole; }
+
+bool readsAsName(const std::string& name) { return nameReading(name).readsAsName; }
 
 }  // namespace vesk::functions

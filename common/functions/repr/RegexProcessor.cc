@@ -25,7 +25,7 @@ void regexProcessor::operator()(RFDAGS& node) {
     }
     const boost::regex pattern = vesk::aux::compilePattern(c.name);
     for (const auto& n : *names_) {
-      if (!boost::regex_match(n, pattern)) continue;
+      if (!vesk::aux::matchesPattern(n, pattern)) continue;
       RFDAGS ident(Symbol::IDENT);
       ident.name = n;
       rebuilt.push_back(std::move(ident));

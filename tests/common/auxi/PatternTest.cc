@@ -48,4 +48,20 @@ TEST(Pattern, OtherTextsAreTheLibrarysPatterns) {
   EXPECT_THROW((void)compilePattern("a*+(?#c)*"), boost::regex_error);
 }
 
+// The library's own give-up while matching is an error of the pattern, so
+// that every reader names it as it names a text that is no pattern.
+TEST(Pattern, AMatchTheLibraryGivesUpIsAPatternError) {
+  EXPECT_TRUE(vesk::aux::matchesPattern("cell_1_2", compilePattern("cell_\\d+_\\d+")));
+  EXPECT_FALSE(vesk::aux::matchesPattern("cell_1", compilePattern("cell_\\d+_\\d+")));
+  try {
+    (void)vesk::aux::matchesPattern("abcdefghijklmnopqrstuv", compilePattern("((.*)*)*q"));
+    ADD_FAILURE();
+  } catch (const boost::regex_error& e) {
+    EXPECT_NE(
+        std::string(e.what()).find("the pattern '((.*)*)*q' cannot be matched against the name abcdefghijklmnopqrstuv"),
+        std::string::npos)
+        << e.what();
+  }
+}
+
 }  // namespace
